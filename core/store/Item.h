@@ -1,0 +1,30 @@
+#pragma once
+
+#include "store/Kind.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace quillbay {
+
+using Clock = std::chrono::system_clock;
+
+// One library item, a snapshot read from disk by Library::load.
+struct Item {
+    Kind kind;
+    std::string name;
+    std::string title;
+    std::string body;
+    std::string summary;
+    std::string version;
+    std::vector<std::string> links;
+    Clock::time_point modified;  // Clock::time_point::min() when the file system gives none
+
+    std::string id() const;      // "memories/<name>"
+    std::string source() const;  // the text the item's file would hold
+
+    bool operator==(const Item&) const = default;
+};
+
+} // namespace quillbay

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "store/Files.h"
+#include "store/Item.h"
+#include "store/Kind.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quillbay {
+
+// The store: two folder locations, copied freely. Every operation reads the disk anew.
+class Library {
+public:
+    // home: the explicit folder, else $QUILLBAY_HOME (empty counts as unset), else user/.quillbay.
+    Library(std::optional<fs::path> home, fs::path user);
+
+    const fs::path& home() const { return home_; }
+    const fs::path& user() const { return user_; }
+    fs::path root() const { return home_ / "library"; }
+
+    // Runs `body` holding the library lock; see lockedVoid for bodies without a result.
+    template <typename Body>
+    auto locked(Body&& body) const -> decltype(body());
+
+    void initialize() const;
+
+    // Items.
+    fs::path location(Kind kind, std::string_view name) const;
+    fs::path file(const Item& item) const;
+    std::optional<Item> load(Kind kind, std::string_view name) const;
+    std::vector<Item> catalog(std::span<const Kind> kinds) const;
+    std::vector<Item> items(std::span<const Kind> kinds) const;
+    std::optional<Item> memory(std::string_view name) const;
+    Item save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
+              const std::optional<std::string>& version) const;
+    void remove(const Item& item) const;
+
+private:
+    // Takes the lock, runs `body`, always releases.
+    void withLock(const std::function<void()>& body) const;
+
+    fs::path home_;
+    fs::path user_;
+};
+
+template <typename Body>
+auto Library::locked(Body&& body) const -> decltype(body()) {
+    using Result = decltype(body());
+    if constexpr (std::is_void_v<Result>) {
+        withLock([&] { body(); });
+    } else {
+        std::optional<Result> result;
+        withLock([&] { result.emplace(body()); });
+        return std::move(*result);
+    }
+}
+
+} // namespace quillbay

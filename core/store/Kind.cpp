@@ -1,0 +1,51 @@
+#include "store/Kind.h"
+
+#include "support/Failure.h"
+#include "support/Text.h"
+
+namespace quillbay {
+
+std::string_view id(Kind kind) {
+    switch (kind) {
+    case Kind::memories: return "memories";
+    case Kind::skills: return "skills";
+    case Kind::mcps: return "mcps";
+    }
+    return {};
+}
+
+std::string_view title(Kind kind) {
+    switch (kind) {
+    case Kind::memories: return "Memórias";
+    case Kind::skills: return "Skills";
+    case Kind::mcps: return "Servidores MCP";
+    }
+    return {};
+}
+
+std::string_view suffix(Kind kind) {
+    switch (kind) {
+    case Kind::memories: return ".md";
+    case Kind::skills: return "";
+    case Kind::mcps: return ".json";
+    }
+    return {};
+}
+
+std::optional<Kind> kindFromRawValue(std::string_view raw) {
+    for (Kind kind : allKinds)
+        if (id(kind) == raw) return kind;
+    return std::nullopt;
+}
+
+void validateName(std::string_view name, Kind kind) {
+    static const text::Regex pattern("^[a-z0-9]+([-_][a-z0-9]+)*$");
+    bool valid = name.size() <= 64 && pattern.matches(name) && name != "constructor";
+    if (kind == Kind::mcps && name == "quillbay") valid = false;
+    if (kind == Kind::skills && (name.find('_') != std::string_view::npos || name == "synced" ||
+                                 name == "anthropic-skills"))
+        valid = false;
+    if (!valid) throw Failure("Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.");
+}
+
+} // namespace quillbay

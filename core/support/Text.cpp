@@ -1,0 +1,314 @@
+#include "support/Text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace quillbay::text {
+
+namespace {
+
+// Decodes one code point at `i`, advancing it; -1 for an invalid sequence.
+UChar32 next(std::string_view s, std::size_t& i) {
+    UChar32 c;
+    int32_t pos = static_cast<int32_t>(i);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), pos, static_cast<int32_t>(s.size()), c);
+    i = static_cast<std::size_t>(pos);
+    return c;
+}
+
+icu::UnicodeString unicode(std::string_view s) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& u) {
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+} // namespace
+
+bool isWhiteSpace(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
+
+bool isLineBreak(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isValidUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();)
+        if (next(s, i) < 0) return false;
+    return true;
+}
+
+std::string replacingInvalidUtf8(std::string_view s) {
+    if (isValidUtf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t start = i;
+        UChar32 c = next(s, i);
+        if (c < 0) out += "\xEF\xBF\xBD";
+        else out.append(s.substr(start, i - start));
+    }
+    return out;
+}
+
+std::u32string codePoints(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        UChar32 c = next(s, i);
+        out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+std::string utf8(char32_t c) {
+    char buffer[4];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(reinterpret_cast<uint8_t*>(buffer), length, 4, static_cast<UChar32>(c), error);
+    if (error) return "\xEF\xBF\xBD";
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+std::string utf8(std::u32string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char32_t c : s) out += utf8(c);
+    return out;
+}
+
+std::string trimmed(std::string_view s) {
+    std::size_t begin = 0, end = s.size();
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t start = i;
+        UChar32 c = next(s, i);
+        if (c < 0 || !(isWhiteSpace(static_cast<char32_t>(c)) || isLineBreak(static_cast<char32_t>(c)))) {
+            begin = start;
+            break;
+        }
+        begin = i;
+    }
+    // Walk back from the end over white space.
+    while (end > begin) {
+        int32_t pos = static_cast<int32_t>(end);
+        UChar32 c;
+        U8_PREV(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(begin), pos, c);
+        if (c < 0 || !(isWhiteSpace(static_cast<char32_t>(c)) || isLineBreak(static_cast<char32_t>(c)))) break;
+        end = static_cast<std::size_t>(pos);
+    }
+    return std::string(s.substr(begin, end - begin));
+}
+
+bool containsLineBreak(std::string_view s) { return firstLineBreak(s).has_value(); }
+
+std::optional<Break> firstLineBreak(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t start = i;
+        UChar32 c = next(s, i);
+        if (c >= 0 && isLineBreak(static_cast<char32_t>(c))) {
+            std::size_t length = i - start;
+            if (c == '\r' && i < s.size() && s[i] == '\n') ++length;
+            return Break{start, length};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> lines(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t start = i;
+        UChar32 c = next(s, i);
+        if (c >= 0 && isLineBreak(static_cast<char32_t>(c))) {
+            out.push_back(s.substr(lineStart, start - lineStart));
+            if (c == '\r' && i < s.size() && s[i] == '\n') ++i;
+            lineStart = i;
+        }
+    }
+    out.push_back(s.substr(lineStart));
+    return out;
+}
+
+std::size_t utf16Length(std::string_view s) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        UChar32 c = next(s, i);
+        units += (c > 0xFFFF) ? 2 : 1;
+    }
+    return units;
+}
+
+int compareUtf16(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        UChar32 x = next(a, i), y = next(b, j);
+        if (x == y) continue;
+        // Compare the first UTF-16 unit where they differ, then the second.
+        UChar xs[2], ys[2];
+        int32_t xl = 0, yl = 0;
+        U16_APPEND_UNSAFE(xs, xl, x < 0 ? 0xFFFD : x);
+        U16_APPEND_UNSAFE(ys, yl, y < 0 ? 0xFFFD : y);
+        for (int k = 0; k < xl && k < yl; ++k)
+            if (xs[k] != ys[k]) return xs[k] < ys[k] ? -1 : 1;
+        if (xl != yl) return xl < yl ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+namespace {
+
+struct CharacterBreaks {
+    std::mutex mutex;
+    std::unique_ptr<icu::BreakIterator> iterator;
+};
+
+CharacterBreaks& characterBreaks() {
+    static CharacterBreaks breaks;
+    static std::once_flag made;
+    std::call_once(made, [] {
+        UErrorCode status = U_ZERO_ERROR;
+        breaks.iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) throw std::runtime_error("ICU character breaks unavailable");
+    });
+    return breaks;
+}
+
+// Byte offset of the end of the first n grapheme clusters, and how many there were.
+std::pair<std::size_t, std::size_t> clusterPrefix(std::string_view s, std::size_t n) {
+    std::string valid = replacingInvalidUtf8(s);
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, valid.data(), static_cast<int64_t>(valid.size()), &status);
+    auto& breaks = characterBreaks();
+    std::lock_guard lock(breaks.mutex);
+    breaks.iterator->setText(ut, status);
+    std::size_t count = 0;
+    int32_t end = 0;
+    for (int32_t b = breaks.iterator->next(); b != icu::BreakIterator::DONE && count < n; b = breaks.iterator->next()) {
+        ++count;
+        end = b;
+    }
+    breaks.iterator->setText(icu::UnicodeString());
+    utext_close(ut);
+    return {static_cast<std::size_t>(end), count};
+}
+
+} // namespace
+
+std::string prefixCharacters(std::string_view s, std::size_t n) {
+    std::string valid = replacingInvalidUtf8(s);
+    return valid.substr(0, clusterPrefix(valid, n).first);
+}
+
+std::size_t characterCount(std::string_view s) { return clusterPrefix(s, SIZE_MAX).second; }
+
+std::string lowercased(std::string_view s) {
+    icu::UnicodeString u = unicode(s);
+    u.toLower(icu::Locale::getRoot());
+    return toUtf8(u);
+}
+
+std::string folded(std::string_view s, const char* locale) {
+    icu::UnicodeString u = unicode(s);
+    u.toLower(locale ? icu::Locale(locale) : icu::Locale::getRoot());
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    icu::UnicodeString decomposed = nfd->normalize(u, status);
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < decomposed.length();) {
+        UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) stripped.append(c);
+        i += U16_LENGTH(c);
+    }
+    return toUtf8(nfc->normalize(stripped, status));
+}
+
+struct Regex::Impl {
+    std::unique_ptr<icu::RegexPattern> pattern;
+};
+
+Regex::Regex(std::string_view pattern, bool caseInsensitive) : impl(std::make_unique<Impl>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    impl->pattern.reset(icu::RegexPattern::compile(unicode(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0,
+                                                   parseError, status));
+    if (U_FAILURE(status)) throw std::invalid_argument("invalid regular expression: " + std::string(pattern));
+}
+
+Regex::~Regex() = default;
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+
+std::optional<Regex::Match> Regex::find(std::string_view text, std::size_t from) const {
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    std::unique_ptr<icu::RegexMatcher> matcher(impl->pattern->matcher(status));
+    if (U_FAILURE(status)) {
+        utext_close(ut);
+        throw std::runtime_error("ICU matcher unavailable");
+    }
+    matcher->reset(ut);
+    std::optional<Match> result;
+    if (from <= text.size() && matcher->find(static_cast<int64_t>(from), status) && U_SUCCESS(status)) {
+        Match m;
+        m.begin = static_cast<std::size_t>(matcher->start64(status));
+        m.end = static_cast<std::size_t>(matcher->end64(status));
+        for (int32_t g = 1; g <= matcher->groupCount(); ++g) {
+            int64_t b = matcher->start64(g, status), e = matcher->end64(g, status);
+            if (b < 0) m.groups.emplace_back(std::nullopt);
+            else m.groups.emplace_back(std::pair{static_cast<std::size_t>(b), static_cast<std::size_t>(e)});
+        }
+        result = std::move(m);
+    }
+    matcher.reset();
+    utext_close(ut);
+    return result;
+}
+
+std::vector<Regex::Match> Regex::findAll(std::string_view text) const {
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    std::unique_ptr<icu::RegexMatcher> matcher(impl->pattern->matcher(status));
+    if (U_FAILURE(status)) {
+        utext_close(ut);
+        throw std::runtime_error("ICU matcher unavailable");
+    }
+    matcher->reset(ut);
+    std::vector<Match> out;
+    while (matcher->find() ) {
+        Match m;
+        m.begin = static_cast<std::size_t>(matcher->start64(status));
+        m.end = static_cast<std::size_t>(matcher->end64(status));
+        for (int32_t g = 1; g <= matcher->groupCount(); ++g) {
+            int64_t b = matcher->start64(g, status), e = matcher->end64(g, status);
+            if (b < 0) m.groups.emplace_back(std::nullopt);
+            else m.groups.emplace_back(std::pair{static_cast<std::size_t>(b), static_cast<std::size_t>(e)});
+        }
+        out.push_back(std::move(m));
+    }
+    matcher.reset();
+    utext_close(ut);
+    return out;
+}
+
+bool Regex::matches(std::string_view text) const {
+    auto m = find(text, 0);
+    return m && m->begin == 0 && m->end == text.size();
+}
+
+bool matches(std::string_view text, std::string_view pattern) { return Regex(pattern).matches(text); }
+
+} // namespace quillbay::text

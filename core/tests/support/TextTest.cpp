@@ -1,0 +1,98 @@
+#include "support/Text.h"
+#include "support/Uuid.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillbay;
+
+TEST(Text, TrimsWhiteSpaceAndEveryLineBreak) {
+    struct Case { std::string in, out; };
+    for (const Case& c : std::vector<Case>{
+             {"  a b  ", "a b"},
+             {"\n\t a\r\n", "a"},
+             {"\u2028x\u2029", "x"},
+             {"\u00A0\u3000y\u0085", "y"},
+             {"\v\fz", "z"},
+             {"   ", ""},
+             {"", ""},
+             {"é", "é"},
+         })
+        EXPECT_EQ(text::trimmed(c.in), c.out) << c.in;
+}
+
+TEST(Text, FindsLineBreaksWithCrLfAsOne) {
+    auto b = text::firstLineBreak("ab\r\ncd");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->offset, 2u);
+    EXPECT_EQ(b->length, 2u);
+    EXPECT_FALSE(text::firstLineBreak("no break here"));
+    EXPECT_TRUE(text::containsLineBreak("a\u2028"));
+    EXPECT_TRUE(text::containsLineBreak("a\u0085"));
+
+    auto parts = text::lines("a\r\nb\n\nc\rd\u2029");
+    std::vector<std::string_view> expected{"a", "b", "", "c", "d", ""};
+    EXPECT_EQ(parts, expected);
+}
+
+TEST(Text, CountsUtf16UnitsAndCharacters) {
+    EXPECT_EQ(text::utf16Length("abc"), 3u);
+    EXPECT_EQ(text::utf16Length("é"), 1u);
+    EXPECT_EQ(text::utf16Length("😀"), 2u);
+    // "e" plus a combining accent is one character of two units.
+    EXPECT_EQ(text::characterCount("e\u0301x"), 2u);
+    EXPECT_EQ(text::prefixCharacters("e\u0301xyz", 2), "e\u0301x");
+    EXPECT_EQ(text::prefixCharacters("👍🏽ab", 1), "👍🏽");
+    EXPECT_EQ(text::prefixCharacters("ab", 10), "ab");
+}
+
+TEST(Text, ComparesByUtf16Units) {
+    EXPECT_LT(text::compareUtf16("B", "a"), 0);
+    EXPECT_LT(text::compareUtf16("a", "ab"), 0);
+    EXPECT_EQ(text::compareUtf16("x", "x"), 0);
+    // U+FF5E sorts after a surrogate pair in code points but before it in UTF-16 units.
+    EXPECT_GT(text::compareUtf16("\uFF5E", "😀"), 0);
+    EXPECT_LT(std::string("\uFF5E"), std::string("😀"));
+}
+
+TEST(Text, FoldsCaseAndDiacritics) {
+    EXPECT_EQ(text::folded("Ação Çedilha ÉLAN"), "acao cedilha elan");
+    EXPECT_EQ(text::lowercased("ÁB"), "áb");
+}
+
+TEST(Text, RepairsInvalidUtf8) {
+    EXPECT_TRUE(text::isValidUtf8("ação"));
+    EXPECT_FALSE(text::isValidUtf8("a\xFF" "b"));
+    EXPECT_FALSE(text::isValidUtf8("\xC3"));
+    EXPECT_EQ(text::replacingInvalidUtf8("a\xFF" "b"), "a\uFFFD" "b");
+    EXPECT_EQ(text::replacingInvalidUtf8("ok"), "ok");
+}
+
+TEST(Text, MatchesMeansTheFirstMatchSpansTheText) {
+    struct Case { std::string text, pattern; bool matches; };
+    for (const Case& c : std::vector<Case>{
+             {"ab", "a|ab", false},  // the first match ends after "a"
+             {"ab", "ab|a", true},
+             {"abc\n", "^[a-z]+$", false},
+             {"abc", "^[a-z]+$", true},
+             {"xabc", "abc", false},
+             {"", "^$", true},
+             {"ação", "^\\p{L}+$", true},
+         })
+        EXPECT_EQ(text::matches(c.text, c.pattern), c.matches) << c.text << " ~ " << c.pattern;
+}
+
+TEST(Text, RegexReportsByteOffsetsAndGroups) {
+    text::Regex regex("\\[\\[([a-z]+)\\]\\]");
+    auto all = regex.findAll("é [[one]] and [[two]]");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].begin, 3u);
+    ASSERT_TRUE(all[0].groups[0]);
+    EXPECT_EQ(all[0].groups[0]->first, 5u);
+    EXPECT_EQ(all[1].end, std::string("é [[one]] and [[two]]").size());
+}
+
+TEST(Uuid, IsCanonicalUpperCaseVersion4) {
+    std::string a = makeUuid(), b = makeUuid();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(text::matches(a, "^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$")) << a;
+}

@@ -82,7 +82,9 @@ void feedFile(const fs::path& path, Sha256& sha) {
     }
 }
 
-std::vector<std::string> entryNames(const fs::path& folder) {
+}  // namespace
+
+std::vector<std::string> listFolder(const fs::path& folder) {
     struct CloseDir { void operator()(DIR* d) const { ::closedir(d); } };
     std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
     if (!dir) throwErrno(folder);
@@ -97,6 +99,8 @@ std::vector<std::string> entryNames(const fs::path& folder) {
     return names;
 }
 
+namespace {
+
 bool refusedInTree(const std::string& name) {
     std::string lower = text::lowercased(name);
     static const char* exact[] = {".git", ".gitattributes", ".gitmodules", ".ssh", "node_modules", ".ds_store"};
@@ -110,7 +114,7 @@ bool refusedInTree(const std::string& name) {
 
 void walkTree(const fs::path& folder, const std::string& prefix, Sha256& tree) {
     if (fileType(folder) != FileType::folder) throw Failure("Pasta inválida em " + folder.string());
-    std::vector<std::string> names = entryNames(folder);
+    std::vector<std::string> names = listFolder(folder);
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return text::compareUtf16(a, b) < 0; });
     for (const std::string& name : names) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillbay {
 
@@ -27,6 +28,8 @@ std::string digest(std::string_view bytes);
 std::string fileDigest(const fs::path& path);
 // The version digest of a whole folder tree.
 std::string treeDigest(const fs::path& folder);
+// The entry names of a folder in the order the system lists them ("." and ".." left out).
+std::vector<std::string> listFolder(const fs::path& folder);
 // Moves `from` to `to`, never replacing what is at `to`.
 void moveItem(const fs::path& from, const fs::path& to);
 

@@ -1,0 +1,214 @@
+#include "store/Files.h"
+#include "store/Kind.h"
+#include "support/Failure.h"
+#include "TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace quillbay;
+using namespace quillbay::testing;
+
+namespace {
+
+std::string failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+    return "(no failure)";
+}
+
+// The record the tree digest feeds for one file, built by hand.
+std::string record(const std::string& path, bool executable, const fs::path& file) {
+    return "[\"" + path + "\"," + (executable ? "true" : "false") + ",\"" + sha256sum(file) + "\"]";
+}
+
+} // namespace
+
+TEST(Files, FileTypeDoesNotFollowLinks) {
+    TempFolder tmp;
+    writeText(tmp / "file", "x");
+    fs::create_directory(tmp / "folder");
+    fs::create_symlink(tmp / "folder", tmp / "link");
+    EXPECT_EQ(fileType(tmp / "file"), FileType::regular);
+    EXPECT_EQ(fileType(tmp / "folder"), FileType::folder);
+    EXPECT_EQ(fileType(tmp / "link"), FileType::link);
+    EXPECT_EQ(fileType(tmp / "absent"), std::nullopt);
+}
+
+TEST(Files, DirectoryMakesPrivateFoldersAndRefusesLinks) {
+    TempFolder tmp;
+    ::umask(022);
+    directory(tmp / "a" / "b");
+    EXPECT_EQ(mode(tmp / "a"), 0700u);
+    EXPECT_EQ(mode(tmp / "a" / "b"), 0700u);
+    fs::create_symlink(tmp / "a", tmp / "link");
+    EXPECT_EQ(failureOf([&] { directory(tmp / "link"); }), "Pasta inválida ou link em " + (tmp / "link").string());
+    writeText(tmp / "file", "");
+    EXPECT_EQ(failureOf([&] { directory(tmp / "file"); }), "Pasta inválida ou link em " + (tmp / "file").string());
+}
+
+TEST(Files, ReadFileRefusesLinksAndReportsAbsence) {
+    TempFolder tmp;
+    writeText(tmp / "file", "content");
+    fs::create_symlink(tmp / "file", tmp / "link");
+    EXPECT_EQ(readFile(tmp / "file"), "content");
+    EXPECT_EQ(readFile(tmp / "absent"), std::nullopt);
+    EXPECT_EQ(failureOf([&] { readFile(tmp / "link"); }), "Arquivo inválido ou link em " + (tmp / "link").string());
+}
+
+TEST(Files, WriteFileReplacesAtomicallyWithPrivateMode) {
+    TempFolder tmp;
+    fs::path target = tmp / "new" / "item.md";
+    writeFile("one", target);
+    writeText(tmp / "other", "");
+    ::chmod(target.c_str(), 0644);
+    writeFile("two", target);
+    EXPECT_EQ(readText(target), "two");
+    EXPECT_EQ(mode(target), 0600u);
+    EXPECT_EQ(mode(tmp / "new"), 0700u);
+    EXPECT_THAT(listFolder(tmp / "new"), ::testing::ElementsAre("item.md"));
+}
+
+TEST(Files, FailedRenameLeavesTheOldTargetAndNoTemporaryFile) {
+    TempFolder tmp;
+    // A non-empty folder cannot be replaced by a file.
+    writeText(tmp / "target" / "keep", "old");
+    EXPECT_EQ(failureOf([&] { writeFile("new", tmp / "target"); }), "Falha ao salvar " + (tmp / "target").string());
+    EXPECT_EQ(readText(tmp / "target" / "keep"), "old");
+    EXPECT_THAT(listFolder(tmp.path()), ::testing::ElementsAre("target"));
+}
+
+TEST(Files, UnwritableFolderFailsWithItsPath) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    TempFolder tmp;
+    fs::create_directory(tmp / "ro");
+    ::chmod((tmp / "ro").c_str(), 0500);
+    EXPECT_EQ(failureOf([&] { writeFile("x", tmp / "ro" / "f"); }),
+              "Não foi possível escrever em " + (tmp / "ro").string());
+}
+
+TEST(Files, DigestIsLowerCaseSha256) {
+    TempFolder tmp;
+    EXPECT_EQ(digest(""), sha256sumOf("", tmp / "empty"));
+    EXPECT_EQ(digest("ação\n"), sha256sumOf("ação\n", tmp / "text"));
+    std::string big(3 << 20, 'q');
+    writeText(tmp / "big", big);
+    EXPECT_EQ(fileDigest(tmp / "big"), sha256sum(tmp / "big"));
+}
+
+TEST(Files, TreeDigestFeedsOneRecordPerFileInUtf16Order) {
+    TempFolder tmp;
+    fs::path tree = tmp / "tree";
+    writeText(tree / "a", "small a");
+    writeText(tree / "B", "capital B");
+    writeText(tree / "x" / "y", "inner");
+    writeText(tree / ".gitignore", "*.o\n");
+    ::chmod((tree / "a").c_str(), 0700);
+    fs::create_directories(tree / "empty" / "deeper");
+
+    std::string records = record(".gitignore", false, tree / ".gitignore") + record("B", false, tree / "B") +
+                          record("a", true, tree / "a") + record("x/y", false, tree / "x" / "y");
+    EXPECT_EQ(treeDigest(tree), sha256sumOf(records, tmp / "records"));
+}
+
+TEST(Files, TreeDigestTracksModeAndNamesButNotEmptyFolders) {
+    TempFolder tmp;
+    fs::path tree = tmp / "tree";
+    fs::create_directories(tree / "only" / "folders");
+    EXPECT_EQ(treeDigest(tree), sha256sumOf("", tmp / "nothing"));
+
+    writeText(tree / "dir" / "run.sh", "echo");
+    std::string base = treeDigest(tree);
+    fs::create_directory(tree / "dir" / "empty");
+    EXPECT_EQ(treeDigest(tree), base);
+    ::chmod((tree / "dir" / "run.sh").c_str(), 0700);
+    std::string executable = treeDigest(tree);
+    EXPECT_NE(executable, base);
+    fs::rename(tree / "dir", tree / "renamed");
+    EXPECT_NE(treeDigest(tree), executable);
+}
+
+TEST(Files, TreeDigestRefusesSensitiveEntriesAtAnyDepth) {
+    for (std::string name : {".git", ".DS_Store", "node_modules", ".env", ".ENV.local", "server.PEM", "id.key",
+                             ".ssh", ".gitmodules", ".gitattributes"}) {
+        TempFolder tmp;
+        writeText(tmp / "tree" / "SKILL.md", "x");
+        writeText(tmp / "tree" / "deep" / "er" / name, "secret");
+        EXPECT_EQ(failureOf([&] { treeDigest(tmp / "tree"); }),
+                  "Remova o arquivo sensível ou local antes de importar: " + name);
+    }
+    TempFolder tmp;
+    fs::create_directories(tmp / "tree" / ".git");  // a refused folder, even empty
+    EXPECT_EQ(failureOf([&] { treeDigest(tmp / "tree"); }), "Remova o arquivo sensível ou local antes de importar: .git");
+}
+
+TEST(Files, TreeDigestRefusesLinksOddNamesAndNonFolders) {
+    TempFolder tmp;
+    fs::path tree = tmp / "tree";
+    fs::create_directories(tree / "real");
+    fs::create_directory_symlink(tree / "real", tree / "link");
+    EXPECT_EQ(failureOf([&] { treeDigest(tree); }), "Arquivo inválido ou link em " + (tree / "link").string());
+    fs::remove(tree / "link");
+
+    fs::path odd = tree / std::string("bad\xFF");
+    writeText(odd, "x");
+    EXPECT_EQ(failureOf([&] { treeDigest(tree); }), "Arquivo inválido ou link em " + odd.string());
+    fs::remove(odd);
+
+    writeText(tmp / "file", "x");
+    EXPECT_EQ(failureOf([&] { treeDigest(tmp / "file"); }), "Pasta inválida em " + (tmp / "file").string());
+}
+
+TEST(Files, MoveItemNeverReplaces) {
+    TempFolder tmp;
+    writeText(tmp / "a", "a");
+    writeText(tmp / "b", "b");
+    EXPECT_THROW(moveItem(tmp / "a", tmp / "b"), std::system_error);
+    EXPECT_EQ(readText(tmp / "b"), "b");
+    fs::create_directory(tmp / "empty");
+    EXPECT_THROW(moveItem(tmp / "a", tmp / "empty"), std::system_error);
+    moveItem(tmp / "a", tmp / "c");
+    EXPECT_EQ(readText(tmp / "c"), "a");
+}
+
+TEST(Names, FollowTheRulesOfEachKind) {
+    struct Case { std::string name; bool memory, skill, server; };
+    std::string max(64, 'a');
+    for (const Case& c : std::vector<Case>{
+             {"notes", true, true, true},
+             {"a-b_c", true, false, true},
+             {"a--b", false, false, false},
+             {"a-_b", false, false, false},
+             {"-a", false, false, false},
+             {"a_", false, false, false},
+             {"Abc", false, false, false},
+             {"ação", false, false, false},
+             {max, true, true, true},
+             {max + "a", false, false, false},
+             {"constructor", false, false, false},
+             {"quillbay", true, true, false},
+             {"synced", true, false, true},
+             {"anthropic-skills", true, false, true},
+             {"notes\n", false, false, false},
+             {"", false, false, false},
+         }) {
+        auto passes = [&](Kind kind) {
+            try {
+                validateName(c.name, kind);
+                return true;
+            } catch (const Failure& failure) {
+                EXPECT_STREQ(failure.what(), "Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.");
+                return false;
+            }
+        };
+        EXPECT_EQ(passes(Kind::memories), c.memory) << c.name;
+        EXPECT_EQ(passes(Kind::skills), c.skill) << c.name;
+        EXPECT_EQ(passes(Kind::mcps), c.server) << c.name;
+    }
+}

@@ -1,0 +1,101 @@
+#include "store/Library.h"
+#include "support/Failure.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace quillbay;
+using namespace quillbay::testing;
+
+namespace {
+const char* busy = "Biblioteca ocupada. Aguarde a outra operação e tente de novo.";
+}
+
+TEST(Library, ResolvesItsHome) {
+    TempFolder tmp;
+    {
+        ScopedEnv unset("QUILLBAY_HOME", std::nullopt);
+        EXPECT_EQ(Library(std::nullopt, tmp.path()).home(), tmp / ".quillbay");
+        EXPECT_EQ(Library(tmp / "explicit", tmp.path()).home(), tmp / "explicit");
+    }
+    {
+        ScopedEnv set("QUILLBAY_HOME", (tmp / "from-env").string());
+        EXPECT_EQ(Library(std::nullopt, tmp.path()).home(), tmp / "from-env");
+        EXPECT_EQ(Library(tmp / "explicit", tmp.path()).home(), tmp / "explicit");
+        EXPECT_FALSE(fs::exists(tmp / "from-env")) << "creation touches nothing";
+    }
+    {
+        ScopedEnv empty("QUILLBAY_HOME", "");
+        EXPECT_EQ(Library(std::nullopt, tmp.path()).home(), tmp / ".quillbay");
+    }
+    {
+        ScopedEnv relative("QUILLBAY_HOME", "rel/home");
+        EXPECT_EQ(Library(std::nullopt, tmp.path()).home(), fs::current_path() / "rel/home");
+    }
+    EXPECT_EQ(Library(tmp / "h", tmp.path()).root(), tmp / "h" / "library");
+}
+
+TEST(Library, LockHoldsThePidAndLaysOutTheLibrary) {
+    TempFolder tmp;
+    Library library(tmp / "home", tmp.path());
+    std::string inside = library.locked([&] { return readText(tmp / "home" / ".lock"); });
+    EXPECT_EQ(inside, std::to_string(::getpid()));
+    EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
+    for (std::string folder : {"home", "home/library", "home/library/memories", "home/library/skills", "home/library/mcps"})
+        EXPECT_EQ(mode(tmp / folder), 0700u) << folder;
+}
+
+TEST(Library, LockIsBusyWhileHeldAndReleasedAfterFailures) {
+    TempFolder tmp;
+    Library library(tmp / "home", tmp.path());
+    library.locked([&] {
+        try {
+            library.locked([] {});
+            ADD_FAILURE() << "nested lock taken";
+        } catch (const Failure& failure) {
+            EXPECT_STREQ(failure.what(), busy);
+        }
+    });
+    EXPECT_THROW(library.locked([]() -> int { throw std::runtime_error("body failed"); }), std::runtime_error);
+    EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
+
+    writeText(tmp / "home" / ".lock", "123");
+    try {
+        library.locked([] {});
+        ADD_FAILURE() << "lock left behind was ignored";
+    } catch (const Failure& failure) {
+        EXPECT_STREQ(failure.what(), busy);
+    }
+    EXPECT_EQ(readText(tmp / "home" / ".lock"), "123") << "nobody clears another's lock";
+}
+
+TEST(Library, RefusesALinkedLibraryFolder) {
+    TempFolder tmp;
+    fs::create_directories(tmp / "real");
+    fs::create_directories(tmp / "home");
+    fs::create_directory_symlink(tmp / "real", tmp / "home" / "library");
+    Library library(tmp / "home", tmp.path());
+    try {
+        library.locked([] {});
+        ADD_FAILURE() << "linked library accepted";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.what(), "Pasta inválida ou link em " + (tmp / "home" / "library").string());
+    }
+    EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
+}
+
+TEST(Library, UnwritableHomeIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    TempFolder tmp;
+    fs::create_directories(tmp / "home");
+    ::chmod((tmp / "home").c_str(), 0500);
+    Library library(tmp / "home", tmp.path());
+    try {
+        library.locked([] {});
+        ADD_FAILURE();
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.what(), "Sem acesso de gravação em " + (tmp / "home").string());
+    }
+}

@@ -1,5 +1,6 @@
 #include "store/Library.h"
 
+#include "store/HeldLock.h"
 #include "support/Failure.h"
 
 #include <cerrno>
@@ -41,11 +42,13 @@ void Library::withLock(const std::function<void()>& body) const {
         if (errno == EEXIST) throw Failure("Biblioteca ocupada. Aguarde a outra operação e tente de novo.");
         throw Failure("Sem acesso de gravação em " + home_.string());
     }
+    HeldLock::taken(lock);
     struct Release {
         int fd;
         const fs::path& lock;
         ~Release() {
             ::close(fd);
+            HeldLock::released(lock);
             ::unlink(lock.c_str());
         }
     } release{fd, lock};

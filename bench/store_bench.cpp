@@ -1,0 +1,96 @@
+// Listing memories and digesting a large skill tree, with sha256sum over the same files as the yardstick.
+#include "store/Library.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+
+using namespace quillbay;
+
+namespace {
+
+fs::path scratch() {
+    static fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "quillbay-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+std::string filler(std::size_t size, std::mt19937& random) {
+    static const char words[] = "abcdefghijklmnopqrstuvwxyz      ";
+    std::string text(size, ' ');
+    for (char& c : text) c = words[random() % (sizeof words - 1)];
+    return text;
+}
+
+Library& memoryLibrary() {
+    static Library library = [] {
+        Library lib(scratch() / "home", scratch());
+        lib.initialize();
+        std::mt19937 random(7);
+        for (int i = 0; i < 10000; ++i) {
+            std::ofstream out(lib.root() / "memories" / ("memory-" + std::to_string(i) + ".md"));
+            out << "# Memory " << i << "\n\n" << filler(1000, random) << " [[memory-" << (i + 1) % 10000 << "]]\n";
+        }
+        return lib;
+    }();
+    return library;
+}
+
+const fs::path& skillTree() {
+    static fs::path tree = [] {
+        fs::path root = scratch() / "tree";
+        std::mt19937 random(11);
+        // 50 MB: a few large files and many small ones.
+        for (int i = 0; i < 40; ++i) {
+            fs::create_directories(root / ("dir" + std::to_string(i % 8)));
+            std::ofstream(root / ("dir" + std::to_string(i % 8)) / ("big-" + std::to_string(i) + ".bin"))
+                << filler(1200 * 1024, random);
+        }
+        for (int i = 0; i < 2000; ++i)
+            std::ofstream(root / ("small-" + std::to_string(i) + ".txt")) << filler(1024, random);
+        return root;
+    }();
+    return tree;
+}
+
+void ItemsOverTenThousandMemories(benchmark::State& state) {
+    Library& library = memoryLibrary();
+    const Kind kinds[] = {Kind::memories};
+    for (auto _ : state) benchmark::DoNotOptimize(library.items(kinds));
+}
+BENCHMARK(ItemsOverTenThousandMemories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void TreeDigestOverFiftyMegabytes(benchmark::State& state) {
+    const fs::path& tree = skillTree();
+    for (auto _ : state) benchmark::DoNotOptimize(treeDigest(tree));
+}
+BENCHMARK(TreeDigestOverFiftyMegabytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+double sha256sumMilliseconds(const fs::path& tree) {
+    std::string command = "find '" + tree.string() + "' -type f -exec sha256sum {} + > /dev/null";
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) std::abort();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("sha256sum over the same 50 MB tree (best of 5): %.1f ms\n", sha256sumMilliseconds(skillTree()));
+    benchmark::Shutdown();
+    fs::remove_all(scratch());
+}

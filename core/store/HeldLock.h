@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+namespace quillbay {
+
+// Remembers the library lock files this process holds, so that a fatal signal
+// can remove them before the process dies. Everything a signal handler touches
+// is prepared beforehand: the handler only reads atomics and calls unlink().
+class HeldLock {
+public:
+    // Call right after this process created `lock`.
+    static void taken(const std::filesystem::path& lock) noexcept;
+    // Call before this process removes `lock`, so that a signal never removes a lock held by another.
+    static void released(const std::filesystem::path& lock) noexcept;
+
+    // Async-signal-safe: removes every lock file this process holds.
+    static void removeHeld() noexcept;
+
+    // SIGTERM, SIGINT and SIGHUP remove the held lock, then end the process by that signal.
+    static void removeOnTermination();
+};
+
+} // namespace quillbay

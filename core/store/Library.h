@@ -1,11 +1,14 @@
 #pragma once
 
+#include "agents/AccessDraft.h"
+#include "agents/Agent.h"
 #include "store/Files.h"
 #include "store/Item.h"
 #include "store/Kind.h"
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +42,23 @@ public:
     Item save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
               const std::optional<std::string>& version) const;
     void remove(const Item& item) const;
+
+    // Agents: connection manifests, access policies and approved skills.
+    fs::path manifestPath(Agent agent) const;  // home/<agent raw value>.json
+    // Anything at the manifest path, following a final link; takes no lock.
+    bool connected(Agent agent) const;
+    fs::path accessPath() const;  // home/access.json
+    // Strict reader of access.json (none: no file); pure.
+    static std::map<std::string, AgentAccess> profiles(const std::optional<std::string>& data);
+    // The whole access.json text: pretty-printed, keys sorted, no final line break.
+    static std::string profilesData(const std::map<std::string, AgentAccess>& profiles);
+    // access.json's text with the agent's entry replaced and the others carried over.
+    static std::string updatedProfiles(const std::optional<std::string>& data, Agent agent,
+                                       const AgentAccess& settings);
+    AccessDraft access(Agent agent, bool suggestGateway) const;
+    // Writes the agent's entry into access.json; no lock of its own (call inside a locked body).
+    void saveAccess(Agent agent, const AgentAccess& settings) const;
+    std::vector<Item> approvedSkills(Agent agent) const;
 
 private:
     // Takes the lock, runs `body`, always releases.

@@ -1,0 +1,48 @@
+#include "agents/Change.h"
+#include "TemporaryLibrary.h"
+
+using namespace quillbay;
+
+TEST(Agents, CasesAndRawValues) {
+    ASSERT_EQ(allAgents.size(), 2u);
+    EXPECT_EQ(allAgents[0], Agent::claude);
+    EXPECT_EQ(allAgents[1], Agent::codex);
+    EXPECT_EQ(id(Agent::claude), "claude");
+    EXPECT_EQ(title(Agent::claude), "Claude Code");
+    EXPECT_EQ(title(Agent::codex), "Codex");
+    for (Agent agent : allAgents) EXPECT_EQ(agentFromRawValue(id(agent)), agent);
+    for (const char* raw : {"Claude", "CODEX", "", " claude", "gemini"}) EXPECT_EQ(agentFromRawValue(raw), std::nullopt) << raw;
+}
+
+TEST(Agents, ChangeIsAPlainValue) {
+    Change removal{"/x/a.json", std::string(64, 'a'), std::nullopt, std::nullopt, std::nullopt};
+    Change copy = removal;
+    EXPECT_EQ(copy, removal);
+    copy.after = std::string(64, 'b');
+    EXPECT_NE(copy, removal);
+}
+
+using ConnectionRecords = TemporaryLibrary;
+
+TEST_F(ConnectionRecords, ManifestPathsAreInTheHome) {
+    EXPECT_EQ(library->manifestPath(Agent::claude), folder / "home" / "claude.json");
+    EXPECT_EQ(library->manifestPath(Agent::codex), folder / "home" / "codex.json");
+}
+
+TEST_F(ConnectionRecords, ConnectedWhenAnythingIsAtTheManifestPath) {
+    EXPECT_FALSE(library->connected(Agent::claude));  // not even the home exists yet
+
+    write(library->manifestPath(Agent::claude), "not JSON at all");
+    EXPECT_TRUE(library->connected(Agent::claude));
+    EXPECT_FALSE(library->connected(Agent::codex));
+
+    // A link to nothing counts as absent; a link to a file or a folder as present.
+    std::filesystem::create_symlink(folder / "missing", library->manifestPath(Agent::codex));
+    EXPECT_FALSE(library->connected(Agent::codex));
+    std::filesystem::remove(library->manifestPath(Agent::codex));
+    std::filesystem::create_directory(library->manifestPath(Agent::codex));
+    EXPECT_TRUE(library->connected(Agent::codex));
+    std::filesystem::remove(library->manifestPath(Agent::codex));
+    std::filesystem::create_symlink(library->manifestPath(Agent::claude), library->manifestPath(Agent::codex));
+    EXPECT_TRUE(library->connected(Agent::codex));
+}

@@ -1,0 +1,147 @@
+#include "store/MemoryLinks.h"
+
+#include "store/Kind.h"
+#include "support/Failure.h"
+#include "support/Text.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+namespace quillbay {
+
+namespace {
+
+// An escape, a maximal backtick run, or a link whose name is group 1; tried in that order.
+const text::Regex& tokenPattern() {
+    static const text::Regex pattern(R"(\\[\\`\[]|`+|\[\[([a-z0-9_-]{1,64})\]\])");
+    return pattern;
+}
+
+bool whiteSpaceOnly(std::string_view s) {
+    for (char32_t c : text::codePoints(s))
+        if (!text::isWhiteSpace(c)) return false;
+    return true;
+}
+
+struct Fence {
+    char mark;
+    std::size_t length;
+};
+
+class LinkCollector {
+public:
+    void scan(const std::vector<std::string_view>& paragraph) {
+        if (paragraph.empty()) return;
+        std::string joined;
+        for (std::size_t i = 0; i < paragraph.size(); ++i) {
+            if (i) joined += '\n';
+            joined.append(paragraph[i]);
+        }
+        auto matches = tokenPattern().findAll(joined);
+
+        // Each backtick run's partner: the nearest later run of exactly the same length.
+        std::vector<std::optional<std::size_t>> partner(matches.size());
+        std::unordered_map<std::size_t, std::size_t> nextRun;
+        for (std::size_t i = matches.size(); i-- > 0;) {
+            if (joined[matches[i].begin] != '`') continue;
+            std::size_t length = matches[i].end - matches[i].begin;
+            if (auto it = nextRun.find(length); it != nextRun.end()) partner[i] = it->second;
+            nextRun[length] = i;
+        }
+
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            const auto& match = matches[i];
+            char first = joined[match.begin];
+            if (first == '`') {
+                if (partner[i]) i = *partner[i];  // a code span: skip to its closing run
+                continue;
+            }
+            if (first == '\\' || !match.groups[0]) continue;
+            auto [begin, end] = *match.groups[0];
+            take(joined.substr(begin, end - begin));
+        }
+    }
+
+    std::vector<std::string> result;
+
+private:
+    void take(std::string name) {
+        try {
+            validateName(name, Kind::memories);
+        } catch (const Failure&) {
+            return;
+        }
+        if (taken.insert(name).second) result.push_back(std::move(name));
+    }
+
+    std::set<std::string> taken;
+};
+
+std::string_view withoutLeadingSpaces(std::string_view line) {
+    std::size_t n = 0;
+    while (n < 3 && n < line.size() && line[n] == ' ') ++n;
+    return line.substr(n);
+}
+
+} // namespace
+
+std::vector<std::string> memoryLinks(std::string_view markdown) {
+    if (markdown.find("[[") == std::string_view::npos) return {};
+
+    LinkCollector collector;
+    std::vector<std::string_view> paragraph;
+    std::optional<Fence> fence;
+    for (std::string_view line : text::lines(markdown)) {
+        std::string_view rest = withoutLeadingSpaces(line);
+        if (!rest.empty() && (rest[0] == '`' || rest[0] == '~')) {
+            char mark = rest[0];
+            std::size_t run = std::min(rest.find_first_not_of(mark), rest.size());
+            std::string_view info = rest.substr(run);
+            if (!fence) {
+                if (run >= 3 && (mark == '~' || info.find('`') == std::string_view::npos)) {
+                    collector.scan(paragraph);
+                    paragraph.clear();
+                    fence = Fence{mark, run};
+                    continue;
+                }
+            } else {
+                if (mark == fence->mark && run >= fence->length && whiteSpaceOnly(info)) fence.reset();
+                continue;
+            }
+        }
+        if (fence) continue;
+        if (whiteSpaceOnly(line)) {
+            collector.scan(paragraph);
+            paragraph.clear();
+        } else {
+            paragraph.push_back(line);
+        }
+    }
+    collector.scan(paragraph);
+    return std::move(collector.result);
+}
+
+std::map<std::string, std::vector<std::string>> backlinkMap(std::span<const Item> items, std::size_t limit) {
+    std::map<std::string, std::vector<std::string>> map;
+    for (const Item& item : items)
+        for (const std::string& target : item.links) {
+            if (target == item.name) continue;
+            auto& sources = map[target];
+            if (sources.size() < limit) sources.push_back(item.name);
+        }
+    return map;
+}
+
+std::vector<std::string> backlinks(std::string_view name, std::span<const Item> items, std::size_t limit) {
+    std::vector<std::string> sources;
+    for (const Item& item : items) {
+        if (sources.size() >= limit) break;
+        if (item.name != name && std::find(item.links.begin(), item.links.end(), name) != item.links.end())
+            sources.push_back(item.name);
+    }
+    return sources;
+}
+
+} // namespace quillbay

@@ -1,0 +1,240 @@
+#include "store/ContextIndex.h"
+
+#include "store/MemoryLinks.h"
+#include "store/SkillDocument.h"
+#include "support/Failure.h"
+#include "support/Text.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace quillbay {
+
+namespace {
+
+constexpr std::size_t backlinkLimit = 3;
+constexpr std::size_t linkLimit = 3;
+constexpr std::size_t descriptionLength = 320;  // UTF-16 code units
+constexpr std::size_t minimumSectionLength = 80;
+constexpr std::size_t windowLength = 240;
+constexpr std::size_t windowStep = 160;
+
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void appendUtf16(std::u16string& out, char32_t c) {
+    if (c > 0xFFFF) {
+        c -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(c));
+    }
+}
+
+std::u16string utf16(std::string_view s) {
+    std::u16string out;
+    for (char32_t c : text::codePoints(s)) appendUtf16(out, c);
+    return out;
+}
+
+// Callers never split a surrogate pair; a lone half would become U+FFFD.
+std::string utf8(std::u16string_view s) {
+    std::u32string points;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char16_t unit = s[i];
+        if (isHighSurrogate(unit) && i + 1 < s.size() && isLowSurrogate(s[i + 1])) {
+            points.push_back(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+            ++i;
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            points.push_back(U'\uFFFD');
+        } else {
+            points.push_back(unit);
+        }
+    }
+    return text::utf8(points);
+}
+
+// The first `length` UTF-16 code units, one fewer when that would split a pair.
+std::string utf16Prefix(std::string_view s, std::size_t length) {
+    std::u16string units = utf16(s);
+    if (units.size() <= length) return std::string(s);
+    if (length > 0 && isHighSurrogate(units[length - 1])) --length;
+    return utf8(std::u16string_view(units).substr(0, length));
+}
+
+// The pieces of a text between white-space characters, empty pieces dropped.
+std::vector<std::u32string> pieces(std::string_view s) {
+    std::vector<std::u32string> out;
+    std::u32string piece;
+    for (char32_t c : text::codePoints(s)) {
+        if (text::isWhiteSpace(c)) {
+            if (!piece.empty()) out.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece.push_back(c);
+        }
+    }
+    if (!piece.empty()) out.push_back(std::move(piece));
+    return out;
+}
+
+// One to six "#" followed by a space or a tab.
+bool isHeading(std::string_view rest) {
+    std::size_t hashes = 0;
+    while (hashes < rest.size() && rest[hashes] == '#') ++hashes;
+    return hashes >= 1 && hashes <= 6 && hashes < rest.size() && (rest[hashes] == ' ' || rest[hashes] == '\t');
+}
+
+void cutSection(const std::u16string& section, std::vector<ContextIndex::Chunk>& out) {
+    for (std::size_t start = 0; start < section.size(); start += windowStep) {
+        std::size_t end = std::min(start + windowLength, section.size());
+        std::size_t first = start, last = end;
+        if (isLowSurrogate(section[first])) ++first;
+        if (isHighSurrogate(section[last - 1])) --last;
+        std::string excerpt = first < last ? utf8(std::u16string_view(section).substr(first, last - first)) : "";
+        std::string key = text::folded(excerpt);
+        out.push_back({std::move(excerpt), std::move(key)});
+        if (end == section.size()) break;
+    }
+}
+
+bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& word : words) {
+        if (!out.empty()) out += ' ';
+        out += word;
+    }
+    return out;
+}
+
+double milliseconds(Clock::time_point time) {
+    return std::chrono::duration<double, std::milli>(time.time_since_epoch()).count();
+}
+
+} // namespace
+
+std::vector<std::string> ContextIndex::words(std::string_view query) {
+    std::vector<std::string> out;
+    for (const auto& piece : pieces(text::folded(query))) {
+        std::string word = text::utf8(piece);
+        if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
+    }
+    return out;
+}
+
+std::vector<ContextIndex::Chunk> ContextIndex::chunks(std::string_view text) {
+    std::vector<Chunk> out;
+    std::u16string section;
+    for (std::string_view line : text::lines(text)) {
+        if (line.empty()) continue;
+        std::string_view rest = line;
+        for (int i = 0; i < 3 && !rest.empty() && rest[0] == ' '; ++i) rest.remove_prefix(1);
+        if (!rest.empty() && rest[0] == '#' && section.size() >= minimumSectionLength && isHeading(rest)) {
+            cutSection(section, out);
+            section.clear();
+        }
+        for (const auto& piece : pieces(line)) {
+            if (!section.empty()) section.push_back(u' ');
+            for (char32_t c : piece) appendUtf16(section, c);
+        }
+    }
+    cutSection(section, out);
+    return out;
+}
+
+ContextIndex::Document ContextIndex::Document::prepare(const Item& item) {
+    Document document;
+    document.version = item.version;
+    document.label = text::folded(item.kind == Kind::skills ? item.summary : item.title);
+    document.full = item.name + " " + document.label + " " + text::folded(item.body);
+    document.chunks =
+        ContextIndex::chunks(item.kind == Kind::skills ? SkillDocument(item.body).markdown() : item.body);
+    return document;
+}
+
+std::optional<ContextIndex::Document::Match> ContextIndex::Document::match(
+    std::string_view name, const std::vector<std::string>& words) const {
+    for (const auto& word : words)
+        if (!contains(full, word)) return std::nullopt;
+
+    const Chunk* best = nullptr;
+    std::size_t bestCount = 0;
+    for (const Chunk& chunk : chunks) {
+        std::size_t count = std::count_if(words.begin(), words.end(),
+                                          [&](const std::string& word) { return contains(chunk.key, word); });
+        if (!best || count > bestCount) {
+            best = &chunk;
+            bestCount = count;
+        }
+        if (count == words.size()) break;
+    }
+
+    long score = 0;
+    std::string phrase = joined(words);
+    if (phrase == name || phrase == label) score += 10 * static_cast<long>(words.size());
+    for (const auto& word : words) {
+        if (contains(name, word)) score += 4;
+        if (contains(label, word)) score += 3;
+    }
+    score += static_cast<long>(bestCount);
+    return Match{score, best ? best->excerpt : std::string()};
+}
+
+json ContextIndex::search(std::span<const Item> items, std::string_view query, std::int64_t offset) {
+    if (text::utf16Length(query) > maximumQueryLength) throw Failure("Use até 256 caracteres na busca.");
+    std::vector<std::string> queryWords = words(query);
+
+    struct Hit {
+        const Item* item;
+        long score;
+        std::string excerpt;
+    };
+    std::map<std::string, std::shared_ptr<const Document>> fresh;
+    std::vector<Hit> hits;
+    for (const Item& item : items) {
+        std::string key = item.id();
+        std::shared_ptr<const Document> document;
+        if (auto old = docs_.find(key); old != docs_.end() && old->second->version == item.version)
+            document = old->second;
+        else
+            document = std::make_shared<const Document>(Document::prepare(item));
+        fresh[key] = document;
+        if (auto match = document->match(item.name, queryWords))
+            hits.push_back({&item, match->score, std::move(match->excerpt)});
+    }
+    auto backlinks = backlinkMap(items, backlinkLimit);
+    docs_ = std::move(fresh);
+
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.score > b.score; });
+
+    json page = json::array();
+    std::size_t first = static_cast<std::size_t>(std::max<std::int64_t>(offset, 0));
+    for (std::size_t i = first; i < hits.size() && i < first + pageSize; ++i) {
+        const Item& item = *hits[i].item;
+        json entry = {{"id", item.name},
+                      {"version", item.version},
+                      {"excerpt", hits[i].excerpt},
+                      {"modified", milliseconds(item.modified)}};
+        if (item.kind == Kind::skills) {
+            entry["description"] = utf16Prefix(item.summary, descriptionLength);
+        } else {
+            entry["title"] = item.title;
+            json links = json::array();
+            for (const auto& name : item.links) {
+                if (links.size() == linkLimit) break;
+                if (name != item.name && docs_.contains(std::string(id(Kind::memories)) + "/" + name))
+                    links.push_back(name);
+            }
+            if (!links.empty()) entry["links"] = std::move(links);
+            if (auto found = backlinks.find(item.name); found != backlinks.end() && !found->second.empty())
+                entry["backlinks"] = found->second;
+        }
+        page.push_back(std::move(entry));
+    }
+    return {{"total", hits.size()}, {"items", std::move(page)}};
+}
+
+} // namespace quillbay

@@ -1,0 +1,72 @@
+#pragma once
+
+// The search index over memories or over skills, kept between searches.
+#include "store/Item.h"
+#include "support/Json.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillbay {
+
+class ContextIndex {
+public:
+    static constexpr std::size_t pageSize = 30;
+    static constexpr std::size_t maximumQueryLength = 256;  // UTF-16 code units
+
+    // A passage of an item's text: as written, and lower-cased and folded for matching.
+    struct Chunk {
+        std::string excerpt;
+        std::string key;
+        bool operator==(const Chunk&) const = default;
+    };
+
+    // The prepared text of one item at one version.
+    struct Document {
+        std::string version;
+        std::string label;  // folded summary (skills) or title (other kinds)
+        std::string full;   // name, label and folded body, joined by spaces
+        std::vector<Chunk> chunks;
+
+        // Throws the SKILL.md Failure when a skill's body is not a valid SKILL.md text.
+        static Document prepare(const Item& item);
+
+        struct Match {
+            long score;
+            std::string excerpt;
+        };
+        // None unless every word occurs in `full`. Words are folded and distinct.
+        std::optional<Match> match(std::string_view name, const std::vector<std::string>& words) const;
+
+        bool operator==(const Document&) const = default;
+    };
+
+    // Item key ("memories/notes") to its document, shared so that reuse copies nothing.
+    using Documents = std::map<std::string, std::shared_ptr<const Document>>;
+
+    ContextIndex() = default;
+
+    // One page of ranked results: {"total": n, "items": [...]}. Throws Failure for a query
+    // longer than 256 UTF-16 code units, or a skill's SKILL.md Failure; `docs` is then unchanged.
+    json search(std::span<const Item> items, std::string_view query, std::int64_t offset);
+
+    // The documents of the items of the last successful search.
+    const Documents& docs() const { return docs_; }
+
+    // Lower-cased, folded, split at white space, repeats removed (first kept).
+    static std::vector<std::string> words(std::string_view query);
+    // Cuts a text into sections at headings and each section into overlapping chunks.
+    static std::vector<Chunk> chunks(std::string_view text);
+
+private:
+    Documents docs_;
+};
+
+} // namespace quillbay

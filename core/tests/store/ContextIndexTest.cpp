@@ -1,0 +1,258 @@
+#include "store/ContextIndex.h"
+#include "support/Failure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quillbay;
+
+namespace {
+
+Item memory(std::string name, std::string title, std::string body, std::vector<std::string> links = {},
+            std::string version = "v1") {
+    Item item{};
+    item.kind = Kind::memories;
+    item.name = std::move(name);
+    item.title = std::move(title);
+    item.body = std::move(body);
+    item.summary = item.body.substr(0, 230);
+    item.version = std::move(version);
+    item.links = std::move(links);
+    item.modified = Clock::time_point(std::chrono::microseconds(1'234'567'500));
+    return item;
+}
+
+Item skill(std::string name, std::string description, std::string markdown, std::string version = "s1") {
+    Item item{};
+    item.kind = Kind::skills;
+    item.name = name;
+    item.title = name;
+    item.body = "---\nname: " + name + "\ndescription: " + description + "\n---\n" + markdown;
+    item.summary = std::move(description);
+    item.version = std::move(version);
+    item.modified = Clock::time_point(std::chrono::seconds(2));
+    return item;
+}
+
+std::vector<std::string> ids(const json& result) {
+    std::vector<std::string> out;
+    for (const auto& entry : result["items"]) out.push_back(entry["id"]);
+    return out;
+}
+
+long score(const Item& item, std::string_view query) {
+    auto match = ContextIndex::Document::prepare(item).match(item.name, ContextIndex::words(query));
+    return match ? match->score : -1;
+}
+
+std::vector<std::string> excerpts(std::string_view text) {
+    std::vector<std::string> out;
+    for (const auto& chunk : ContextIndex::chunks(text)) out.push_back(chunk.excerpt);
+    return out;
+}
+
+const char* tooLong = "Use até 256 caracteres na busca.";
+
+} // namespace
+
+TEST(ContextIndex, QueryLimitCountsUtf16UnitsAndKeepsTheCache) {
+    ContextIndex index;
+    std::vector<Item> items = {memory("a", "A", "text")};
+    index.search(items, "", 0);
+    auto before = index.docs();
+
+    std::string faces;
+    for (int i = 0; i < 128; ++i) faces += "\U0001F600";  // 256 UTF-16 units, 512 bytes
+    EXPECT_EQ(index.search(items, faces, 0)["total"], 0);
+    try {
+        index.search({}, faces + "a", 0);
+        FAIL() << "257 units accepted";
+    } catch (const Failure& failure) {
+        EXPECT_STREQ(failure.what(), tooLong);
+    }
+    EXPECT_EQ(index.docs().size(), 1u) << "a refused query leaves the documents";
+    EXPECT_EQ(index.docs().at("memories/a"), before.at("memories/a"));
+    EXPECT_NO_THROW(index.search(items, std::string(256, 'x'), 0));
+}
+
+TEST(ContextIndex, ScoresNamesLabelsAndChunks) {
+    Item notes = memory("deploy-notes", "Deploy Notes", "How to deploy the service.");
+    EXPECT_EQ(score(notes, "deploy-notes"), 10 + 4);             // name phrase and name word
+    EXPECT_EQ(score(notes, "deploy notes"), 20 + 8 + 6 + 1);     // label phrase, name, label, chunk
+    EXPECT_EQ(score(notes, "DEPLOY deploy Notes notes"), score(notes, "deploy notes")) << "repeats count once";
+    EXPECT_EQ(score(notes, "service"), 1);
+    EXPECT_EQ(score(notes, "service absent"), -1) << "every word must occur";
+    EXPECT_EQ(score(notes, ""), 0);
+
+    Item accented = memory("cafe", "Reunião", "Ação de graças no café.");
+    Item plain = memory("cafe2", "Reuniao", "Acao de gracas no cafe.");
+    for (const Item* item : {&accented, &plain}) {
+        EXPECT_EQ(score(*item, "AÇÃO reunião"), score(*item, "acao reuniao")) << item->name;
+        EXPECT_GT(score(*item, "ação"), 0) << item->name;
+    }
+}
+
+TEST(ContextIndex, RanksStablyAndPages) {
+    std::vector<Item> items;
+    for (int i = 0; i < 40; ++i) items.push_back(memory("m" + std::to_string(i), "Note", "common words here"));
+    items.push_back(memory("best", "Common", "common"));
+    items.push_back(memory("other", "Other", "nothing to see"));
+
+    ContextIndex index;
+    json first = index.search(items, "common", 0);
+    EXPECT_EQ(first["total"], 41);
+    ASSERT_EQ(first["items"].size(), 30u);
+    EXPECT_EQ(ids(first)[0], "best");
+    EXPECT_EQ(ids(first)[1], "m0");
+    EXPECT_EQ(ids(first)[29], "m28");
+
+    json second = index.search(items, "common", 30);
+    EXPECT_EQ(second["total"], 41);
+    ASSERT_EQ(second["items"].size(), 11u);
+    EXPECT_EQ(ids(second)[0], "m29") << "offset 30 starts with the 31st match";
+
+    EXPECT_EQ(ids(index.search(items, "common", -5)), ids(first));
+    EXPECT_EQ(index.search(items, "common", 100)["items"].size(), 0u);
+
+    json all = index.search(items, "", 0);
+    EXPECT_EQ(all["total"], 42) << "an empty query lists everything in the given order";
+    EXPECT_EQ(ids(all)[0], "m0");
+}
+
+TEST(ContextIndex, CutsSectionsIntoOverlappingWindows) {
+    std::string section;
+    for (int i = 0; i < 50; ++i) section += "abcdefghi ";  // 500 units once the last space is collapsed away
+    auto windows = excerpts(section);
+    std::string collapsed = section.substr(0, 499);
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[0], collapsed.substr(0, 240));
+    EXPECT_EQ(windows[1], collapsed.substr(160, 240));
+    EXPECT_EQ(windows[2], collapsed.substr(320));
+
+    EXPECT_EQ(excerpts(std::string(240, 'a')).size(), 1u);
+    EXPECT_EQ(excerpts(std::string(241, 'a')).size(), 2u);
+    EXPECT_TRUE(excerpts("").empty());
+    EXPECT_TRUE(excerpts("\n \n\t\n").empty());
+
+    // Lines are collapsed and joined by one space; empty lines vanish.
+    EXPECT_EQ(excerpts("  one \t two\n\n\r\nthree\u2028four"), (std::vector<std::string>{"one two three four"}));
+
+    // No window splits a surrogate pair: one ending on a high half ends earlier, one starting on a low half later.
+    std::string face = "\U0001F600";
+    auto split = excerpts(std::string(159, 'a') + face + std::string(78, 'b') + face + std::string(100, 'c'));
+    ASSERT_EQ(split.size(), 2u);
+    EXPECT_EQ(split[0], std::string(159, 'a') + face + std::string(78, 'b'));
+    EXPECT_EQ(split[1], std::string(78, 'b') + face + std::string(100, 'c'));
+}
+
+TEST(ContextIndex, StartsSectionsAtHeadingsAfterEightyUnits) {
+    std::string shortText(79, 's'), longText(80, 'l');
+    EXPECT_EQ(excerpts(shortText + "\n## Next"), (std::vector<std::string>{shortText + " ## Next"}));
+    EXPECT_EQ(excerpts(longText + "\n   ## Next\n#\tTab"),
+              (std::vector<std::string>{longText, "## Next # Tab"}))
+        << "the tab heading follows a section shorter than 80 units";
+    EXPECT_EQ(excerpts(longText + "\n#\tTab"), (std::vector<std::string>{longText, "# Tab"}));
+    EXPECT_EQ(excerpts(longText + "\n####### Seven\n#NoSpace\n    # Indented"),
+              (std::vector<std::string>{longText + " ####### Seven #NoSpace # Indented"}));
+}
+
+TEST(ContextIndex, ExcerptIsTheFirstChunkWithMostWordsAsWritten) {
+    std::string body = "Introdução geral. " + std::string(300, 'x') + " Configuração do Servidor e da rede. " +
+                       std::string(300, 'y') + " servidor rede outra vez.";
+    ContextIndex index;
+    json result = index.search(std::vector<Item>{memory("long", "Long", body)}, "configuracao servidor", 0);
+    ASSERT_EQ(result["items"].size(), 1u);
+    std::string excerpt = result["items"][0]["excerpt"];
+    EXPECT_NE(excerpt.find("Configuração do Servidor"), std::string::npos) << excerpt;
+
+    json none = index.search(std::vector<Item>{memory("long", "Long", body)}, "long", 0);
+    EXPECT_EQ(std::string(none["items"][0]["excerpt"]).rfind("Introdução geral.", 0), 0u)
+        << "no chunk holds the word: the first chunk";
+
+    json empty = index.search(std::vector<Item>{memory("blank", "Blank", "")}, "", 0);
+    EXPECT_EQ(empty["items"][0]["excerpt"], "");
+}
+
+TEST(ContextIndex, ReusesDocumentsWhileTheVersionHolds) {
+    std::vector<Item> items = {memory("a", "A", "alpha"), memory("b", "B", "beta"), memory("c", "C", "gamma")};
+    ContextIndex index;
+    EXPECT_TRUE(index.docs().empty());
+    index.search(items, "", 0);
+    auto first = index.docs();
+    ASSERT_EQ(first.size(), 3u);
+
+    // A changed body under the same version is not prepared again: the old text still answers.
+    items[1].body = "delta";
+    EXPECT_EQ(index.search(items, "beta", 0)["total"], 1);
+    EXPECT_EQ(index.docs().at("memories/b"), first.at("memories/b"));
+
+    items[1].version = "v2";
+    items.pop_back();
+    EXPECT_EQ(ids(index.search(items, "delta", 0)), std::vector<std::string>{"b"});
+    const auto& second = index.docs();
+    EXPECT_EQ(second.size(), 2u);
+    EXPECT_EQ(second.at("memories/a"), first.at("memories/a"));
+    EXPECT_NE(second.at("memories/b"), first.at("memories/b"));
+    EXPECT_FALSE(second.contains("memories/c"));
+}
+
+TEST(ContextIndex, MemoryResultsCarryLinksAndBacklinks) {
+    std::vector<Item> items = {
+        memory("hub", "Hub", "see [[hub]] [[s1]] [[gone]] [[s2]] [[s3]] [[s4]]", {"hub", "s1", "gone", "s2", "s3", "s4"}),
+        memory("s1", "S1", "[[hub]]", {"hub"}), memory("s2", "S2", "[[hub]]", {"hub"}),
+        memory("s3", "S3", "[[hub]]", {"hub"}), memory("s4", "S4", "[[hub]]", {"hub"}),
+        memory("s5", "S5", "[[hub]]", {"hub"}),
+    };
+    ContextIndex index;
+    json result = index.search(items, "hub", 0);
+    ASSERT_EQ(ids(result)[0], "hub");
+    json expected = {{"id", "hub"},
+                     {"version", "v1"},
+                     {"title", "Hub"},
+                     {"excerpt", "see [[hub]] [[s1]] [[gone]] [[s2]] [[s3]] [[s4]]"},
+                     {"modified", 1'234'567.5},
+                     {"links", {"s1", "s2", "s3"}},
+                     {"backlinks", {"s1", "s2", "s3"}}};
+    EXPECT_EQ(result["items"][0], expected);
+
+    json s5 = index.search(items, "s5", 0)["items"][0];
+    EXPECT_EQ(s5["links"], json({"hub"}));
+    EXPECT_FALSE(s5.contains("backlinks"));
+
+    // Without the hub among the searched items its name is no link.
+    json alone = index.search(std::vector<Item>{items[1]}, "", 0)["items"][0];
+    EXPECT_FALSE(alone.contains("links"));
+    EXPECT_FALSE(alone.contains("backlinks"));
+}
+
+TEST(ContextIndex, SkillResultsCarryADescriptionOnly) {
+    std::string description = std::string(319, 'd') + "\U0001F600" + "tail";
+    Item tool = skill("tool", description, "# Usage\nRun the tool carefully.\n");
+    ContextIndex index;
+    json result = index.search(std::vector<Item>{tool}, "carefully", 0);
+    ASSERT_EQ(result["items"].size(), 1u);
+    json expected = {{"id", "tool"},
+                     {"version", "s1"},
+                     {"excerpt", "# Usage Run the tool carefully."},
+                     {"modified", 2000.0},
+                     {"description", std::string(319, 'd')}};
+    EXPECT_EQ(result["items"][0], expected);
+
+    // The header is searched but not cut into chunks.
+    EXPECT_EQ(index.search(std::vector<Item>{tool}, "name:", 0)["total"], 1);
+    EXPECT_EQ(score(tool, "tail"), 3) << "the summary is the label";
+}
+
+TEST(ContextIndex, UnreadableSkillFailsTheSearchAndKeepsTheDocuments) {
+    ContextIndex index;
+    Item good = skill("good", "fine", "body");
+    index.search(std::vector<Item>{good}, "", 0);
+    auto before = index.docs();
+
+    Item broken = skill("broken", "fine", "body");
+    broken.body = "no header";
+    EXPECT_THROW(index.search(std::vector<Item>{good, broken}, "", 0), Failure);
+    EXPECT_EQ(index.docs(), before);
+}

@@ -1,18 +1,16 @@
 #include "store/Library.h"
 
 #include "support/Failure.h"
+#include "support/Json.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <set>
 
 namespace quillbay {
 
 namespace {
-
-using json = nlohmann::json;
 
 const char* const invalidProfiles = "Preferências inválidas. Confira o arquivo access.json.";
 
@@ -75,7 +73,7 @@ fs::path Library::accessPath() const { return home() / "access.json"; }
 std::map<std::string, AgentAccess> Library::profiles(const std::optional<std::string>& data) {
     if (!data) return {};
     try {
-        json document = json::parse(*data);
+        json document = parseJson(*data);
         if (!document.is_object()) throw Malformed{};
         std::map<std::string, AgentAccess> result;
         for (const auto& [agent, value] : document.items()) {
@@ -101,7 +99,7 @@ std::string Library::profilesData(const std::map<std::string, AgentAccess>& prof
         access.validate();
         document[agent] = encodePolicy(access);
     }
-    return document.dump(2);
+    return prettyJson(document);
 }
 
 std::string Library::updatedProfiles(const std::optional<std::string>& data, Agent agent,

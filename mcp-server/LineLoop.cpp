@@ -1,0 +1,58 @@
+#include "LineLoop.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace quillbay {
+
+namespace {
+
+constexpr std::size_t readSize = 1 << 18;
+
+// One write for the whole reply; a pipe may take less, and then the rest follows.
+bool writeAll(int output, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(output, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+void serveLines(int input, int output, const std::function<std::optional<std::string>(std::string_view)>& handle) {
+    std::string buffer;
+    std::size_t scanned = 0;  // bytes of `buffer` known to hold no line feed
+    auto answer = [&](std::string_view line) {
+        std::optional<std::string> reply = handle(line);
+        return !reply || writeAll(output, *reply);
+    };
+    for (;;) {
+        std::size_t start = 0;
+        for (std::size_t end; (end = buffer.find('\n', scanned)) != std::string::npos; scanned = start) {
+            if (!answer(std::string_view(buffer).substr(start, end - start))) return;
+            start = end + 1;
+        }
+        buffer.erase(0, start);
+        scanned = buffer.size();
+
+        std::size_t filled = buffer.size();
+        buffer.resize(filled + readSize);
+        ssize_t n = ::read(input, buffer.data() + filled, readSize);
+        if (n < 0 && errno == EINTR) {
+            buffer.resize(filled);
+            continue;
+        }
+        buffer.resize(filled + static_cast<std::size_t>(n > 0 ? n : 0));
+        if (n <= 0) {
+            if (!buffer.empty()) answer(buffer);
+            return;
+        }
+    }
+}
+
+} // namespace quillbay

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "agents/Agent.h"
+#include "store/ContextIndex.h"
+#include "store/Library.h"
+#include "support/Json.h"
+
+#include <optional>
+#include <string_view>
+
+namespace quillbay {
+
+// The MCP tools over one library: searching, reading and saving memories, and searching
+// the skills an agent may use. The two search indexes are the only state kept between calls.
+class Tools {
+public:
+    Tools(Library library, std::optional<Agent> agent);
+
+    // The tool descriptions "tools/list" returns, built once.
+    const json& descriptions() const { return descriptions_; }
+
+    // The tool's result object; a failure is thrown with its sentence.
+    json call(std::string_view name, const json& arguments);
+
+private:
+    json searchMemories(const json& arguments);
+    json searchSkills(const json& arguments);
+    json readMemory(const json& arguments);
+    json saveMemory(const json& arguments);
+
+    Library library_;
+    std::optional<Agent> agent_;
+    ContextIndex memories_;
+    ContextIndex skills_;
+    json descriptions_;
+};
+
+} // namespace quillbay

@@ -1,0 +1,55 @@
+// QuillbayMCP: the MCP server the agents start. Wires standard input and output to the server.
+#include "CommandLine.h"
+#include "LineLoop.h"
+#include "Server.h"
+#include "store/HeldLock.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace quillbay;
+
+namespace {
+
+constexpr int usageStatus = 64;
+
+std::filesystem::path userHome() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return "/";
+}
+
+// Nothing but replies may ever reach standard output or standard error.
+void silenceStandardError() {
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, STDERR_FILENO);
+        if (null != STDERR_FILENO) ::close(null);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::set_terminate([] { ::_exit(70); });
+    std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::optional<CommandLine> line = CommandLine::parse(arguments);
+    if (!line) return usageStatus;
+
+    silenceStandardError();
+    ::signal(SIGPIPE, SIG_IGN);  // a closed output shows as a failed write and ends the loop
+    HeldLock::removeOnTermination();
+    try {
+        Server server(Tools(Library(line->home, userHome()), line->agent));
+        serveLines(STDIN_FILENO, STDOUT_FILENO, [&](std::string_view request) { return server.handle(request); });
+    } catch (...) {
+        return 70;
+    }
+    return 0;
+}

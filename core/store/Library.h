@@ -2,6 +2,7 @@
 
 #include "agents/AccessDraft.h"
 #include "agents/Agent.h"
+#include "agents/ManagedGateway.h"
 #include "store/Files.h"
 #include "store/Item.h"
 #include "store/Kind.h"
@@ -59,6 +60,16 @@ public:
     // Writes the agent's entry into access.json; no lock of its own (call inside a locked body).
     void saveAccess(Agent agent, const AgentAccess& settings) const;
     std::vector<Item> approvedSkills(Agent agent) const;
+
+    // Gateway tool.
+    // SHA-256 (lower-case hex) of the file that `path` leads to, which must be an executable named
+    // "quillbay" outside the library folder however the path is seen; takes no lock.
+    std::string gatewayDigest(std::string_view path) const;
+    // The tool path to offer for an agent, possibly empty. `remembered` is the application's setting
+    // gatewaySettingKey(agent) when it holds a string (the core reads no settings); then comes the
+    // shipped tool, then the first installed tool of the search.
+    std::string suggestedGatewayPath(const std::optional<std::string>& remembered) const;
+    std::string suggestedGatewayPath(const std::optional<std::string>& remembered, const GatewaySearch& search) const;
 
 private:
     // Takes the lock, runs `body`, always releases.

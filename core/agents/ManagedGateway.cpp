@@ -1,0 +1,132 @@
+#include "agents/ManagedGateway.h"
+
+#include "support/Failure.h"
+#include "support/Process.h"
+#include "support/Text.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillbay {
+
+namespace {
+
+// A regular file reached through any links, that this process may execute.
+bool executableFile(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The whole file, links followed, when it is a readable regular file holding UTF-8.
+std::optional<std::string> readUtf8(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char buffer[4096];
+    while (ok) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok || !text::isValidUtf8(bytes)) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> firstNonEmptyLine(const std::string& text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) return text.substr(start, end - start);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+struct Shipped {
+    std::mutex mutex;
+    std::optional<fs::path> resources;
+    std::optional<std::optional<ManagedGateway>> gateway;  // outer: worked out yet
+};
+
+Shipped& shipped() {
+    static Shipped instance;
+    return instance;
+}
+
+}  // namespace
+
+std::optional<ManagedGateway> ManagedGateway::described(const fs::path& resources) {
+    fs::path folder = fs::absolute(resources) / "Gateway";
+    fs::path tool = folder / "quillbay";
+    if (!executableFile(tool)) return std::nullopt;
+    std::optional<std::string> version = readUtf8(folder / "version.txt");
+    if (!version) return std::nullopt;
+    std::optional<std::string> node = readUtf8(folder / "node.txt");
+    if (!node) return std::nullopt;
+    std::optional<std::string> nodeVersion = firstNonEmptyLine(*node);
+    if (!nodeVersion) return std::nullopt;
+    return ManagedGateway{tool.string(), text::trimmed(*version), *nodeVersion};
+}
+
+void ManagedGateway::useResources(const fs::path& resources) {
+    std::lock_guard lock(shipped().mutex);
+    shipped().resources = resources;
+}
+
+const std::optional<ManagedGateway>& ManagedGateway::bundled() {
+    Shipped& state = shipped();
+    std::lock_guard lock(state.mutex);
+    if (!state.gateway)
+        state.gateway.emplace(state.resources ? described(*state.resources) : std::nullopt);
+    return *state.gateway;
+}
+
+void ManagedGateway::prepare() const {
+    Process preparation;
+    preparation.program = path;
+    preparation.arguments = {"--prepare-runtime"};
+    preparation.environment = currentEnvironment();
+    preparation.standardOutput = Sink::discard;
+    preparation.standardError = Sink::discard;
+    // No time limit: a first preparation downloads and installs Node.js.
+    ProcessResult result = preparation.run();
+    switch (result.exitStatus.value_or(-1)) {
+    case 0:
+        return;
+    case 70:
+        throw Failure("A CLI do app foi alterada. Reinstale o Quillbay.");
+    case 73:
+        throw Failure("Não foi possível baixar o Node.js de nodejs.org. Confira a conexão e tente novamente em Agentes.");
+    case 74:
+        throw Failure("O Node.js não corresponde à versão verificada pelo app. A instalação foi interrompida.");
+    default:
+        throw Failure(
+            "Não foi possível instalar o Node.js do Quillbay. Confira o espaço e as permissões em ~/.local/share.");
+    }
+}
+
+std::string gatewaySettingKey(Agent agent) { return "gatewayCLI." + std::string(id(agent)); }
+
+GatewaySearch GatewaySearch::standard(const fs::path& user) {
+    return GatewaySearch{ManagedGateway::bundled(),
+                         {user / ".local/bin", "/home/linuxbrew/.linuxbrew/bin", "/usr/local/bin"}};
+}
+
+std::optional<fs::path> GatewaySearch::installed() const {
+    for (const fs::path& folder : folders)
+        if (executableFile(folder / "quillbay")) return folder / "quillbay";
+    return std::nullopt;
+}
+
+} // namespace quillbay

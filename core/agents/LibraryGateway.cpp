@@ -13,7 +13,7 @@ const char* const outsideLibrary = "Escolha o executável quillbay instalado for
 
 [[noreturn]] void refuse() { throw Failure(outsideLibrary); }
 
-std::vector<std::string_view> pieces(std::string_view path) {
+std::vector<std::string_view> componentsOf(std::string_view path) {
     std::vector<std::string_view> result;
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -54,9 +54,9 @@ fs::path standardised(const fs::path& path) { return fs::absolute(path).lexicall
 
 std::string Library::gatewayDigest(std::string_view path) const {
     if (!path.starts_with('/')) refuse();
-    std::vector<std::string_view> components = pieces(path);
-    for (std::string_view piece : components)
-        if (piece == "..") refuse();
+    std::vector<std::string_view> components = componentsOf(path);
+    for (std::string_view component : components)
+        if (component == "..") refuse();
     if (holdsLineBreakOrNul(path)) refuse();
 
     fs::path tool{std::string(path)};

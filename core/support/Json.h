@@ -1,0 +1,33 @@
+#pragma once
+
+// The one JSON reader and writer of the core, over nlohmann::json.
+// Objects keep their keys sorted in UTF-8 byte order (the default std::map).
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace quillbay {
+
+using json = nlohmann::json;
+
+enum class JsonTop {
+    anyValue,   // any JSON value at the top level
+    container,  // only an object or a list: a bare string, number or literal is refused
+};
+
+// Parses UTF-8 text; throws JsonSyntaxError naming the line and column where reading stopped.
+// Invalid UTF-8 is refused like any other syntax error: a caller that accepts damaged
+// text cleans it first with text::replacingInvalidUtf8. Nesting deeper than
+// jsonMaximumDepth is refused too, so no later recursive walk can exhaust the stack.
+json parseJson(std::string_view text, JsonTop top = JsonTop::anyValue);
+
+inline constexpr std::size_t jsonMaximumDepth = 512;
+
+// No spaces at all: {"a":[1,2]}. Forward slashes are never escaped; non-ASCII stays UTF-8.
+// Strings holding invalid UTF-8 are written with U+FFFD in place, so writing never throws.
+std::string compactJson(const json& value);
+// Indented by two spaces, "key": value. These bytes are item versions: never change them.
+std::string prettyJson(const json& value);
+
+} // namespace quillbay

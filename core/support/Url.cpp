@@ -68,14 +68,14 @@ bool isH16(std::string_view s) {
 }
 
 // The 16-bit groups of one side of an IPv6 address; an IPv4 tail (allowed only on the last
-// side) counts as two. None when a piece is malformed.
+// side) counts as two. None when a group is malformed.
 std::optional<std::size_t> groupCount(std::string_view s, bool lastSide) {
     if (s.empty()) return 0;
-    auto pieces = split(s, ':');
+    auto groups = split(s, ':');
     std::size_t count = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (isH16(pieces[i])) count += 1;
-        else if (lastSide && i + 1 == pieces.size() && isIPv4(pieces[i])) count += 2;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (isH16(groups[i])) count += 1;
+        else if (lastSide && i + 1 == groups.size() && isIPv4(groups[i])) count += 2;
         else return std::nullopt;
     }
     return count;

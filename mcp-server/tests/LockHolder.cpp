@@ -1,27 +1,39 @@
-// Takes the library lock of the home given as the only argument, says "locked" (or "busy"),
-// then waits to be killed. Termination signals remove the lock through HeldLock.
+// Takes the library lock of the home given as the last argument, says "locked" (or "busy"),
+// then waits to be killed. With "--release" it says "released" after one whole locked
+// operation and then waits. Termination signals remove a held lock through HeldLock.
 #include "store/HeldLock.h"
 #include "store/Library.h"
 #include "support/Failure.h"
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
+
+namespace {
+
+[[noreturn]] void sayAndWait(const char* word) {
+    std::fputs(word, stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace quillbay;
-    if (argc != 2) return 64;
+    bool release = argc == 3 && std::strcmp(argv[1], "--release") == 0;
+    if (argc != 2 && !release) return 64;
     HeldLock::removeOnTermination();
-    Library library{fs::path(argv[1]), fs::path(argv[1])};
+    Library library{fs::path(argv[argc - 1]), fs::path(argv[argc - 1])};
     try {
-        library.locked([] {
-            std::fputs("locked\n", stdout);
-            std::fflush(stdout);
-            for (;;) ::pause();
-        });
+        if (release) {
+            library.locked([] {});
+            sayAndWait("released");
+        }
+        library.locked([] { sayAndWait("locked"); });
     } catch (const Failure&) {
-        std::fputs("busy\n", stdout);
-        std::fflush(stdout);
-        for (;;) ::pause();
+        sayAndWait("busy");
     }
     return 0;
 }

@@ -42,3 +42,14 @@ TEST(HeldLockOnSignal, AProcessThatFoundTheLockBusyLeavesItInPlace) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(readText(home / ".lock"), "999");
 }
+
+TEST(HeldLockOnSignal, AProcessThatReleasedTheLockLeavesALaterOneInPlace) {
+    TempFolder home;
+    Child holder({QUILLBAY_LOCK_HOLDER, "--release", home.path().string()});
+    ASSERT_EQ(holder.readLine(), "released");
+    EXPECT_FALSE(fs::exists(home / ".lock"));
+    writeText(home / ".lock", "999");  // another process's operation
+    ::kill(holder.pid(), SIGTERM);
+    holder.wait();
+    EXPECT_EQ(readText(home / ".lock"), "999");
+}

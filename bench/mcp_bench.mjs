@@ -1,0 +1,160 @@
+// Start-up of QuillbayMCP and of the reference memory server, and search latency over many memories.
+// Usage: node bench/mcp_bench.mjs <QuillbayMCP path> [--runs N] [--memories N] [--searches N]
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, utimesSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [binary, ...rest] = process.argv.slice(2);
+if (!binary) {
+  console.error('usage: node bench/mcp_bench.mjs <QuillbayMCP path> [--runs N] [--memories N] [--searches N]');
+  process.exit(64);
+}
+const option = (name, fallback) => {
+  const at = rest.indexOf(name);
+  return at >= 0 ? Number(rest[at + 1]) : fallback;
+};
+const runs = option('--runs', 50);
+const memoryCount = option('--memories', 10000);
+const searches = option('--searches', 30);
+const peer = join(here, 'node_modules/@modelcontextprotocol/server-memory/dist/index.js');
+
+const initialize = JSON.stringify({
+  jsonrpc: '2.0', id: 1, method: 'initialize',
+  params: { protocolVersion: '2025-06-18', capabilities: {}, clientInfo: { name: 'bench', version: '1' } },
+}) + '\n';
+
+// A child process with a reader of its reply lines.
+function start(command, args, env = {}) {
+  const child = spawn(command, args, { stdio: ['pipe', 'pipe', 'ignore'], env: { ...process.env, ...env } });
+  let pending = '';
+  const waiting = [];
+  const lines = [];
+  child.stdout.setEncoding('utf8');
+  child.stdout.on('data', (chunk) => {
+    pending += chunk;
+    for (let end; (end = pending.indexOf('\n')) >= 0;) {
+      lines.push(pending.slice(0, end));
+      pending = pending.slice(end + 1);
+    }
+    while (lines.length && waiting.length) waiting.shift()(lines.shift());
+  });
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  return {
+    child,
+    line: () => new Promise((resolve) => (lines.length ? resolve(lines.shift()) : waiting.push(resolve))),
+    send: (text) => child.stdin.write(text),
+    stop: async () => { child.stdin.end(); child.kill('SIGTERM'); await exited; },
+  };
+}
+
+const now = () => Number(process.hrtime.bigint()) / 1e6;
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const ms = (value) => `${value.toFixed(2)} ms`;
+
+// From spawning the program to reading its reply to "initialize".
+async function startUp(command, args, env) {
+  const began = now();
+  const server = start(command, args, env);
+  server.send(initialize);
+  const reply = JSON.parse(await server.line());
+  const took = now() - began;
+  if (!reply.result && command !== '/bin/cat') throw new Error(`no initialize result from ${command}: ${JSON.stringify(reply)}`);
+  await server.stop();
+  return took;
+}
+
+async function startUpMedian(label, command, args, env) {
+  for (let i = 0; i < 3; ++i) await startUp(command, args, env); // warm the page cache
+  const times = [];
+  for (let i = 0; i < runs; ++i) times.push(await startUp(command, args, env));
+  const result = median(times);
+  console.log(`${label.padEnd(28)} median ${ms(result)}  (min ${ms(Math.min(...times))}, max ${ms(Math.max(...times))}, ${runs} runs)`);
+  return result;
+}
+
+// Deterministic text from a small generator, so every run searches the same library.
+function generator(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (state * 1664525 + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+function makeLibrary(home, count) {
+  const random = generator(42);
+  // Random letters, so that query words rarely occur inside other words.
+  const letters = 'abcdefghijklmnopqrstuvwxyz';
+  const vocabulary = Array.from({ length: 3000 }, () =>
+    Array.from({ length: 4 + Math.floor(random() * 6) }, () => letters[Math.floor(random() * 26)]).join(''));
+  const word = () => vocabulary[Math.floor(random() * vocabulary.length)];
+  const folder = join(home, 'library', 'memories');
+  mkdirSync(folder, { recursive: true, mode: 0o700 });
+  const base = 1_700_000_000;
+  for (let i = 0; i < count; ++i) {
+    const name = `memory-${String(i).padStart(5, '0')}`;
+    const title = Array.from({ length: 3 + Math.floor(random() * 3) }, word).join(' ');
+    const paragraphs = Array.from({ length: 2 + Math.floor(random() * 3) }, () =>
+      Array.from({ length: 30 + Math.floor(random() * 40) }, word).join(' '));
+    if (i > 0 && random() < 0.3) paragraphs.push(`See [[memory-${String(Math.floor(random() * i)).padStart(5, '0')}]].`);
+    const file = join(folder, `${name}.md`);
+    writeFileSync(file, `# ${title}\n\n${paragraphs.join('\n\n')}\n`, { mode: 0o600 });
+    utimesSync(file, base + i, base + i);
+  }
+  return vocabulary;
+}
+
+async function searchLatency(home, query) {
+  const server = start(binary, ['--home', home]);
+  server.send(initialize);
+  await server.line();
+  let id = 2;
+  const search = async () => {
+    const began = now();
+    server.send(JSON.stringify({
+      jsonrpc: '2.0', id: id++, method: 'tools/call',
+      params: { name: 'search_memories', arguments: { query } },
+    }) + '\n');
+    const reply = JSON.parse(await server.line());
+    const took = now() - began;
+    if (reply.result?.isError) throw new Error(reply.result.content[0].text);
+    return { took, total: JSON.parse(reply.result.content[0].text).total };
+  };
+  const cold = await search();
+  const warm = [];
+  for (let i = 0; i < searches; ++i) warm.push((await search()).took);
+  await server.stop();
+  return { cold: cold.took, warm: median(warm), total: cold.total };
+}
+
+const peerFolder = mkdtempSync(join(tmpdir(), 'quillbay-bench-peer-'));
+const home = mkdtempSync(join(tmpdir(), 'quillbay-bench-home-'));
+try {
+  console.log('Start-up to the initialize reply');
+  // /bin/cat echoes the request: the cost of spawning and of the pipes alone.
+  const floor = await startUpMedian('harness floor (/bin/cat)', '/bin/cat', []);
+  const ours = await startUpMedian('QuillbayMCP', binary, ['--home', home]);
+  console.log(`QuillbayMCP beyond the floor        ${ms(ours - floor)}`);
+  const theirs = await startUpMedian('server-memory (reference)', process.execPath, [peer],
+    { MEMORY_FILE_PATH: join(peerFolder, 'memory.jsonl') });
+  console.log(`QuillbayMCP starts ${(theirs / ours).toFixed(0)}x faster`);
+
+  const vocabulary = makeLibrary(home, memoryCount);
+  const query = `${vocabulary[7]} ${vocabulary[11]}`;
+  console.log(`\nsearch_memories over ${memoryCount} memories, query "${query}"`);
+  const found = await searchLatency(home, query);
+  console.log(`cold first call            ${ms(found.cold)}  (${found.total} matches)`);
+  console.log(`warm repeated call         median ${ms(found.warm)}  (${searches} calls)`);
+  const listing = await searchLatency(home, '');
+  console.log(`empty query, cold / warm   ${ms(listing.cold)} / ${ms(listing.warm)}`);
+} finally {
+  rmSync(peerFolder, { recursive: true, force: true });
+  rmSync(home, { recursive: true, force: true });
+}

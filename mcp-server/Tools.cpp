@@ -2,6 +2,7 @@
 
 #include "support/Failure.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>

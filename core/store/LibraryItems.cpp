@@ -9,8 +9,11 @@
 #include "support/Uuid.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 
 namespace quillbay {
 
@@ -19,11 +22,44 @@ namespace {
 const std::string memoryMessage =
     "Informe o título em uma linha (até 160 caracteres) e o texto da memória (até 200 mil).";
 
-Clock::time_point modificationDate(const fs::path& file) {
+struct ItemFile {
+    std::string bytes;
+    Clock::time_point modified;
+};
+
+// One open, one fstat: listing reads thousands of these, so the type check, the
+// content and the date come from the same descriptor. None when nothing is there.
+std::optional<ItemFile> readItemFile(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        if (errno == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
+        throw std::system_error(errno, std::generic_category(), path.string());
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0) throw std::system_error(errno, std::generic_category(), file.string());
+    if (::fstat(fd, &info) != 0) throw std::system_error(errno, std::generic_category(), path.string());
+    if (!S_ISREG(info.st_mode)) throw Failure("Arquivo inválido ou link em " + path.string());
+    ItemFile file;
     auto since = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
+    file.modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
+    file.bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == file.bytes.size()) file.bytes.resize(filled + 4096);
+        ssize_t n = ::read(fd, file.bytes.data() + filled, file.bytes.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category(), path.string());
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    file.bytes.resize(filled);
+    return file;
 }
 
 struct MemoryText {
@@ -67,19 +103,17 @@ fs::path Library::file(const Item& item) const {
 
 std::optional<Item> Library::load(Kind kind, std::string_view name) const {
     fs::path place = location(kind, name);
-    std::optional<FileType> type = fileType(place);
-    if (!type) return std::nullopt;
     fs::path path = place;
     if (kind == Kind::skills) {
+        std::optional<FileType> type = fileType(place);
+        if (!type) return std::nullopt;
         if (*type != FileType::folder) throw Failure("Pasta de skill inválida.");
         path = place / "SKILL.md";
     }
-    const std::string missing = "Arquivo ausente ou fora de UTF-8 em " + path.string();
-    std::optional<FileType> fileKind = fileType(path);
-    if (!fileKind) throw Failure(missing);
-    if (*fileKind != FileType::regular) throw Failure("Arquivo inválido ou link em " + path.string());
-    std::optional<std::string> bytes = readFile(path);
-    if (!bytes || !text::isValidUtf8(*bytes)) throw Failure(missing);
+    std::optional<ItemFile> file = readItemFile(path);
+    if (!file && kind != Kind::skills) return std::nullopt;
+    if (!file || !text::isValidUtf8(file->bytes)) throw Failure("Arquivo ausente ou fora de UTF-8 em " + path.string());
+    const std::string* bytes = &file->bytes;
 
     Item item{kind, std::string(name), std::string(name), {}, {}, {}, {}, {}};
     switch (kind) {
@@ -102,25 +136,63 @@ std::optional<Item> Library::load(Kind kind, std::string_view name) const {
         item.body = *bytes;
         break;
     }
-    item.modified = modificationDate(path);
+    item.modified = file->modified;
     item.version = kind == Kind::skills ? treeDigest(place) : digest(*bytes);
     if (kind == Kind::memories) item.links = memoryLinks(item.body);
     return item;
 }
 
 std::vector<Item> Library::catalog(std::span<const Kind> kinds) const {
-    std::vector<Item> items;
+    struct Entry {
+        Kind kind;
+        std::string name;
+        std::optional<Item> item;
+        std::exception_ptr failure;
+    };
+    std::vector<Entry> entries;
     for (Kind kind : kinds) {
-        for (const std::string& entry : listFolder(root() / std::string(id(kind)))) {
-            if (entry == ".DS_Store" || isTemporaryFile(entry)) continue;
-            std::string name = entry;
+        for (const std::string& file : listFolder(root() / std::string(id(kind)))) {
+            if (file == ".DS_Store" || isTemporaryFile(file)) continue;
+            Entry entry{kind, file, std::nullopt, nullptr};
             if (kind != Kind::skills) {
                 std::string_view tail = suffix(kind);
-                if (!entry.ends_with(tail)) throw Failure("Arquivo inesperado: " + entry);
-                name.resize(entry.size() - tail.size());
+                if (file.ends_with(tail)) entry.name.resize(file.size() - tail.size());
+                else entry.failure = std::make_exception_ptr(Failure("Arquivo inesperado: " + file));
             }
-            if (auto item = load(kind, name)) items.push_back(std::move(*item));
+            entries.push_back(std::move(entry));
         }
+    }
+
+    // Items are independent files: load them on a few threads, then report as a
+    // sequential walk would (the first failure in listing order wins).
+    auto loadRange = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            Entry& entry = entries[i];
+            if (entry.failure) continue;
+            try {
+                entry.item = load(entry.kind, entry.name);
+            } catch (...) {
+                entry.failure = std::current_exception();
+            }
+        }
+    };
+    std::size_t workers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    if (entries.size() < 256) workers = 1;
+    if (workers == 1) {
+        loadRange(0, entries.size());
+    } else {
+        std::vector<std::thread> threads;
+        std::size_t share = (entries.size() + workers - 1) / workers;
+        for (std::size_t begin = 0; begin < entries.size(); begin += share)
+            threads.emplace_back(loadRange, begin, std::min(entries.size(), begin + share));
+        for (std::thread& thread : threads) thread.join();
+    }
+
+    std::vector<Item> items;
+    items.reserve(entries.size());
+    for (Entry& entry : entries) {
+        if (entry.failure) std::rethrow_exception(entry.failure);
+        if (entry.item) items.push_back(std::move(*entry.item));
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.modified > b.modified; });

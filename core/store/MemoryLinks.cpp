@@ -20,6 +20,9 @@ const text::Regex& tokenPattern() {
 }
 
 bool whiteSpaceOnly(std::string_view s) {
+    bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
     for (char32_t c : text::codePoints(s))
         if (!text::isWhiteSpace(c)) return false;
     return true;
@@ -33,7 +36,10 @@ struct Fence {
 class LinkCollector {
 public:
     void scan(const std::vector<std::string_view>& paragraph) {
-        if (paragraph.empty()) return;
+        // A link never spans lines, and a paragraph without one yields nothing.
+        if (std::none_of(paragraph.begin(), paragraph.end(),
+                         [](std::string_view line) { return line.find("[[") != std::string_view::npos; }))
+            return;
         std::string joined;
         for (std::size_t i = 0; i < paragraph.size(); ++i) {
             if (i) joined += '\n';

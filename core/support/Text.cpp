@@ -8,7 +8,6 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
-#include <mutex>
 #include <stdexcept>
 
 namespace quillbay::text {
@@ -125,16 +124,25 @@ std::optional<Break> firstLineBreak(std::string_view s) {
 }
 
 std::vector<std::string_view> lines(std::string_view s) {
+    // Byte scan: the breaks are \n \v \f \r, C2 85, E2 80 A8 and E2 80 A9, none of which
+    // can appear inside another UTF-8 sequence.
     std::vector<std::string_view> out;
     std::size_t lineStart = 0;
     for (std::size_t i = 0; i < s.size();) {
-        std::size_t start = i;
-        UChar32 c = next(s, i);
-        if (c >= 0 && isLineBreak(static_cast<char32_t>(c))) {
-            out.push_back(s.substr(lineStart, start - lineStart));
-            if (c == '\r' && i < s.size() && s[i] == '\n') ++i;
-            lineStart = i;
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t length = 0;
+        if (c >= '\n' && c <= '\r') length = (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ? 2 : 1;
+        else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85) length = 2;
+        else if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+                 (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9))
+            length = 3;
+        if (length == 0) {
+            ++i;
+            continue;
         }
+        out.push_back(s.substr(lineStart, i - lineStart));
+        i += length;
+        lineStart = i;
     }
     out.push_back(s.substr(lineStart));
     return out;
@@ -170,37 +178,39 @@ int compareUtf16(std::string_view a, std::string_view b) {
 
 namespace {
 
-struct CharacterBreaks {
-    std::mutex mutex;
-    std::unique_ptr<icu::BreakIterator> iterator;
-};
-
-CharacterBreaks& characterBreaks() {
-    static CharacterBreaks breaks;
-    static std::once_flag made;
-    std::call_once(made, [] {
+// One iterator per thread: listing loads items on several threads at once.
+icu::BreakIterator& characterBreaks() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        breaks.iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) throw std::runtime_error("ICU character breaks unavailable");
-    });
-    return breaks;
+        return made;
+    }();
+    return *iterator;
 }
 
-// Byte offset of the end of the first n grapheme clusters, and how many there were.
-std::pair<std::size_t, std::size_t> clusterPrefix(std::string_view s, std::size_t n) {
-    std::string valid = replacingInvalidUtf8(s);
+// Byte offset of the end of the first n grapheme clusters of valid UTF-8, and how many there were.
+std::pair<std::size_t, std::size_t> clusterPrefix(std::string_view valid, std::size_t n) {
+    // Plain ASCII without CR LF: every byte is one character.
+    std::size_t ascii = 0;
+    while (ascii < valid.size() && ascii <= n && static_cast<unsigned char>(valid[ascii]) < 0x80 &&
+           !(valid[ascii] == '\r' && ascii + 1 < valid.size() && valid[ascii + 1] == '\n'))
+        ++ascii;
+    if (ascii == valid.size() && ascii <= n) return {ascii, ascii};
+    if (ascii > n) return {n, n};
+
     UErrorCode status = U_ZERO_ERROR;
     UText* ut = utext_openUTF8(nullptr, valid.data(), static_cast<int64_t>(valid.size()), &status);
-    auto& breaks = characterBreaks();
-    std::lock_guard lock(breaks.mutex);
-    breaks.iterator->setText(ut, status);
+    icu::BreakIterator& breaks = characterBreaks();
+    breaks.setText(ut, status);
     std::size_t count = 0;
     int32_t end = 0;
-    for (int32_t b = breaks.iterator->next(); b != icu::BreakIterator::DONE && count < n; b = breaks.iterator->next()) {
+    for (int32_t b = breaks.next(); b != icu::BreakIterator::DONE && count < n; b = breaks.next()) {
         ++count;
         end = b;
     }
-    breaks.iterator->setText(icu::UnicodeString());
+    breaks.setText(icu::UnicodeString());
     utext_close(ut);
     return {static_cast<std::size_t>(end), count};
 }
@@ -208,11 +218,15 @@ std::pair<std::size_t, std::size_t> clusterPrefix(std::string_view s, std::size_
 } // namespace
 
 std::string prefixCharacters(std::string_view s, std::size_t n) {
+    if (isValidUtf8(s)) return std::string(s.substr(0, clusterPrefix(s, n).first));
     std::string valid = replacingInvalidUtf8(s);
     return valid.substr(0, clusterPrefix(valid, n).first);
 }
 
-std::size_t characterCount(std::string_view s) { return clusterPrefix(s, SIZE_MAX).second; }
+std::size_t characterCount(std::string_view s) {
+    if (isValidUtf8(s)) return clusterPrefix(s, SIZE_MAX).second;
+    return clusterPrefix(replacingInvalidUtf8(s), SIZE_MAX).second;
+}
 
 std::string lowercased(std::string_view s) {
     icu::UnicodeString u = unicode(s);

@@ -24,6 +24,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
+# The official MCP client for the interoperability test, pinned by its lock file.
+if [ ! -d mcp-server/tests/sdk/node_modules/@modelcontextprotocol/sdk ]; then
+  (cd mcp-server/tests/sdk && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
 build_dir=${QUILLBAY_BUILD_DIR:-build}
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

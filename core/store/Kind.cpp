@@ -1,7 +1,6 @@
 #include "store/Kind.h"
 
 #include "support/Failure.h"
-#include "support/Text.h"
 
 namespace quillbay {
 
@@ -38,9 +37,25 @@ std::optional<Kind> kindFromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
+namespace {
+
+// Whether `name` matches ^[a-z0-9]+([-_][a-z0-9]+)*$ as a whole: checked by hand, since
+// every listed item and every link is checked.
+bool plainName(std::string_view name) {
+    auto alphanumeric = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    if (name.empty() || !alphanumeric(name.front()) || !alphanumeric(name.back())) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (alphanumeric(c)) continue;
+        if ((c != '-' && c != '_') || !alphanumeric(name[i + 1])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void validateName(std::string_view name, Kind kind) {
-    static const text::Regex pattern("^[a-z0-9]+([-_][a-z0-9]+)*$");
-    bool valid = name.size() <= 64 && pattern.matches(name) && name != "constructor";
+    bool valid = name.size() <= 64 && plainName(name) && name != "constructor";
     if (kind == Kind::mcps && name == "quillbay") valid = false;
     if (kind == Kind::skills && (name.find('_') != std::string_view::npos || name == "synced" ||
                                  name == "anthropic-skills"))

@@ -13,10 +13,37 @@ namespace quillbay {
 
 namespace {
 
-// An escape, a maximal backtick run, or a link whose name is group 1; tried in that order.
-const text::Regex& tokenPattern() {
-    static const text::Regex pattern(R"(\\[\\`\[]|`+|\[\[([a-z0-9_-]{1,64})\]\])");
-    return pattern;
+// The token pattern \\[\\`\[]|`+|\[\[([a-z0-9_-]{1,64})\]\] scanned by hand: leftmost token first,
+// alternatives in that order, backtick runs greedy, tokens never overlapping. The general
+// regular-expression engine cost more than everything else a listing does per memory.
+bool nameCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'; }
+
+std::vector<text::Regex::Match> tokens(std::string_view s) {
+    std::vector<text::Regex::Match> out;
+    for (std::size_t i = 0; i < s.size();) {
+        char c = s[i];
+        if (c == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '`' || s[i + 1] == '[')) {
+            out.push_back({i, i + 2, {std::nullopt}});
+            i += 2;
+        } else if (c == '`') {
+            std::size_t end = std::min(s.find_first_not_of('`', i), s.size());
+            out.push_back({i, end, {std::nullopt}});
+            i = end;
+        } else if (c == '[' && i + 1 < s.size() && s[i + 1] == '[') {
+            std::size_t begin = i + 2, end = begin;
+            while (end < s.size() && end - begin <= 64 && nameCharacter(s[end])) ++end;
+            std::size_t length = end - begin;
+            if (length >= 1 && length <= 64 && s.compare(end, 2, "]]") == 0) {
+                out.push_back({i, end + 2, {std::pair{begin, end}}});
+                i = end + 2;
+            } else {
+                ++i;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return out;
 }
 
 bool whiteSpaceOnly(std::string_view s) {
@@ -45,7 +72,7 @@ public:
             if (i) joined += '\n';
             joined.append(paragraph[i]);
         }
-        auto matches = tokenPattern().findAll(joined);
+        auto matches = tokens(joined);
 
         // Each backtick run's partner: the nearest later run of exactly the same length.
         std::vector<std::optional<std::size_t>> partner(matches.size());

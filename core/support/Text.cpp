@@ -8,6 +8,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quillbay::text {
@@ -235,6 +236,15 @@ std::string lowercased(std::string_view s) {
 }
 
 std::string folded(std::string_view s, const char* locale) {
+    // Plain ASCII has no diacritics and lower-cases the same in every locale but Turkish ones.
+    std::string_view language = locale ? std::string_view(locale).substr(0, 2) : std::string_view();
+    bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && language != "tr" && language != "az") {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
     icu::UnicodeString u = unicode(s);
     u.toLower(locale ? icu::Locale(locale) : icu::Locale::getRoot());
     UErrorCode status = U_ZERO_ERROR;

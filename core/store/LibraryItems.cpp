@@ -32,9 +32,13 @@ struct ItemFile {
 std::optional<ItemFile> readItemFile(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        if (errno == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
-        throw std::system_error(errno, std::generic_category(), path.string());
+        int error = errno;
+        if (error == ENOENT) return std::nullopt;
+        if (error == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
+        // The type is judged before any read error: a socket or an unreadable folder is refused as such.
+        if (std::optional<FileType> type = fileType(path); type && *type != FileType::regular)
+            throw Failure("Arquivo inválido ou link em " + path.string());
+        throw std::system_error(error, std::generic_category(), path.string());
     }
     struct Closer {
         int fd;
@@ -151,7 +155,15 @@ std::vector<Item> Library::catalog(std::span<const Kind> kinds) const {
     };
     std::vector<Entry> entries;
     for (Kind kind : kinds) {
-        for (const std::string& file : listFolder(root() / std::string(id(kind)))) {
+        std::vector<std::string> files;
+        try {
+            files = listFolder(root() / std::string(id(kind)));
+        } catch (...) {
+            // Reported after the items of the kinds before it, as a walk in order would.
+            entries.push_back(Entry{kind, {}, std::nullopt, std::current_exception()});
+            break;
+        }
+        for (const std::string& file : files) {
             if (file == ".DS_Store" || isTemporaryFile(file)) continue;
             Entry entry{kind, file, std::nullopt, nullptr};
             if (kind != Kind::skills) {
@@ -182,9 +194,16 @@ std::vector<Item> Library::catalog(std::span<const Kind> kinds) const {
         loadRange(0, entries.size());
     } else {
         std::vector<std::thread> threads;
+        threads.reserve(workers);
         std::size_t share = (entries.size() + workers - 1) / workers;
-        for (std::size_t begin = 0; begin < entries.size(); begin += share)
-            threads.emplace_back(loadRange, begin, std::min(entries.size(), begin + share));
+        std::size_t begin = 0;
+        try {
+            for (; begin < entries.size(); begin += share)
+                threads.emplace_back(loadRange, begin, std::min(entries.size(), begin + share));
+        } catch (const std::system_error&) {
+            // No thread to be had: load the rest here rather than abandon the started ones.
+            loadRange(begin, entries.size());
+        }
         for (std::thread& thread : threads) thread.join();
     }
 

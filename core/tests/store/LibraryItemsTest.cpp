@@ -5,8 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace quillbay;
 using namespace quillbay::testing;
@@ -156,6 +160,17 @@ TEST_F(Items, LoadRefusesBrokenFiles) {
     fs::create_symlink(tmp / "elsewhere.md", memories() / "link.md");
     EXPECT_EQ(failureOf([&] { library.memory("link"); }),
               "Arquivo inválido ou link em " + (memories() / "link.md").string());
+
+    // A socket cannot be opened at all: its type still decides the message.
+    fs::path socketPath = memories() / "sock.md";
+    int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(socketFd);
+    EXPECT_EQ(failureOf([&] { library.memory("sock"); }), "Arquivo inválido ou link em " + socketPath.string());
 }
 
 TEST_F(Items, ListingIsStrictButSkipsSystemFiles) {
@@ -168,6 +183,25 @@ TEST_F(Items, ListingIsStrictButSkipsSystemFiles) {
     EXPECT_EQ(failureOf([&] { list({Kind::memories}); }), "Arquivo inesperado: stray.txt");
     fs::rename(memories() / "stray.txt", memories() / "STRAY.MD");
     EXPECT_EQ(failureOf([&] { list({Kind::memories}); }), "Arquivo inesperado: STRAY.MD");
+
+    // A later kind's listing error does not win over an earlier kind's failure.
+    fs::remove_all(library.root() / "skills");
+    std::vector<Kind> both{Kind::memories, Kind::skills};
+    EXPECT_EQ(failureOf([&] { library.catalog(both); }), "Arquivo inesperado: STRAY.MD");
+}
+
+TEST_F(Items, LargeListingReportsTheFirstFailureInListingOrder) {
+    // Enough items to load on several threads; the failures come from both the name check and loading.
+    for (int i = 0; i < 300; ++i) writeText(memories() / ("m" + std::to_string(i) + ".md"), "# T\n\nbody");
+    writeText(memories() / "stray.txt", "");
+    writeText(memories() / "bin.md", "\xFF");
+    std::string expected;
+    for (const std::string& name : listFolder(memories())) {
+        if (name == "stray.txt") expected = "Arquivo inesperado: stray.txt";
+        if (name == "bin.md") expected = "Arquivo ausente ou fora de UTF-8 em " + (memories() / "bin.md").string();
+        if (!expected.empty()) break;
+    }
+    EXPECT_EQ(failureOf([&] { list({Kind::memories}); }), expected);
 }
 
 TEST_F(Items, ListsNewestFirstKeepingOrderAmongEqualDates) {

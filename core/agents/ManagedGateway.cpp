@@ -67,7 +67,8 @@ Shipped& shipped() {
 }  // namespace
 
 std::optional<ManagedGateway> ManagedGateway::described(const fs::path& resources) {
-    fs::path folder = fs::absolute(resources) / "Gateway";
+    // Normalised: a ".." left in the tool's path (e.g. "bin/../share") would make gatewayDigest refuse it.
+    fs::path folder = fs::absolute(resources).lexically_normal() / "Gateway";
     fs::path tool = folder / "quillbay";
     if (!executableFile(tool)) return std::nullopt;
     std::optional<std::string> version = readUtf8(folder / "version.txt");

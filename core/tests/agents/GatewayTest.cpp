@@ -93,6 +93,16 @@ TEST(ManagedGateway, DescriptionReadFromTheResourceFolder) {
         EXPECT_EQ(gateway->cliVersion, c.versions->first) << c.label;
         EXPECT_EQ(gateway->nodeVersion, c.versions->second) << c.label;
     }
+
+    // A resource folder named through "..": the tool's path comes out plain, so the digest check accepts it.
+    TempFolder resources;
+    files("1", "v20")(resources / "Gateway");
+    mkdir(resources / "bin");
+    std::optional<ManagedGateway> named = ManagedGateway::described(resources / "bin/./..");
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(named->path, (resources / "Gateway/quillbay").lexically_normal().string());
+    Library library(resources / "home", resources / "user");
+    EXPECT_EQ(library.gatewayDigest(named->path), sha256sum(resources / "Gateway/quillbay"));
 }
 
 TEST(ManagedGateway, BundledIsWorkedOutOnceFromTheNamedResources) {
@@ -109,6 +119,12 @@ TEST(ManagedGateway, BundledIsWorkedOutOnceFromTheNamedResources) {
     // Replacing the files while the process runs changes nothing.
     writeText(resources / "Gateway/version.txt", "3.0.0\n");
     EXPECT_EQ(ManagedGateway::bundled()->cliVersion, "2.0.0");
+
+    // The application's own search: the shipped tool, then these folders in this order.
+    GatewaySearch search = GatewaySearch::standard("/home/someone");
+    EXPECT_EQ(search.shipped, first);
+    EXPECT_EQ(search.folders, (std::vector<fs::path>{"/home/someone/.local/bin", "/home/linuxbrew/.linuxbrew/bin",
+                                                     "/usr/local/bin"}));
 }
 
 TEST(ManagedGateway, PrepareMapsTheExitStatus) {

@@ -1,4 +1,5 @@
 #include "agents/AgentServer.h"
+#include "agents/CodexServers.h"
 #include "EditorFixtures.h"
 
 using namespace quillbay;
@@ -69,13 +70,11 @@ TEST(AgentServer, Equivalence) {
         EXPECT_EQ(equivalent(json::parse(c.existing), c.definition, c.agent), c.expected) << c.what;
 }
 
-// Values read from TOML compare with JSON by value: an integer equals the same float, never a text.
-TEST(AgentServer, NumbersCompareByValue) {
-    const json definition = json::parse(R"({"type":"http","url":"https://h.example/mcp"})");
-    json entry = {{"url", "https://h.example/mcp"}, {"n", 1}};
-    json same = {{"url", "https://h.example/mcp"}, {"n", 1.0}};
-    json text = {{"url", "https://h.example/mcp"}, {"n", "1"}};
-    EXPECT_EQ(entry, same);
-    EXPECT_NE(entry, text);
-    EXPECT_FALSE(equivalent(entry, definition, Agent::codex));  // "n" is an extra key either way
+// Values read from Codex's file compare with JSON by value: an integer equals the same float,
+// never a text or a Boolean.
+TEST(AgentServer, TomlValuesCompareWithJsonByValue) {
+    ServerEntry read = codexServers("[mcp_servers.s]\nn = 1\nf = 2.0\nt = \"3\"\nb = true\n").at("s");
+    EXPECT_EQ(read, json::parse(R"({"n":1.0,"f":2,"t":"3","b":true})"));
+    EXPECT_NE(read, json::parse(R"({"n":1,"f":2,"t":3,"b":true})"));
+    EXPECT_NE(read, json::parse(R"({"n":1,"f":2,"t":"3","b":1})"));
 }

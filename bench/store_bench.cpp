@@ -1,5 +1,6 @@
-// Listing memories and digesting a large skill tree, with sha256sum over the same files as the yardstick.
+// Listing memories, reading a SKILL.md with a huge header and digesting a large skill tree, with sha256sum over the same files as the yardstick.
 #include "store/Library.h"
+#include "store/SkillDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,16 @@ void TreeDigestOverFiftyMegabytes(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(treeDigest(tree));
 }
 BENCHMARK(TreeDigestOverFiftyMegabytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A repository's SKILL.md may carry any number of header keys: reading it must stay linear.
+void SkillHeaderWithManyKeys(benchmark::State& state) {
+    std::string text = "---\nname: demo\ndescription: d\n";
+    for (int64_t i = 0; i < state.range(0); ++i) text += "key-" + std::to_string(i) + ": value\n";
+    text += "---\nbody\n";
+    for (auto _ : state) benchmark::DoNotOptimize(SkillDocument(text));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(SkillHeaderWithManyKeys)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()->Unit(benchmark::kMillisecond);
 
 double sha256sumMilliseconds(const fs::path& tree) {
     std::string command = "find '" + tree.string() + "' -type f -exec sha256sum {} + > /dev/null";

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 namespace quillbay::yaml {
 
@@ -39,6 +40,7 @@ private:
 struct Frame {
     Node node;
     std::optional<std::string> key;
+    std::unordered_set<std::string> keys;  // a mapping's keys so far: a repeat is found without a linear scan
 };
 
 // Adds a finished node to the collection on top; true when it was the root.
@@ -52,7 +54,7 @@ bool attach(std::vector<Frame>& stack, Node node, Node& root) {
         top.node.items.push_back(std::move(node));
     } else if (!top.key) {
         if (node.type != Node::Type::scalar) throw Error("chave que não é texto");
-        if (top.node.find(node.scalar)) throw Error("chave repetida: " + node.scalar);
+        if (!top.keys.insert(node.scalar).second) throw Error("chave repetida: " + node.scalar);
         top.key = std::move(node.scalar);
     } else {
         top.node.entries.emplace_back(std::move(*top.key), std::move(node));

@@ -13,6 +13,7 @@ TEST(Yaml, DecodesATreeWithScalarsAsTheirValueText) {
                                   "folded: >\n  one\n  two\n"
                                   "list:\n  - a\n  - [b, c]\n"
                                   "nested: {k: v}\n"
+                                  "sibling: {k: w}\n"
                                   "tagged: !custom raw\n");
     ASSERT_EQ(root.type, yaml::Node::Type::mapping);
     EXPECT_EQ(root.text("name"), "demo");
@@ -28,6 +29,7 @@ TEST(Yaml, DecodesATreeWithScalarsAsTheirValueText) {
     EXPECT_EQ(list->items[0].scalar, "a");
     EXPECT_EQ(list->items[1].items.at(1).scalar, "c");
     EXPECT_EQ(root.find("nested")->text("k"), "v");
+    EXPECT_EQ(root.find("sibling")->text("k"), "w") << "each mapping has its own keys";
     EXPECT_EQ(root.entries.front().first, "name") << "members keep document order";
     EXPECT_THROW(root.text("list"), yaml::Error);
     EXPECT_THROW(root.text("missing"), yaml::Error);
@@ -41,6 +43,7 @@ TEST(Yaml, RefusesWhatItDoesNotDecode) {
         "a: 1\n---\nb: 2\n",             // a second document
         "a: &x 1\nb: *x\n",              // aliases are refused
         "a: 1\na: 2\n",                  // repeated key
+        "n: {k: 1, j: 2, k: 3}\n",        // repeated key in a nested mapping
         "? [1]\n: 2\n",                  // key that is not a scalar
         "a: [1\n",                       // not YAML
         "a: \xff\n",                     // invalid UTF-8

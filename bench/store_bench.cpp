@@ -1,5 +1,6 @@
 // Listing memories, reading a SKILL.md with a huge header and digesting a large skill tree, with sha256sum over the same files as the yardstick.
 #include "store/Library.h"
+#include "store/ContextIndex.h"
 #include "store/SkillDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -68,6 +69,15 @@ void ItemsOverTenThousandMemories(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(library.items(kinds));
 }
 BENCHMARK(ItemsOverTenThousandMemories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void WarmSearchOverTenThousandMemories(benchmark::State& state) {
+    Library& library = memoryLibrary();
+    const Kind kinds[] = {Kind::memories};
+    ContextIndex index;
+    index.search(library.items(kinds), "warm up", 0);
+    for (auto _ : state) benchmark::DoNotOptimize(index.search(library.items(kinds), "fhahiw ddoqzl", 0));
+}
+BENCHMARK(WarmSearchOverTenThousandMemories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void TreeDigestOverFiftyMegabytes(benchmark::State& state) {
     const fs::path& tree = skillTree();

@@ -3,6 +3,7 @@
 #include "store/MemoryLinks.h"
 #include "store/SkillDocument.h"
 #include "support/Failure.h"
+#include "support/Parallel.h"
 #include "support/Text.h"
 
 #include <algorithm>
@@ -187,23 +188,43 @@ json ContextIndex::search(std::span<const Item> items, std::string_view query, s
     if (text::utf16Length(query) > maximumQueryLength) throw Failure("Use até 256 caracteres na busca.");
     std::vector<std::string> queryWords = words(query);
 
+    // Each item is prepared (when its version changed) and matched on its own: do that on a few
+    // threads, then gather in item order so the first failure and the ranking ties are as in one pass.
+    struct Slot {
+        std::shared_ptr<const Document> document;
+        std::optional<Document::Match> match;
+        std::exception_ptr failure;
+    };
+    std::vector<Slot> slots(items.size());
+    parallelRanges(items.size(), 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const Item& item = items[i];
+            Slot& slot = slots[i];
+            try {
+                if (auto old = docs_.find(item.id()); old != docs_.end() && old->second->version == item.version)
+                    slot.document = old->second;
+                else
+                    slot.document = std::make_shared<const Document>(Document::prepare(item));
+                slot.match = slot.document->match(item.name, queryWords);
+            } catch (...) {
+                slot.failure = std::current_exception();
+            }
+        }
+    });
+
     struct Hit {
         const Item* item;
         long score;
         std::string excerpt;
     };
-    std::map<std::string, std::shared_ptr<const Document>> fresh;
+    Documents fresh;
+    fresh.reserve(items.size());
     std::vector<Hit> hits;
-    for (const Item& item : items) {
-        std::string key = item.id();
-        std::shared_ptr<const Document> document;
-        if (auto old = docs_.find(key); old != docs_.end() && old->second->version == item.version)
-            document = old->second;
-        else
-            document = std::make_shared<const Document>(Document::prepare(item));
-        fresh[key] = document;
-        if (auto match = document->match(item.name, queryWords))
-            hits.push_back({&item, match->score, std::move(match->excerpt)});
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Slot& slot = slots[i];
+        if (slot.failure) std::rethrow_exception(slot.failure);
+        fresh[items[i].id()] = std::move(slot.document);
+        if (slot.match) hits.push_back({&items[i], slot.match->score, std::move(slot.match->excerpt)});
     }
     auto backlinks = backlinkMap(items, backlinkLimit);
     docs_ = std::move(fresh);

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillbay {
@@ -49,7 +50,7 @@ public:
     };
 
     // Item key ("memories/notes") to its document, shared so that reuse copies nothing.
-    using Documents = std::map<std::string, std::shared_ptr<const Document>>;
+    using Documents = std::unordered_map<std::string, std::shared_ptr<const Document>>;
 
     ContextIndex() = default;
 

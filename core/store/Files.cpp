@@ -38,7 +38,9 @@ struct Descriptor {
 class Sha256 {
 public:
     Sha256() : context(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-        if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        // Fetched once: an implicit fetch on every digest takes a lock shared by all threads.
+        static EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        if (!context || !algorithm || EVP_DigestInit_ex(context.get(), algorithm, nullptr) != 1)
             throw std::runtime_error("SHA-256 unavailable");
     }
     void update(const void* data, std::size_t size) { EVP_DigestUpdate(context.get(), data, size); }

@@ -5,6 +5,7 @@
 #include "store/ServerConfig.h"
 #include "store/SkillDocument.h"
 #include "support/Failure.h"
+#include "support/Parallel.h"
 #include "support/Text.h"
 #include "support/Uuid.h"
 
@@ -13,7 +14,6 @@
 #include <unistd.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 
 namespace quillbay {
 
@@ -188,24 +188,7 @@ std::vector<Item> Library::catalog(std::span<const Kind> kinds) const {
             }
         }
     };
-    std::size_t workers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-    if (entries.size() < 256) workers = 1;
-    if (workers == 1) {
-        loadRange(0, entries.size());
-    } else {
-        std::vector<std::thread> threads;
-        threads.reserve(workers);
-        std::size_t share = (entries.size() + workers - 1) / workers;
-        std::size_t begin = 0;
-        try {
-            for (; begin < entries.size(); begin += share)
-                threads.emplace_back(loadRange, begin, std::min(entries.size(), begin + share));
-        } catch (const std::system_error&) {
-            // No thread to be had: load the rest here rather than abandon the started ones.
-            loadRange(begin, entries.size());
-        }
-        for (std::thread& thread : threads) thread.join();
-    }
+    parallelRanges(entries.size(), 32, loadRange);
 
     std::vector<Item> items;
     items.reserve(entries.size());

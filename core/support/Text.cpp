@@ -262,7 +262,36 @@ std::string folded(std::string_view s, const char* locale) {
 
 struct Regex::Impl {
     std::unique_ptr<icu::RegexPattern> pattern;
+
+    // A matcher over `ut`; closes `ut` itself when none can be made.
+    std::unique_ptr<icu::RegexMatcher> matcherOver(UText* ut) const {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(status));
+        if (U_FAILURE(status)) {
+            utext_close(ut);
+            throw std::runtime_error("ICU matcher unavailable");
+        }
+        matcher->reset(ut);
+        return matcher;
+    }
 };
+
+namespace {
+
+Regex::Match currentMatch(const icu::RegexMatcher& matcher) {
+    UErrorCode status = U_ZERO_ERROR;
+    Regex::Match m;
+    m.begin = static_cast<std::size_t>(matcher.start64(status));
+    m.end = static_cast<std::size_t>(matcher.end64(status));
+    for (int32_t g = 1; g <= matcher.groupCount(); ++g) {
+        int64_t b = matcher.start64(g, status), e = matcher.end64(g, status);
+        if (b < 0) m.groups.emplace_back(std::nullopt);
+        else m.groups.emplace_back(std::pair{static_cast<std::size_t>(b), static_cast<std::size_t>(e)});
+    }
+    return m;
+}
+
+} // namespace
 
 Regex::Regex(std::string_view pattern, bool caseInsensitive) : impl(std::make_unique<Impl>()) {
     UErrorCode status = U_ZERO_ERROR;
@@ -279,23 +308,10 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 std::optional<Regex::Match> Regex::find(std::string_view text, std::size_t from) const {
     UErrorCode status = U_ZERO_ERROR;
     UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    std::unique_ptr<icu::RegexMatcher> matcher(impl->pattern->matcher(status));
-    if (U_FAILURE(status)) {
-        utext_close(ut);
-        throw std::runtime_error("ICU matcher unavailable");
-    }
-    matcher->reset(ut);
+    std::unique_ptr<icu::RegexMatcher> matcher = impl->matcherOver(ut);
     std::optional<Match> result;
     if (from <= text.size() && matcher->find(static_cast<int64_t>(from), status) && U_SUCCESS(status)) {
-        Match m;
-        m.begin = static_cast<std::size_t>(matcher->start64(status));
-        m.end = static_cast<std::size_t>(matcher->end64(status));
-        for (int32_t g = 1; g <= matcher->groupCount(); ++g) {
-            int64_t b = matcher->start64(g, status), e = matcher->end64(g, status);
-            if (b < 0) m.groups.emplace_back(std::nullopt);
-            else m.groups.emplace_back(std::pair{static_cast<std::size_t>(b), static_cast<std::size_t>(e)});
-        }
-        result = std::move(m);
+        result = currentMatch(*matcher);
     }
     matcher.reset();
     utext_close(ut);
@@ -305,23 +321,10 @@ std::optional<Regex::Match> Regex::find(std::string_view text, std::size_t from)
 std::vector<Regex::Match> Regex::findAll(std::string_view text) const {
     UErrorCode status = U_ZERO_ERROR;
     UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    std::unique_ptr<icu::RegexMatcher> matcher(impl->pattern->matcher(status));
-    if (U_FAILURE(status)) {
-        utext_close(ut);
-        throw std::runtime_error("ICU matcher unavailable");
-    }
-    matcher->reset(ut);
+    std::unique_ptr<icu::RegexMatcher> matcher = impl->matcherOver(ut);
     std::vector<Match> out;
-    while (matcher->find() ) {
-        Match m;
-        m.begin = static_cast<std::size_t>(matcher->start64(status));
-        m.end = static_cast<std::size_t>(matcher->end64(status));
-        for (int32_t g = 1; g <= matcher->groupCount(); ++g) {
-            int64_t b = matcher->start64(g, status), e = matcher->end64(g, status);
-            if (b < 0) m.groups.emplace_back(std::nullopt);
-            else m.groups.emplace_back(std::pair{static_cast<std::size_t>(b), static_cast<std::size_t>(e)});
-        }
-        out.push_back(std::move(m));
+    while (matcher->find()) {
+        out.push_back(currentMatch(*matcher));
     }
     matcher.reset();
     utext_close(ut);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "support/Failure.h"
+
 // Small helpers shared by the core's tests.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +17,16 @@
 namespace quillbay::testing {
 
 namespace fs = std::filesystem;
+
+// The sentence of the Failure `action` throws, or "" when it throws none.
+inline std::string failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+    return "";
+}
 
 // A private folder under the shared temporary folder, removed afterwards.
 class TempFolder {

@@ -24,15 +24,6 @@ void writeScript(const fs::path& path, const std::string& body, fs::perms mode =
 
 void mkdir(const fs::path& path) { fs::create_directories(path); }
 
-std::string failureOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
-}
-
 } // namespace
 
 TEST(ManagedGateway, DescriptionReadFromTheResourceFolder) {

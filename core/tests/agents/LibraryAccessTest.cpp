@@ -1,4 +1,5 @@
 #include "TemporaryLibrary.h"
+#include "TestSupport.h"
 
 #include "support/Failure.h"
 
@@ -7,18 +8,11 @@
 
 using namespace quillbay;
 
+using quillbay::testing::failureOf;
+
 namespace {
 
 const std::string invalid = "Preferências inválidas. Confira o arquivo access.json.";
-
-std::string messageOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
-}
 
 } // namespace
 
@@ -83,31 +77,31 @@ TEST_F(LibraryAccess, SavedPoliciesReadBackAndEditsLeaveTheOriginal) {
 
 TEST_F(LibraryAccess, FaultyPoliciesAreRefusedAndLeftAlone) {
     write(home() / "access.json", R"({"claude":{}})");
-    EXPECT_EQ(messageOf([&] { library->access(Agent::codex, true); }), invalid);
-    EXPECT_EQ(messageOf([&] { library->saveAccess(Agent::codex, AgentAccess()); }), invalid);
+    EXPECT_EQ(failureOf([&] { library->access(Agent::codex, true); }), invalid);
+    EXPECT_EQ(failureOf([&] { library->saveAccess(Agent::codex, AgentAccess()); }), invalid);
     EXPECT_EQ(readFile(home() / "access.json"), R"({"claude":{}})");
 
     AgentAccess bad;
     bad.disabledServers = {"quillbay"};
     fs::remove(home() / "access.json");
-    EXPECT_EQ(messageOf([&] { library->saveAccess(Agent::codex, bad); }),
+    EXPECT_EQ(failureOf([&] { library->saveAccess(Agent::codex, bad); }),
               "Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.");
     EXPECT_FALSE(fs::exists(home() / "access.json"));
 }
 
 TEST_F(LibraryAccess, AFolderOrLinkInPlaceOfTheFileIsRefused) {
     fs::create_directories(home() / "access.json");
-    EXPECT_EQ(messageOf([&] { library->access(Agent::claude, false); }),
+    EXPECT_EQ(failureOf([&] { library->access(Agent::claude, false); }),
               "Arquivo inválido ou link em " + (home() / "access.json").string());
     fs::remove(home() / "access.json");
     write(folder / "elsewhere.json", "{}");
     fs::create_symlink(folder / "elsewhere.json", home() / "access.json");
-    EXPECT_EQ(messageOf([&] { library->access(Agent::claude, false); }),
+    EXPECT_EQ(failureOf([&] { library->access(Agent::claude, false); }),
               "Arquivo inválido ou link em " + (home() / "access.json").string());
 }
 
 TEST_F(LibraryAccess, ABusyLockFailsAtOnce) {
     write(home() / ".lock", "1");
     const std::string busy = "Biblioteca ocupada. Aguarde a outra operação e tente de novo.";
-    EXPECT_EQ(messageOf([&] { library->access(Agent::claude, false); }), busy);
+    EXPECT_EQ(failureOf([&] { library->access(Agent::claude, false); }), busy);
 }

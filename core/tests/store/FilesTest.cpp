@@ -14,14 +14,6 @@ using namespace quillbay::testing;
 
 namespace {
 
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
-}
 
 // The record the tree digest feeds for one file, built by hand.
 std::string record(const std::string& path, bool executable, const fs::path& file) {

@@ -20,14 +20,6 @@ namespace {
 const char* versionMessage = "O item já existe ou mudou em outra sessão. Reabra-o antes de editar.";
 const char* memoryMessage = "Informe o título em uma linha (até 160 caracteres) e o texto da memória (até 200 mil).";
 
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
-}
 
 std::string skillText(const std::string& name, const std::string& body = "Body\n") {
     return "---\nname: " + name + "\ndescription: Does things\n---\n" + body;

@@ -43,8 +43,8 @@ std::size_t valueStart(std::string_view text) {
     return i;
 }
 
-// Offset of the bracket that opens one level too many, if any. Only called on valid JSON,
-// so strings are the only places where brackets do not count.
+// Offset of the bracket that opens one level too many, if any. Only called on text that is
+// valid up to that bracket, so strings are the only places where brackets do not count.
 std::optional<std::size_t> tooDeep(std::string_view text) {
     std::size_t depth = 0;
     bool inString = false;
@@ -75,7 +75,21 @@ struct Reader : nlohmann::detail::json_sax_dom_parser<json> {
         return false;
     }
 
+    // Stops at the first level too many, before a long run of brackets costs time and memory.
+    bool start_object(std::size_t elements) { return opened() && json_sax_dom_parser::start_object(elements); }
+    bool start_array(std::size_t elements) { return opened() && json_sax_dom_parser::start_array(elements); }
+    bool end_object() { return --depth, json_sax_dom_parser::end_object(); }
+    bool end_array() { return --depth, json_sax_dom_parser::end_array(); }
+
     std::size_t stoppedAt = 0;
+    bool tooDeep = false;
+
+private:
+    bool opened() {
+        tooDeep = ++depth > jsonMaximumDepth;
+        return !tooDeep;
+    }
+    std::size_t depth = 0;
 };
 
 } // namespace
@@ -84,10 +98,12 @@ json parseJson(std::string_view text, JsonTop top) {
     json value;
     Reader reader(value);
     // The position is the 1-based index of the last character read: where reading stopped.
-    if (!json::sax_parse(text.begin(), text.end(), &reader))
+    if (!json::sax_parse(text.begin(), text.end(), &reader)) {
+        // The text read so far was valid, so the first bracket one level too deep is where reading stopped.
+        if (reader.tooDeep) throw errorAt(text, tooDeep(text).value_or(0));
         throw errorAt(text, reader.stoppedAt == 0 ? 0 : reader.stoppedAt - 1);
+    }
     if (top == JsonTop::container && !value.is_object() && !value.is_array()) throw errorAt(text, valueStart(text));
-    if (auto offset = tooDeep(text)) throw errorAt(text, *offset);
     return value;
 }
 

@@ -74,6 +74,13 @@ TEST(Json, RefusesNestingBeyondTheLimit) {
     } catch (const JsonSyntaxError& error) {
         EXPECT_EQ(error.column, jsonMaximumDepth + 1);
     }
+    // Reading stops at the first level too many, not at a later fault: a long run of brackets is cheap.
+    try {
+        parseJson(std::string(jsonMaximumDepth + 10, '[') + "x");
+        FAIL();
+    } catch (const JsonSyntaxError& error) {
+        EXPECT_EQ(error.column, jsonMaximumDepth + 1);
+    }
     // Brackets inside strings do not count.
     EXPECT_NO_THROW(parseJson("[\"" + std::string(1000, '[') + "\\\"\"]"));
 }

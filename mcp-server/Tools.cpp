@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -60,13 +61,21 @@ std::optional<std::string> version(const json& arguments) {
     return std::nullopt;
 }
 
-// Anything but a JSON integer counts as 0; integers beyond the signed range are clamped.
+// Anything but an integer counts as 0; integers beyond the signed range are clamped. A number
+// written with a zero fraction ("30.0") is an integer too, as the advertised schema's "integer" means.
 std::int64_t offset(const json& arguments) {
     auto value = arguments.find("offset");
     if (value == arguments.end()) return 0;
     if (value->is_number_unsigned())
         return static_cast<std::int64_t>(std::min<std::uint64_t>(value->get<std::uint64_t>(), INT64_MAX));
     if (value->is_number_integer()) return value->get<std::int64_t>();
+    if (value->is_number_float()) {
+        double number = value->get<double>();
+        if (!std::isfinite(number) || number != std::trunc(number)) return 0;
+        if (number >= 0x1p63) return INT64_MAX;
+        if (number < -0x1p63) return INT64_MIN;
+        return static_cast<std::int64_t>(number);
+    }
     return 0;
 }
 

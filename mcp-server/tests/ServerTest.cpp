@@ -283,10 +283,12 @@ TEST_F(McpServer, PagesThirtyMemoriesAtATimeNewestFirst) {
     EXPECT_TRUE(last["items"][0]["modified"].is_number_float());
 
     // An offset that is not an integer counts as 0; a negative one acts as 0.
-    for (const json& offset : {json("30"), json(-5), json(30.0), json(nullptr), json(true)})
+    for (const json& offset : {json("30"), json(-5), json(30.5), json(-1e300), json(nullptr), json(true), json::array({30})})
         EXPECT_EQ(ids(success("search_memories", {{"offset", offset}})), ids(first)) << offset.dump();
-    EXPECT_EQ(ids(success("search_memories", {{"offset", 40}})), std::vector<std::string>{});
-    EXPECT_EQ(ids(success("search_memories", {{"offset", 18446744073709551615ull}})), std::vector<std::string>{});
+    // A number with a zero fraction is an integer.
+    EXPECT_EQ(ids(success("search_memories", {{"offset", 30.0}})), std::vector<std::string>{"m00"});
+    for (const json& offset : {json(40), json(18446744073709551615ull), json(1e300)})
+        EXPECT_EQ(ids(success("search_memories", {{"offset", offset}})), std::vector<std::string>{}) << offset.dump();
     EXPECT_EQ(ids(success("search_memories", {{"query", 12}})), ids(first));
 }
 

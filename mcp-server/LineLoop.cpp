@@ -1,6 +1,7 @@
 #include "LineLoop.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace quillbay {
@@ -9,12 +10,22 @@ namespace {
 
 constexpr std::size_t readSize = 1 << 18;
 
+// A descriptor inherited in non-blocking mode is waited on, never taken as closed.
+bool waitFor(int fd, short events) {
+    pollfd p{fd, events, 0};
+    while (::poll(&p, 1, -1) < 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+
 // One write for the whole reply; a pipe may take less, and then the rest follows.
 bool writeAll(int output, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(output, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR || (wouldBlock() && waitFor(output, POLLOUT))) continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -43,7 +54,7 @@ void serveLines(int input, int output, const std::function<std::optional<std::st
         std::size_t filled = buffer.size();
         buffer.resize(filled + readSize);
         ssize_t n = ::read(input, buffer.data() + filled, readSize);
-        if (n < 0 && errno == EINTR) {
+        if (n < 0 && (errno == EINTR || (wouldBlock() && waitFor(input, POLLIN)))) {
             buffer.resize(filled);
             continue;
         }

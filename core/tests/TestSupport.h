@@ -12,7 +12,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillbay::testing {
 
@@ -100,6 +102,25 @@ inline std::string sha256sum(const fs::path& file) { return shell("sha256sum " +
 inline std::string sha256sumOf(const std::string& bytes, const fs::path& scratch) {
     writeText(scratch, bytes);
     return sha256sum(scratch);
+}
+
+// Runs `action` while this process can open no further descriptor: the one way to make a
+// file creation fail that also works for root, who writes anywhere.
+inline void withoutFreeDescriptors(const std::function<void()>& action) {
+    rlimit saved {};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    try {
+        action();
+    } catch (...) {
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        throw;
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 // Sets or unsets an environment variable for the life of the value.

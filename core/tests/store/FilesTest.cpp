@@ -76,13 +76,13 @@ TEST(Files, FailedRenameLeavesTheOldTargetAndNoTemporaryFile) {
     EXPECT_THAT(listFolder(tmp.path()), ::testing::ElementsAre("target"));
 }
 
-TEST(Files, UnwritableFolderFailsWithItsPath) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+TEST(Files, UncreatableTemporaryFileFailsWithTheFolder) {
     TempFolder tmp;
-    fs::create_directory(tmp / "ro");
-    ::chmod((tmp / "ro").c_str(), 0500);
-    EXPECT_EQ(failureOf([&] { writeFile("x", tmp / "ro" / "f"); }),
-              "Não foi possível escrever em " + (tmp / "ro").string());
+    fs::create_directory(tmp / "folder");
+    std::string message;
+    withoutFreeDescriptors([&] { message = failureOf([&] { writeFile("x", tmp / "folder" / "f"); }); });
+    EXPECT_EQ(message, "Não foi possível escrever em " + (tmp / "folder").string());
+    EXPECT_TRUE(listFolder(tmp / "folder").empty());
 }
 
 TEST(Files, DigestIsLowerCaseSha256) {

@@ -86,16 +86,11 @@ TEST(Library, RefusesALinkedLibraryFolder) {
     EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
 }
 
-TEST(Library, UnwritableHomeIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+TEST(Library, LockThatCannotBeCreatedIsReported) {
     TempFolder tmp;
-    fs::create_directories(tmp / "home");
-    ::chmod((tmp / "home").c_str(), 0500);
     Library library(tmp / "home", tmp.path());
-    try {
-        library.locked([] {});
-        ADD_FAILURE();
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.what(), "Sem acesso de gravação em " + (tmp / "home").string());
-    }
+    std::string message;
+    withoutFreeDescriptors([&] { message = failureOf([&] { library.locked([] {}); }); });
+    EXPECT_EQ(message, "Sem acesso de gravação em " + (tmp / "home").string());
+    EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
 }

@@ -1,25 +1,21 @@
-// Start-up of QuillbayMCP and of the reference memory server, and search latency over many memories.
-// Usage: node bench/mcp_bench.mjs <QuillbayMCP path> [--runs N] [--memories N] [--searches N]
+// Search latency of QuillbayMCP over many memories (start-up is timed natively by bench/startup_bench.cpp).
+// Usage: node bench/mcp_bench.mjs <QuillbayMCP path> [--memories N] [--searches N]
 import { spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync, utimesSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
-const here = dirname(fileURLToPath(import.meta.url));
 const [binary, ...rest] = process.argv.slice(2);
 if (!binary) {
-  console.error('usage: node bench/mcp_bench.mjs <QuillbayMCP path> [--runs N] [--memories N] [--searches N]');
+  console.error('usage: node bench/mcp_bench.mjs <QuillbayMCP path> [--memories N] [--searches N]');
   process.exit(64);
 }
 const option = (name, fallback) => {
   const at = rest.indexOf(name);
   return at >= 0 ? Number(rest[at + 1]) : fallback;
 };
-const runs = option('--runs', 50);
 const memoryCount = option('--memories', 10000);
 const searches = option('--searches', 30);
-const peer = join(here, 'node_modules/@modelcontextprotocol/server-memory/dist/index.js');
 
 const initialize = JSON.stringify({
   jsonrpc: '2.0', id: 1, method: 'initialize',
@@ -57,27 +53,6 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 const ms = (value) => `${value.toFixed(2)} ms`;
-
-// From spawning the program to reading its reply to "initialize".
-async function startUp(command, args, env) {
-  const began = now();
-  const server = start(command, args, env);
-  server.send(initialize);
-  const reply = JSON.parse(await server.line());
-  const took = now() - began;
-  if (!reply.result && command !== '/bin/cat') throw new Error(`no initialize result from ${command}: ${JSON.stringify(reply)}`);
-  await server.stop();
-  return took;
-}
-
-async function startUpMedian(label, command, args, env) {
-  for (let i = 0; i < 3; ++i) await startUp(command, args, env); // warm the page cache
-  const times = [];
-  for (let i = 0; i < runs; ++i) times.push(await startUp(command, args, env));
-  const result = median(times);
-  console.log(`${label.padEnd(28)} median ${ms(result)}  (min ${ms(Math.min(...times))}, max ${ms(Math.max(...times))}, ${runs} runs)`);
-  return result;
-}
 
 // Deterministic text from a small generator, so every run searches the same library.
 function generator(seed) {
@@ -134,27 +109,16 @@ async function searchLatency(home, query) {
   return { cold: cold.took, warm: median(warm), total: cold.total };
 }
 
-const peerFolder = mkdtempSync(join(tmpdir(), 'quillbay-bench-peer-'));
 const home = mkdtempSync(join(tmpdir(), 'quillbay-bench-home-'));
 try {
-  console.log('Start-up to the initialize reply');
-  // /bin/cat echoes the request: the cost of spawning and of the pipes alone.
-  const floor = await startUpMedian('harness floor (/bin/cat)', '/bin/cat', []);
-  const ours = await startUpMedian('QuillbayMCP', binary, ['--home', home]);
-  console.log(`QuillbayMCP beyond the floor        ${ms(ours - floor)}`);
-  const theirs = await startUpMedian('server-memory (reference)', process.execPath, [peer],
-    { MEMORY_FILE_PATH: join(peerFolder, 'memory.jsonl') });
-  console.log(`QuillbayMCP starts ${(theirs / ours).toFixed(0)}x faster`);
-
   const vocabulary = makeLibrary(home, memoryCount);
   const query = `${vocabulary[7]} ${vocabulary[11]}`;
-  console.log(`\nsearch_memories over ${memoryCount} memories, query "${query}"`);
+  console.log(`search_memories over ${memoryCount} memories, query "${query}"`);
   const found = await searchLatency(home, query);
   console.log(`cold first call            ${ms(found.cold)}  (${found.total} matches)`);
   console.log(`warm repeated call         median ${ms(found.warm)}  (${searches} calls)`);
   const listing = await searchLatency(home, '');
   console.log(`empty query, cold / warm   ${ms(listing.cold)} / ${ms(listing.warm)}`);
 } finally {
-  rmSync(peerFolder, { recursive: true, force: true });
   rmSync(home, { recursive: true, force: true });
 }

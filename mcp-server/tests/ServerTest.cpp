@@ -116,7 +116,7 @@ TEST_F(McpServer, AnswersEveryLineThatIsNotAnObjectWithAParseError) {
     const std::string parseError = R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})" "\n";
     for (std::string_view line : {"", " ", "\r", "[]", R"([{"id":1,"method":"ping"}])", R"("text")", "42", "null",
                                   "true", "{", R"({"id":1,"method":"ping")", "not json", R"({"id":1} {"id":2})",
-                                  R"({"id":1,"method":"ping"},)", "{'id':1}"})
+                                  R"({"id":1,"method":"ping"},)", "{'id':1}", R"({"id":1e400,"method":"ping"})"})
         EXPECT_EQ(send(line), parseError) << "[" << line << "]";
     // Nesting too deep to answer safely is refused as unparseable.
     EXPECT_EQ(send(std::string(100000, '[') + std::string(100000, ']')), parseError);
@@ -232,7 +232,8 @@ TEST_F(McpServer, SavesReadsAndUpdatesAMemoryWithItsVersion) {
               conflict);
 
     setModified(memoryFile("deploy-notes"), 1700000000, 123456789);
-    json read = success("read_memory", {{"id", "deploy-notes"}});
+    // Arguments the schema does not name are ignored.
+    json read = success("read_memory", {{"id", "deploy-notes"}, {"version", "stale"}, {"extra", {1, 2}}});
     EXPECT_EQ(read["id"], "deploy-notes");
     EXPECT_EQ(read["version"], second);
     EXPECT_EQ(read["title"], "Deploy");

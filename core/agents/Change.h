@@ -14,6 +14,10 @@ struct Change {
     std::optional<std::string> bytes;             // the whole new file; none for a removal or a skill folder
     std::optional<std::filesystem::path> source;  // the library skill folder to copy (skill changes only)
 
+    // The digest of what the path holds now (a file's SHA-256, a skill folder's tree digest), or none
+    // when nothing is there; a file change refuses anything but a regular file.
+    std::optional<std::string> current() const;
+
     bool operator==(const Change&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agents/AccessDraft.h"
+#include "agents/AgentPlan.h"
 #include "agents/Agent.h"
 #include "agents/ManagedGateway.h"
 #include "store/Files.h"
@@ -60,6 +61,16 @@ public:
     // Writes the agent's entry into access.json; no lock of its own (call inside a locked body).
     void saveAccess(Agent agent, const AgentAccess& settings) const;
     std::vector<Item> approvedSkills(Agent agent) const;
+
+    // Connections: the reviewed plan that connects or disconnects an agent, and its application.
+    // Computes, under the lock and writing nothing, every file change with the digests it expects.
+    // `helper` is the MCP server program; `gatewayCLI` is used only when the policy asks for the gateway.
+    AgentPlan plan(Agent agent, const fs::path& helper, bool disconnect, const std::optional<AccessDraft>& draft,
+                   std::string_view gatewayCLI) const;
+    // Under the lock: re-checks the plan, backs up what it replaces under home/backups/<UUID>/ and writes;
+    // undoes everything already done, in reverse order, when a change fails.
+    void apply(const AgentPlan& plan) const;
+    fs::path backupsPath() const;  // home/backups
 
     // Gateway tool.
     // SHA-256 (lower-case hex) of the file that `path` leads to, which must be an executable named

@@ -3,11 +3,13 @@
 #include "agents/AccessDraft.h"
 #include "agents/AgentPlan.h"
 #include "agents/Agent.h"
+#include "agents/GatewayCall.h"
 #include "agents/ManagedGateway.h"
 #include "store/Files.h"
 #include "store/Item.h"
 #include "store/Kind.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -81,6 +83,12 @@ public:
     // shipped tool, then the first installed tool of the search.
     std::string suggestedGatewayPath(const std::optional<std::string>& remembered) const;
     std::string suggestedGatewayPath(const std::optional<std::string>& remembered, const GatewaySearch& search) const;
+
+    // Gateway call log.
+    // The agent's gateway calls logged in home/activity during the seven days before `now`, at most
+    // 100, newest first. Lines that cannot be trusted are skipped; only the tail of each day file is
+    // read; takes no lock. Throws a Failure when activity is not a real folder.
+    std::vector<GatewayCall> recentCalls(Agent agent, std::chrono::system_clock::time_point now) const;
 
 private:
     // Takes the lock, runs `body`, always releases.

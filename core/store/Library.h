@@ -1,15 +1,13 @@
 #pragma once
 
 #include "agents/AccessDraft.h"
-#include "agents/AgentPlan.h"
 #include "agents/Agent.h"
-#include "agents/GatewayCall.h"
 #include "agents/ManagedGateway.h"
 #include "store/Files.h"
+#include "store/GitSettings.h"
 #include "store/Item.h"
 #include "store/Kind.h"
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -64,16 +62,6 @@ public:
     void saveAccess(Agent agent, const AgentAccess& settings) const;
     std::vector<Item> approvedSkills(Agent agent) const;
 
-    // Connections: the reviewed plan that connects or disconnects an agent, and its application.
-    // Computes, under the lock and writing nothing, every file change with the digests it expects.
-    // `helper` is the MCP server program; `gatewayCLI` is used only when the policy asks for the gateway.
-    AgentPlan plan(Agent agent, const fs::path& helper, bool disconnect, const std::optional<AccessDraft>& draft,
-                   std::string_view gatewayCLI) const;
-    // Under the lock: re-checks the plan, backs up what it replaces under home/backups/<UUID>/ and writes;
-    // undoes everything already done, in reverse order, when a change fails.
-    void apply(const AgentPlan& plan) const;
-    fs::path backupsPath() const;  // home/backups
-
     // Gateway tool.
     // SHA-256 (lower-case hex) of the file that `path` leads to, which must be an executable named
     // "quillbay" outside the library folder however the path is seen; takes no lock.
@@ -84,15 +72,28 @@ public:
     std::string suggestedGatewayPath(const std::optional<std::string>& remembered) const;
     std::string suggestedGatewayPath(const std::optional<std::string>& remembered, const GatewaySearch& search) const;
 
-    // Gateway call log.
-    // The agent's gateway calls logged in home/activity during the seven days before `now`, at most
-    // 100, newest first. Lines that cannot be trusted are skipped; only the tail of each day file is
-    // read; takes no lock. Throws a Failure when activity is not a real folder.
-    std::vector<GatewayCall> recentCalls(Agent agent, std::chrono::system_clock::time_point now) const;
+    // Git synchronisation of the library folder with one remote repository's `main`.
+    fs::path syncPath() const;  // home/sync.json
+    // The recorded remote address, or "" when nothing was synchronised yet; takes no lock.
+    std::string remote() const;
+    // Validates the address, then synchronises under the lock; a success records the address.
+    void sync(std::string_view remote, const GitSettings& settings = {}) const;
+    // Synchronises with the recorded remote only when the library or the remote's `main` changed;
+    // true when a synchronisation ran to its end.
+    bool syncIfNeeded(const GitSettings& settings = {}) const;
+    // Throws the address Failure unless `remote` is an SSH, credential-free HTTPS or absolute-path address.
+    static void validateRemote(std::string_view remote);
+    // One Git command in the library folder; its standard output without line breaks at either end.
+    std::string git(const std::vector<std::string>& words, const GitSettings& settings = {}) const;
+    // Refuses a tree or commit holding anything but memory, server and skill files.
+    void validateTree(std::string_view name, const GitSettings& settings = {}) const;
 
 private:
     // Takes the lock, runs `body`, always releases.
     void withLock(const std::function<void()>& body) const;
+
+    // Git synchronisation proper; the caller holds the lock.
+    void synchronize(std::string_view remote, const GitSettings& settings) const;
 
     fs::path home_;
     fs::path user_;

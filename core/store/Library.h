@@ -1,13 +1,16 @@
 #pragma once
 
 #include "agents/AccessDraft.h"
+#include "agents/AgentPlan.h"
 #include "agents/Agent.h"
+#include "agents/GatewayCall.h"
 #include "agents/ManagedGateway.h"
 #include "store/Files.h"
 #include "store/GitSettings.h"
 #include "store/Item.h"
 #include "store/Kind.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -62,6 +65,16 @@ public:
     void saveAccess(Agent agent, const AgentAccess& settings) const;
     std::vector<Item> approvedSkills(Agent agent) const;
 
+    // Connections: the reviewed plan that connects or disconnects an agent, and its application.
+    // Computes, under the lock and writing nothing, every file change with the digests it expects.
+    // `helper` is the MCP server program; `gatewayCLI` is used only when the policy asks for the gateway.
+    AgentPlan plan(Agent agent, const fs::path& helper, bool disconnect, const std::optional<AccessDraft>& draft,
+                   std::string_view gatewayCLI) const;
+    // Under the lock: re-checks the plan, backs up what it replaces under home/backups/<UUID>/ and writes;
+    // undoes everything already done, in reverse order, when a change fails.
+    void apply(const AgentPlan& plan) const;
+    fs::path backupsPath() const;  // home/backups
+
     // Gateway tool.
     // SHA-256 (lower-case hex) of the file that `path` leads to, which must be an executable named
     // "quillbay" outside the library folder however the path is seen; takes no lock.
@@ -71,6 +84,12 @@ public:
     // shipped tool, then the first installed tool of the search.
     std::string suggestedGatewayPath(const std::optional<std::string>& remembered) const;
     std::string suggestedGatewayPath(const std::optional<std::string>& remembered, const GatewaySearch& search) const;
+
+    // Gateway call log.
+    // The agent's gateway calls logged in home/activity during the seven days before `now`, at most
+    // 100, newest first. Lines that cannot be trusted are skipped; only the tail of each day file is
+    // read; takes no lock. Throws a Failure when activity is not a real folder.
+    std::vector<GatewayCall> recentCalls(Agent agent, std::chrono::system_clock::time_point now) const;
 
     // Git synchronisation of the library folder with one remote repository's `main`.
     fs::path syncPath() const;  // home/sync.json

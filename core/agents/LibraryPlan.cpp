@@ -194,7 +194,8 @@ AgentPlan Library::plan(Agent agent, const fs::path& helper, bool disconnect, co
                 if (!servers->is_object()) throw Failure(invalidClaude);
                 existing = *servers;
             }
-            for (const auto& [name, entry] : recordedServers(oldManifest).items()) {
+            const json recorded = recordedServers(oldManifest);
+            for (const auto& [name, entry] : recorded.items()) {
                 auto found = existing.find(name);
                 if (found == existing.end() || *found != entry) throw Failure("MCP editado fora do app: " + name);
                 existing.erase(name);

@@ -1,0 +1,183 @@
+#include "store/Library.h"
+
+#include "support/Failure.h"
+#include "support/Uuid.h"
+
+#include <cerrno>
+#include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace quillbay {
+
+namespace {
+
+const char* const filesChanged = "Os arquivos mudaram. Revise a conexão novamente.";
+
+[[noreturn]] void invalidFile(const fs::path& path) { throw Failure("Arquivo inválido ou link em " + path.string()); }
+
+bool executableFile(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Copies one regular file to a new path, keeping its permission bits (the execute bit is part of a
+// skill's tree digest); never follows a link and never replaces anything.
+void copyFile(const fs::path& from, const fs::path& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0) {
+        if (errno == ELOOP) invalidFile(from);
+        throw std::system_error(errno, std::generic_category(), from.string());
+    }
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        invalidFile(from);
+    }
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        int error = errno;
+        ::close(in);
+        throw std::system_error(error, std::generic_category(), to.string());
+    }
+    auto fail = [&](const fs::path& where) {
+        int error = errno;
+        ::close(in);
+        ::close(out);
+        throw std::system_error(error, std::generic_category(), where.string());
+    };
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(from);
+        }
+        if (n == 0) break;
+        for (ssize_t written = 0; written < n;) {
+            ssize_t m = ::write(out, buffer + written, static_cast<std::size_t>(n - written));
+            if (m < 0) {
+                if (errno == EINTR) continue;
+                fail(to);
+            }
+            written += m;
+        }
+    }
+    if (::fchmod(out, info.st_mode & 0777) != 0 || ::fsync(out) != 0) fail(to);
+    ::close(in);
+    if (::close(out) != 0) throw std::system_error(errno, std::generic_category(), to.string());
+}
+
+// Copies a file or a whole folder tree to a path where nothing is; links are refused, folders made 0700.
+void copyTree(const fs::path& from, const fs::path& to) {
+    std::optional<FileType> type = fileType(from);
+    if (!type) throw std::system_error(ENOENT, std::generic_category(), from.string());
+    if (*type == FileType::regular) return copyFile(from, to);
+    if (*type != FileType::folder) invalidFile(from);
+    if (::mkdir(to.c_str(), 0700) != 0) throw std::system_error(errno, std::generic_category(), to.string());
+    ::chmod(to.c_str(), 0700);
+    for (const std::string& name : listFolder(from)) copyTree(from / name, to / name);
+}
+
+// Removes a file, or a folder with everything in it; links inside are removed, never followed.
+void removeItem(const fs::path& path) {
+    if (!fileType(path)) return;
+    fs::remove_all(path);
+}
+
+// Puts a copy of `from` at `to` in one step: staged beside the target, then moved there without replacing.
+void placeCopy(const fs::path& from, const fs::path& to) {
+    fs::path staged = to.parent_path() / (".quillbay-" + makeUuid());
+    try {
+        copyTree(from, staged);
+        moveItem(staged, to);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(staged, ignored);
+        throw;
+    }
+}
+
+struct Undo {
+    fs::path path;
+    std::optional<fs::path> backup;
+};
+
+// Walks the undo list backwards; a restore that fails stops the walk and is what the caller reports.
+void undo(const std::vector<Undo>& done) {
+    for (auto entry = done.rbegin(); entry != done.rend(); ++entry) {
+        try {
+            removeItem(entry->path);
+        } catch (const std::exception&) {
+            // A path that cannot be removed is left for the restore to report.
+        }
+        if (entry->backup) placeCopy(*entry->backup, entry->path);
+    }
+}
+
+} // namespace
+
+std::optional<std::string> Change::current() const {
+    std::optional<FileType> type = fileType(path);
+    if (!type) return std::nullopt;
+    if (source) return treeDigest(path);
+    if (*type != FileType::regular) invalidFile(path);
+    return fileDigest(path);
+}
+
+fs::path Library::backupsPath() const { return home() / "backups"; }
+
+void Library::apply(const AgentPlan& plan) const {
+    locked([&] {
+        for (const auto& [file, recorded] : plan.inputs) {
+            std::optional<FileType> type = fileType(file);
+            if (!type) {
+                if (recorded) throw Failure(filesChanged);
+                continue;
+            }
+            if (*type != FileType::regular) invalidFile(file);
+            if (!recorded || fileDigest(file) != *recorded) throw Failure(filesChanged);
+        }
+
+        if (!plan.disconnect) {
+            const Kind kinds[] = {Kind::skills, Kind::mcps};
+            std::map<std::string, std::string> versions;
+            for (const Item& item : catalog(kinds)) versions[std::string(id(item.kind)) + "/" + item.name] = item.version;
+            if (versions != plan.versions) throw Failure(filesChanged);
+            if (!executableFile(plan.command)) throw Failure(filesChanged);
+            if (plan.access.gateway && gatewayDigest(plan.command) != plan.commandDigest) throw Failure(filesChanged);
+        }
+
+        const fs::path backupRoot = backupsPath() / makeUuid();
+        std::vector<Undo> done;
+        try {
+            for (const Change& change : plan.changes) {
+                if (change.current() != change.before) throw Failure("Arquivo alterado. Revise a conexão novamente.");
+                std::optional<fs::path> backup;
+                if (change.before) {
+                    backup = backupRoot / fs::absolute(change.path).lexically_normal().string().substr(1);
+                    directory(backup->parent_path());
+                    copyTree(change.path, *backup);
+                }
+                done.push_back({change.path, backup});
+                if (change.bytes) {
+                    writeFile(*change.bytes, change.path);
+                    continue;
+                }
+                if (change.before) removeItem(change.path);
+                if (change.source && change.after) {
+                    directory(change.path.parent_path());
+                    placeCopy(*change.source, change.path);
+                    if (treeDigest(change.path) != *change.after) throw Failure("A skill mudou. Revise de novo.");
+                }
+            }
+        } catch (...) {
+            undo(done);
+            throw;
+        }
+    });
+}
+
+} // namespace quillbay

@@ -1,0 +1,220 @@
+#include "ConnectionFixture.h"
+
+#include "support/Json.h"
+#include "support/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillbay;
+using namespace quillbay::testing;
+
+namespace {
+
+const std::string docs = R"({"type":"stdio","command":"npx","args":["-y","pkg/x"],"env":["API_KEY"]})";
+const std::string filesChanged = "Os arquivos mudaram. Revise a conexão novamente.";
+
+class Applier : public ConnectionFixture {
+protected:
+    std::vector<fs::path> backupFolders() const {
+        std::vector<fs::path> folders;
+        if (fs::exists(library.backupsPath()))
+            for (const auto& entry : fs::directory_iterator(library.backupsPath())) folders.push_back(entry.path());
+        return folders;
+    }
+    fs::path backupOf(const fs::path& backupRoot, const fs::path& path) const {
+        return backupRoot / path.string().substr(1);
+    }
+};
+
+TEST_F(Applier, FirstClaudeConnectionWritesThePlanAndReconnectsWithoutChanges) {
+    server("docs", docs);
+    AgentPlan plan = connect(Agent::claude);
+    library.apply(plan);
+
+    EXPECT_EQ(readText(user() / ".claude.json"), golden("claude-direct.claude.json"));
+    EXPECT_EQ(readText(user() / ".claude/CLAUDE.md"), golden("claude-direct.CLAUDE.md"));
+    EXPECT_EQ(readText(home() / "claude.json"), golden("claude-direct.manifest.json"));
+    for (const fs::path& file : {user() / ".claude.json", user() / ".claude/CLAUDE.md", home() / "claude.json"})
+        EXPECT_EQ(mode(file), 0600u) << file;
+    EXPECT_TRUE(backupFolders().empty());  // nothing was replaced
+    EXPECT_TRUE(library.connected(Agent::claude));
+
+    AgentPlan again = connect(Agent::claude);
+    EXPECT_TRUE(again.changes.empty());
+    EXPECT_TRUE(again.connected);
+    EXPECT_EQ(again.previousGateway, false);
+    library.apply(again);
+    EXPECT_TRUE(backupFolders().empty());
+
+    // The first plan's inputs are gone now.
+    auto before = snapshot(temp.path());
+    EXPECT_EQ(failureOf([&] { library.apply(plan); }), filesChanged);
+    EXPECT_EQ(snapshot(temp.path()), before);
+}
+
+TEST_F(Applier, ConnectThenDisconnectRestoresTheUsersFiles) {
+    ScopedEnv claude("CLAUDE_CONFIG_DIR", (temp / "claude").string());
+    server("docs", docs);
+    server("web", R"({"type":"http","url":"https://example.com/mcp"})");
+    const std::string configuration =
+        "{\n  \"mcpServers\": {\n    \"web\": {\n      \"type\": \"http\",\n      \"url\": \"https://example.com/mcp\"\n"
+        "    }\n  },\n  \"theme\": \"dark\"\n}\n";
+    const std::string notes = "# My notes\nKeep it short.\n";
+    writeText(temp / "claude/.claude.json", configuration);
+    writeText(temp / "claude/CLAUDE.md", notes);
+
+    AgentPlan plan = connect(Agent::claude);
+    EXPECT_EQ(plan.preserved, std::vector<std::string>{"web"});
+    library.apply(plan);
+    json written = parseJson(readText(temp / "claude/.claude.json"));
+    EXPECT_EQ(written["theme"], "dark");
+    EXPECT_EQ(written["mcpServers"].size(), 3u);
+    EXPECT_EQ(readText(temp / "claude/CLAUDE.md"), notes + golden("claude-direct.CLAUDE.md"));
+
+    // One backup folder, holding the replaced files at their absolute paths.
+    auto folders = backupFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_TRUE(text::matches(folders[0].filename().string(), "[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
+    EXPECT_EQ(readText(backupOf(folders[0], temp / "claude/.claude.json")), configuration);
+    EXPECT_EQ(readText(backupOf(folders[0], temp / "claude/CLAUDE.md")), notes);
+
+    AgentPlan removal = disconnect(Agent::claude);
+    EXPECT_EQ(removal.id(), "claude-remove");
+    EXPECT_EQ(removal.preserved, std::vector<std::string>{});  // servers are judged only when connecting
+    EXPECT_EQ(removal.changes.back().path, home() / "claude.json");
+    EXPECT_FALSE(removal.changes.back().after.has_value());
+    library.apply(removal);
+    EXPECT_EQ(readText(temp / "claude/.claude.json"), configuration);
+    EXPECT_EQ(readText(temp / "claude/CLAUDE.md"), notes);
+    EXPECT_FALSE(fs::exists(home() / "claude.json"));
+    EXPECT_FALSE(library.connected(Agent::claude));
+    EXPECT_EQ(backupFolders().size(), 2u);
+}
+
+TEST_F(Applier, CodexGatewayModeConnectsSwitchesAndDisconnects) {
+    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    server("alpha", R"({"type":"stdio","command":"a","args":[],"env":["A"]})");
+    server("beta", R"({"type":"http","url":"https://example.com/mcp","tokenEnv":"T"})");
+    const std::string original = "# my settings\nmodel = \"o3\"\n\n[mcp_servers.mine]\ncommand = \"mine\"\n";
+    writeText(temp / "codex/config.toml", original);
+
+    library.apply(connect(Agent::codex, gatewayDraft(Agent::codex)));
+    std::string expected = golden("codex-gateway.config.toml");
+    for (std::size_t at; (at = expected.find(user().string() + "/.codex")) != std::string::npos;)
+        expected.replace(at, (user() / ".codex").string().size(), (temp / "codex").string());
+    EXPECT_EQ(readText(temp / "codex/config.toml"), expected);
+    EXPECT_TRUE(library.access(Agent::codex, false).settings.gateway);
+    EXPECT_TRUE(connect(Agent::codex).changes.empty());
+
+    // The stored policy switched to direct mode behind the manifest's back.
+    library.saveAccess(Agent::codex, AgentAccess());
+    EXPECT_EQ(failureOf([&] { connect(Agent::codex); }), "O modo de conexão mudou. Revise os ajustes antes de aplicar.");
+    AccessDraft direct = library.access(Agent::codex, false);
+    AgentPlan switched = connect(Agent::codex, direct);
+    EXPECT_EQ(switched.command, helper.string());
+    library.apply(switched);
+    std::string toml = readText(temp / "codex/config.toml");
+    EXPECT_NE(toml.find("[mcp_servers.alpha]\nargs = []\ncommand = \"a\"\nenv_vars = [\"A\"]"), std::string::npos) << toml;
+    EXPECT_FALSE(parseJson(readText(home() / "codex.json")).contains("gatewayServers"));
+
+    library.apply(disconnect(Agent::codex));
+    EXPECT_EQ(readText(temp / "codex/config.toml"), original);
+    EXPECT_EQ(readText(temp / "codex/AGENTS.md"), "");
+    EXPECT_FALSE(fs::exists(home() / "codex.json"));
+}
+
+TEST_F(Applier, GatewayModeForClaudeChecksTheToolAgain) {
+    AgentPlan plan = connect(Agent::claude, gatewayDraft(Agent::claude));
+    json entry = parseJson(*plan.changes[1].bytes)["mcpServers"]["quillbay"];
+    EXPECT_EQ(entry, parseJson(R"({"type":"stdio","command":")" + tool.string() +
+                               R"(","args":["gateway","claude","--home",")" + home().string() + "\"]}"));
+    writeText(tool, "#!/bin/sh\necho replaced\n");
+    auto before = snapshot(temp.path());
+    EXPECT_EQ(failureOf([&] { library.apply(plan); }), filesChanged);
+    EXPECT_EQ(snapshot(temp.path()), before);
+    library.apply(connect(Agent::claude, gatewayDraft(Agent::claude)));
+    EXPECT_TRUE(library.connected(Agent::claude));
+}
+
+TEST_F(Applier, ChangesSincePlanningAreRefusedBeforeAnythingIsWritten) {
+    server("docs", docs);
+    writeText(user() / ".claude.json", "{}\n");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {"configuration edited", [&] { writeText(user() / ".claude.json", "{\"theme\":1}\n"); }, filesChanged},
+        {"instructions appeared", [&] { writeText(user() / ".claude/CLAUDE.md", "x"); }, filesChanged},
+        {"configuration became a link",
+         [&] {
+             fs::remove(user() / ".claude.json");
+             fs::create_symlink(temp / "elsewhere", user() / ".claude.json");
+         },
+         "Arquivo inválido ou link em " + (user() / ".claude.json").string()},
+        {"server edited",
+         [&] {
+             library.save(Kind::mcps, "docs", "", R"({"type":"stdio","command":"other","args":[],"env":[]})",
+                          library.load(Kind::mcps, "docs")->version);
+         },
+         filesChanged},
+        {"server added", [&] { server("more", R"({"type":"http","url":"https://more.example"})"); }, filesChanged},
+        {"helper removed", [&] { fs::remove(helper); }, filesChanged},
+    };
+    for (const Case& test : cases) {
+        AgentPlan plan = connect(Agent::claude);
+        test.change();
+        auto before = snapshot(temp.path());
+        EXPECT_EQ(failureOf([&] { library.apply(plan); }), test.message) << test.name;
+        EXPECT_EQ(snapshot(temp.path()), before) << test.name;
+        // Put things back for the next case.
+        fs::remove(user() / ".claude.json");
+        fs::remove(user() / ".claude/CLAUDE.md");
+        fs::remove(library.root() / "mcps/more.json");
+        fs::remove(library.root() / "mcps/docs.json");
+        writeText(user() / ".claude.json", "{}\n");
+        server("docs", docs);
+        writeText(helper, "#!/bin/sh\nexit 0\n");
+        ::chmod(helper.c_str(), 0755);
+    }
+}
+
+TEST_F(Applier, APathChangedBeforeItsTurnFailsAndUndoes) {
+    AgentPlan plan = connect(Agent::claude);
+    plan.changes[1].before = std::string(64, '0');  // the instructions file no longer holds what was planned
+    EXPECT_EQ(failureOf([&] { library.apply(plan); }), "Arquivo alterado. Revise a conexão novamente.");
+    EXPECT_FALSE(fs::exists(user() / ".claude.json"));  // the first change was undone
+    EXPECT_FALSE(fs::exists(home() / "claude.json"));
+}
+
+TEST_F(Applier, AFailureInTheMiddleRestoresTheBackups) {
+    server("docs", docs);
+    const std::string configuration = "{\n  \"theme\": \"dark\"\n}\n";
+    writeText(user() / ".claude.json", configuration);
+    AgentPlan plan = connect(Agent::claude);
+    // The agent's folder is replaced by a link after planning: the instructions cannot be written.
+    fs::create_directories(temp / "elsewhere");
+    fs::create_symlink(temp / "elsewhere", user() / ".claude");
+
+    EXPECT_EQ(failureOf([&] { library.apply(plan); }), "Pasta inválida ou link em " + (user() / ".claude").string());
+    EXPECT_EQ(readText(user() / ".claude.json"), configuration);
+    EXPECT_FALSE(fs::exists(home() / "claude.json"));
+    EXPECT_TRUE(fs::is_empty(temp / "elsewhere"));
+    auto folders = backupFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(readText(backupOf(folders[0], user() / ".claude.json")), configuration);
+}
+
+TEST_F(Applier, AFailedFirstBackupLeavesNewFilesRemoved) {
+    // No configuration yet (a new file), an existing instructions file whose backup cannot be made.
+    writeText(user() / ".claude/CLAUDE.md", "notes\n");
+    AgentPlan plan = connect(Agent::claude);
+    writeText(library.backupsPath(), "not a folder");
+    EXPECT_ANY_THROW(library.apply(plan));
+    EXPECT_FALSE(fs::exists(user() / ".claude.json"));
+    EXPECT_EQ(readText(user() / ".claude/CLAUDE.md"), "notes\n");
+    EXPECT_FALSE(fs::exists(home() / "claude.json"));
+}
+
+} // namespace

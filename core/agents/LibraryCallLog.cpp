@@ -75,9 +75,16 @@ std::optional<std::string> tail(const fs::path& path, std::size_t limit) {
 // What a kept line must satisfy besides decoding: all in whole milliseconds, so no rounding decides.
 struct CallWindow {
     std::string_view agent;
+    std::string quotedAgent;  // "claude" with its quotes, as an unescaped JSON string holds it
     std::int64_t latest;   // the last millisecond not after now
     std::int64_t stalest;  // calls must be later than this millisecond (less than seven days old)
     std::int64_t day;      // the file's UTC day, in days since 1970-01-01
+
+    // False only for a line that cannot hold the agent: without escapes its strings are written
+    // literally. Spares the JSON reader the other agent's lines, most of a shared log.
+    bool mayConcern(std::string_view line) const {
+        return line.find('\\') != std::string_view::npos || line.find(quotedAgent) != std::string_view::npos;
+    }
 
     bool admits(const GatewayCall& call) const {
         if (call.agent != agent || !(call.durationMs >= 0)) return false;
@@ -104,7 +111,7 @@ std::vector<GatewayCall> Library::recentCalls(Agent agent, Clock::time_point now
 
     std::int64_t nowNs = duration_cast<nanoseconds>(now.time_since_epoch()).count();
     constexpr std::int64_t weekNs = std::int64_t{604'800} * 1'000'000'000;
-    CallWindow window{id(agent), floorDivision(nowNs, nanosecondsPerMillisecond),
+    CallWindow window{id(agent), "\"" + std::string(id(agent)) + "\"", floorDivision(nowNs, nanosecondsPerMillisecond),
                       floorDivision(nowNs - weekNs, nanosecondsPerMillisecond), 0};
 
     std::vector<GatewayCall> calls;
@@ -123,7 +130,7 @@ std::vector<GatewayCall> Library::recentCalls(Agent agent, Clock::time_point now
             std::size_t cut = text.rfind('\n', end - 1);
             std::size_t begin = cut == std::string_view::npos ? 0 : cut + 1;
             std::string_view line = text.substr(begin, end - begin);
-            if (!line.empty()) {
+            if (!line.empty() && window.mayConcern(line)) {
                 std::optional<GatewayCall> call = GatewayCall::decoded(line);
                 if (call && window.admits(*call)) calls.push_back(std::move(*call));
             }

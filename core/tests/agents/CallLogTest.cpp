@@ -109,6 +109,8 @@ TEST_F(CallLog, KeepsOnlyLinesItCanTrust) {
         {"fractional instant", line(ms + ".5"), false},
         {"negative duration", line(ms, "search", "claude", "quillbay", "-1"), false},
         {"other agent", line(ms, "search", "codex"), false},
+        {"agent written with escapes", line(ms, "search", "\\u0063laud\\u0065"), true},
+        {"agent's name in another field", line(ms, "claude", "codex", "claude"), false},
         {"unknown agent", line(ms, "search", "cursor"), false},
         {"agent in capitals", line(ms, "search", "Claude"), false},
         {"tool with a space", line(ms, "read file"), false},

@@ -3,6 +3,7 @@
 #include "agents/AgentServer.h"
 #include "agents/CodexServers.h"
 #include "agents/ManagedBlock.h"
+#include "agents/SkillInstallation.h"
 #include "store/ServerConfig.h"
 #include "support/Failure.h"
 #include "support/Json.h"
@@ -294,10 +295,12 @@ AgentPlan Library::plan(Agent agent, const fs::path& helper, bool disconnect, co
         manifest["guide"] = instructions.block;
         replace(files.instructions, instructionsBytes, instructions.text);
 
-        // Skills. SKILLS STEP PENDING: until the skill installation planner is plugged in here,
-        // the plan installs no skill folder and records none.
-        manifest["skills"] = json::object();
-        manifest["adopted"] = json::array();
+        // Skills: whole folders, after the files and before the manifest that records them.
+        SkillInstallation skills = SkillInstallation::plan(
+            *this, files.skills, disconnect ? std::map<std::string, std::string>() : wantedSkills(catalogItems, plan.access),
+            oldManifest);
+        plan.changes.insert(plan.changes.end(), skills.changes.begin(), skills.changes.end());
+        skills.record(manifest);
 
         replace(manifestFile, manifestBytes, disconnect ? std::nullopt : std::optional<std::string>(prettyJson(manifest)));
 
@@ -311,8 +314,9 @@ AgentPlan Library::plan(Agent agent, const fs::path& helper, bool disconnect, co
                 plan.servers.push_back(item.name + " · " + item.body);
             plan.versions[std::string(id(item.kind)) + "/" + item.name] = item.version;
         }
-        std::sort(preserved.begin(), preserved.end());
         plan.preserved = preserved;
+        plan.preserved.insert(plan.preserved.end(), skills.preserved.begin(), skills.preserved.end());
+        std::sort(plan.preserved.begin(), plan.preserved.end());
         plan.connected = hasManifest;
         return plan;
     });

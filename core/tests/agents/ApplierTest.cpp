@@ -15,6 +15,9 @@ const std::string filesChanged = "Os arquivos mudaram. Revise a conexão novamen
 
 class Applier : public ConnectionFixture {
 protected:
+    static std::string skill(const std::string& name) {
+        return "---\nname: " + name + "\ndescription: Does things\n---\nBody\n";
+    }
     std::vector<fs::path> backupFolders() const {
         std::vector<fs::path> folders;
         if (fs::exists(library.backupsPath()))
@@ -215,6 +218,55 @@ TEST_F(Applier, AFailedFirstBackupLeavesNewFilesRemoved) {
     EXPECT_FALSE(fs::exists(user() / ".claude.json"));
     EXPECT_EQ(readText(user() / ".claude/CLAUDE.md"), "notes\n");
     EXPECT_FALSE(fs::exists(home() / "claude.json"));
+}
+
+TEST_F(Applier, SkillFoldersAreCopiedInNameOrderAndRemovedOnDisconnect) {
+    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    library.save(Kind::skills, "b", "", skill("b"), std::nullopt);
+    library.save(Kind::skills, "a", "", skill("a"), std::nullopt);
+    writeText(library.root() / "skills/a/run.sh", "#!/bin/sh\n");
+    ::chmod((library.root() / "skills/a/run.sh").c_str(), 0755);
+    // The agent already has an identical copy of "own": adopted, never copied or removed.
+    library.save(Kind::skills, "own", "", skill("own"), std::nullopt);
+    fs::create_directories(user() / ".agents/skills/own");
+    writeText(user() / ".agents/skills/own/SKILL.md", readText(library.root() / "skills/own/SKILL.md"));
+
+    AgentPlan plan = connect(Agent::codex);
+    fs::path skills = user() / ".agents/skills";
+    EXPECT_EQ(plan.paths(), (std::vector<std::string>{(temp / "codex/config.toml").string(), (temp / "codex/AGENTS.md").string(),
+                                                      (skills / "a").string(), (skills / "b").string(),
+                                                      (home() / "codex.json").string()}));
+    EXPECT_EQ(plan.preserved, std::vector<std::string>{"Skill · own"});
+    library.apply(plan);
+    EXPECT_EQ(readText(skills / "a/SKILL.md"), readText(library.root() / "skills/a/SKILL.md"));
+    EXPECT_EQ(mode(skills / "a/run.sh") & 0100, 0100u);  // the execute bit is part of the skill's version
+    EXPECT_EQ(sha256sum(skills / "b/SKILL.md"), sha256sum(library.root() / "skills/b/SKILL.md"));
+    json manifest = parseJson(readText(home() / "codex.json"));
+    EXPECT_EQ(manifest["adopted"], json::array({"own"}));
+    EXPECT_EQ(manifest["skills"].size(), 3u);
+    EXPECT_FALSE(manifest.contains("preserved"));
+    EXPECT_TRUE(connect(Agent::codex).changes.empty());
+
+    library.apply(disconnect(Agent::codex));
+    EXPECT_FALSE(fs::exists(skills / "a"));
+    EXPECT_FALSE(fs::exists(skills / "b"));
+    EXPECT_TRUE(fs::exists(skills / "own/SKILL.md"));
+}
+
+TEST_F(Applier, AFailureAtASkillFolderUndoesTheFilesAlreadyWritten) {
+    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    library.save(Kind::skills, "a", "", skill("a"), std::nullopt);
+    const std::string configuration = "model = \"o3\"\n";
+    writeText(temp / "codex/config.toml", configuration);
+    AgentPlan plan = connect(Agent::codex);
+    // A file where the skills folder's parent should be: the skill's turn fails after two writes.
+    writeText(user() / ".agents", "in the way");
+
+    EXPECT_ANY_THROW(library.apply(plan));
+    EXPECT_EQ(readText(temp / "codex/config.toml"), configuration);
+    EXPECT_FALSE(fs::exists(temp / "codex/AGENTS.md"));
+    EXPECT_FALSE(fs::exists(home() / "codex.json"));
+    EXPECT_EQ(readText(user() / ".agents"), "in the way");
 }
 
 } // namespace

@@ -269,4 +269,30 @@ TEST_F(Applier, AFailureAtASkillFolderUndoesTheFilesAlreadyWritten) {
     EXPECT_EQ(readText(user() / ".agents"), "in the way");
 }
 
+TEST_F(Applier, AConnectionEditedByHandIsNotPlannedOver) {
+    server("docs", docs);
+    library.apply(connect(Agent::claude));
+    json configuration = parseJson(readText(user() / ".claude.json"));
+    configuration["mcpServers"]["docs"]["command"] = "edited";
+    writeText(user() / ".claude.json", prettyJson(configuration) + "\n");
+    EXPECT_EQ(failureOf([&] { connect(Agent::claude); }), "MCP editado fora do app: docs");
+    configuration["mcpServers"].erase("docs");
+    writeText(user() / ".claude.json", prettyJson(configuration) + "\n");
+    EXPECT_EQ(failureOf([&] { disconnect(Agent::claude); }), "MCP editado fora do app: docs");
+
+    ScopedEnv moved("CLAUDE_CONFIG_DIR", (temp / "moved").string());
+    EXPECT_EQ(failureOf([&] { connect(Agent::claude); }), "O diretório do agente mudou. Revise a conexão anterior.");
+}
+
+TEST_F(Applier, CodexKeepsTheInstructionsFileItWasConnectedWith) {
+    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    library.apply(connect(Agent::codex));
+    writeText(temp / "codex/AGENTS.override.md", "Be brief.\n");
+    AgentPlan plan = connect(Agent::codex);
+    EXPECT_TRUE(plan.changes.empty());
+    EXPECT_EQ(plan.inputs.count(temp / "codex/AGENTS.md"), 1u);
+    library.apply(disconnect(Agent::codex));
+    EXPECT_EQ(readText(temp / "codex/AGENTS.override.md"), "Be brief.\n");
+}
+
 } // namespace

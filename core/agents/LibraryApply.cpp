@@ -103,11 +103,14 @@ void placeCopy(const fs::path& from, const fs::path& to) {
 struct Undo {
     fs::path path;
     std::optional<fs::path> backup;
+    bool touched = false;  // the apply wrote or removed something at the path
 };
 
 // Walks the undo list backwards; a restore that fails stops the walk and is what the caller reports.
 void undo(const std::vector<Undo>& done) {
     for (auto entry = done.rbegin(); entry != done.rend(); ++entry) {
+        // A path whose change failed before touching it still holds what it held: nothing to remove.
+        if (!entry->touched) continue;
         try {
             removeItem(entry->path);
         } catch (const std::exception&) {
@@ -162,14 +165,20 @@ void Library::apply(const AgentPlan& plan) const {
                     copyTree(change.path, *backup);
                 }
                 done.push_back({change.path, backup});
+                Undo& entry = done.back();
                 if (change.bytes) {
-                    writeFile(*change.bytes, change.path);
+                    writeFile(*change.bytes, change.path);  // atomic: on failure the path is as it was
+                    entry.touched = true;
                     continue;
                 }
-                if (change.before) removeItem(change.path);
+                if (change.before) {
+                    entry.touched = true;
+                    removeItem(change.path);
+                }
                 if (change.source && change.after) {
                     directory(change.path.parent_path());
                     placeCopy(*change.source, change.path);
+                    entry.touched = true;
                     if (treeDigest(change.path) != *change.after) throw Failure("A skill mudou. Revise de novo.");
                 }
             }

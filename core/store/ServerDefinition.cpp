@@ -8,6 +8,7 @@
 #include "support/Url.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 #include <algorithm>
@@ -216,6 +217,18 @@ std::optional<json> packageConfig(const json& package) {
     return json{{"type", "stdio"}, {"command", "uvx"}, {"args", {specification}}};
 }
 
+// Full Unicode case folding, which a case-insensitive comparison uses: "ß" folds to "ss" and
+// "ﬁ" to "fi", where lower-casing keeps them as they are.
+std::string caseFolded(std::string_view s) {
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(s);
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+    u.foldCase();
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
 bool validServerName(const std::string& name) {
     try {
         validateName(name, Kind::mcps);
@@ -228,7 +241,7 @@ bool validServerName(const std::string& name) {
 } // namespace
 
 std::string ServerDefinition::slug(std::string_view source) {
-    std::string folded = text::lowercased(text::folded(source, "pt_BR"));
+    std::string folded = text::lowercased(text::folded(caseFolded(source), "pt_BR"));
     std::string out;
     // Every byte of a non-ASCII character is outside a-z 0-9, so a byte scan equals a
     // character scan here.

@@ -47,6 +47,9 @@ TEST(ServerDefinition, SlugFoldsAccentsCaseAndSymbols) {
         {"Café_Crème 2.0", "cafe-creme-2-0"},
         {"ÀÉÎÕÜ ç", "aeiou-c"},
         {"İstanbul", "istanbul"},
+        // Case folding, not mere lower-casing: "ß" and the "ﬁ" ligature fold to two letters.
+        {"Straße", "strasse"},
+        {"STRAẞE ﬁle", "strasse-file"},
         {"MCP.Linear.App", "mcp-linear-app"},
         {std::string(70, 'a'), std::string(64, 'a')},
         // Cut at 64 first, then trimmed: the hyphen left at the cut goes.

@@ -264,7 +264,9 @@ TEST_F(GitSyncTest, ForeignRemoteTreesAreNeverMerged) {
         std::function<void(GitSyncTest&, const fs::path&)> staged = nullptr;
     };
     std::vector<Case> cases{
+        {"top-level", [](GitSyncTest&, const fs::path& a) { writeText(a / "README.md", "# x\n"); }},
         {"nested-memory", [](GitSyncTest&, const fs::path& a) { writeText(a / "memories/sub/x.md", "# x\n\nx\n"); }},
+        {"gitattributes", [](GitSyncTest&, const fs::path& a) { writeText(a / "skills/s/.gitattributes", "* -text\n"); }},
         {"link",
          [](GitSyncTest&, const fs::path& a) {
              fs::create_directories(a / "skills/s");
@@ -362,4 +364,35 @@ TEST_F(GitSyncTest, BusyLockFailsAtOnce) {
     EXPECT_EQ(failureOf([&] { one.syncIfNeeded(settings); }), busy);
     fs::remove(one.home() / ".lock");
     EXPECT_TRUE(one.syncIfNeeded(settings));
+}
+
+TEST_F(GitSyncTest, ExecutableSkillFilesFromTheRemoteAreMerged) {
+    fs::path remote = bare("remote.git");
+    pushTree(remote, [](const fs::path& a) {
+        writeText(a / "skills/ferramenta/SKILL.md", "---\nname: ferramenta\ndescription: Roda.\n---\nCorpo.\n");
+        writeText(a / "skills/ferramenta/scripts/run.sh", "#!/bin/sh\n");
+        fs::permissions(a / "skills/ferramenta/scripts/run.sh", fs::perms::owner_all);
+    });
+    one.sync(remote.string(), settings);
+    EXPECT_TRUE(fs::exists(one.root() / "skills/ferramenta/scripts/run.sh"));
+    EXPECT_EQ(head(one), remoteMain(remote));
+}
+
+TEST_F(GitSyncTest, RemoteChangedWhileAskingTheOldOneIsNotSynchronised) {
+    fs::path remote = bare("remote.git");
+    one.sync(remote.string(), settings);
+    std::string before = remoteMain(remote);
+    writeMemory(one, "a", "Pendente.");
+
+    // The user records another remote while the old one is being asked for its main.
+    std::string other = R"({"remote":"\/srv\/other","lastSync":"","revision":""})";
+    writeText(temp / "other.json", other);
+    GitSettings logged = settings;
+    logged.program = script(temp / "logged-git", "echo \"$9\" >> \"$0.log\"; "
+                                                 "if [ \"$9\" = ls-remote ]; then cp '" + (temp / "other.json").string() +
+                                                 "' '" + one.syncPath().string() + "'; fi; exec /usr/bin/git \"$@\"");
+    EXPECT_FALSE(one.syncIfNeeded(logged));
+    EXPECT_EQ(readText(temp / "logged-git.log"), "ls-remote\n");
+    EXPECT_EQ(remoteMain(remote), before);
+    EXPECT_EQ(readText(one.syncPath()), other);
 }

@@ -269,6 +269,58 @@ TEST_F(Applier, AFailureAtASkillFolderUndoesTheFilesAlreadyWritten) {
     EXPECT_EQ(readText(user() / ".agents"), "in the way");
 }
 
+TEST_F(Applier, AFailureAtTheManifestRestoresEveryEarlierChange) {
+    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    library.save(Kind::skills, "a", "", skill("a"), std::nullopt);
+    library.apply(connect(Agent::codex));
+    fs::path skills = user() / ".agents/skills";
+    const std::string configuration = readText(temp / "codex/config.toml");
+    const std::string manifest = readText(home() / "codex.json");
+    const std::string installed = readText(skills / "a/SKILL.md");
+
+    // The next plan updates a, installs b, adds a server to the configuration and rewrites the manifest.
+    library.save(Kind::skills, "a", "", skill("a") + "More\n", library.load(Kind::skills, "a")->version);
+    library.save(Kind::skills, "b", "", skill("b"), std::nullopt);
+    server("docs", docs);
+    AgentPlan plan = connect(Agent::codex);
+    ASSERT_EQ(plan.paths(), (std::vector<std::string>{(temp / "codex/config.toml").string(), (skills / "a").string(),
+                                                      (skills / "b").string(), (home() / "codex.json").string()}));
+    plan.changes.back().before = std::string(64, '0');  // the last change's turn fails
+
+    EXPECT_EQ(failureOf([&] { library.apply(plan); }), "Arquivo alterado. Revise a conexão novamente.");
+    EXPECT_EQ(readText(temp / "codex/config.toml"), configuration);
+    EXPECT_EQ(readText(skills / "a/SKILL.md"), installed);
+    EXPECT_FALSE(fs::exists(skills / "b"));
+    EXPECT_EQ(readText(home() / "codex.json"), manifest);
+    auto folders = backupFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(readText(backupOf(folders[0], skills / "a/SKILL.md")), installed);
+    EXPECT_EQ(readText(backupOf(folders[0], temp / "codex/config.toml")), configuration);
+    EXPECT_EQ(connect(Agent::codex).paths(), plan.paths());  // as before the apply: the same plan again
+}
+
+TEST_F(Applier, APlanAppliedTwiceIsRefusedTheSecondTime) {
+    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    library.save(Kind::skills, "a", "", skill("a"), std::nullopt);
+    library.apply(connect(Agent::codex));
+    fs::path copy = user() / ".agents/skills/a";
+
+    // Only the deleted copy changes: the second apply is caught at the folder's own turn.
+    fs::remove_all(copy);
+    AgentPlan reinstall = connect(Agent::codex);
+    ASSERT_EQ(reinstall.paths(), std::vector<std::string>{copy.string()});
+    library.apply(reinstall);
+    auto before = snapshot(temp.path());
+    EXPECT_EQ(failureOf([&] { library.apply(reinstall); }), "Arquivo alterado. Revise a conexão novamente.");
+    EXPECT_EQ(snapshot(temp.path()), before);
+
+    AgentPlan removal = disconnect(Agent::codex);
+    library.apply(removal);
+    before = snapshot(temp.path());
+    EXPECT_EQ(failureOf([&] { library.apply(removal); }), filesChanged);
+    EXPECT_EQ(snapshot(temp.path()), before);
+}
+
 TEST_F(Applier, AConnectionEditedByHandIsNotPlannedOver) {
     server("docs", docs);
     library.apply(connect(Agent::claude));

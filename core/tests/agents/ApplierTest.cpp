@@ -49,6 +49,14 @@ TEST_F(Applier, FirstClaudeConnectionWritesThePlanAndReconnectsWithoutChanges) {
     library.apply(again);
     EXPECT_TRUE(backupFolders().empty());
 
+    // Claude Code rewrites its own keys all the time: with the recorded entries intact its file is left alone.
+    json configuration = parseJson(readText(user() / ".claude.json"));
+    configuration["numStartups"] = 3;
+    writeText(user() / ".claude.json", prettyJson(configuration));
+    AgentPlan touched = connect(Agent::claude);
+    EXPECT_TRUE(touched.changes.empty());
+    EXPECT_EQ(touched.inputs.at(user() / ".claude.json"), sha256sum(user() / ".claude.json"));
+
     // The first plan's inputs are gone now.
     auto before = snapshot(temp.path());
     EXPECT_EQ(failureOf([&] { library.apply(plan); }), filesChanged);
@@ -120,9 +128,14 @@ TEST_F(Applier, CodexGatewayModeConnectsSwitchesAndDisconnects) {
     EXPECT_NE(toml.find("[mcp_servers.alpha]\nargs = []\ncommand = \"a\"\nenv_vars = [\"A\"]"), std::string::npos) << toml;
     EXPECT_FALSE(parseJson(readText(home() / "codex.json")).contains("gatewayServers"));
 
-    library.apply(disconnect(Agent::codex));
+    const std::string access = readText(home() / "access.json");
+    AgentPlan removal = disconnect(Agent::codex);
+    EXPECT_EQ(removal.inputs.count(home() / "access.json"), 0u);
+    EXPECT_TRUE(removal.versions.empty());
+    library.apply(removal);
     EXPECT_EQ(readText(temp / "codex/config.toml"), original);
     EXPECT_EQ(readText(temp / "codex/AGENTS.md"), "");
+    EXPECT_EQ(readText(home() / "access.json"), access);
     EXPECT_FALSE(fs::exists(home() / "codex.json"));
 }
 
@@ -345,6 +358,16 @@ TEST_F(Applier, CodexKeepsTheInstructionsFileItWasConnectedWith) {
     EXPECT_EQ(plan.inputs.count(temp / "codex/AGENTS.md"), 1u);
     library.apply(disconnect(Agent::codex));
     EXPECT_EQ(readText(temp / "codex/AGENTS.override.md"), "Be brief.\n");
+
+    // Connected through the override file, it stays there even once the file holds only the block.
+    library.apply(connect(Agent::codex));
+    EXPECT_EQ(readText(temp / "codex/AGENTS.override.md"), "Be brief.\n" + golden("claude-direct.CLAUDE.md"));
+    writeText(temp / "codex/AGENTS.override.md", golden("claude-direct.CLAUDE.md"));
+    AgentPlan removal = disconnect(Agent::codex);
+    EXPECT_EQ(removal.paths()[1], (temp / "codex/AGENTS.override.md").string());
+    library.apply(removal);
+    EXPECT_EQ(readText(temp / "codex/AGENTS.override.md"), "");
+    EXPECT_EQ(readText(temp / "codex/AGENTS.md"), "");  // as the first disconnection left it
 }
 
 } // namespace

@@ -140,10 +140,20 @@ TEST_F(Applier, CodexGatewayModeConnectsSwitchesAndDisconnects) {
 }
 
 TEST_F(Applier, GatewayModeForClaudeChecksTheToolAgain) {
+    Item item = server("docs", docs);
     AgentPlan plan = connect(Agent::claude, gatewayDraft(Agent::claude));
-    json entry = parseJson(*plan.changes[1].bytes)["mcpServers"]["quillbay"];
-    EXPECT_EQ(entry, parseJson(R"({"type":"stdio","command":")" + tool.string() +
-                               R"(","args":["gateway","claude","--home",")" + home().string() + "\"]}"));
+    EXPECT_EQ(plan.servers, std::vector<std::string>{"docs · " + item.body});
+    json servers = parseJson(*plan.changes[1].bytes)["mcpServers"];
+    // Only the own entry, and no variable list: the gateway serves docs and Claude Code needs none.
+    EXPECT_EQ(servers, parseJson(R"({"quillbay":{"type":"stdio","command":")" + tool.string() +
+                                 R"(","args":["gateway","claude","--home",")" + home().string() + "\"]}}"));
+    json manifest = parseJson(*plan.changes.back().bytes);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : manifest.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"adopted", "gatewayCLIDigest", "gatewayServers", "guide", "instructions",
+                                              "managed", "servers", "skills"}));
+    EXPECT_EQ(manifest["gatewayServers"], parseJson(R"({"docs":)" + docs + "}"));
+    EXPECT_EQ(manifest["servers"], servers);
     writeText(tool, "#!/bin/sh\necho replaced\n");
     auto before = snapshot(temp.path());
     EXPECT_EQ(failureOf([&] { library.apply(plan); }), filesChanged);

@@ -86,7 +86,10 @@ TEST_F(Planner, CodexGatewayModeRecordsTheProvidedServers) {
     EXPECT_EQ(manifest["gatewayCLIDigest"], sha256sum(tool));
     EXPECT_EQ(manifest["managed"], json::array({"quillbay"}));
     EXPECT_EQ(manifest["gatewayServers"]["beta"], parseJson(R"({"type":"http","url":"https://example.com/mcp","tokenEnv":"T"})"));
-    EXPECT_FALSE(manifest.contains("servers"));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : manifest.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"adopted", "gatewayCLIDigest", "gatewayServers", "guide", "instructions",
+                                              "managed", "skills", "toml"}));
     EXPECT_EQ(manifest["toml"].get<std::string>().substr(0, 16), "# Quillbay begin");
     EXPECT_EQ(parseJson(*plan.changes[0].bytes)["codex"]["gateway"], true);
 }

@@ -7,6 +7,7 @@
 #include "agents/ManagedGateway.h"
 #include "store/Files.h"
 #include "store/GitSettings.h"
+#include "store/ImportChoice.h"
 #include "store/Item.h"
 #include "store/Kind.h"
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace quillbay {
+
+struct LoginRoutes;  // agents/LoginRoutes.h
 
 // The store: two folder locations, copied freely. Every operation reads the disk anew.
 class Library {
@@ -85,6 +88,11 @@ public:
     std::string suggestedGatewayPath(const std::optional<std::string>& remembered) const;
     std::string suggestedGatewayPath(const std::optional<std::string>& remembered, const GatewaySearch& search) const;
 
+    // Shared logins.
+    // Under the lock: for each OAuth server among `items`, the agents sharing the gateway's login and the
+    // agents logging in by themselves. `paths` holds the gateway tool path remembered per agent.
+    LoginRoutes loginRoutes(const std::vector<Item>& items, const std::map<Agent, std::string>& paths) const;
+
     // Gateway call log.
     // The agent's gateway calls logged in home/activity during the seven days before `now`, at most
     // 100, newest first. Lines that cannot be trusted are skipped; only the tail of each day file is
@@ -106,6 +114,14 @@ public:
     std::string git(const std::vector<std::string>& words, const GitSettings& settings = {}) const;
     // Refuses a tree or commit holding anything but memory, server and skill files.
     void validateTree(std::string_view name, const GitSettings& settings = {}) const;
+
+    // Import: skills and server definitions from GitHub repositories and skill folders.
+    // Adds every choice under the lock, all or nothing: each is staged in home/<UUID> first, then moved into
+    // place; a failure leaves the library as it was. An empty list changes nothing.
+    void install(const std::vector<ImportChoice>& choices) const;
+    // Reads `folder` as a skill folder (its failures come before the lock), installs it as install does
+    // and returns the skill's name from its SKILL.md.
+    std::string importSkill(const fs::path& folder) const;
 
 private:
     // Takes the lock, runs `body`, always releases.

@@ -1,0 +1,45 @@
+#pragma once
+
+// One all-or-nothing installation of import choices into the library. Every choice is first staged in
+// a private folder of the library home; only when all are staged are they moved into place, and a
+// failed move takes back the ones already placed. The staging folder is removed however it ends.
+// The caller holds the library lock.
+#include "store/ImportChoice.h"
+#include "store/Library.h"
+
+#include <vector>
+
+namespace quillbay {
+
+class Installation {
+public:
+    // Creates the staging folder `<home>/<UUID>` (mode 0700).
+    explicit Installation(const Library& library);
+    // Removes the staging folder with everything left in it; errors are ignored.
+    ~Installation();
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    // Stages one choice under a new UUID in the staging folder. Throws the clash Failure when
+    // something is at its target or an earlier choice has the same target, the changed-skill Failure
+    // when the skill's tree or name moved while it was copied, and passes on the failures of naming,
+    // the tree digest, copying and writing.
+    void stage(const ImportChoice& choice);
+    // Moves every staged item onto its target in staging order, never replacing anything. When a
+    // move fails, the targets already placed are removed and the move's error is rethrown.
+    void place();
+
+    const fs::path& staging() const { return staging_; }
+
+private:
+    struct Staged {
+        fs::path from;
+        fs::path target;
+    };
+
+    const Library& library_;
+    fs::path staging_;
+    std::vector<Staged> staged_;
+};
+
+} // namespace quillbay

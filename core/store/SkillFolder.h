@@ -1,0 +1,23 @@
+#pragma once
+
+// A folder holding a valid SKILL.md, read as it was when the value was made.
+#include "store/Files.h"
+#include "store/SkillDocument.h"
+
+namespace quillbay {
+
+class SkillFolder {
+public:
+    // Throws Failure when `folder` is not a real folder with a regular UTF-8 SKILL.md, or passes on
+    // SkillDocument's and validateName's failures. Only the header's name is checked, not the folder's.
+    explicit SkillFolder(const fs::path& folder);
+
+    const fs::path& folder() const { return folder_; }
+    const SkillDocument& document() const { return document_; }
+
+private:
+    fs::path folder_;
+    SkillDocument document_;
+};
+
+} // namespace quillbay

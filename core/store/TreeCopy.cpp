@@ -1,0 +1,78 @@
+#include "store/TreeCopy.h"
+
+#include "support/Failure.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace quillbay {
+
+namespace {
+
+[[noreturn]] void invalidEntry(const fs::path& path) { throw Failure("Arquivo inválido ou link em " + path.string()); }
+
+[[noreturn]] void throwErrno(int error, const fs::path& path) {
+    throw std::system_error(error, std::generic_category(), path.string());
+}
+
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int f) : fd(f) {}
+    ~Descriptor() { if (fd >= 0) ::close(fd); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+void copyFile(const fs::path& from, const fs::path& to) {
+    // O_NONBLOCK: an entry swapped for a FIFO after its type was read must not hang the open.
+    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (in.fd < 0) {
+        if (errno == ELOOP) invalidEntry(from);
+        throwErrno(errno, from);
+    }
+    struct stat info {};
+    if (::fstat(in.fd, &info) != 0) throwErrno(errno, from);
+    if (!S_ISREG(info.st_mode)) invalidEntry(from);
+    mode_t mode = (info.st_mode & S_IXUSR) ? 0700 : 0600;
+    Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (out.fd < 0) throwErrno(errno, to);
+    if (::fchmod(out.fd, mode) != 0) throwErrno(errno, to);
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            throwErrno(errno, from);
+        }
+        if (n == 0) break;
+        for (ssize_t written = 0; written < n;) {
+            ssize_t m = ::write(out.fd, buffer + written, static_cast<std::size_t>(n - written));
+            if (m < 0) {
+                if (errno == EINTR) continue;
+                throwErrno(errno, to);
+            }
+            written += m;
+        }
+    }
+    if (::fsync(out.fd) != 0) throwErrno(errno, to);
+    int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0) throwErrno(errno, to);
+}
+
+} // namespace
+
+void copyTree(const fs::path& from, const fs::path& to) {
+    std::optional<FileType> type = fileType(from);
+    if (!type) throwErrno(ENOENT, from);
+    if (*type == FileType::regular) return copyFile(from, to);
+    if (*type != FileType::folder) invalidEntry(from);
+    if (::mkdir(to.c_str(), 0700) != 0) throwErrno(errno, to);
+    if (::chmod(to.c_str(), 0700) != 0) throwErrno(errno, to);
+    for (const std::string& name : listFolder(from)) copyTree(from / name, to / name);
+}
+
+} // namespace quillbay

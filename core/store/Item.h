@@ -3,6 +3,7 @@
 #include "store/Kind.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct Item {
 
     std::string id() const;      // "memories/<name>"
     std::string source() const;  // the text the item's file would hold
+    // Shared logins: the URL of a server whose body validates with a text "url" and no "tokenEnv"; else none.
+    std::optional<std::string> oauthEndpoint() const;
 
     bool operator==(const Item&) const = default;
 };

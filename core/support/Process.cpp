@@ -379,9 +379,11 @@ ProcessResult Process::run() const {
         for (const pollfd& entry : polled)
             if (entry.revents & POLLNVAL) fail(EBADF, "poll");
 
+        const std::size_t outputBefore = result.output.size();
         for (std::size_t i = 0; i < readers.size(); ++i)
             if (polled[i].revents & (POLLIN | POLLHUP | POLLERR))
                 if (readSome(readers[i].fd.get(), *readers[i].sink) == ReadState::end) readers[i].fd.reset();
+        if (onOutput && result.output.size() != outputBefore) onOutput(result.output);
         std::erase_if(readers, [](const Reader& reader) { return !reader.fd.open(); });
 
         if (writer.open()) {
@@ -406,7 +408,9 @@ ProcessResult Process::run() const {
 
     // A stopped run leaves nothing behind: group members that outlived the child get no further grace.
     if (killAt) child.signalGroup(SIGKILL);
+    const std::size_t outputBefore = result.output.size();
     for (Reader& reader : readers) drain(reader);
+    if (onOutput && result.output.size() != outputBefore) onOutput(result.output);
     writer.reset();
     int status = child.reap();
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);

@@ -5,10 +5,12 @@
 // own process group; its output is captured through pipes.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillbay {
@@ -73,6 +75,9 @@ struct Process {
     std::optional<std::chrono::milliseconds> timeLimit;   // none: wait as long as the child runs
     std::chrono::milliseconds grace = std::chrono::seconds(2); // between SIGTERM and SIGKILL
     std::stop_token stop;                                 // a stop request ends the run like the time limit
+    // Called on the calling thread with all standard output captured so far, each time more of it arrives, so a
+    // caller can act on lines while the child still runs (and stop it through `stop`). It must not throw.
+    std::function<void(std::string_view output)> onOutput;
 
     ProcessResult run() const;
 };

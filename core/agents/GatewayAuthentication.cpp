@@ -1,0 +1,165 @@
+#include "agents/GatewayAuthentication.h"
+
+#include "agents/ManagedGateway.h"
+#include "support/Failure.h"
+#include "support/Json.h"
+#include "support/Process.h"
+#include "support/Url.h"
+
+#include <map>
+#include <stop_token>
+#include <utility>
+
+namespace quillbay {
+
+namespace {
+
+const char* const changedTool = "A CLI mudou ou está ausente. Revise e aplique o acesso em Agentes.";
+const char* const shippedToolProblem = "Confira a instalação da CLI e do Node.js em Agentes → Acesso.";
+const char* const externalToolProblem =
+    "Em Agentes → Acesso, escolha Usar CLI do app ou atualize a CLI externa e o Node.js.";
+const char* const unopenedAuthorization = "Não foi possível abrir a autorização no navegador.";
+
+constexpr std::size_t outputLimit = 65536;
+
+std::string errorMessage(const std::string& code, const std::string& server) {
+    static const std::map<std::string, std::string> messages{
+        {"approval", "O acesso mudou. Revise e aplique o servidor em Agentes."},
+        {"issuer", "Emissor diferente. Confira a origem e use quillbay oauth login ID ORIGEM no Terminal."},
+        {"timeout", "Tempo esgotado. Tente novamente e autorize em até três minutos."},
+        {"token", "O servidor retornou uma credencial incompatível. Confira o provedor OAuth."},
+        {"storage", "Não foi possível salvar o login. Confira o acesso do agente e as permissões da pasta local."},
+        {"denied", "Autorização recusada ou retorno inválido. Confira o consentimento."},
+    };
+    if (code == "exchange") return "Falha ao trocar o código de autorização. Inicie outro login em " + server + ".";
+    if (auto message = messages.find(code); message != messages.end()) return message->second;
+    return "Não foi possível concluir o login em " + server +
+           ". Confira a conexão e a configuração OAuth do servidor.";
+}
+
+// A JSON object whose values are all strings, or none.
+std::optional<std::map<std::string, std::string>> stringObject(std::string_view text) {
+    try {
+        json value = parseJson(text);
+        if (!value.is_object()) return std::nullopt;
+        std::map<std::string, std::string> result;
+        for (const auto& [key, item] : value.items()) {
+            if (!item.is_string()) return std::nullopt;
+            result.emplace(key, item.get<std::string>());
+        }
+        return result;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Only an https address, or plain http to a loopback literal, and never one carrying credentials.
+bool acceptableAuthorization(const std::string& url) {
+    std::optional<UrlComponents> parts = urlComponents(url);
+    if (!parts || !parts->scheme || parts->user || parts->password || !parts->host || parts->host->empty())
+        return false;
+    if (*parts->scheme == "https") return true;
+    return *parts->scheme == "http" && (*parts->host == "127.0.0.1" || *parts->host == "[::1]");
+}
+
+// The application's environment with PATH led by the tool's own folder and the usual install folders.
+Environment toolEnvironment(const std::string& path) {
+    Environment environment = currentEnvironment();
+    auto inherited = environment.find("PATH");
+    // An empty PATH would add the working folder to the search, so it counts as none.
+    std::string rest = inherited != environment.end() && !inherited->second.empty() ? inherited->second : "/usr/bin:/bin";
+    std::string folder = fs::path(path).parent_path().string();
+    setVariable(environment, "PATH", folder + ":/home/linuxbrew/.linuxbrew/bin:/usr/local/bin:" + rest);
+    return environment;
+}
+
+} // namespace
+
+GatewayAuthentication::GatewayAuthentication(Library library, std::string path, std::string checksum)
+    : library(std::move(library)), path(std::move(path)), checksum(std::move(checksum)) {}
+
+std::optional<std::string> GatewayAuthentication::bundledPath() {
+    if (const std::optional<ManagedGateway>& shipped = ManagedGateway::bundled()) return shipped->path;
+    return std::nullopt;
+}
+
+GatewayLoginStatus GatewayAuthentication::status(const Item& item) const { return run(item, nullptr); }
+
+GatewayLoginStatus GatewayAuthentication::login(const Item& item,
+                                                const std::function<bool(const std::string&)>& open) const {
+    return run(item, &open);
+}
+
+GatewayLoginStatus GatewayAuthentication::run(const Item& item,
+                                              const std::function<bool(const std::string&)>* open) const {
+    std::optional<std::string> endpoint = item.oauthEndpoint();
+    bool unchanged = false;
+    try {
+        unchanged = endpoint && library.gatewayDigest(path) == checksum;
+    } catch (const std::exception&) {
+        // The digest's own failure is not shown: the tool is simply not the one approved.
+    }
+    if (!unchanged) throw Failure(changedTool);
+
+    const GatewayRun kind = open ? GatewayRun::login : GatewayRun::status;
+    Process process;
+    process.program = path;
+    if (kind == GatewayRun::login) process.arguments = {"oauth", "login-app", item.name, *endpoint};
+    else process.arguments = {"oauth", "status", item.name};
+    process.arguments.insert(process.arguments.end(), {"--home", library.home().string()});
+    process.environment = toolEnvironment(path);
+    process.workingDirectory = library.user();
+    process.standardError = Sink::discard;
+    process.timeLimit = timeLimits[static_cast<std::size_t>(kind)];
+    process.grace = grace;
+
+    std::optional<std::string> shipped = shippedPath ? shippedPath() : std::nullopt;
+    const std::string generic = shipped && *shipped == path ? shippedToolProblem : externalToolProblem;
+
+    // The output is judged as it arrives, so the browser opens while the tool waits for it.
+    std::stop_source stopper;
+    process.stop = stopper.get_token();
+    std::size_t consumed = 0;  // bytes of the authorization line, no longer part of the buffer
+    bool opened = false;
+    std::optional<std::string> failure;
+    process.onOutput = [&](std::string_view output) {
+        if (failure) return;
+        std::string_view buffer = output.substr(consumed);
+        if (buffer.size() > outputLimit) {
+            failure = generic;
+        } else if (kind == GatewayRun::login && !opened) {
+            std::size_t lineEnd = buffer.find('\n');
+            if (lineEnd == std::string_view::npos) return;
+            auto line = stringObject(buffer.substr(0, lineEnd));
+            if (!line || !line->contains("authorize")) return;
+            const std::string& url = line->at("authorize");
+            bool shown = false;
+            try {
+                shown = acceptableAuthorization(url) && (*open)(url);
+            } catch (const std::exception&) {
+                // The browser could not be asked: the same as a refusal.
+            }
+            if (!shown) failure = unopenedAuthorization;
+            consumed += lineEnd + 1;
+            opened = shown;
+        }
+        if (failure) stopper.request_stop();
+    };
+
+    ProcessResult result = process.run();
+    if (failure) throw Failure(*failure);
+    if (result.output.size() - consumed > outputLimit) throw Failure(generic);
+
+    auto answer = stringObject(std::string_view(result.output).substr(consumed));
+    if (!answer) throw Failure(generic);
+    if (auto code = answer->find("error"); code != answer->end()) throw Failure(errorMessage(code->second, item.name));
+    auto server = answer->find("id");
+    auto state = answer->find("status");
+    std::optional<GatewayLoginStatus> status = state != answer->end() ? gatewayLoginStatus(state->second) : std::nullopt;
+    if (!result.succeeded() || server == answer->end() || server->second != item.name || !status ||
+        (kind == GatewayRun::login && !opened))
+        throw Failure(generic);
+    return *status;
+}
+
+} // namespace quillbay

@@ -1,0 +1,56 @@
+#pragma once
+
+// Asks a directly connected agent's own tool (`claude` or `codex`) for its login state on each library OAuth server,
+// and starts a login through it.
+#include "agents/Agent.h"
+#include "agents/AuthenticationStatus.h"
+#include "store/Item.h"
+#include "store/Library.h"
+#include "support/Process.h"
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillbay {
+
+// The two kinds of run, indexing the time limits.
+enum class AgentRun { query, login };
+
+// A runner for one agent's tool; holds only what construction found, nothing between calls.
+struct AgentAuthentication {
+    using TimeLimits = std::array<std::chrono::milliseconds, 2>;  // indexed by AgentRun
+    static constexpr TimeLimits standardLimits{std::chrono::seconds(20), std::chrono::seconds(180)};
+
+    // Builds the search path from the user's home folder and `environment`'s PATH, and looks for the tool there.
+    // `environment` is the application's: every run gets it with PATH and NO_COLOR replaced. Never fails.
+    AgentAuthentication(Agent agent, const Library& library, Environment environment = currentEnvironment());
+
+    Agent agent;
+    std::optional<std::filesystem::path> executable;  // the tool found, if any
+    std::filesystem::path directory;                  // working folder of every run: the user's home folder
+    std::string path;                                 // the search folders joined with ":", PATH of every run
+    Environment environment;
+    TimeLimits timeLimits = standardLimits;
+    std::chrono::milliseconds grace = std::chrono::seconds(2);  // between SIGTERM and SIGKILL
+
+    // The search folders, in order: five fixed ones under the home folder and the usual install places, then the
+    // absolute entries of `pathVariable`. Nothing is de-duplicated.
+    static std::vector<std::filesystem::path> searchFolders(const std::filesystem::path& user,
+                                                            const std::string& pathVariable);
+
+    // The state of every item that is an MCP server with an OAuth endpoint, by name; other items are left out.
+    // Never throws: a missing tool or an unreadable answer is a state.
+    std::map<std::string, AuthenticationStatus> statuses(const std::vector<Item>& items) const;
+    // Runs the tool's login for a server it knows; the tool opens the browser itself. Throws a Failure.
+    void login(const Item& item) const;
+
+private:
+    std::string run(AgentRun kind, const std::vector<std::string>& arguments) const;
+};
+
+} // namespace quillbay

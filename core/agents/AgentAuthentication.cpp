@@ -1,6 +1,5 @@
 #include "agents/AgentAuthentication.h"
 
-#include "store/ServerConfig.h"
 #include "support/Failure.h"
 #include "support/Json.h"
 #include "support/Text.h"
@@ -13,21 +12,6 @@ namespace quillbay {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The endpoint of a server whose definition validates with a text "url" and no "tokenEnv"; else none.
-std::optional<std::string> endpointOf(const Item& item) {
-    if (item.kind != Kind::mcps) return std::nullopt;
-    json config;
-    try {
-        config = serverConfig(item.body);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (config.contains("tokenEnv")) return std::nullopt;
-    auto url = config.find("url");
-    if (url == config.end() || !url->is_string()) return std::nullopt;
-    return url->get<std::string>();
-}
 
 // A regular file (links followed) this process may execute.
 bool isExecutableFile(const fs::path& file) {
@@ -175,7 +159,7 @@ std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const 
     }
 
     for (const Item& item : items) {
-        std::optional<std::string> endpoint = endpointOf(item);
+        std::optional<std::string> endpoint = item.oauthEndpoint();
         if (!endpoint) continue;
         AuthenticationStatus status = AuthenticationStatus::failed;
         if (!executable) {

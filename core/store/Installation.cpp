@@ -5,7 +5,28 @@
 #include "support/Failure.h"
 #include "support/Uuid.h"
 
+#include <sys/stat.h>
+
 namespace quillbay {
+
+namespace {
+
+// Whether `folder` is `path` or one of its ancestors, judged on the disk: ".." is resolved by the system, so a
+// link in either path cannot hide it.
+bool contains(const fs::path& folder, const fs::path& path) {
+    struct stat outer {}, here {}, parent {};
+    if (::stat(folder.c_str(), &outer) != 0 || ::stat(path.c_str(), &here) != 0) return false;
+    fs::path at = path;
+    for (;;) {
+        if (here.st_dev == outer.st_dev && here.st_ino == outer.st_ino) return true;
+        at /= "..";
+        if (::stat(at.c_str(), &parent) != 0) return false;
+        if (parent.st_dev == here.st_dev && parent.st_ino == here.st_ino) return false;  // the root
+        here = parent;
+    }
+}
+
+} // namespace
 
 Installation::Installation(const Library& library)
     : library_(library), staging_(createPrivateFolder(library.home())) {}
@@ -23,6 +44,8 @@ void Installation::stage(const ImportChoice& choice) {
         writeFile(server->json(), staged);
     } else {
         const SkillFolder& skill = *choice.skill();
+        // A folder holding the library home would be copied into itself, its copy growing as it is made.
+        if (contains(skill.folder(), staging_)) throw Failure("A skill mudou durante a importação.");
         std::string before = treeDigest(skill.folder());
         copyTree(skill.folder(), staged);
         std::string after = treeDigest(staged);

@@ -223,6 +223,17 @@ TEST_F(LibraryImportTest, InstallsASkillAsItWasWhenInstallationBegan) {
     EXPECT_EQ(snapshot(library.root()), before);
 }
 
+TEST_F(LibraryImportTest, RefusesAFolderHoldingTheLibraryHome) {
+    // Chosen through a link, so only the disk can tell that the library lies inside it.
+    writeText(temp / "SKILL.md", skillText("everything"));
+    fs::create_directory_symlink(temp.path(), temp / "outside-link");
+    for (const fs::path& folder : {temp.path(), temp / "outside-link" / "."}) {
+        EXPECT_EQ(failureOf([&] { library.importSkill(folder); }), changed) << folder;
+        EXPECT_FALSE(fileType(library.location(Kind::skills, "everything")));
+        expectNoStaging();
+    }
+}
+
 TEST_F(LibraryImportTest, ImportsOneSkillFolderUnderItsHeaderName) {
     fs::path folder = skillFolder("Pasta Qualquer", "reviewer");
     EXPECT_EQ(library.importSkill(folder), "reviewer");

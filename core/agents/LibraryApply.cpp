@@ -1,4 +1,5 @@
 #include "store/Library.h"
+#include "store/TreeCopy.h"
 
 #include "support/Failure.h"
 #include "support/Uuid.h"
@@ -23,64 +24,6 @@ bool executableFile(const fs::path& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// Copies one regular file to a new path, keeping its permission bits (the execute bit is part of a
-// skill's tree digest); never follows a link and never replaces anything.
-void copyFile(const fs::path& from, const fs::path& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (in < 0) {
-        if (errno == ELOOP) invalidFile(from);
-        throw std::system_error(errno, std::generic_category(), from.string());
-    }
-    struct stat info {};
-    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(in);
-        invalidFile(from);
-    }
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (out < 0) {
-        int error = errno;
-        ::close(in);
-        throw std::system_error(error, std::generic_category(), to.string());
-    }
-    auto fail = [&](const fs::path& where) {
-        int error = errno;
-        ::close(in);
-        ::close(out);
-        throw std::system_error(error, std::generic_category(), where.string());
-    };
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(from);
-        }
-        if (n == 0) break;
-        for (ssize_t written = 0; written < n;) {
-            ssize_t m = ::write(out, buffer + written, static_cast<std::size_t>(n - written));
-            if (m < 0) {
-                if (errno == EINTR) continue;
-                fail(to);
-            }
-            written += m;
-        }
-    }
-    if (::fchmod(out, info.st_mode & 0777) != 0 || ::fsync(out) != 0) fail(to);
-    ::close(in);
-    if (::close(out) != 0) throw std::system_error(errno, std::generic_category(), to.string());
-}
-
-// Copies a file or a whole folder tree to a path where nothing is; links are refused, folders made 0700.
-void copyTree(const fs::path& from, const fs::path& to) {
-    std::optional<FileType> type = fileType(from);
-    if (!type) throw std::system_error(ENOENT, std::generic_category(), from.string());
-    if (*type == FileType::regular) return copyFile(from, to);
-    if (*type != FileType::folder) invalidFile(from);
-    if (::mkdir(to.c_str(), 0700) != 0) throw std::system_error(errno, std::generic_category(), to.string());
-    ::chmod(to.c_str(), 0700);
-    for (const std::string& name : listFolder(from)) copyTree(from / name, to / name);
-}
-
 // Removes a file, or a folder with everything in it; links inside are removed, never followed.
 void removeItem(const fs::path& path) {
     if (!fileType(path)) return;
@@ -91,7 +34,7 @@ void removeItem(const fs::path& path) {
 void placeCopy(const fs::path& from, const fs::path& to) {
     fs::path staged = to.parent_path() / (".quillbay-" + makeUuid());
     try {
-        copyTree(from, staged);
+        copyTree(from, staged, true);
         moveItem(staged, to);
     } catch (...) {
         std::error_code ignored;
@@ -162,7 +105,7 @@ void Library::apply(const AgentPlan& plan) const {
                 if (change.before) {
                     backup = backupRoot / fs::absolute(change.path).lexically_normal().string().substr(1);
                     directory(backup->parent_path());
-                    copyTree(change.path, *backup);
+                    copyTree(change.path, *backup, true);
                 }
                 done.push_back({change.path, backup});
                 Undo& entry = done.back();

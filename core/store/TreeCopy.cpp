@@ -26,7 +26,7 @@ struct Descriptor {
     Descriptor& operator=(const Descriptor&) = delete;
 };
 
-void copyFile(const fs::path& from, const fs::path& to) {
+void copyFile(const fs::path& from, const fs::path& to, bool keepModes) {
     // O_NONBLOCK: an entry swapped for a FIFO after its type was read must not hang the open.
     Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (in.fd < 0) {
@@ -36,7 +36,7 @@ void copyFile(const fs::path& from, const fs::path& to) {
     struct stat info {};
     if (::fstat(in.fd, &info) != 0) throwErrno(errno, from);
     if (!S_ISREG(info.st_mode)) invalidEntry(from);
-    mode_t mode = (info.st_mode & S_IXUSR) ? 0700 : 0600;
+    mode_t mode = keepModes ? (info.st_mode & 0777) : (info.st_mode & S_IXUSR) ? 0700 : 0600;
     Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (out.fd < 0) throwErrno(errno, to);
     if (::fchmod(out.fd, mode) != 0) throwErrno(errno, to);
@@ -65,14 +65,14 @@ void copyFile(const fs::path& from, const fs::path& to) {
 
 } // namespace
 
-void copyTree(const fs::path& from, const fs::path& to) {
+void copyTree(const fs::path& from, const fs::path& to, bool keepModes) {
     std::optional<FileType> type = fileType(from);
     if (!type) throwErrno(ENOENT, from);
-    if (*type == FileType::regular) return copyFile(from, to);
+    if (*type == FileType::regular) return copyFile(from, to, keepModes);
     if (*type != FileType::folder) invalidEntry(from);
     if (::mkdir(to.c_str(), 0700) != 0) throwErrno(errno, to);
     if (::chmod(to.c_str(), 0700) != 0) throwErrno(errno, to);
-    for (const std::string& name : listFolder(from)) copyTree(from / name, to / name);
+    for (const std::string& name : listFolder(from)) copyTree(from / name, to / name, keepModes);
 }
 
 } // namespace quillbay

@@ -7,9 +7,7 @@
 #include "support/Text.h"
 #include "support/Url.h"
 
-#include <unicode/brkiter.h>
 #include <unicode/unistr.h>
-#include <unicode/utext.h>
 
 #include <algorithm>
 #include <array>
@@ -67,37 +65,6 @@ std::vector<std::string> nonEmptyParts(std::string_view s, char separator) {
         start = end + 1;
     }
     return parts;
-}
-
-// One iterator per thread: definitions may be built on any thread.
-icu::BreakIterator& characterBreaks() {
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status)) throw std::runtime_error("ICU character breaks unavailable");
-        return made;
-    }();
-    return *iterator;
-}
-
-// The user-perceived characters (grapheme clusters) of valid UTF-8, so that a quote or a
-// shell character carrying a combining mark is an ordinary character, not syntax.
-std::vector<std::string_view> characters(std::string_view valid) {
-    std::vector<std::string_view> out;
-    UErrorCode status = U_ZERO_ERROR;
-    UText* ut = utext_openUTF8(nullptr, valid.data(), static_cast<int64_t>(valid.size()), &status);
-    if (U_FAILURE(status)) throw std::runtime_error("ICU text unavailable");
-    icu::BreakIterator& breaks = characterBreaks();
-    breaks.setText(ut, status);
-    std::size_t start = 0;
-    for (int32_t b = breaks.next(); b != icu::BreakIterator::DONE; b = breaks.next()) {
-        out.push_back(valid.substr(start, static_cast<std::size_t>(b) - start));
-        start = static_cast<std::size_t>(b);
-    }
-    breaks.setText(icu::UnicodeString());
-    utext_close(ut);
-    return out;
 }
 
 struct Character {
@@ -263,7 +230,7 @@ std::vector<std::string> ServerDefinition::arguments(std::string_view input) {
     bool escaped = false;
     char32_t quote = 0;
 
-    for (std::string_view character : characters(line)) {
+    for (std::string_view character : text::characters(line)) {
         Character c = describe(character);
         if (text::isLineBreak(c.first) || c.first == 0) throw Failure(badQuoting);
         if (escaped) {

@@ -224,6 +224,23 @@ std::string prefixCharacters(std::string_view s, std::size_t n) {
     return valid.substr(0, clusterPrefix(valid, n).first);
 }
 
+std::vector<std::string_view> characters(std::string_view valid) {
+    std::vector<std::string_view> out;
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, valid.data(), static_cast<int64_t>(valid.size()), &status);
+    if (U_FAILURE(status)) throw std::runtime_error("ICU text unavailable");
+    icu::BreakIterator& breaks = characterBreaks();
+    breaks.setText(ut, status);
+    std::size_t start = 0;
+    for (int32_t b = breaks.next(); b != icu::BreakIterator::DONE; b = breaks.next()) {
+        out.push_back(valid.substr(start, static_cast<std::size_t>(b) - start));
+        start = static_cast<std::size_t>(b);
+    }
+    breaks.setText(icu::UnicodeString());
+    utext_close(ut);
+    return out;
+}
+
 std::size_t characterCount(std::string_view s) {
     if (isValidUtf8(s)) return clusterPrefix(s, SIZE_MAX).second;
     return clusterPrefix(replacingInvalidUtf8(s), SIZE_MAX).second;

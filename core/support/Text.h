@@ -37,6 +37,8 @@ int compareUtf16(std::string_view a, std::string_view b);
 // The first n user-perceived characters (grapheme clusters).
 std::string prefixCharacters(std::string_view s, std::size_t n);
 std::size_t characterCount(std::string_view s);
+// The user-perceived characters (grapheme clusters) of valid UTF-8, in order.
+std::vector<std::string_view> characters(std::string_view valid);
 
 // Lower-cased and stripped of diacritics. Without a locale the root rules apply.
 std::string folded(std::string_view s, const char* locale = nullptr);

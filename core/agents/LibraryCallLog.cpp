@@ -2,6 +2,7 @@
 
 #include "agents/AgentAccess.h"
 #include "support/Failure.h"
+#include "support/Descriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,15 +29,6 @@ std::int64_t floorDivision(std::int64_t value, std::int64_t divisor) {
     std::int64_t quotient = value / divisor;
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
-
-// Closes the descriptor on every path; a failure to close is of no consequence to a reader.
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int f) : fd(f) {}
-    ~Descriptor() { if (fd >= 0) ::close(fd); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
 
 // At most `limit` bytes from the end of the regular file at `path`, read without following a link.
 // None when the file is gone or no longer a regular file by the time it is opened.

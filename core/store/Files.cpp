@@ -3,6 +3,7 @@
 #include "support/Failure.h"
 #include "support/Text.h"
 #include "support/Uuid.h"
+#include "support/Descriptor.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -25,15 +26,6 @@ namespace {
 [[noreturn]] void throwErrno(const fs::path& path) {
     throw std::system_error(errno, std::generic_category(), path.string());
 }
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int f) : fd(f) {}
-    ~Descriptor() { if (fd >= 0) ::close(fd); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
 
 class Sha256 {
 public:

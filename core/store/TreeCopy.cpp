@@ -1,6 +1,7 @@
 #include "store/TreeCopy.h"
 
 #include "support/Failure.h"
+#include "support/Descriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,14 +18,6 @@ namespace {
 [[noreturn]] void throwErrno(int error, const fs::path& path) {
     throw std::system_error(error, std::generic_category(), path.string());
 }
-
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int f) : fd(f) {}
-    ~Descriptor() { if (fd >= 0) ::close(fd); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
 
 void copyFile(const fs::path& from, const fs::path& to, bool keepModes) {
     // O_NONBLOCK: an entry swapped for a FIFO after its type was read must not hang the open.

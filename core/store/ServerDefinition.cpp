@@ -178,10 +178,10 @@ std::optional<json> packageConfig(const json& package) {
     if (version && !versionPattern.matches(*version)) return std::nullopt;
 
     bool npm = *registry == "npm";
-    std::string specification = *identifier;
-    if (version) specification += (npm ? "@" : "==") + *version;
-    if (npm) return json{{"type", "stdio"}, {"command", "npx"}, {"args", {"-y", specification}}};
-    return json{{"type", "stdio"}, {"command", "uvx"}, {"args", {specification}}};
+    std::string requirement = *identifier;
+    if (version) requirement += (npm ? "@" : "==") + *version;
+    if (npm) return json{{"type", "stdio"}, {"command", "npx"}, {"args", {"-y", requirement}}};
+    return json{{"type", "stdio"}, {"command", "uvx"}, {"args", {requirement}}};
 }
 
 // Full Unicode case folding, which a case-insensitive comparison uses: "ß" folds to "ss" and

@@ -136,8 +136,8 @@ GatewayLoginStatus GatewayAuthentication::run(const Item& item,
             bool shown = false;
             try {
                 shown = acceptableAuthorization(url) && (*open)(url);
-            } catch (const std::exception&) {
-                // The browser could not be asked: the same as a refusal.
+            } catch (...) {
+                // The browser could not be asked: the same as a refusal. Nothing may escape while the tool runs.
             }
             if (!shown) failure = unopenedAuthorization;
             consumed += lineEnd + 1;

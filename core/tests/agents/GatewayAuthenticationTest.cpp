@@ -251,6 +251,8 @@ TEST_F(GatewayAuthenticationTest, LoginFailures) {
                   authentication.login(notion(), [](const std::string&) -> bool { throw std::runtime_error("no"); });
               }),
               unopened);
+    EXPECT_EQ(failureOf([&] { authentication.login(notion(), [](const std::string&) -> bool { throw 42; }); }),
+              unopened);
 
     // A log line first: the browser never opens and the run ends with the generic text.
     opened.clear();

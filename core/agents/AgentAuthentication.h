@@ -38,7 +38,7 @@ struct AgentAuthentication {
     TimeLimits timeLimits = standardLimits;
     std::chrono::milliseconds grace = std::chrono::seconds(2);  // between SIGTERM and SIGKILL
 
-    // The search folders, in order: five fixed ones under the home folder and the usual install places, then the
+    // The search folders, in order: four fixed ones under the home folder and the usual install places, then the
     // absolute entries of `pathVariable`. Nothing is de-duplicated.
     static std::vector<std::filesystem::path> searchFolders(const std::filesystem::path& user,
                                                             const std::string& pathVariable);

@@ -100,7 +100,10 @@ protected:
 } // namespace
 
 TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
-    publish("owner/skills", [](const fs::path& work) {
+    // The user's own files, which a link in the clone points at: removing the clone must leave them.
+    fs::path keep = temp / "keep";
+    writeText(keep / "notes.md", "minhas notas\n");
+    publish("owner/skills", [&](const fs::path& work) {
         writeText(work / "SKILL.md", skillText("top", "O repositório inteiro."));
         writeText(work / "skills" / "zeta" / "SKILL.md", skillText("zeta"));
         writeText(work / "skills" / "alpha" / "SKILL.md", skillText("beta", "Primeira."));
@@ -117,6 +120,7 @@ TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
         fs::create_directories(work / "skills" / "linked");
         fs::create_symlink("../zeta/SKILL.md", work / "skills" / "linked" / "SKILL.md");
         fs::create_directory_symlink("skills/zeta", work / "zeta-link");
+        fs::create_directory_symlink(keep, work / "keep-link");
     });
 
     fs::path temporary;
@@ -140,6 +144,7 @@ TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
         EXPECT_EQ(mode(temporary), 0700u);
         EXPECT_FALSE(fileType(temporary / "source" / ".git")) << "the clone's Git data is removed";
         EXPECT_TRUE(fileType(temporary / "source" / "skills" / "zeta" / "SKILL.md"));
+        EXPECT_EQ(fileType(temporary / "source" / "keep-link"), FileType::link);
 
         // One fixed command line in the temporary folder, with exactly five variables.
         EXPECT_EQ(readText(temp / "arguments"),
@@ -164,6 +169,7 @@ TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
     }
     EXPECT_FALSE(fileType(temporary)) << "releasing the import removes its folder";
     EXPECT_TRUE(leftovers().empty());
+    EXPECT_EQ(readText(keep / "notes.md"), "minhas notas\n") << "a link in the clone is removed, not followed";
 }
 
 TEST_F(RepositoryImportTest, OffersTheServersOfARepository) {

@@ -5,6 +5,10 @@ packages=(
   g++ cmake ninja-build pkg-config git
   nlohmann-json3-dev libicu-dev libyaml-dev libtomlplusplus-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsimdjson-dev libcmark-gfm-dev libcmark-gfm-extensions-dev
+  qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
+  fonts-material-design-icons-iconfont fonts-dejavu-core
+  xvfb xauth x11-utils imagemagick
 )
 
 missing=()

@@ -65,8 +65,8 @@ struct Take {
 
 } // namespace
 
-SessionScan::SessionScan(Agent agent, UsageTime start, UsageTime now, std::stop_token stop)
-    : agent_(agent), start_(start), now_(now), stop_(std::move(stop)), calls_(agent),
+SessionScan::SessionScan(Agent agent, UsageTime start, UsageTime now, std::stop_token stop, std::uint64_t budget)
+    : agent_(agent), start_(start), now_(now), stop_(std::move(stop)), budget_(budget), calls_(agent),
       recogniser_(std::make_unique<LineRecogniser>(agent, start, now)) {}
 
 SessionScan::~SessionScan() = default;
@@ -145,7 +145,7 @@ void SessionScan::read(const std::filesystem::path& folder) {
 
     // The ranges are fixed by the sizes seen at discovery, so they can be planned before reading.
     std::vector<Take> takes;
-    std::uint64_t left = budget;
+    std::uint64_t left = budget_;
     for (const SessionSource& source : ordered) {
         if (left < 1) {
             partial_ = true;

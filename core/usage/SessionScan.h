@@ -30,10 +30,12 @@ struct SessionSource {
 class SessionScan {
 public:
     static constexpr int deepestFolder = 8;
-    static constexpr std::uint64_t budget = 536870912;  // bytes per agent
+    static constexpr std::uint64_t readingBudget = 536870912;  // bytes per agent
 
-    // `stop` is looked at before each file and after each chunk read.
-    SessionScan(Agent agent, UsageTime start, UsageTime now, std::stop_token stop = {});
+    // `stop` is looked at before each file and after each chunk read. `budget`: the bytes one pass
+    // reads at most (tests give a small one).
+    SessionScan(Agent agent, UsageTime start, UsageTime now, std::stop_token stop = {},
+                std::uint64_t budget = readingBudget);
     ~SessionScan();
     SessionScan(const SessionScan&) = delete;
     SessionScan& operator=(const SessionScan&) = delete;
@@ -71,6 +73,7 @@ private:
     UsageTime start_;
     UsageTime now_;
     std::stop_token stop_;
+    std::uint64_t budget_;
     CallTable calls_;
     bool partial_ = false;
     int files_ = 0;

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillbay {
 
 namespace dom = simdjson::dom;
@@ -256,9 +260,46 @@ LineRecogniser::LineRecogniser(LineRecogniser&&) noexcept = default;
 
 std::span<const std::string_view> LineRecogniser::signals() { return table().signals; }
 
-bool LineRecogniser::hasSignal(std::string_view line) {
+namespace {
+
+// Whether one of the signals begins at `at`.
+bool signalAt(std::string_view line, std::size_t at) {
     for (std::string_view signal : table().signals)
-        if (contains(line, signal)) return true;
+        if (line.size() - at >= signal.size() && std::memcmp(line.data() + at, signal.data(), signal.size()) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// One pass over the line instead of one search per signal (the scan's hottest loop): every signal
+// begins with one of four byte pairs, "t" and "_" four bytes on (tool_use, tool_result), "m" and
+// "_" three on (mcp__, mcp_tool_call_end), "M" and "C" seven on (McpToolCall), "S" and "." five on
+// (SKILL.md); sixteen positions are tested at once and each candidate is then compared in full.
+bool LineRecogniser::hasSignal(std::string_view line) {
+    const char* data = line.data();
+    std::size_t size = line.size();
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i t = _mm_set1_epi8('t'), m = _mm_set1_epi8('m'), capitalM = _mm_set1_epi8('M'),
+                  s = _mm_set1_epi8('S'), underscore = _mm_set1_epi8('_'), c = _mm_set1_epi8('C'),
+                  dot = _mm_set1_epi8('.');
+    auto load = [&](std::size_t offset) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
+    };
+    for (; at + 16 + 7 <= size; at += 16) {
+        __m128i first = load(at);
+        __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(first, t), _mm_cmpeq_epi8(load(at + 4), underscore)),
+                         _mm_and_si128(_mm_cmpeq_epi8(first, m), _mm_cmpeq_epi8(load(at + 3), underscore))),
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(first, capitalM), _mm_cmpeq_epi8(load(at + 7), c)),
+                         _mm_and_si128(_mm_cmpeq_epi8(first, s), _mm_cmpeq_epi8(load(at + 5), dot))));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1)
+            if (signalAt(line, at + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+    }
+#endif
+    for (; at < size; ++at)
+        if (signalAt(line, at)) return true;
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "support/Text.h"
 #include "usage/Timestamp.h"
 
+#include <nlohmann/json.hpp>
 #include <simdjson.h>
 
 #include <array>
@@ -106,6 +107,27 @@ struct LineRecogniser::Impl {
     dom::parser parser;
     dom::parser arguments;  // a second parser: parsing with the first would end the line's document
     std::vector<char> padded;
+    std::string rewritten;  // a line whose numbers simdjson cannot hold, as nlohmann writes it back
+
+    // Parses the line as strict JSON into `document`; false when it is not JSON.
+    bool parseLine(std::string_view line, dom::element& document) {
+        simdjson::error_code error = parsePadded(line, document);
+        if (error != simdjson::NUMBER_ERROR) return !error;
+        // simdjson refuses numbers beyond 64 bits or a double's range, which are still JSON: such a line
+        // is read once more through nlohmann, which keeps them as doubles, and written back.
+        nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
+        if (value.is_discarded()) return false;
+        rewritten = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return !parsePadded(rewritten, document);
+    }
+
+    // simdjson reads a little past the end: parse from a padded copy.
+    simdjson::error_code parsePadded(std::string_view line, dom::element& document) {
+        if (padded.size() < line.size() + simdjson::SIMDJSON_PADDING)
+            padded.resize(line.size() + simdjson::SIMDJSON_PADDING);
+        std::memcpy(padded.data(), line.data(), line.size());
+        return parser.parse(padded.data(), line.size(), false).get(document);
+    }
 
     // The line's parsed time and its sink, for the local operations below.
     UsageTime time;
@@ -306,14 +328,9 @@ bool LineRecogniser::hasSignal(std::string_view line) {
 bool LineRecogniser::recognise(std::string_view line, UsageSink& sink) {
     if (!hasSignal(line)) return true;
 
-    // simdjson reads a little past the end: parse from a padded copy.
     Impl& self = *impl;
-    if (self.padded.size() < line.size() + simdjson::SIMDJSON_PADDING)
-        self.padded.resize(line.size() + simdjson::SIMDJSON_PADDING);
-    std::memcpy(self.padded.data(), line.data(), line.size());
     dom::element document;
-    if (self.parser.parse(self.padded.data(), line.size(), false).get(document) || !document.is_object())
-        return false;
+    if (!self.parseLine(line, document) || !document.is_object()) return false;
     dom::object record(document);
 
     std::optional<std::string_view> timestamp = string(member(record, "timestamp"));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <variant>
 
@@ -177,12 +178,16 @@ void SessionScan::read(const std::filesystem::path& folder) {
             }
         }
     };
-    unsigned threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, takes.size()});
-    if (threads <= 1) {
-        work();
-    } else {
+    {
+        // This thread reads too; helpers that cannot be started leave their share to it.
+        std::size_t threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, takes.size()});
+        std::size_t helpers = threads > 1 ? threads - 1 : 0;
         std::vector<std::jthread> pool;
-        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+        try {
+            for (std::size_t t = 0; t < helpers; ++t) pool.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
+        work();
     }
 
     // Replay in reading order: the table ends exactly as a file-by-file pass leaves it.

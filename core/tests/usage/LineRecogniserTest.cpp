@@ -156,6 +156,10 @@ std::vector<Case> cases() {
         {"signal in cut JSON", A::claude, {toolUse(t1, "u1", "mcp__github__list").substr(0, 60)}, {}, true},
         {"signal in bytes not UTF-8", A::claude, {"{\"type\":\"tool_use\xff\"}"}, {}, true},
         {"no signal, not JSON", A::claude, {"not json at all"}, {}, false},
+        {"numbers beyond 64 bits", A::claude,
+         {toolUse(t1, "u1", "mcp__github__list").insert(1, "\"n\":123456789012345678901234567890,")},
+         {{Kind::mcp, "github", "list", std::nullopt}}},
+        {"a bad number", A::claude, {toolUse(t1, "u1", "mcp__github__list").insert(1, "\"n\":01,")}, {}, true},
         {"timestamp without zone", A::claude, {toolUse("2026-12-18T10:00:00", "u1", "mcp__github__list")}, {}},
         {"timestamp not a string", A::claude,
          {json{{"timestamp", 1}, {"type", "assistant"}, {"note", "tool_use"}}.dump()}, {}},
@@ -209,6 +213,25 @@ TEST(LineRecogniser, SignalsAreSearchedAsBytes) {
     for (std::string_view signal : LineRecogniser::signals())
         EXPECT_TRUE(LineRecogniser::hasSignal("xx" + std::string(signal) + "yy")) << signal;
     EXPECT_FALSE(LineRecogniser::hasSignal("Tool_Use skill.md MCP__"));
+    // Every position around the sixteen-byte steps, against a plain search; near misses share the
+    // prefilter's byte pairs ("tool_", "mcp_", "M......C", "S....." ).
+    const std::string nearMisses[] = {"tool_usd", "mcp_x", "McpToolCalx", "SKILL.mx", "tool_resul"};
+    for (std::size_t length = 0; length < 70; ++length) {
+        for (std::string_view signal : LineRecogniser::signals()) {
+            for (std::size_t at = 0; at + signal.size() <= length; ++at) {
+                std::string line(length, 'x');
+                line.replace(at, signal.size(), signal);
+                EXPECT_TRUE(LineRecogniser::hasSignal(line)) << signal << " at " << at << " of " << length;
+            }
+        }
+        for (const std::string& miss : nearMisses) {
+            for (std::size_t at = 0; at + miss.size() <= length; ++at) {
+                std::string line(length, 'x');
+                line.replace(at, miss.size(), miss);
+                EXPECT_FALSE(LineRecogniser::hasSignal(line)) << miss << " at " << at << " of " << length;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -170,6 +170,8 @@ std::vector<fs::path> generate(const fs::path& home, std::uint64_t megabytes, st
                                              ("rollout-" + std::to_string(n) + ".jsonl");
             fs::create_directories(file.parent_path());
             std::ofstream out(file, std::ios::binary);
+            // Sessions start at scattered hours of the last six days, so the report covers several days.
+            generator.clock = std::chrono::system_clock::now() - std::chrono::hours(24 * 6 - (n * 37) % 130);
             std::uint64_t target = std::min<std::uint64_t>(half - written, generator.filler.between(1 << 20, 12 << 20));
             std::uint64_t size = 0;
             if (agent == 1) {

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "store/Library.h"
 #include "usage/SessionScan.h"
 #include "usage/UsageFixture.h"
 
@@ -93,6 +94,15 @@ TEST_F(Sessions, TheAgentsFolders) {
     UsageReport linked = usage();
     EXPECT_TRUE(linked.events.empty());
     EXPECT_TRUE(linked.partial);
+}
+
+TEST_F(Sessions, LibraryUsageReadsTheUserFoldersWithoutTouchingTheHome) {
+    writeText(temp / ".claude" / "projects" / "p" / "s.jsonl", call("u1", "home"));
+    Library library(temp / "library-home", temp.path());
+    UsageReport report = library.usage(30, std::nullopt, now, {});
+    EXPECT_EQ(servers(report.events), std::vector<std::string>{"home"});
+    EXPECT_EQ(report.days.size(), 30u);
+    EXPECT_FALSE(fs::exists(temp / "library-home"));
 }
 
 TEST_F(Sessions, BudgetExactFitThenATailReadThenFilesLeftOut) {

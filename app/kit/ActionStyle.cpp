@@ -276,7 +276,7 @@ QRectF ActionStyle::shape(const QRectF& bounds) { return bounds.marginsRemoved(Q
 
 void ActionStyle::apply(QPushButton* button, bool prominent) {
   button->setProperty(prominentProperty, prominent);
-  button->setFont(font(TextStyle::body, QFont::Medium));
+  button->setFont(textFont(TextStyle::body, QFont::Medium));
   styleAs(button, Kind::action);
 }
 
@@ -291,7 +291,7 @@ void ActionStyle::setSymbol(QPushButton* button, const QString& symbol) {
 }
 
 void primaryActionStyle(QPushButton* button) {
-  button->setFont(font(TextStyle::body, QFont::Medium));
+  button->setFont(textFont(TextStyle::body, QFont::Medium));
   styleAs(button, Kind::primary);
 }
 

@@ -220,3 +220,29 @@ TEST_F(WidgetsViewTest, BrandMarkFallsBackFromDarkToLightToTheApplicationIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetsViewTest, SwitchingTheSchemeRepaintsExistingWidgetsWithItsValues) {
+  QWidget page;
+  page.setAutoFillBackground(true);
+  auto* notice = new Notice("Biblioteca sincronizada.", true, &page);
+  notice->setGeometry(0, 0, 300, notice->heightForWidth(300));
+  auto* button = new QPushButton("Conectar", &page);
+  ActionStyle::apply(button, true);
+  button->setGeometry(0, 80, button->sizeHint().width(), button->sizeHint().height());
+  page.resize(320, 140);
+  page.show();
+  for (Scheme scheme : {Scheme::dark, Scheme::light, Scheme::dark}) {
+    Theme::setScheme(scheme);
+    QApplication::processEvents();
+    const Palette& c = Palette::of(scheme);
+    QImage image = grab(page);
+    EXPECT_EQ(image.pixelColor(310, 130).rgb(), c.paper.rgb());
+    expectNear(image.pixelColor(290, 20), over(c.connected, 0.09, c.paper), 2, "notice tint");
+    EXPECT_EQ(image.pixelColor(ActionStyle::shadowMargins().left() + 3, 80 + button->height() / 2).rgb(), c.actionInk.rgb());
+  }
+  Theme::setScheme(Scheme::light);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "kit/ActionStyle.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -63,6 +64,12 @@ public:
 
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
+    // An action button answers the pointer on its shape only, not on the room left for its shadow.
+    if (kindOf(button_) == Kind::action &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!ActionStyle::shape(QRectF(button_->rect())).contains(mouse->position())) return true;
+    }
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
       qreal target = event->type() == QEvent::HoverEnter ? 1 : 0;
       // Action buttons change hover at once; sidebar rows fade unless motion is reduced.

@@ -5,7 +5,7 @@
 #include "kit/Theme.h"
 #include "support/Format.h"
 
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSet>
 #include <QGraphicsLayout>
 #include <QChart>
@@ -40,16 +40,15 @@ int niceMaximum(int top, int& ticks) {
   return static_cast<int>(intervals * step);
 }
 
-// Labels on about six days of thirty; the others are distinct runs of zero-width spaces, because the
-// category axis wants every category to differ and draws each one.
+// Every day of a week is named; of thirty days one in five, counting back from today, so the
+// names never crowd each other. Unnamed days get an empty label.
 QStringList dayLabels(const std::vector<DayCount>& days) {
   const int count = static_cast<int>(days.size());
   const int stride = count > 10 ? 5 : 1;
   QStringList labels;
   for (int i = 0; i < count; ++i) {
-    const bool shown = (count - 1 - i) % stride == 0;
-    labels << (shown ? QString::fromStdString(format::date(days[i].day, "dMMM", "pt_BR"))
-                     : QString(i + 1, QChar(0x200B)));
+    const bool named = (count - 1 - i) % stride == 0;
+    labels << (named ? QString::fromStdString(format::date(days[i].day, "dMMM", "pt_BR")) : QString());
   }
   return labels;
 }
@@ -60,7 +59,8 @@ DailyChart::DailyChart(QWidget* parent) : QChartView(parent) {
   chart_ = new QChart();
   chart_->setBackgroundVisible(false);
   chart_->setPlotAreaBackgroundVisible(false);
-  chart_->setMargins(QMargins(0, 0, 0, 0));
+  // Room on the right for the name of the last day, centred under its bar.
+  chart_->setMargins(QMargins(0, 0, 24, 0));
   chart_->layout()->setContentsMargins(0, 0, 0, 0);
   chart_->setBackgroundRoundness(0);
 
@@ -73,8 +73,10 @@ DailyChart::DailyChart(QWidget* parent) : QChartView(parent) {
   series_->setBarWidth(0.6);
   chart_->addSeries(series_);
 
-  dayAxis_ = new QBarCategoryAxis();
-  dayAxis_->setTitleText(QString());
+  // Bars stand at 0, 1, 2…; a value axis with labels placed on chosen days (a category axis would cut
+  // each name to the width of one bar's slot).
+  dayAxis_ = new QCategoryAxis();
+  dayAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   countAxis_ = new QValueAxis();
   countAxis_->setLabelFormat(QStringLiteral("%d"));
   chart_->addAxis(dayAxis_, Qt::AlignBottom);
@@ -126,8 +128,11 @@ void DailyChart::setDays(const std::vector<DayCount>& days, bool reduced) {
   uses_->remove(0, uses_->count());
   calls_->append(callValues);
   uses_->append(useValues);
-  dayAxis_->clear();
-  dayAxis_->append(labels_);
+  for (const QString& label : dayAxis_->categoriesLabels()) dayAxis_->remove(label);
+  dayAxis_->setRange(-0.5, static_cast<double>(days.size()) - 0.5);
+  dayAxis_->setStartValue(-0.5);
+  for (int i = 0; i < labels_.size(); ++i)
+    if (!labels_[i].isEmpty()) dayAxis_->append(labels_[i], i);
   int ticks = 2;
   const int maximum = niceMaximum(top, ticks);
   countAxis_->setRange(0, maximum);

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class QBarCategoryAxis;
+class QCategoryAxis;
 class QBarSet;
 class QChart;
 class QStackedBarSeries;
@@ -23,7 +23,7 @@ public:
 
   void setDays(const std::vector<quillbay::DayCount>& days, bool reduced);
 
-  // What is plotted, for tests.
+  // What is plotted, for tests; a day left unnamed on the axis has an empty label.
   QStringList dayLabels() const;
   QList<qreal> calls() const;
   QList<qreal> uses() const;
@@ -40,7 +40,7 @@ private:
   QStackedBarSeries* series_;
   QBarSet* calls_;
   QBarSet* uses_;
-  QBarCategoryAxis* dayAxis_;
+  QCategoryAxis* dayAxis_;
   QValueAxis* countAxis_;
   QStringList labels_;
   QStringList dayNames_;  // every day named, for the tooltips

@@ -6,8 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QToolButton>
-#include <QTransform>
 #include <QVBoxLayout>
 
 void tint(QWidget* widget, PaletteColor color) {
@@ -103,27 +101,45 @@ void MetricCard::setMetric(const QString& title, const QString& value, bool redu
   count_.start();
 }
 
-namespace {
-
-QIcon chevron(bool open) {
-  QPixmap pixmap = Symbols::icon(QStringLiteral("chevron.right"), Color::muted(), 14).pixmap(14, 14);
-  if (open) pixmap = pixmap.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
-  return QIcon(pixmap);
+DisclosureToggle::DisclosureToggle(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+  setText(title);
+  setFont(textFont(TextStyle::body, QFont::Medium));
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAccessibleName(title);
 }
 
-}  // namespace
+QSize DisclosureToggle::sizeHint() const {
+  QFontMetrics metrics(font());
+  return QSize(14 + 6 + metrics.horizontalAdvance(text()), std::max(18, metrics.height()));
+}
+
+void DisclosureToggle::setOpen(bool open) {
+  open_ = open;
+  update();
+}
+
+void DisclosureToggle::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF symbol(0, (height() - 14) / 2.0, 14, 14);
+  painter.save();
+  painter.translate(symbol.center());
+  if (open_) painter.rotate(90);
+  painter.translate(-symbol.center());
+  Symbols::paint(painter, symbol, QStringLiteral("chevron.right"), Color::muted(), 14);
+  painter.restore();
+  painter.setPen(Color::ink());
+  painter.setFont(font());
+  painter.drawText(rect().adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+  if (hasFocus()) {
+    painter.setPen(QPen(withOpacity(Color::actionInk(), 0.6), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+  }
+}
 
 DisclosureGroup::DisclosureGroup(const QString& title, QWidget* parent) : Card(14, 8, parent) {
-  toggle_ = new QToolButton(this);
-  toggle_->setText(title);
-  toggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  toggle_->setAutoRaise(true);
-  toggle_->setFont(textFont(TextStyle::body, QFont::Medium));
-  toggle_->setIcon(chevron(false));
-  toggle_->setIconSize(QSize(14, 14));
-  toggle_->setCursor(Qt::PointingHandCursor);
-  toggle_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  toggle_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; text-align: left; }"));
+  toggle_ = new DisclosureToggle(title, this);
   rows()->addWidget(toggle_);
   body_ = new QWidget(this);
   content_ = new QVBoxLayout(body_);
@@ -131,12 +147,12 @@ DisclosureGroup::DisclosureGroup(const QString& title, QWidget* parent) : Card(1
   content_->setSpacing(8);
   body_->hide();
   rows()->addWidget(body_);
-  connect(toggle_, &QToolButton::clicked, this, [this] { setOpen(!open_); });
-  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] { toggle_->setIcon(chevron(open_)); });
+  connect(toggle_, &QAbstractButton::clicked, this, [this] { setOpen(!open_); });
+  connect(&Theme::instance(), &Theme::schemeChanged, toggle_, [this] { toggle_->update(); });
 }
 
 void DisclosureGroup::setOpen(bool open) {
   open_ = open;
-  toggle_->setIcon(chevron(open));
+  toggle_->setOpen(open);
   body_->setVisible(open);
 }

@@ -3,6 +3,7 @@
 #include "kit/Surface.h"
 #include "kit/TextStyle.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QLabel>
 #include <QVariantAnimation>
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-class QToolButton;
 class QVBoxLayout;
 
 // Small pieces the usage page draws with. Colours are palette functions, read again whenever the
@@ -87,6 +87,21 @@ private:
   QVariantAnimation count_;
 };
 
+// The heading of a disclosure group: a chevron (turned down when open) and the title in ink.
+class DisclosureToggle : public QAbstractButton {
+  Q_OBJECT
+public:
+  DisclosureToggle(const QString& title, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  void setOpen(bool open);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  bool open_ = false;
+};
+
 // A card with a heading that opens and closes the rows below it (closed at first).
 class DisclosureGroup : public Card {
   Q_OBJECT
@@ -95,10 +110,10 @@ public:
   QVBoxLayout* content() const { return content_; }
   bool isOpen() const { return open_; }
   void setOpen(bool open);
-  QToolButton* toggle() const { return toggle_; }
+  DisclosureToggle* toggle() const { return toggle_; }
 
 private:
-  QToolButton* toggle_;
+  DisclosureToggle* toggle_;
   QWidget* body_;
   QVBoxLayout* content_;
   bool open_ = false;

@@ -40,6 +40,14 @@ TaskRunner& sharedTaskRunner() {
   return *runner;
 }
 
+// Text outside the cards lines up with the cards' edges, not with their shadows.
+template <typename W>
+W* inset(W* widget) {
+  const QMargins shadow = RaisedSurface::shadowMargins();
+  widget->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
+  return widget;
+}
+
 QWidget* divider(QWidget* parent) {
   auto* line = new QFrame(parent);
   line->setFixedHeight(1);
@@ -100,7 +108,8 @@ QWidget* recentRow(const UsageEvent& event, const UsageFigures& figures, QWidget
   auto* row = new QWidget(parent);
   row->setObjectName(QStringLiteral("recentRow"));
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
+  const QMargins shadow = RaisedSurface::shadowMargins();
+  layout->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
   layout->setSpacing(10);
   layout->addWidget(new ProviderIcon(event.agent == Agent::claude ? Provider::claude : Provider::codex, 24, row));
   auto* lines = new QVBoxLayout();
@@ -315,6 +324,7 @@ QWidget* UsageView::buildResults() {
 
   resultsCaption_ = textLabel(QString(), TextStyle::body, figures, &Color::muted);
   resultsCaption_->setWordWrap(true);
+  inset(resultsCaption_);
   figuresLayout_->addWidget(resultsCaption_);
   details_ = new QWidget(figures);
   figuresLayout_->addWidget(details_);
@@ -419,6 +429,7 @@ QWidget* UsageView::buildDetails(const UsageFigures& figures, bool filtered) {
     QLabel* skills = textLabel(text(figures.skillsCaption), TextStyle::body, details, &Color::muted);
     skills->setObjectName(QStringLiteral("skillsCaption"));
     skills->setWordWrap(true);
+    inset(skills);
     layout->addWidget(skills);
     if (const Ranking* r = ranking("Skills")) addRanking(*r);
     if (const Ranking* r = ranking("Servidores MCP")) addRanking(*r);
@@ -442,6 +453,7 @@ QWidget* UsageView::buildDetails(const UsageFigures& figures, bool filtered) {
 
   QLabel* recent = textLabel(QStringLiteral("Atividade recente"), TextStyle::headline, details);
   recent->setObjectName(QStringLiteral("recentHeading"));
+  inset(recent);
   layout->addWidget(recent);
   for (const UsageEvent& event : figures.recent) layout->addWidget(recentRow(event, figures, details));
   return details;

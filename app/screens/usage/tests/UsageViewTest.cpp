@@ -9,7 +9,7 @@
 #include "support/ThreadTaskRunner.h"
 
 #include <QBarSet>
-#include <QToolButton>
+#include <QAbstractButton>
 
 #include <QComboBox>
 #include <QLabel>

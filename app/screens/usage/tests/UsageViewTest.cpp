@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QGraphicsEffect>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -267,6 +268,22 @@ TEST_F(ViewFixture, LeavingThePageDuringAnAnalysisCancelsItAndDropsItsReport) {
   view.reset();
   ASSERT_TRUE(tasks.runNext());
   EXPECT_TRUE(cancelled.back());
+}
+
+TEST(UsageViewMotion, StatesFadeInUnlessMotionIsReduced) {
+  for (const char* reduced : {"0", "1"}) {
+    SCOPED_TRACE(reduced);
+    qputenv("QUILLBAY_REDUCE_MOTION", reduced);
+    ManualTaskRunner tasks;
+    UsageView view(Library(std::filesystem::path("/nonexistent/home"), "/nonexistent"), {}, tasks,
+                   [](const Library&, int, std::optional<Agent>, std::stop_token) { return handMadeReport(); });
+    view.show();
+    QTest::mouseClick(view.actionButton(), Qt::LeftButton);
+    EXPECT_EQ(view.progress()->graphicsEffect() != nullptr, std::string(reduced) == "0");
+    ASSERT_TRUE(tasks.runNext());
+    EXPECT_EQ(view.results()->graphicsEffect() != nullptr, std::string(reduced) == "0");
+  }
+  qputenv("QUILLBAY_REDUCE_MOTION", "1");
 }
 
 // The real runner: the scan runs on another thread, the report lands on the main thread.

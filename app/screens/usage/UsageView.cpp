@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace quillbay;
@@ -378,8 +379,8 @@ void UsageView::showPhase(QWidget* page) {
 
 void UsageView::drawResults() {
   const UsageReport& report = *state_->report();
-  const UsageFigures figures = *state_->figures();
-  const bool filtered = !state_->server().empty();
+  const UsageFigures& figures = *state_->figures();
+  const quint64 generation = ++detailsGeneration_;
 
   filesCaption_->setText(text(figures.sessionFilesCaption));
   if (drawnSerial_ != state_->reportSerial()) {
@@ -404,11 +405,16 @@ void UsageView::drawResults() {
   chart_->setDays(figures.daily, reduced_);
   resultsCaption_->setText(text(figures.resultsCaption));
 
-  QWidget* details = buildDetails(figures, filtered);
-  figuresLayout_->replaceWidget(details_, details);
-  details_->hide();
-  details_->deleteLater();
-  details_ = details;
+  // The rankings and rows below come in the next turn of the event loop, so no single stretch of main
+  // thread work grows with everything a large report draws.
+  QTimer::singleShot(0, this, [this, generation] {
+    if (generation != detailsGeneration_ || !state_->figures()) return;
+    QWidget* details = buildDetails(*state_->figures(), !state_->server().empty());
+    figuresLayout_->replaceWidget(details_, details);
+    details_->hide();
+    details_->deleteLater();
+    details_ = details;
+  });
 }
 
 QWidget* UsageView::buildDetails(const UsageFigures& figures, bool filtered) {

@@ -53,7 +53,8 @@ public:
   const std::vector<MetricCard*>& metricCards() const { return metrics_; }
   DailyChart* dailyChart() const { return chart_; }
   QLabel* resultsCaption() const { return resultsCaption_; }
-  // The rankings, captions, unused items and recent rows below the chart, rebuilt for every drawing.
+  // The rankings, captions, unused items and recent rows below the chart, rebuilt for every drawing
+  // one turn of the event loop after the rest.
   QWidget* details() const { return details_; }
 
   // The server shown by "Exibir" for a filter value: the empty filter reads as all of them.
@@ -99,5 +100,6 @@ private:
   QWidget* details_ = nullptr;
 
   quint64 drawnSerial_ = 0;
+  quint64 detailsGeneration_ = 0;  // the latest drawing whose details are still to come
   std::optional<std::string> drawnServer_;
 };

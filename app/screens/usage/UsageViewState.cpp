@@ -6,7 +6,8 @@ using namespace quillbay;
 
 UsageViewState::UsageViewState(Library library, std::vector<Item> items, TaskRunner& tasks, UsageScan scan,
                                QObject* parent)
-    : QObject(parent), library_(std::move(library)), items_(std::move(items)), tasks_(tasks),
+    : QObject(parent), library_(std::move(library)),
+      items_(std::make_shared<const std::vector<Item>>(std::move(items))), tasks_(tasks),
       scanner_(std::move(scan)) {
   if (!scanner_)
     scanner_ = [](const Library& library, int days, std::optional<Agent> agent, std::stop_token stop) {
@@ -23,9 +24,13 @@ UsageViewState::Phase UsageViewState::phase() const {
   return report_ ? Phase::report : Phase::introduction;
 }
 
-std::optional<UsageFigures> UsageViewState::figures() const {
-  if (!report_) return std::nullopt;
-  return UsageFigures(*report_, server_, items_);
+const UsageFigures* UsageViewState::figures() const {
+  if (!report_) return nullptr;
+  if (!figures_ || figuresServer_ != server_) {
+    figures_.emplace(*report_, server_, *items_);
+    figuresServer_ = server_;
+  }
+  return &*figures_;
 }
 
 void UsageViewState::setDays(int days) {
@@ -50,6 +55,7 @@ void UsageViewState::setServer(std::string server) {
 
 void UsageViewState::discardReport() {
   report_.reset();
+  figures_.reset();
   server_.clear();
 }
 
@@ -59,11 +65,22 @@ void UsageViewState::analyze() {
   const int days = days_;
   const std::optional<Agent> agent = agent_;
   UsageScan scanner = scanner_;
+  std::shared_ptr<const std::vector<Item>> items = items_;
+  struct Scanned {
+    UsageReport report;
+    UsageFigures figures;  // without a filter, as a new report is first shown
+  };
   scan_ = tasks_.run(
       this,
-      [library, days, agent, scanner](std::stop_token stop) { return scanner(library, days, agent, std::move(stop)); },
-      [this](UsageReport report) {
-        report_ = std::move(report);
+      [library, days, agent, scanner, items](std::stop_token stop) {
+        UsageReport report = scanner(library, days, agent, std::move(stop));
+        UsageFigures figures(report, "", *items);
+        return Scanned{std::move(report), std::move(figures)};
+      },
+      [this](Scanned scanned) {
+        report_ = std::move(scanned.report);
+        figures_.emplace(std::move(scanned.figures));
+        figuresServer_.clear();
         ++serial_;
         server_.clear();
         scan_.reset();

@@ -13,6 +13,7 @@
 #include <array>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -39,12 +40,13 @@ public:
   const std::optional<quillbay::UsageReport>& report() const { return report_; }
   bool scanning() const { return scan_.has_value(); }
   Phase phase() const;
-  const std::vector<quillbay::Item>& items() const { return items_; }
+  const std::vector<quillbay::Item>& items() const { return *items_; }
   // Counts the reports received, so a view redraws only for a new one.
   quint64 reportSerial() const { return serial_; }
 
-  // The figures of the report held, with the server filter; none without a report.
-  std::optional<quillbay::UsageFigures> figures() const;
+  // The figures of the report held, with the server filter; none without a report. Those of a new
+  // report without a filter are computed off the main thread with the scan; others on first use.
+  const quillbay::UsageFigures* figures() const;
 
   // A new period or agent discards the report and the filter; the same value changes nothing.
   void setDays(int days);
@@ -69,7 +71,7 @@ private:
   void discardReport();
 
   quillbay::Library library_;
-  std::vector<quillbay::Item> items_;
+  std::shared_ptr<const std::vector<quillbay::Item>> items_;  // shared with the scan's thread
   TaskRunner& tasks_;
   UsageScan scanner_;
   int days_ = 7;
@@ -78,4 +80,6 @@ private:
   std::optional<quillbay::UsageReport> report_;
   std::optional<TaskHandle> scan_;
   quint64 serial_ = 0;
+  mutable std::optional<quillbay::UsageFigures> figures_;  // of report_ with figuresServer_
+  mutable std::string figuresServer_;
 };

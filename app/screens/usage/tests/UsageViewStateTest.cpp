@@ -159,14 +159,19 @@ TEST_F(StateFixture, ALateReportForAPageAlreadyGoneIsDroppedAndAScanThatThrowsEn
 
 TEST_F(StateFixture, FiguresFollowTheServerFilter) {
   receiveReport();
-  std::optional<UsageFigures> all = state->figures();
-  EXPECT_EQ(all->shown.size(), 6u);
-  EXPECT_EQ(all->servers, (std::vector<std::string>{"github", "linear"}));
+  const UsageFigures all = *state->figures();
+  EXPECT_EQ(all.shown.size(), 6u);
+  EXPECT_EQ(all.servers, (std::vector<std::string>{"github", "linear"}));
+  EXPECT_EQ(all.unused.size(), 2u);
   state->setServer("linear");
-  std::optional<UsageFigures> linear = state->figures();
+  const UsageFigures* linear = state->figures();
   EXPECT_EQ(linear->shown.size(), 1u);
-  EXPECT_EQ(linear->servers, all->servers);
+  EXPECT_EQ(linear->servers, all.servers);
   EXPECT_EQ(linear->metrics[0].title, "Ferramentas");
+  state->setServer("");
+  EXPECT_EQ(state->figures()->shown.size(), 6u);
+  state->setDays(30);
+  EXPECT_EQ(state->figures(), nullptr);
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ struct ViewFixture : ::testing::Test {
   void analyse() {
     QTest::mouseClick(view->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(tasks.runNext());
+    QCoreApplication::processEvents();  // the details come one turn later
   }
 };
 
@@ -200,6 +201,7 @@ TEST_F(ViewFixture, TheServerFilterKeepsOneServersCallsAndANewReportClearsIt) {
   EXPECT_EQ(offered, (QStringList{"Todos os MCPs e skills", "github", "linear"}));
 
   emit picker->activated(1);
+  QCoreApplication::processEvents();
   EXPECT_EQ(view->state().server(), "github");
   QStringList metrics;
   for (MetricCard* card : view->metricCards()) metrics << card->title() + "=" + card->value();

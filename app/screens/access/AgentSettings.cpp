@@ -125,10 +125,7 @@ QLabel* AgentSettings::count(Kind kind) const {
 
 // Each face is made anew when it shows: the activity reloads, and the tool groups start collapsed.
 void AgentSettings::showFace() {
-  if (face_) {
-    face_->hide();
-    face_->deleteLater();
-  }
+  kit::retire(face_);
   activityView_ = nullptr;
   gatewaySwitch_ = nullptr;
   directText_ = nullptr;
@@ -237,10 +234,7 @@ void AgentSettings::buildGatewayTool() {
   }
   gatewayToolShipped_ = shippedInUse;
   while (QLayoutItem* item = gatewayTool_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
+    kit::retire(item->widget());
     delete item;
   }
   pathField_ = nullptr;
@@ -349,8 +343,7 @@ void AgentSettings::place(ToolRules*& slot, QVBoxLayout* layout, int index, bool
     });
     layout->insertWidget(index, slot);
   } else if (!shown && slot) {
-    slot->hide();
-    slot->deleteLater();
+    kit::retire(slot);
     slot = nullptr;
   } else if (slot) {
     slot->setDenied(draft_.settings.denied);

@@ -85,10 +85,7 @@ void ToolRules::render() {
   disclosure_->setText(toolRulesTitle(denied_, server_));
   block_->setEnabled(canBlock(denied_, server_, name_->text().toStdString()));
   while (QLayoutItem* item = tools_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
+    kit::retire(item->widget());
     delete item;
   }
   for (const std::string& tool : shownTools(denied_, server_)) {

@@ -62,7 +62,7 @@ void ActivityView::showEvent(QShowEvent* event) {
 void ActivityView::render() {
   spinner_->setVisible(state_.busy());
   refresh_->setEnabled(!state_.busy());
-  if (content_) content_->deleteLater();
+  kit::retire(content_);
   content_ = new QWidget;
   auto* layout = new QVBoxLayout(content_);
   layout->setContentsMargins(0, 0, 0, 0);

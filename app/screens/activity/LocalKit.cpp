@@ -317,6 +317,13 @@ void Spinner::hideEvent(QHideEvent*) {
   timer_ = 0;
 }
 
+void retire(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
+
 QWidget* divider(Qt::Orientation orientation, QWidget* parent) {
   auto* line = new QWidget(parent);
   if (orientation == Qt::Horizontal) line->setFixedHeight(1);

@@ -28,6 +28,7 @@ QLabel* symbolLabel(const char* symbol, const QColor& colour, int size = 16, QWi
 
 // The card look: a rounded surface with a hairline border and a faint shadow, painted behind children.
 class Card : public QWidget {
+  Q_OBJECT
 public:
   explicit Card(int radius, QWidget* parent = nullptr);
 
@@ -40,6 +41,7 @@ private:
 
 // The inline result message.
 class Notice : public QWidget {
+  Q_OBJECT
 public:
   Notice(const QString& text, bool success, QWidget* parent = nullptr);
   QString text() const;
@@ -105,6 +107,10 @@ private:
   int angle_ = 0;
   int timer_ = 0;
 };
+
+// Takes a widget off screen and out of its parent's children now, and deletes it once control
+// returns to the event loop (it may be the sender of the signal being handled).
+void retire(QWidget* widget);
 
 QWidget* divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
 

@@ -14,30 +14,9 @@
 
 using namespace quillbay;
 using namespace accessRules;
-using kit::Colour;
-using kit::TextStyle;
 
 namespace {
 
-QLabel* text(const QString& content, TextStyle style, Colour tone, bool wraps = false) {
-  auto* label = new QLabel(content);
-  label->setFont(kit::font(style));
-  label->setStyleSheet(QString("color: %1;").arg(kit::colour(tone).name()));
-  label->setWordWrap(wraps);
-  return label;
-}
-
-// A label with its symbol in front, as one row.
-QWidget* labelled(const char* symbol, const QString& title, TextStyle style) {
-  auto* row = new QWidget;
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(6);
-  line->addWidget(kit::symbolLabel(symbol, kit::colour(Colour::ink), 16));
-  line->addWidget(text(title, style, Colour::ink));
-  line->addStretch();
-  return row;
-}
 
 int cacheIndex(std::int64_t seconds) {
   for (std::size_t i = 0; i < std::size(cacheChoices); ++i)
@@ -48,11 +27,11 @@ int cacheIndex(std::int64_t seconds) {
 }  // namespace
 
 AgentSettings::AgentSettings(Library library, std::vector<Item> items, AccessDraft draft, QString gatewayCLI,
-                             bool activity, std::optional<ManagedGateway> shipped, GatewayToolChooser chooser,
-                             QWidget* parent)
+                             bool activity, std::optional<ManagedGateway> shipped, TaskRunner& tasks,
+                             FilePicker& picker, QWidget* parent)
     : QWidget(parent), library_(std::move(library)), items_(std::move(items)), draft_(std::move(draft)),
-      gatewayCLI_(std::move(gatewayCLI)), activity_(activity), shipped_(std::move(shipped)),
-      chooser_(std::move(chooser)) {
+      gatewayCLI_(std::move(gatewayCLI)), activity_(activity), shipped_(std::move(shipped)), tasks_(tasks),
+      picker_(picker) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
@@ -102,9 +81,12 @@ void AgentSettings::editCLI(const QString& path) {
   emit gatewayCLIChanged(path);
 }
 
+const FilePickerRequest AgentSettings::toolRequest{
+    false, QStringLiteral("Escolher"), QStringLiteral("Selecione o executável quillbay instalado neste computador."), {}};
+
+// A cancelled panel leaves the path as it was; the chosen file is taken as it is, not checked here.
 void AgentSettings::chooseCLI() {
-  if (!chooser_) return;
-  if (std::optional<QString> path = chooser_(this)) editCLI(*path);
+  if (std::optional<QString> path = picker_.choose(toolRequest)) editCLI(*path);
 }
 
 QCheckBox* AgentSettings::itemSwitch(Kind kind, const std::string& name) const {
@@ -140,7 +122,7 @@ void AgentSettings::showFace() {
   serverRules_.clear();
   counts_.clear();
   if (activity_) {
-    activityView_ = new ActivityView(library_, draft_.agent());
+    activityView_ = new ActivityView(library_, draft_.agent(), tasks_);
     face_ = activityView_;
   } else {
     auto* scroll = new QScrollArea;
@@ -164,23 +146,23 @@ QWidget* AgentSettings::accessFace() {
   column->addWidget(connection());
   if (QWidget* servers = resources(Kind::mcps)) column->addWidget(servers);
   if (QWidget* skills = resources(Kind::skills)) column->addWidget(skills);
-  column->addWidget(text("Alterações valem só para este agente neste computador. Cópias e servidores próprios do "
+  column->addWidget(kit::text("Alterações valem só para este agente neste computador. Cópias e servidores próprios do "
                          "agente continuam disponíveis.",
-                         TextStyle::callout, Colour::muted, true));
+                         TextStyle::callout, Color::muted(), true));
   column->addStretch();
   return face;
 }
 
 QWidget* AgentSettings::connection() {
-  auto* card = new kit::Card(12);
+  auto* card = new RaisedSurface(12);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
 
   auto* top = new QHBoxLayout;
   top->setSpacing(6);
-  top->addWidget(kit::symbolLabel("point.3.connected.trianglepath.dotted", kit::colour(Colour::ink), 16));
-  top->addWidget(text("Gateway local", TextStyle::headline, Colour::ink));
+  top->addWidget(kit::symbolLabel("point.3.connected.trianglepath.dotted", Color::ink(), 16));
+  top->addWidget(kit::text("Gateway local", TextStyle::headline, Color::ink()));
   top->addStretch();
   gatewaySwitch_ = new QCheckBox;
   gatewaySwitch_->setAccessibleName("Gateway local");
@@ -192,9 +174,9 @@ QWidget* AgentSettings::connection() {
   top->addWidget(gatewaySwitch_);
   column->addLayout(top);
 
-  directText_ = text("Conexão direta pelo app, sem Node.js. Cada agente faz seu próprio login. Ative o gateway para "
+  directText_ = kit::text("Conexão direta pelo app, sem Node.js. Cada agente faz seu próprio login. Ative o gateway para "
                      "compartilhar logins e controlar as ferramentas.",
-                     TextStyle::body, Colour::muted, true);
+                     TextStyle::body, Color::muted(), true);
   column->addWidget(directText_);
 
   gatewayPart_ = new QWidget;
@@ -207,7 +189,7 @@ QWidget* AgentSettings::connection() {
   gateway->addWidget(kit::divider());
 
   auto* cacheRow = new QHBoxLayout;
-  cacheRow->addWidget(text("Cache de leituras elegíveis", TextStyle::body, Colour::ink));
+  cacheRow->addWidget(kit::text("Cache de leituras elegíveis", TextStyle::body, Color::ink()));
   cacheRow->addStretch();
   std::vector<kit::ChoiceBar::Segment> segments;
   for (const CacheChoice& choice : cacheChoices) segments.push_back({choice.label});
@@ -249,22 +231,22 @@ void AgentSettings::buildGatewayTool() {
   };
   if (shippedInUse) {
     QHBoxLayout* line = row();
-    line->addWidget(labelled("shippingbox", shippedToolLabel(*shipped_), TextStyle::body), 1);
+    line->addWidget(kit::labelled("shippingbox", shippedToolLabel(*shipped_), TextStyle::body), 1);
     auto* choose = new QPushButton("Escolher CLI externa…");
-    kit::actionStyle(choose);
+    ActionStyle::apply(choose);
     connect(choose, &QPushButton::clicked, this, &AgentSettings::chooseCLI);
     line->addWidget(choose);
-    gatewayTool_->addWidget(text("Ao revisar, o Quillbay instala o Node.js privado se necessário. A CLI e o Node.js "
+    gatewayTool_->addWidget(kit::text("Ao revisar, o Quillbay instala o Node.js privado se necessário. A CLI e o Node.js "
                                  "acompanham as atualizações do app.",
-                                 TextStyle::callout, Colour::muted, true));
+                                 TextStyle::callout, Color::muted(), true));
     return;
   }
   if (shipped_) {
     QHBoxLayout* line = row();
-    line->addWidget(text("CLI externa · requer Node.js instalado", TextStyle::body, Colour::muted));
+    line->addWidget(kit::text("CLI externa · requer Node.js instalado", TextStyle::body, Color::muted()));
     line->addStretch();
     auto* useShipped = new QPushButton("Usar CLI do app");
-    kit::actionStyle(useShipped);
+    ActionStyle::apply(useShipped);
     connect(useShipped, &QPushButton::clicked, this, [this] { editCLI(QString::fromStdString(shipped_->path)); });
     line->addWidget(useShipped);
   }
@@ -272,12 +254,12 @@ void AgentSettings::buildGatewayTool() {
   pathField_ = new QLineEdit(gatewayCLI_);
   pathField_->setPlaceholderText("/home/linuxbrew/.linuxbrew/bin/quillbay");
   pathField_->setAccessibleName("Caminho absoluto da CLI");
-  pathField_->setFont(kit::font(TextStyle::body, true));
+  pathField_->setFont(kit::monospaced(TextStyle::body));
   // As typed: the plan gets the path unchanged.
   connect(pathField_, &QLineEdit::textEdited, this, [this](const QString& path) { editCLI(path); });
   line->addWidget(pathField_, 1);
   auto* choose = new QPushButton("Escolher…");
-  kit::actionStyle(choose);
+  ActionStyle::apply(choose);
   connect(choose, &QPushButton::clicked, this, &AgentSettings::chooseCLI);
   line->addWidget(choose);
 }
@@ -285,16 +267,16 @@ void AgentSettings::buildGatewayTool() {
 QWidget* AgentSettings::resources(Kind kind) {
   std::vector<Item> ofKind = itemsOf(items_, kind);
   if (ofKind.empty()) return nullptr;
-  auto* card = new kit::Card(12);
+  auto* card = new RaisedSurface(12);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
 
   auto* header = new QHBoxLayout;
-  header->addWidget(labelled(kind == Kind::mcps ? "powerplug" : "square.stack.3d.up",
+  header->addWidget(kit::labelled(kind == Kind::mcps ? "powerplug" : "square.stack.3d.up",
                              kind == Kind::mcps ? "Servidores MCP" : "Skills", TextStyle::headline),
                     1);
-  QLabel* count = text({}, TextStyle::body, Colour::muted);
+  QLabel* count = kit::text({}, TextStyle::body, Color::muted());
   counts_[kind] = count;
   header->addWidget(count);
   column->addLayout(header);
@@ -303,15 +285,15 @@ QWidget* AgentSettings::resources(Kind kind) {
     column->addWidget(kit::divider());
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    if (kind == Kind::mcps) row->addWidget(kit::serverIcon(QString::fromStdString(item.summary), 30));
+    if (kind == Kind::mcps) row->addWidget(new ProviderIcon(provider::server(QString::fromStdString(item.summary)), 30));
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
-    QLabel* name = text(QString::fromStdString(item.name), TextStyle::body, Colour::ink);
+    QLabel* name = kit::text(QString::fromStdString(item.name), TextStyle::body, Color::ink());
     QFont medium = name->font();
     medium.setWeight(QFont::Medium);
     name->setFont(medium);
     names->addWidget(name);
-    QLabel* summary = text(QString::fromStdString(item.summary), TextStyle::callout, Colour::muted);
+    QLabel* summary = kit::text(QString::fromStdString(item.summary), TextStyle::callout, Color::muted());
     summary->setTextFormat(Qt::PlainText);
     summary->setMinimumWidth(1);  // one line, cut rather than widening the card
     names->addWidget(summary);

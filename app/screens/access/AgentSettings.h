@@ -4,7 +4,7 @@
 // tools, the servers and skills the agent may use) and the "Atividade do gateway" face. It keeps
 // the agents page's draft, path and face in step through setters and signals and writes nothing.
 #include "access/AccessRules.h"
-#include "access/GatewayToolChooser.h"
+#include "support/FilePicker.h"
 #include "agents/AccessDraft.h"
 
 #include <QWidget>
@@ -12,6 +12,7 @@
 #include <map>
 
 class ActivityView;
+class TaskRunner;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +27,10 @@ class AgentSettings : public QWidget {
 public:
   AgentSettings(quillbay::Library library, std::vector<quillbay::Item> items, quillbay::AccessDraft draft,
                 QString gatewayCLI, bool activity, std::optional<quillbay::ManagedGateway> shipped,
-                GatewayToolChooser chooser, QWidget* parent = nullptr);
+                TaskRunner& tasks, FilePicker& picker, QWidget* parent = nullptr);
+
+  // The open panel's request for the gateway tool.
+  static const FilePickerRequest toolRequest;
 
   const quillbay::AgentAccess& settings() const { return draft_.settings; }
   const QString& gatewayCLI() const { return gatewayCLI_; }
@@ -73,7 +77,8 @@ private:
   QString gatewayCLI_;
   bool activity_;
   std::optional<quillbay::ManagedGateway> shipped_;
-  GatewayToolChooser chooser_;
+  TaskRunner& tasks_;
+  FilePicker& picker_;
 
   kit::ChoiceBar* faces_;
   QVBoxLayout* faceSlot_;

@@ -11,8 +11,6 @@
 #include <QVBoxLayout>
 
 using namespace accessRules;
-using kit::Colour;
-using kit::TextStyle;
 
 ToolRules::ToolRules(std::string server, Denied denied, QWidget* parent)
     : QWidget(parent), server_(std::move(server)), denied_(std::move(denied)) {
@@ -26,8 +24,8 @@ ToolRules::ToolRules(std::string server, Denied denied, QWidget* parent)
   disclosure_->setArrowType(Qt::RightArrow);
   disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   disclosure_->setStyleSheet(QString("QToolButton { color: %1; border: none; padding: 2px 0; }")
-                                 .arg(kit::colour(Colour::actionInk).name()));
-  disclosure_->setFont(kit::font(TextStyle::body));
+                                 .arg(Color::actionInk().name()));
+  disclosure_->setFont(::font(TextStyle::body));
   column->addWidget(disclosure_, 0, Qt::AlignLeft);
 
   content_ = new QWidget;
@@ -44,13 +42,13 @@ ToolRules::ToolRules(std::string server, Denied denied, QWidget* parent)
   name_->setAccessibleName("Nome exato da ferramenta");
   entry->addWidget(name_, 1);
   block_ = new QPushButton("Bloquear");
-  kit::actionStyle(block_);
+  ActionStyle::apply(block_);
   entry->addWidget(block_);
   inside->addLayout(entry);
 
   auto* hint = new QLabel(toolHint(server_));
-  hint->setFont(kit::font(TextStyle::caption));
-  hint->setStyleSheet(QString("color: %1;").arg(kit::colour(Colour::muted).name()));
+  hint->setFont(::font(TextStyle::caption));
+  hint->setStyleSheet(QString("color: %1;").arg(Color::muted().name()));
   inside->addWidget(hint);
   content_->setVisible(false);
   column->addWidget(content_);
@@ -94,14 +92,14 @@ void ToolRules::render() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     auto* name = new QLabel(QString::fromStdString(tool));
-    name->setFont(kit::font(TextStyle::body, true));
+    name->setFont(kit::monospaced(TextStyle::body));
     line->addWidget(name);
     line->addStretch();
     auto* allowButton = new QPushButton("Permitir");
     allowButton->setFlat(true);
     allowButton->setCursor(Qt::PointingHandCursor);
     allowButton->setStyleSheet(QString("QPushButton { color: %1; border: none; }")
-                                   .arg(kit::colour(Colour::actionInk).name()));
+                                   .arg(Color::actionInk().name()));
     connect(allowButton, &QPushButton::clicked, this, [this, tool] {
       Denied edited = denied_;
       allow(edited, server_, tool);

@@ -1,13 +1,13 @@
 #include "activity/ActivityState.h"
 
-#include "activity/Background.h"
+#include "support/TaskRunner.h"
 
 #include <chrono>
 
 using namespace quillbay;
 
-ActivityState::ActivityState(Library library, Agent agent, QObject* parent)
-    : QObject(parent), library_(std::move(library)), agent_(agent) {}
+ActivityState::ActivityState(Library library, Agent agent, TaskRunner& tasks, QObject* parent)
+    : QObject(parent), library_(std::move(library)), agent_(agent), tasks_(tasks) {}
 
 ActivityState::Body ActivityState::body() const {
   if (problem_) return Body::problem;
@@ -52,13 +52,20 @@ void ActivityState::load() {
   problem_.reset();
   emit changed();
   int revision = revision_;
-  runInBackground(
+  tasks_.run(
       this,
-      [library = library_, agent = agent_] { return library.recentCalls(agent, std::chrono::system_clock::now()); },
-      [this, revision](Outcome<std::vector<GatewayCall>> outcome) {
+      [library = library_, agent = agent_](std::stop_token) {
+        return library.recentCalls(agent, std::chrono::system_clock::now());
+      },
+      [this, revision](std::vector<GatewayCall> calls) {
         if (revision != revision_) return;  // a newer load took over
-        if (outcome.value) calls_ = std::move(*outcome.value);
-        else problem_ = outcome.error;  // the old calls stay, hidden behind the notice
+        calls_ = std::move(calls);
+        busy_ = false;
+        emit changed();
+      },
+      [this, revision](const QString& problem) {
+        if (revision != revision_) return;
+        problem_ = problem;  // the old calls stay, hidden behind the notice
         busy_ = false;
         emit changed();
       });

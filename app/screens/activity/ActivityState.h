@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+class TaskRunner;
+
 #include <optional>
 #include <vector>
 
@@ -16,7 +18,7 @@ public:
   // What the body shows, the first case that applies.
   enum class Body { problem, calls, loading, empty };
 
-  ActivityState(quillbay::Library library, quillbay::Agent agent, QObject* parent = nullptr);
+  ActivityState(quillbay::Library library, quillbay::Agent agent, TaskRunner& tasks, QObject* parent = nullptr);
 
   quillbay::Agent agent() const { return agent_; }
   const std::vector<quillbay::GatewayCall>& calls() const { return calls_; }
@@ -45,6 +47,7 @@ private:
 
   quillbay::Library library_;
   quillbay::Agent agent_;
+  TaskRunner& tasks_;
   std::vector<quillbay::GatewayCall> calls_;
   int revision_ = 0;
   bool busy_ = true;  // the first load starts at once

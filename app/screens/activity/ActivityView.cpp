@@ -10,36 +10,25 @@
 #include <QVBoxLayout>
 
 using namespace quillbay;
-using kit::Colour;
-using kit::TextStyle;
 
 namespace {
 
-QLabel* text(const QString& content, TextStyle style, Colour tone, bool monospaced = false) {
-  auto* label = new QLabel(content);
-  label->setFont(kit::font(style, monospaced));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, kit::colour(tone));
-  label->setPalette(palette);
-  return label;
-}
-
 }  // namespace
 
-ActivityView::ActivityView(Library library, Agent agent, QWidget* parent)
-    : QWidget(parent), state_(std::move(library), agent) {
+ActivityView::ActivityView(Library library, Agent agent, TaskRunner& tasks, QWidget* parent)
+    : QWidget(parent), state_(std::move(library), agent, tasks) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
 
   auto* header = new QHBoxLayout;
-  header->addWidget(text("Últimos 7 dias (UTC) · até 100 chamadas", TextStyle::callout, Colour::muted));
+  header->addWidget(kit::text("Últimos 7 dias (UTC) · até 100 chamadas", TextStyle::callout, Color::muted()));
   header->addStretch();
   spinner_ = new kit::Spinner(16);
   header->addWidget(spinner_);
   refresh_ = new QPushButton("Atualizar");
-  refresh_->setIcon(kit::symbolIcon("arrow.clockwise", kit::colour(Colour::ink)));
-  kit::actionStyle(refresh_);
+  ActionStyle::apply(refresh_);
+  ActionStyle::setSymbol(refresh_, "arrow.clockwise");
   connect(refresh_, &QPushButton::clicked, &state_, &ActivityState::refresh);
   header->addWidget(refresh_);
   column->addLayout(header);
@@ -91,13 +80,13 @@ QWidget* ActivityView::metric(const QString& value, const QString& title) {
   auto* column = new QVBoxLayout(figure);
   column->setSpacing(4);
   column->setAlignment(Qt::AlignCenter);
-  QLabel* number = text(value, TextStyle::title2, Colour::ink);
+  QLabel* number = kit::text(value, TextStyle::title2, Color::ink());
   QFont font = number->font();
   font.setWeight(QFont::DemiBold);
   number->setFont(font);
   number->setAlignment(Qt::AlignCenter);
   number->setObjectName("value");
-  QLabel* caption = text(title, TextStyle::callout, Colour::muted);
+  QLabel* caption = kit::text(title, TextStyle::callout, Color::muted());
   caption->setAlignment(Qt::AlignCenter);
   caption->setObjectName("title");
   column->addWidget(number);
@@ -106,7 +95,7 @@ QWidget* ActivityView::metric(const QString& value, const QString& title) {
 }
 
 QWidget* ActivityView::figures() const {
-  auto* strip = new kit::Card(12);
+  auto* strip = new RaisedSurface(12);
   strip->setObjectName("figures");
   strip->setFixedHeight(74);
   auto* row = new QHBoxLayout(strip);
@@ -131,42 +120,43 @@ QWidget* ActivityView::row(const GatewayCall& call) {
   auto* line = new QHBoxLayout(entry);
   line->setContentsMargins(0, 10, 0, 10);
   line->setSpacing(10);
-  QLabel* status = call.ok ? kit::symbolLabel("checkmark.circle.fill", kit::colour(Colour::connected), 16)
-                           : kit::symbolLabel("xmark.circle.fill", kit::colour(Colour::red), 16);
+  QLabel* status = call.ok ? kit::symbolLabel("checkmark.circle.fill", Color::connected(), 16)
+                           : kit::symbolLabel("xmark.circle.fill", Color::red(), 16);
   status->setAccessibleName(call.ok ? "Sucesso" : "Falha");
   line->addWidget(status);
 
   auto* names = new QVBoxLayout;
   names->setSpacing(3);
-  QLabel* tool = text(QString::fromStdString(call.tool), TextStyle::body, Colour::ink, true);
+  QLabel* tool = kit::text(QString::fromStdString(call.tool), TextStyle::body, Color::ink());
+  tool->setFont(kit::monospaced(TextStyle::body));
   tool->setToolTip(QString::fromStdString(call.tool));
   names->addWidget(tool);
-  names->addWidget(text(QString::fromStdString(call.server), TextStyle::callout, Colour::muted));
+  names->addWidget(kit::text(QString::fromStdString(call.server), TextStyle::callout, Color::muted()));
   line->addLayout(names);
   line->addStretch();
 
   if (call.cached) {
-    QLabel* badge = text("Cache", TextStyle::caption, Colour::connected);
+    QLabel* badge = kit::text("Cache", TextStyle::caption, Color::connected());
     QFont bold = badge->font();
     bold.setBold(true);
     badge->setFont(bold);
-    QColor fill = kit::colour(Colour::connected);
+    QColor fill = Color::connected();
     fill.setAlphaF(0.10f);
     badge->setStyleSheet(QString("QLabel { color: %1; background: %2; padding: 3px 7px; border-radius: 8px; }")
-                             .arg(kit::colour(Colour::connected).name(), fill.name(QColor::HexArgb)));
+                             .arg(Color::connected().name(), fill.name(QColor::HexArgb)));
     badge->setObjectName("cache");
     line->addWidget(badge);
   }
-  QLabel* duration = text(durationText(call.durationMs), TextStyle::body, Colour::ink);
+  QLabel* duration = kit::text(durationText(call.durationMs), TextStyle::body, Color::ink());
   duration->setMinimumWidth(68);
   duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   line->addWidget(duration);
-  line->addWidget(text(callTimeText(call.at), TextStyle::callout, Colour::muted));
+  line->addWidget(kit::text(callTimeText(call.at), TextStyle::callout, Color::muted()));
   return entry;
 }
 
 QWidget* ActivityView::callList() const {
-  auto* card = new kit::Card(12);
+  auto* card = new RaisedSurface(12);
   auto* frame = new QVBoxLayout(card);
   frame->setContentsMargins(1, 1, 1, 3);
   auto* scroll = new QScrollArea;
@@ -196,14 +186,14 @@ QWidget* ActivityView::emptyState() const {
   auto* column = new QVBoxLayout(empty);
   column->setSpacing(8);
   column->addStretch();
-  QLabel* icon = kit::symbolLabel("waveform.path.ecg", kit::colour(Colour::muted), 40);
+  QLabel* icon = kit::symbolLabel("waveform.path.ecg", Color::muted(), 40);
   column->addWidget(icon, 0, Qt::AlignHCenter);
-  QLabel* title = text("Nenhuma chamada recente", TextStyle::title2, Colour::ink);
+  QLabel* title = kit::text("Nenhuma chamada recente", TextStyle::title2, Color::ink());
   QFont bold = title->font();
   bold.setWeight(QFont::DemiBold);
   title->setFont(bold);
   column->addWidget(title, 0, Qt::AlignHCenter);
-  QLabel* description = text(state_.emptyDescription(), TextStyle::body, Colour::muted);
+  QLabel* description = kit::text(state_.emptyDescription(), TextStyle::body, Color::muted());
   description->setWordWrap(true);
   description->setAlignment(Qt::AlignCenter);
   description->setMaximumWidth(420);

@@ -12,7 +12,7 @@ class QVBoxLayout;
 class ActivityView : public QWidget {
   Q_OBJECT
 public:
-  ActivityView(quillbay::Library library, quillbay::Agent agent, QWidget* parent = nullptr);
+  ActivityView(quillbay::Library library, quillbay::Agent agent, TaskRunner& tasks, QWidget* parent = nullptr);
 
   ActivityState& state() { return state_; }
   QPushButton* refreshButton() const { return refresh_; }

@@ -1,45 +1,28 @@
 #pragma once
 
-// The few pieces of the visual kit the agent screens draw with, kept local until the shared kit
-// is on main; every screen here reaches them through this one header so the swap is one file.
-#include <QColor>
-#include <QFont>
-#include <QIcon>
+// Pieces the agent screens need that the shared kit does not offer yet (the notice, the segmented
+// chooser, the spinner) and a few small helpers over it. Kept in one place so they can move into
+// the kit as one change.
+#include "kit/Kit.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
-#include <optional>
 #include <vector>
 
 namespace kit {
 
-enum class Colour { paper, surface, ink, muted, vermilion, actionInk, onAction, connected, hairline, red };
-// The colour for the appearance in use (dark when the application palette's window is dark).
-QColor colour(Colour colour);
-bool darkAppearance();
+// The monospaced face at a text style's size.
+QFont monospaced(TextStyle style);
+// A text in a colour of the palette; plain text, never rich.
+QLabel* text(const QString& content, TextStyle style, const QColor& colour, bool wraps = false);
+// A symbol as a fixed-size picture.
+QLabel* symbolLabel(const QString& symbol, const QColor& colour, int size = 16, QWidget* parent = nullptr);
+// A symbol and a text in one row.
+QWidget* labelled(const QString& symbol, const QString& title, TextStyle style = TextStyle::headline);
 
-enum class TextStyle { body, callout, caption, headline, title2, title };
-QFont font(TextStyle style, bool monospaced = false);
-
-// A system symbol of the Parts drawn from the Material Icons font.
-QIcon symbolIcon(const char* symbol, const QColor& colour, int size = 16);
-QLabel* symbolLabel(const char* symbol, const QColor& colour, int size = 16, QWidget* parent = nullptr);
-
-// The card look: a rounded surface with a hairline border and a faint shadow, painted behind children.
-class Card : public QWidget {
-  Q_OBJECT
-public:
-  explicit Card(int radius, QWidget* parent = nullptr);
-
-protected:
-  void paintEvent(QPaintEvent*) override;
-
-private:
-  int radius_;
-};
-
-// The inline result message.
+// The inline result message: a tinted box with the success or warning symbol.
 class Notice : public QWidget {
   Q_OBJECT
 public:
@@ -61,7 +44,7 @@ class ChoiceBar : public QWidget {
 public:
   struct Segment {
     QString label;
-    const char* symbol = nullptr;
+    QString symbol;
   };
   ChoiceBar(std::vector<Segment> segments, int selection, QWidget* parent = nullptr);
   int selection() const { return selection_; }
@@ -81,16 +64,8 @@ private:
   int selection_;
 };
 
-// The application's action buttons; primary is the main action of a page.
-void actionStyle(QPushButton* button, bool prominent = false);
-void primaryActionStyle(QPushButton* button);
-// The destructive confirmation: prominent, tinted red.
+// The destructive confirmation: the prominent look tinted red.
 void destructiveStyle(QPushButton* button);
-
-// An agent's or server's icon: a rounded tile with a monogram, or the plug symbol without one.
-QWidget* providerIcon(const QString& monogram, const QColor& brand, int size, QWidget* parent = nullptr);
-QWidget* agentIcon(bool codex, int size, QWidget* parent = nullptr);
-QWidget* serverIcon(const QString& address, int size, QWidget* parent = nullptr);
 
 // A small spinning progress indicator.
 class Spinner : public QWidget {
@@ -108,10 +83,11 @@ private:
   int timer_ = 0;
 };
 
+// A hairline rule.
+QWidget* divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
+
 // Takes a widget off screen and out of its parent's children now, and deletes it once control
 // returns to the event loop (it may be the sender of the signal being handled).
 void retire(QWidget* widget);
-
-QWidget* divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
 
 }  // namespace kit

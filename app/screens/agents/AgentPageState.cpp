@@ -1,19 +1,25 @@
 #include "agents/AgentPageState.h"
 
-#include "activity/Background.h"
 #include "agents/Placement.h"
+#include "support/GatewayTool.h"
+#include "support/InstallLayout.h"
 #include "support/Settings.h"
+#include "support/TaskRunner.h"
 
 #include <algorithm>
 
 using namespace quillbay;
 
-AgentSetup AgentSetup::standard(const Library& library, std::filesystem::path helper) {
-  return AgentSetup{std::move(helper), runningExecutable(), runningAsAppImage(), GatewaySearch::standard(library.user())};
+AgentSetup AgentSetup::standard(const Library& library) {
+  const InstallLayout& layout = InstallLayout::current();
+  return AgentSetup{layout.mcpServer().toStdString(), layout.executable().toStdString(), runningAsAppImage(),
+                    GatewaySearch::standard(library.user()).folders};
 }
 
-AgentPageState::AgentPageState(Library library, Settings& settings, AgentSetup setup, QObject* parent)
-    : QObject(parent), library_(std::move(library)), settings_(settings), setup_(std::move(setup)) {}
+AgentPageState::AgentPageState(Library library, AgentServices services, AgentSetup setup, QObject* parent)
+    : QObject(parent), library_(std::move(library)), services_(services), setup_(std::move(setup)) {}
+
+std::optional<ManagedGateway> AgentPageState::shipped() const { return services_.gateway.bundled(); }
 
 AgentPageState::Screen AgentPageState::screen() const {
   if (review_) return Screen::review;
@@ -80,23 +86,23 @@ void AgentPageState::configure(Agent agent, bool activity) {
   message_.reset();
   problem_.reset();
   update();
-  runInBackground(
+  services_.tasks.run(
       this,
-      [library = library_, agent] {
+      [library = library_, agent](std::stop_token) {
         AccessDraft draft = library.access(agent, true);
         const Kind kinds[] = {Kind::skills, Kind::mcps};
         return std::pair{std::move(draft), library.items(kinds)};
       },
-      [this, agent, activity](Outcome<std::pair<AccessDraft, std::vector<Item>>> outcome) {
-        if (!outcome.value) return fail(outcome.error);
-        auto& [draft, items] = *outcome.value;
+      [this, agent, activity](std::pair<AccessDraft, std::vector<Item>> loaded) {
+        auto& [draft, items] = loaded;
         // Stable: a skill and a server of one name keep the store's order, newest first.
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
         items_ = std::move(items);
-        QVariant remembered = settings_.value(QString::fromStdString(gatewaySettingKey(agent)));
+        QVariant remembered = services_.settings.value(QString::fromStdString(gatewaySettingKey(agent)));
         std::optional<std::string> path;
         if (remembered.isValid()) path = remembered.toString().toStdString();
-        gatewayCLI_ = QString::fromStdString(library_.suggestedGatewayPath(path, setup_.gateways));
+        gatewayCLI_ =
+            QString::fromStdString(library_.suggestedGatewayPath(path, GatewaySearch{shipped(), setup_.gatewayFolders}));
         // The loaded settings, not the stored original: a suggested gateway is not an edit.
         originalSettings_ = draft.settings;
         originalCLI_ = gatewayCLI_;
@@ -104,7 +110,8 @@ void AgentPageState::configure(Agent agent, bool activity) {
         editing_ = std::move(draft);
         endBusy();
         update();
-      });
+      },
+      [this](const QString& problem) { fail(problem); });
 }
 
 void AgentPageState::preview(Agent agent, bool disconnect) {
@@ -118,38 +125,34 @@ void AgentPageState::preview(Agent agent, bool disconnect) {
 
   if (!disconnect && runsFromTemporaryMount(setup_.executable, setup_.appImage)) return fail(temporaryMountRefusal);
 
-  const std::optional<ManagedGateway>& shipped = setup_.gateways.shipped;
-  bool prepares = !disconnect && draft && draft->settings.gateway && shipped &&
-                  shipped->path == gatewayCLI.toStdString();
+  std::optional<ManagedGateway> tool = shipped();
+  // Only the shipped tool, chosen by its exact path, is prepared; an outside one never is.
+  bool prepares = !disconnect && draft && draft->settings.gateway && tool && tool->path == gatewayCLI.toStdString();
   if (!prepares) return plan(agent, disconnect, std::move(draft), gatewayCLI);
 
   preparing_ = true;
   update();
-  runInBackground(
-      this,
-      [tool = *shipped] {
-        tool.prepare();
-        return true;
-      },
-      [this, agent, disconnect, draft, gatewayCLI](Outcome<bool> outcome) {
+  services_.tasks.run(
+      this, [&gateway = services_.gateway, tool = *tool](std::stop_token) { gateway.prepare(tool); },
+      [this, agent, disconnect, draft, gatewayCLI] {
         preparing_ = false;
-        if (!outcome.value) return fail(outcome.error);
         update();
         plan(agent, disconnect, draft, gatewayCLI);
-      });
+      },
+      [this](const QString& problem) { fail(problem); });
 }
 
 void AgentPageState::plan(Agent agent, bool disconnect, std::optional<AccessDraft> draft, QString gatewayCLI) {
-  runInBackground(
+  services_.tasks.run(
       this,
       [library = library_, agent, helper = setup_.helper, disconnect, draft = std::move(draft),
-       path = gatewayCLI.toStdString()] { return library.plan(agent, helper, disconnect, draft, path); },
-      [this](Outcome<AgentPlan> outcome) {
-        if (!outcome.value) return fail(outcome.error);
-        review_ = std::move(*outcome.value);
+       path = gatewayCLI.toStdString()](std::stop_token) { return library.plan(agent, helper, disconnect, draft, path); },
+      [this](AgentPlan plan) {
+        review_ = std::move(plan);
         endBusy();
         update();
-      });
+      },
+      [this](const QString& problem) { fail(problem); });
 }
 
 void AgentPageState::applyReview() {
@@ -158,23 +161,20 @@ void AgentPageState::applyReview() {
   setBusy(true);
   problem_.reset();
   update();
-  runInBackground(
-      this,
-      [library = library_, plan] {
-        library.apply(plan);
-        return true;
-      },
-      [this, plan](Outcome<bool> outcome) {
-        if (!outcome.value) return fail(outcome.error);  // the review stays for "Voltar" or another try
+  services_.tasks.run(
+      this, [library = library_, plan](std::stop_token) { library.apply(plan); },
+      [this, plan] {
         if (!plan.disconnect && plan.access.gateway)
-          settings_.setValue(QString::fromStdString(gatewaySettingKey(plan.agent)),
+          services_.settings.setValue(QString::fromStdString(gatewaySettingKey(plan.agent)),
                              QString::fromStdString(plan.command));
         editing_.reset();
         review_.reset();
         message_ = QStringLiteral("Integração atualizada. Reinicie ") + QString::fromUtf8(title(plan.agent)) + '.';
         endBusy();
         update();
-      });
+      },
+      // The review stays, for "Voltar" or another try; the core has restored the files.
+      [this](const QString& problem) { fail(problem); });
 }
 
 void AgentPageState::leaveEditor() {

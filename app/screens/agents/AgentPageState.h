@@ -13,17 +13,28 @@
 #include <optional>
 #include <vector>
 
+class FilePicker;
+class GatewayTool;
 class Settings;
+class TaskRunner;
 
 // What the page needs of the installed program.
 struct AgentSetup {
   std::filesystem::path helper;       // QuillbayMCP, written into a direct connection
   std::filesystem::path executable;   // the running program, for the temporary-mount refusal
   bool appImage = false;
-  quillbay::GatewaySearch gateways;   // the shipped gateway tool and where installed ones are looked for
+  std::vector<std::filesystem::path> gatewayFolders;  // where an installed gateway tool is looked for
 
-  // The running program's own: /proc/self/exe, APPIMAGE, the shipped tool and the standard folders.
-  static AgentSetup standard(const quillbay::Library& library, std::filesystem::path helper);
+  // The running program's own: its install layout, APPIMAGE and the standard folders.
+  static AgentSetup standard(const quillbay::Library& library);
+};
+
+// The outside world, each outliving the page.
+struct AgentServices {
+  Settings& settings;
+  TaskRunner& tasks;
+  GatewayTool& gateway;
+  FilePicker& picker;
 };
 
 class AgentPageState : public QObject {
@@ -31,11 +42,13 @@ class AgentPageState : public QObject {
 public:
   enum class Screen { list, editor, review };
 
-  AgentPageState(quillbay::Library library, Settings& settings, AgentSetup setup, QObject* parent = nullptr);
+  AgentPageState(quillbay::Library library, AgentServices services, AgentSetup setup, QObject* parent = nullptr);
 
   const quillbay::Library& library() const { return library_; }
   const AgentSetup& setup() const { return setup_; }
-  const std::optional<quillbay::ManagedGateway>& shipped() const { return setup_.gateways.shipped; }
+  const AgentServices& services() const { return services_; }
+  // The gateway tool shipped with the application, if it carries one.
+  std::optional<quillbay::ManagedGateway> shipped() const;
 
   Screen screen() const;
   const std::optional<quillbay::AgentPlan>& review() const { return review_; }
@@ -92,7 +105,7 @@ private:
   void update();
 
   quillbay::Library library_;
-  Settings& settings_;
+  AgentServices services_;
   AgentSetup setup_;
 
   std::optional<quillbay::AgentPlan> review_;

@@ -14,23 +14,12 @@
 #include <QVBoxLayout>
 
 using namespace quillbay;
-using kit::Colour;
-using kit::TextStyle;
 using Screen = AgentPageState::Screen;
 
 namespace {
 
-QLabel* text(const QString& content, TextStyle style, Colour tone, bool wraps = false) {
-  auto* label = new QLabel(content);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(kit::font(style));
-  label->setStyleSheet(QString("color: %1;").arg(kit::colour(tone).name()));
-  label->setWordWrap(wraps);
-  return label;
-}
-
 QLabel* title2(const QString& content) {
-  QLabel* label = text(content, TextStyle::title2, Colour::ink);
+  QLabel* label = kit::text(content, TextStyle::title2, Color::ink());
   QFont font = label->font();
   font.setWeight(QFont::DemiBold);
   label->setFont(font);
@@ -43,36 +32,25 @@ QLabel* codeLines(const QString& content) {
   label->setTextFormat(Qt::RichText);
   label->setText(QString("<div style=\"line-height: 140%; white-space: pre-wrap;\">%1</div>")
                      .arg(content.toHtmlEscaped()));
-  label->setFont(kit::font(TextStyle::callout, true));
-  label->setStyleSheet(QString("color: %1;").arg(kit::colour(Colour::ink).name()));
+  label->setFont(kit::monospaced(TextStyle::callout));
+  label->setStyleSheet(QString("color: %1;").arg(Color::ink().name()));
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
 }
 
-QWidget* labelled(const char* symbol, const QString& title) {
-  auto* row = new QWidget;
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(6);
-  line->addWidget(kit::symbolLabel(symbol, kit::colour(Colour::ink), 16));
-  line->addWidget(text(title, TextStyle::headline, Colour::ink));
-  line->addStretch();
-  return row;
-}
 
 QPushButton* action(const QString& title, const char* symbol = nullptr) {
   auto* button = new QPushButton(title);
-  kit::actionStyle(button);
-  if (symbol) button->setIcon(kit::symbolIcon(symbol, kit::colour(Colour::ink)));
+  ActionStyle::apply(button);
+  if (symbol) ActionStyle::setSymbol(button, symbol);
   return button;
 }
 
 }  // namespace
 
-AgentView::AgentView(Library library, Settings& settings, AgentSetup setup, GatewayToolChooser chooser,
-                     QWidget* parent)
-    : QWidget(parent), state_(std::move(library), settings, std::move(setup)), chooser_(std::move(chooser)) {
+AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, QWidget* parent)
+    : QWidget(parent), state_(std::move(library), services, std::move(setup)) {
   auto* column = new QVBoxLayout(this);
   column->setSpacing(18);
   screenSlot_ = new QVBoxLayout;
@@ -82,7 +60,7 @@ AgentView::AgentView(Library library, Settings& settings, AgentSetup setup, Gate
   auto* progress = new QHBoxLayout(progress_);
   progress->setContentsMargins(0, 0, 0, 0);
   progress->addWidget(new kit::Spinner(16));
-  progressLabel_ = text({}, TextStyle::callout, Colour::muted);
+  progressLabel_ = kit::text({}, TextStyle::callout, Color::muted());
   progress->addWidget(progressLabel_);
   progress->addStretch();
   column->addWidget(progress_);
@@ -149,9 +127,9 @@ QWidget* AgentView::agentList() {
   auto* column = new QVBoxLayout(list);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
-  QLabel* intro = text("Escolha o que cada agente pode usar neste computador. Você revisa as alterações antes de "
+  QLabel* intro = kit::text("Escolha o que cada agente pode usar neste computador. Você revisa as alterações antes de "
                        "aplicá-las.",
-                       TextStyle::body, Colour::muted, true);
+                       TextStyle::body, Color::muted(), true);
   intro->setContentsMargins(0, 0, 0, 4);
   column->addWidget(intro);
   for (Agent agent : allAgents) column->addWidget(agentRow(agent));
@@ -162,22 +140,22 @@ QWidget* AgentView::agentList() {
 QWidget* AgentView::agentRow(Agent agent) {
   bool connected = state_.library().connected(agent);
   QString name = QString::fromUtf8(title(agent));
-  auto* card = new kit::Card(12);
+  auto* card = new RaisedSurface(12);
   card->setObjectName(QString::fromUtf8(id(agent)));
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(20, 20, 20, 20);
   row->setSpacing(14);
-  row->addWidget(kit::agentIcon(agent == Agent::codex, 44));
+  row->addWidget(new ProviderIcon(agent == Agent::codex ? Provider::codex : Provider::claude, 44));
 
   auto* names = new QVBoxLayout;
   names->setSpacing(5);
-  names->addWidget(text(name, TextStyle::headline, Colour::ink));
+  names->addWidget(kit::text(name, TextStyle::headline, Color::ink()));
   auto* status = new QHBoxLayout;
   status->setSpacing(4);
-  status->addWidget(connected ? kit::symbolLabel("checkmark.circle.fill", kit::colour(Colour::connected), 14)
-                              : kit::symbolLabel("circle", kit::colour(Colour::muted), 14));
-  status->addWidget(text(connected ? "Conectado" : "Não conectado", TextStyle::callout,
-                         connected ? Colour::connected : Colour::muted));
+  status->addWidget(connected ? kit::symbolLabel("checkmark.circle.fill", Color::connected(), 14)
+                              : kit::symbolLabel("circle", Color::muted(), 14));
+  status->addWidget(kit::text(connected ? "Conectado" : "Não conectado", TextStyle::callout,
+                         connected ? Color::connected() : Color::muted()));
   status->addStretch();
   names->addLayout(status);
   row->addLayout(names);
@@ -185,7 +163,7 @@ QWidget* AgentView::agentRow(Agent agent) {
 
   if (!connected) {
     auto* configure = new QPushButton("Configurar acesso…");
-    kit::primaryActionStyle(configure);
+    primaryActionStyle(configure);
     connect(configure, &QPushButton::clicked, this, [this, agent] { state_.configure(agent, false); });
     row->addWidget(configure);
     return card;
@@ -201,14 +179,14 @@ QWidget* AgentView::agentRow(Agent agent) {
   auto* more = new QToolButton;
   more->setObjectName("more");
   more->setAccessibleName("Mais ações");
-  more->setIcon(kit::symbolIcon("ellipsis.circle", kit::colour(Colour::muted), 20));
+  more->setIcon(Symbols::icon("ellipsis.circle", Color::muted(), 20));
   more->setIconSize(QSize(20, 20));
   more->setAutoRaise(true);
   more->setPopupMode(QToolButton::InstantPopup);
   more->setStyleSheet("QToolButton { border: none; } QToolButton::menu-indicator { image: none; }");
   more->setToolTip("Mais ações de " + name + ", incluindo desconectar");
   auto* menu = new QMenu(more);
-  QAction* disconnect = menu->addAction(kit::symbolIcon("person.crop.circle.badge.minus", kit::colour(Colour::red)),
+  QAction* disconnect = menu->addAction(Symbols::icon("person.crop.circle.badge.minus", Color::red()),
                                         "Revisar desconexão…");
   connect(disconnect, &QAction::triggered, this, [this, agent] { state_.preview(agent, true); });
   more->setMenu(menu);
@@ -229,11 +207,11 @@ QWidget* AgentView::accessEditor() {
   back->setShortcut(QKeySequence(Qt::Key_Escape));
   connect(back, &QPushButton::clicked, &state_, &AgentPageState::leaveEditor);
   header->addWidget(back);
-  header->addWidget(kit::agentIcon(draft.agent() == Agent::codex, 30));
+  header->addWidget(new ProviderIcon(draft.agent() == Agent::codex ? Provider::codex : Provider::claude, 30));
   header->addWidget(title2(QString::fromUtf8(title(draft.agent()))));
   header->addStretch();
   auto* review = new QPushButton("Revisar alterações…");
-  kit::primaryActionStyle(review);
+  primaryActionStyle(review);
   Agent agent = draft.agent();
   connect(review, &QPushButton::clicked, this, [this, agent] { state_.preview(agent, false); });
   header->addWidget(review);
@@ -241,7 +219,7 @@ QWidget* AgentView::accessEditor() {
   column->addLayout(header);
 
   editor_ = new AgentSettings(state_.library(), state_.items(), draft, state_.gatewayCLI(), state_.activity(),
-                              state_.shipped(), chooser_);
+                              state_.shipped(), state_.services().tasks, state_.services().picker);
   connect(editor_, &AgentSettings::settingsChanged, &state_, &AgentPageState::setSettings);
   connect(editor_, &AgentSettings::gatewayCLIChanged, &state_, &AgentPageState::setGatewayCLI);
   connect(editor_, &AgentSettings::activityChanged, &state_, &AgentPageState::setActivity);
@@ -277,7 +255,7 @@ QWidget* AgentView::changeReview() {
 
   auto* header = new QHBoxLayout;
   header->setSpacing(12);
-  header->addWidget(kit::agentIcon(plan.agent == Agent::codex, 32));
+  header->addWidget(new ProviderIcon(plan.agent == Agent::codex ? Provider::codex : Provider::claude, 32));
   header->addWidget(title2(QString::fromUtf8(title(plan.agent))));
   header->addStretch();
   QPushButton* back = action("Voltar");
@@ -285,17 +263,17 @@ QWidget* AgentView::changeReview() {
   connect(back, &QPushButton::clicked, &state_, &AgentPageState::closeReview);
   header->addWidget(back);
   auto* confirm = new QPushButton(plan.disconnect ? "Confirmar desconexão" : "Aplicar alterações");
-  plan.disconnect ? kit::destructiveStyle(confirm) : kit::primaryActionStyle(confirm);
+  plan.disconnect ? kit::destructiveStyle(confirm) : primaryActionStyle(confirm);
   confirm->setEnabled(review.canConfirm);
   connect(confirm, &QPushButton::clicked, &state_, &AgentPageState::applyReview);
   header->addWidget(confirm);
   column->addLayout(header);
 
-  QLabel* headline = text(review.headline, TextStyle::headline, Colour::ink, true);
+  QLabel* headline = kit::text(review.headline, TextStyle::headline, Color::ink(), true);
   headline->setObjectName("headline");
   column->addWidget(headline);
 
-  auto* card = new kit::Card(12);
+  auto* card = new RaisedSurface(12);
   auto* frame = new QVBoxLayout(card);
   frame->setContentsMargins(1, 1, 1, 3);
   auto* scroll = new QScrollArea;
@@ -314,28 +292,28 @@ QWidget* AgentView::changeReview() {
     return label;
   };
   if (review.connect) {
-    lines->addWidget(labelled("terminal", review.connection));
-    QLabel* command = selectable(text(review.command, TextStyle::body, Colour::ink, true));
-    command->setFont(kit::font(TextStyle::body, true));
+    lines->addWidget(kit::labelled("terminal", review.connection));
+    QLabel* command = selectable(kit::text(review.command, TextStyle::body, Color::ink(), true));
+    command->setFont(kit::monospaced(TextStyle::body));
     lines->addWidget(command);
-    for (const QString& line : review.gateway) lines->addWidget(selectable(text(line, TextStyle::body, Colour::ink, true)));
-    if (review.preserved) lines->addWidget(selectable(text(*review.preserved, TextStyle::body, Colour::muted, true)));
+    for (const QString& line : review.gateway) lines->addWidget(selectable(kit::text(line, TextStyle::body, Color::ink(), true)));
+    if (review.preserved) lines->addWidget(selectable(kit::text(*review.preserved, TextStyle::body, Color::muted(), true)));
     lines->addWidget(kit::divider());
   }
-  lines->addWidget(labelled("doc.on.doc", "Arquivos a alterar"));
+  lines->addWidget(kit::labelled("doc.on.doc", "Arquivos a alterar"));
   QLabel* paths = codeLines(review.paths);
   paths->setObjectName("paths");
   paths->setProperty("plainText", review.paths);
   lines->addWidget(paths);
   if (review.servers) {
     lines->addWidget(kit::divider());
-    lines->addWidget(labelled("powerplug", "Servidores adicionais"));
+    lines->addWidget(kit::labelled("powerplug", "Servidores adicionais"));
     lines->addWidget(codeLines(*review.servers));
   }
   lines->addStretch();
   scroll->setWidget(body);
   frame->addWidget(scroll);
   column->addWidget(card, 1);
-  column->addWidget(text(reviewFooter, TextStyle::callout, Colour::muted, true));
+  column->addWidget(kit::text(reviewFooter, TextStyle::callout, Color::muted(), true));
   return page;
 }

@@ -2,7 +2,6 @@
 
 // The "Agentes" page: the agent list, one agent's access editor, or the review of one plan, with
 // the progress line and the notices below. Agents' files change only by applying a reviewed plan.
-#include "access/GatewayToolChooser.h"
 #include "agents/AgentPageState.h"
 
 #include <QWidget>
@@ -15,8 +14,7 @@ class QLabel;
 class AgentView : public QWidget {
   Q_OBJECT
 public:
-  AgentView(quillbay::Library library, Settings& settings, AgentSetup setup,
-            GatewayToolChooser chooser = fileDialogChooser(), QWidget* parent = nullptr);
+  AgentView(quillbay::Library library, AgentServices services, AgentSetup setup, QWidget* parent = nullptr);
 
   AgentPageState& state() { return state_; }
   AgentSettings* settingsEditor() const { return editor_; }
@@ -46,7 +44,6 @@ private:
   void askToDiscard();
 
   AgentPageState state_;
-  GatewayToolChooser chooser_;
   QVBoxLayout* screenSlot_;
   QWidget* screen_ = nullptr;
   QString shownScreen_;  // which screen is built: rebuilt only when this changes

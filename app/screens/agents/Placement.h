@@ -9,8 +9,6 @@
 // /var/tmp/ or /dev/shm/.
 bool runsFromTemporaryMount(const std::filesystem::path& executable, bool appImage);
 
-// The running executable as /proc/self/exe names it (empty when it cannot be read).
-std::filesystem::path runningExecutable();
 // Whether APPIMAGE is set in the environment.
 bool runningAsAppImage();
 

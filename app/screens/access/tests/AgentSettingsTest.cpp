@@ -2,6 +2,7 @@
 #include "access/ToolRules.h"
 #include "activity/ActivityView.h"
 #include "activity/LocalKit.h"
+#include "ScreenTesting.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -42,10 +43,10 @@ const ManagedGateway shipped{"/opt/quillbay/share/quillbay/Gateway/quillbay", "1
 
 class AgentSettingsTest : public ::testing::Test {
 protected:
-  std::unique_ptr<AgentSettings> editor(AgentAccess settings, QString cli = "", std::optional<ManagedGateway> tool = shipped,
-                                        GatewayToolChooser chooser = {}) {
+  std::unique_ptr<AgentSettings> editor(AgentAccess settings, QString cli = "",
+                                        std::optional<ManagedGateway> tool = shipped) {
     auto view = std::make_unique<AgentSettings>(library, items, AccessDraft(Agent::claude, settings, settings), cli,
-                                                false, tool, chooser);
+                                                false, tool, tasks, picker);
     view->resize(700, 900);
     view->show();
     // The page's side of the bindings.
@@ -59,6 +60,8 @@ protected:
                           item(Kind::mcps, "linear", "https://mcp.linear.app/mcp"), item(Kind::skills, "beta"),
                           item(Kind::skills, "gamma")};
   std::optional<AgentAccess> edited;
+  ThreadTaskRunner tasks;
+  StubPicker picker;
 };
 
 TEST_F(AgentSettingsTest, CountsAndSwitchesKeepTheDisabledListsAsTheEditorRules) {
@@ -144,17 +147,19 @@ TEST_F(AgentSettingsTest, BlockingAndAllowingThroughTheGroup) {
 TEST_F(AgentSettingsTest, TheGatewayToolSectionFollowsThePath) {
   AgentAccess settings;
   settings.gateway = true;
-  std::optional<QString> answer;
-  auto view = editor(settings, QString::fromStdString(shipped.path), shipped, [&](QWidget*) { return answer; });
+  auto view = editor(settings, QString::fromStdString(shipped.path), shipped);
   QSignalSpy paths(view.get(), &AgentSettings::gatewayCLIChanged);
   EXPECT_TRUE(shows(view.get(), "CLI do app 1.4.0 · Node.js v22.11.0"));
   ASSERT_NE(button(view.get(), "Escolher CLI externa…"), nullptr);
   button(view.get(), "Escolher CLI externa…")->click();  // cancelled
   EXPECT_EQ(paths.count(), 0);
 
-  answer = "/home/ana/.local/bin/quillbay";
+  picker.answers = {"/home/ana/.local/bin/quillbay"};
   button(view.get(), "Escolher CLI externa…")->click();
   ASSERT_EQ(paths.count(), 1);
+  ASSERT_EQ(picker.requests.size(), 2u);
+  EXPECT_EQ(picker.requests[1], (FilePickerRequest{false, "Escolher",
+                                                   "Selecione o executável quillbay instalado neste computador.", {}}));
   EXPECT_EQ(view->gatewayCLI(), "/home/ana/.local/bin/quillbay");
   EXPECT_TRUE(shows(view.get(), "CLI externa · requer Node.js instalado"));
   auto* field = view->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);

@@ -44,11 +44,12 @@ protected:
   }
 
   QTemporaryDir folder;
+  ThreadTaskRunner tasks;
 };
 
 TEST_F(ActivityStateTest, WithoutALogTheEmptyStateNamesTheAgent) {
   for (auto [agent, name] : {std::pair{Agent::claude, "Claude Code"}, {Agent::codex, "Codex"}}) {
-    ActivityState state(library(), agent);
+    ActivityState state(library(), agent, tasks);
     EXPECT_EQ(state.body(), ActivityState::Body::loading);  // busy from the start, nothing held yet
     load(state);
     EXPECT_EQ(state.body(), ActivityState::Body::empty);
@@ -62,7 +63,7 @@ TEST_F(ActivityStateTest, WithoutALogTheEmptyStateNamesTheAgent) {
 
 TEST_F(ActivityStateTest, FiguresCountCachedAndFailedCallsAndAverageTheDurations) {
   log({{"search", 10, true, true}, {"read", 20, false, true}, {"write", 31, false}});
-  ActivityState state(library(), Agent::claude);
+  ActivityState state(library(), Agent::claude, tasks);
   load(state);
   ASSERT_EQ(state.body(), ActivityState::Body::calls);
   EXPECT_EQ(state.count(), 3);
@@ -75,7 +76,7 @@ TEST_F(ActivityStateTest, FiguresCountCachedAndFailedCallsAndAverageTheDurations
 
 TEST_F(ActivityStateTest, AFailedReloadHidesTheOldListUntilTheNextSuccess) {
   log({{"search", 5}});
-  ActivityState state(library(), Agent::claude);
+  ActivityState state(library(), Agent::claude, tasks);
   load(state);
   ASSERT_EQ(state.body(), ActivityState::Body::calls);
 
@@ -98,7 +99,7 @@ TEST_F(ActivityStateTest, AFailedReloadHidesTheOldListUntilTheNextSuccess) {
 
 TEST_F(ActivityStateTest, DroppedWhenTheViewIsGone) {
   log({{"search", 5}});
-  auto* state = new ActivityState(library(), Agent::claude);
+  auto* state = new ActivityState(library(), Agent::claude, tasks);
   state->start();
   delete state;  // the read finishes on its own; nothing is delivered to the deleted state
   QThread::msleep(50);

@@ -38,7 +38,8 @@ TEST(ActivityView, ShowsTheFiguresAndOneRowPerCallNewestFirst) {
   }
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale("pt", "BR"), status);
-  ActivityView view(Library(home, folder.path().toStdString()), Agent::codex);
+  ThreadTaskRunner tasks;
+  ActivityView view(Library(home, folder.path().toStdString()), Agent::codex, tasks);
   view.resize(760, 500);
   view.show();
   EXPECT_FALSE(view.refreshButton()->isEnabled());
@@ -62,8 +63,9 @@ TEST(ActivityView, ShowsTheFiguresAndOneRowPerCallNewestFirst) {
 
 TEST(ActivityView, AnAgentWithoutALogShowsTheEmptyState) {
   QTemporaryDir folder;
+  ThreadTaskRunner tasks;
   ActivityView view(Library(fs::path(folder.path().toStdString()) / "home", folder.path().toStdString()),
-                    Agent::claude);
+                    Agent::claude, tasks);
   view.show();
   ASSERT_TRUE(waitUntil([&] { return !view.state().busy(); }));
   QCoreApplication::processEvents();

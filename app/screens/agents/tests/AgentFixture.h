@@ -37,6 +37,7 @@ protected:
     preparation(0);
     write(root() / "Gateway/version.txt", "1.4.0\n");
     write(root() / "Gateway/node.txt", "v22.11.0\n");
+    gateway.shipped = quillbay::ManagedGateway{shippedTool.string(), "1.4.0", "v22.11.0"};
   }
 
   fs::path root() const { return fs::path(folder.path().toStdString()); }
@@ -44,9 +45,9 @@ protected:
   fs::path home() const { return library.home(); }
 
   AgentSetup setup(fs::path executable = "/usr/bin/Quillbay") const {
-    return AgentSetup{helper, std::move(executable), false,
-                      quillbay::GatewaySearch{quillbay::ManagedGateway{shippedTool.string(), "1.4.0", "v22.11.0"}, {}}};
+    return AgentSetup{helper, std::move(executable), false, {}};
   }
+  AgentServices services() { return AgentServices{settings, tasks, gateway, picker}; }
 
   void preparation(int exitStatus) { write(root() / "prepare-exit", std::to_string(exitStatus) + "\n"); }
 
@@ -88,6 +89,9 @@ protected:
   QTemporaryDir folder;
   quillbay::Library library;
   Settings settings;
+  ThreadTaskRunner tasks;
+  StubGatewayTool gateway;
+  StubPicker picker;
   fs::path helper = root() / "app/QuillbayMCP";
   fs::path tool = root() / "tools/quillbay";
   fs::path shippedTool = root() / "Gateway/quillbay";

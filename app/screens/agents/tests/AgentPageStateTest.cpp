@@ -45,7 +45,7 @@ TEST_F(AgentPageStateTest, ANeverConfiguredAgentOpensWithTheGatewaySuggestedAndN
   skill("zeta");
   server("zeta", R"({"type":"http","url":"https://mcp.linear.app/mcp"})");
   skill("alpha");
-  AgentPageState state(library, settings, setup());
+  AgentPageState state(library, services(), setup());
   QSignalSpy changes(&state, &AgentPageState::hasChangesChanged);
   configure(state, Agent::claude, true);
 
@@ -69,7 +69,7 @@ TEST_F(AgentPageStateTest, ANeverConfiguredAgentOpensWithTheGatewaySuggestedAndN
 }
 
 TEST_F(AgentPageStateTest, LeavingTheEditorAsksOnlyWhenSomethingChanged) {
-  AgentPageState state(library, settings, setup());
+  AgentPageState state(library, services(), setup());
   configure(state, Agent::codex);
   state.leaveEditor();
   EXPECT_EQ(state.screen(), Screen::list);
@@ -91,7 +91,7 @@ TEST_F(AgentPageStateTest, LeavingTheEditorAsksOnlyWhenSomethingChanged) {
 }
 
 TEST_F(AgentPageStateTest, ARequestedAgentIsConsumedAtOnceWhenShown) {
-  AgentPageState state(library, settings, setup());
+  AgentPageState state(library, services(), setup());
   state.setRequestedAgent(Agent::codex);
   state.shown();
   EXPECT_FALSE(state.requestedAgent());
@@ -103,7 +103,7 @@ TEST_F(AgentPageStateTest, ARequestedAgentIsConsumedAtOnceWhenShown) {
 
 TEST_F(AgentPageStateTest, ALoadFailureKeepsTheListAndShowsTheCoreSentence) {
   write(home() / ".lock", "1\n");
-  AgentPageState state(library, settings, setup());
+  AgentPageState state(library, services(), setup());
   state.configure(Agent::claude, false);
   ASSERT_TRUE(settle(state));
   EXPECT_EQ(state.screen(), Screen::list);
@@ -111,7 +111,7 @@ TEST_F(AgentPageStateTest, ALoadFailureKeepsTheListAndShowsTheCoreSentence) {
 }
 
 TEST_F(AgentPageStateTest, TheShippedToolIsPreparedBeforePlanningAndAFailureStopsThere) {
-  AgentPageState state(library, settings, setup());
+  AgentPageState state(library, services(), setup());
   configure(state, Agent::claude);  // gateway suggested, shipped tool chosen
   preparation(74);
   state.preview(Agent::claude, false);
@@ -128,16 +128,18 @@ TEST_F(AgentPageStateTest, TheShippedToolIsPreparedBeforePlanningAndAFailureStop
   EXPECT_EQ(state.problem(), QString("A CLI do app foi alterada. Reinstale o Quillbay."));
 
   // An outside tool is never prepared.
+  int prepared = gateway.prepared;
   state.setGatewayCLI(QString::fromStdString(tool.string()));
   state.preview(Agent::claude, false);
   EXPECT_FALSE(state.preparing());
   EXPECT_EQ(state.progressLabel(), "Atualizando integração…");
   ASSERT_TRUE(settle(state));
   EXPECT_EQ(state.screen(), Screen::review) << state.problem().value_or("").toStdString();
+  EXPECT_EQ(gateway.prepared, prepared);
 }
 
 TEST_F(AgentPageStateTest, AGatewayApplyRemembersTheToolAndADirectOneDoesNot) {
-  AgentPageState state(library, settings, setup());
+  AgentPageState state(library, services(), setup());
   connect(state, Agent::codex, false);
   EXPECT_FALSE(remembered(Agent::codex).isValid());
   EXPECT_EQ(state.message(), QString("Integração atualizada. Reinicie Codex."));
@@ -159,7 +161,7 @@ TEST_F(AgentPageStateTest, AGatewayApplyRemembersTheToolAndADirectOneDoesNot) {
 }
 
 TEST_F(AgentPageStateTest, AnUnchangedConnectionPlansNoChange) {
-  AgentPageState state(library, settings, setup());
+  AgentPageState state(library, services(), setup());
   connect(state, Agent::claude, false);
   configure(state, Agent::claude);
   EXPECT_FALSE(state.editing()->settings.gateway);  // stored now: no suggestion
@@ -172,10 +174,10 @@ TEST_F(AgentPageStateTest, AnUnchangedConnectionPlansNoChange) {
 
 TEST_F(AgentPageStateTest, ATemporaryMountRefusesToConnectButNotToDisconnect) {
   {
-    AgentPageState state(library, settings, setup());
+    AgentPageState state(library, services(), setup());
     connect(state, Agent::codex, false);
   }
-  AgentPageState state(library, settings, setup("/tmp/.mount_Quillbay/usr/bin/Quillbay"));
+  AgentPageState state(library, services(), setup("/tmp/.mount_Quillbay/usr/bin/Quillbay"));
   configure(state, Agent::codex);
   preparation(74);  // would fail if it ran: the refusal comes first
   preview(state, Agent::codex);
@@ -202,7 +204,7 @@ TEST(Placement, TemporaryMounts) {
 }
 
 TEST_F(AgentPageStateTest, AFailedApplyKeepsTheReviewAndTheFiles) {
-  AgentPageState state(library, settings, setup());
+  AgentPageState state(library, services(), setup());
   configure(state, Agent::claude);
   AgentAccess direct = state.editing()->settings;
   direct.gateway = false;

@@ -22,8 +22,8 @@ protected:
     server("linear", R"({"type":"http","url":"https://mcp.linear.app/mcp"})");
   }
 
-  std::unique_ptr<AgentView> page(GatewayToolChooser chooser = {}) {
-    auto view = std::make_unique<AgentView>(library, settings, setup(), chooser);
+  std::unique_ptr<AgentView> page() {
+    auto view = std::make_unique<AgentView>(library, services(), setup());
     view->resize(900, 700);
     view->show();
     QCoreApplication::processEvents();
@@ -126,7 +126,8 @@ TEST_F(AgentViewTest, ConnectsAndDisconnectsThroughReviewedPlansOnly) {
 }
 
 TEST_F(AgentViewTest, AGatewayConnectionFromThePageRemembersTheTool) {
-  auto view = page([this](QWidget*) { return std::optional<QString>(QString::fromStdString(tool.string())); });
+  picker.answers = {QString::fromStdString(tool.string())};
+  auto view = page();
   click(view.get(), "Configurar acesso…", card(*view, Agent::codex));
   settle(*view);
   click(view.get(), "Escolher CLI externa…");

@@ -4,7 +4,6 @@
 #include "activity/ActivityView.h"
 #include "activity/LocalKit.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,7 +88,7 @@ void AgentSettings::chooseCLI() {
   if (std::optional<QString> path = picker_.choose(toolRequest)) editCLI(*path);
 }
 
-QCheckBox* AgentSettings::itemSwitch(Kind kind, const std::string& name) const {
+QAbstractButton* AgentSettings::itemSwitch(Kind kind, const std::string& name) const {
   auto found = resources_.find({kind, name});
   return found == resources_.end() ? nullptr : found->second.toggle;
 }
@@ -128,7 +127,7 @@ void AgentSettings::showFace() {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidget(accessFace());
     scroll->viewport()->setAutoFillBackground(false);
     scroll->widget()->setAutoFillBackground(false);
@@ -164,9 +163,9 @@ QWidget* AgentSettings::connection() {
   top->addWidget(kit::symbolLabel("point.3.connected.trianglepath.dotted", Color::ink(), 16));
   top->addWidget(kit::text("Gateway local", TextStyle::headline, Color::ink()));
   top->addStretch();
-  gatewaySwitch_ = new QCheckBox;
+  gatewaySwitch_ = new kit::Switch;
   gatewaySwitch_->setAccessibleName("Gateway local");
-  connect(gatewaySwitch_, &QCheckBox::toggled, this, [this](bool on) {
+  connect(gatewaySwitch_, &QAbstractButton::toggled, this, [this](bool on) {
     AgentAccess settings = draft_.settings;
     settings.gateway = on;
     edit(settings);
@@ -298,10 +297,10 @@ QWidget* AgentSettings::resources(Kind kind) {
     summary->setMinimumWidth(1);  // one line, cut rather than widening the card
     names->addWidget(summary);
     row->addLayout(names, 1);
-    auto* toggle = new QCheckBox;
+    auto* toggle = new kit::Switch(true);
     toggle->setAccessibleName(QString::fromStdString(item.name));
     std::string itemName = item.name;
-    connect(toggle, &QCheckBox::toggled, this, [this, kind, itemName](bool on) {
+    connect(toggle, &QAbstractButton::toggled, this, [this, kind, itemName](bool on) {
       AgentAccess settings = draft_.settings;
       accessRules::setEnabled(kind == Kind::mcps ? settings.disabledServers : settings.disabledSkills, itemName, on);
       edit(settings);

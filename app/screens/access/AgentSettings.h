@@ -13,7 +13,7 @@
 
 class ActivityView;
 class TaskRunner;
-class QCheckBox;
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -41,8 +41,8 @@ public:
 
   // For tests: the controls as the user finds them.
   kit::ChoiceBar* faces() const { return faces_; }
-  QCheckBox* gatewaySwitch() const { return gatewaySwitch_; }
-  QCheckBox* itemSwitch(quillbay::Kind kind, const std::string& name) const;
+  QAbstractButton* gatewaySwitch() const { return gatewaySwitch_; }
+  QAbstractButton* itemSwitch(quillbay::Kind kind, const std::string& name) const;
   ToolRules* toolRules(const std::string& server) const;
   QLabel* count(quillbay::Kind kind) const;
   ActivityView* activityView() const { return activityView_; }
@@ -57,7 +57,7 @@ signals:
 
 private:
   struct Resource {
-    QCheckBox* toggle;
+    QAbstractButton* toggle;
     QVBoxLayout* rulesSlot;
   };
 
@@ -86,7 +86,7 @@ private:
   ActivityView* activityView_ = nullptr;
 
   // The access face's controls, none while the activity face shows.
-  QCheckBox* gatewaySwitch_ = nullptr;
+  QAbstractButton* gatewaySwitch_ = nullptr;
   QLabel* directText_ = nullptr;
   QWidget* gatewayPart_ = nullptr;
   QVBoxLayout* gatewayTool_ = nullptr;

@@ -145,7 +145,8 @@ QWidget* ActivityView::row(const GatewayCall& call) {
     badge->setStyleSheet(QString("QLabel { color: %1; background: %2; padding: 3px 7px; border-radius: 8px; }")
                              .arg(Color::connected().name(), fill.name(QColor::HexArgb)));
     badge->setObjectName("cache");
-    line->addWidget(badge);
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    line->addWidget(badge, 0, Qt::AlignVCenter);
   }
   QLabel* duration = kit::text(durationText(call.durationMs), TextStyle::body, Color::ink());
   duration->setMinimumWidth(68);
@@ -163,10 +164,9 @@ QWidget* ActivityView::callList() const {
   scroll->setObjectName("calls");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->viewport()->setAutoFillBackground(false);
   auto* column = new QWidget;
-  column->setAutoFillBackground(false);
   auto* rows = new QVBoxLayout(column);
   rows->setContentsMargins(14, 0, 14, 0);
   rows->setSpacing(0);
@@ -176,6 +176,7 @@ QWidget* ActivityView::callList() const {
   }
   rows->addStretch();
   scroll->setWidget(column);
+  column->setAutoFillBackground(false);  // setWidget turned it on: the card shows through
   frame->addWidget(scroll);
   return card;
 }
@@ -198,7 +199,11 @@ QWidget* ActivityView::emptyState() const {
   description->setAlignment(Qt::AlignCenter);
   description->setMaximumWidth(420);
   description->setObjectName("description");
-  column->addWidget(description, 0, Qt::AlignHCenter);
+  auto* centred = new QHBoxLayout;
+  centred->addStretch();
+  centred->addWidget(description, 1);
+  centred->addStretch();
+  column->addLayout(centred);
   column->addStretch();
   return empty;
 }

@@ -113,6 +113,30 @@ void ChoiceBar::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
 }
 
+Switch::Switch(bool small, QWidget* parent) : QAbstractButton(parent), small_(small) {
+  setCheckable(true);
+  setCursor(Qt::PointingHandCursor);
+  setFixedSize(sizeHint());
+}
+
+QSize Switch::sizeHint() const { return small_ ? QSize(30, 18) : QSize(38, 22); }
+
+void Switch::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (!isEnabled()) painter.setOpacity(0.5);
+  QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  qreal radius = track.height() / 2;
+  painter.setPen(QPen(Color::hairline(), 1));
+  painter.setBrush(isChecked() ? Color::actionInk() : withOpacity(Color::ink(), 0.12));
+  painter.drawRoundedRect(track, radius, radius);
+  qreal knob = track.height() - 4;
+  QRectF circle(isChecked() ? track.right() - 2 - knob : track.left() + 2, track.top() + 2, knob, knob);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(255, 255, 255));
+  painter.drawEllipse(circle);
+}
+
 void destructiveStyle(QPushButton* button) {
   QColor red = Color::red();
   button->setFont(::font(TextStyle::body, QFont::Medium));

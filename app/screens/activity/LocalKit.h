@@ -5,6 +5,7 @@
 // the kit as one change.
 #include "kit/Kit.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -62,6 +63,20 @@ private:
   std::vector<Segment> segments_;
   std::vector<QPushButton*> buttons_;
   int selection_;
+};
+
+// A switch-style toggle: a capsule track with a round knob, in the action colour when on.
+class Switch : public QAbstractButton {
+  Q_OBJECT
+public:
+  explicit Switch(bool small = false, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  bool small_;
 };
 
 // The destructive confirmation: the prominent look tinted red.

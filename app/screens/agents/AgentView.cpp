@@ -51,7 +51,7 @@ QPushButton* action(const QString& title, const char* symbol = nullptr) {
 
 AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, QWidget* parent)
     : QWidget(parent), state_(std::move(library), services, std::move(setup)) {
-  auto* column = new QVBoxLayout(this);
+  auto* column = column_ = new QVBoxLayout(this);
   column->setSpacing(18);
   screenSlot_ = new QVBoxLayout;
   column->addLayout(screenSlot_, 1);
@@ -68,6 +68,7 @@ AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, 
   notices_ = new QVBoxLayout;
   notices_->setSpacing(8);
   column->addLayout(notices_);
+  column->addStretch(0);  // takes the room a short screen (the list) leaves, so notices sit under it
 
   connect(&state_, &AgentPageState::changed, this, &AgentView::render);
   connect(&state_, &AgentPageState::busyChanged, this, &AgentView::busyChanged);
@@ -102,6 +103,9 @@ void AgentView::render() {
     case Screen::review: screen_ = changeReview(); break;
     }
     screenSlot_->addWidget(screen_);
+    bool list = state_.screen() == Screen::list;
+    column_->setStretch(0, list ? 0 : 1);
+    column_->setStretch(3, list ? 1 : 0);
   }
   if (editor_) {
     editor_->setSettings(state_.editing()->settings);
@@ -133,7 +137,6 @@ QWidget* AgentView::agentList() {
   intro->setContentsMargins(0, 0, 0, 4);
   column->addWidget(intro);
   for (Agent agent : allAgents) column->addWidget(agentRow(agent));
-  column->addStretch();
   return list;
 }
 
@@ -279,11 +282,10 @@ QWidget* AgentView::changeReview() {
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->viewport()->setAutoFillBackground(false);
   auto* body = new QWidget;
   body->setObjectName("changes");
-  body->setAutoFillBackground(false);
   auto* lines = new QVBoxLayout(body);
   lines->setContentsMargins(16, 16, 16, 16);
   lines->setSpacing(10);
@@ -312,6 +314,7 @@ QWidget* AgentView::changeReview() {
   }
   lines->addStretch();
   scroll->setWidget(body);
+  body->setAutoFillBackground(false);  // setWidget turned it on: the card shows through
   frame->addWidget(scroll);
   column->addWidget(card, 1);
   column->addWidget(kit::text(reviewFooter, TextStyle::callout, Color::muted(), true));

@@ -44,6 +44,7 @@ private:
   void askToDiscard();
 
   AgentPageState state_;
+  QVBoxLayout* column_;
   QVBoxLayout* screenSlot_;
   QWidget* screen_ = nullptr;
   QString shownScreen_;  // which screen is built: rebuilt only when this changes

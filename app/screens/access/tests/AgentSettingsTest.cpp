@@ -4,7 +4,7 @@
 #include "activity/LocalKit.h"
 #include "ScreenTesting.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

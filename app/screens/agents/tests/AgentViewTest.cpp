@@ -3,7 +3,7 @@
 #include "activity/LocalKit.h"
 #include "agents/AgentView.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>

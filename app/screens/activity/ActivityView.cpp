@@ -73,6 +73,8 @@ void ActivityView::render() {
     break;
   }
   body_->addWidget(content_);
+  if (state_.busy() != wasBusy_ && !state_.busy()) kit::fadeIn(content_, 160);
+  wasBusy_ = state_.busy();
 }
 
 QWidget* ActivityView::metric(const QString& value, const QString& title) {

@@ -32,6 +32,7 @@ private:
 
   ActivityState state_;
   bool started_ = false;
+  bool wasBusy_ = true;
   QWidget* spinner_;
   QPushButton* refresh_;
   QVBoxLayout* body_;

@@ -1,6 +1,8 @@
 #include "activity/LocalKit.h"
 
 #include <QFontDatabase>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -188,6 +190,21 @@ protected:
 }  // namespace
 
 QWidget* divider(Qt::Orientation orientation, QWidget* parent) { return new Rule(orientation, parent); }
+
+void fadeIn(QWidget* widget, int milliseconds) {
+  if (Motion::reduced()) return;
+  auto* effect = new QGraphicsOpacityEffect(widget);
+  effect->setOpacity(0);
+  widget->setGraphicsEffect(effect);
+  auto* fade = new QPropertyAnimation(effect, "opacity", widget);
+  fade->setDuration(milliseconds);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  fade->setEasingCurve(QEasingCurve::OutCubic);
+  // The effect renders the widget through a pixmap: drop it once the fade is over.
+  QObject::connect(fade, &QPropertyAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 void retire(QWidget* widget) {
   if (!widget) return;

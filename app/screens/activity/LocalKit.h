@@ -4,6 +4,7 @@
 // chooser, the spinner) and a few small helpers over it. Kept in one place so they can move into
 // the kit as one change.
 #include "kit/Kit.h"
+#include "kit/Motion.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -97,6 +98,9 @@ private:
   int angle_ = 0;
   int timer_ = 0;
 };
+
+// Fades a newly shown widget in with an ease-out curve; nothing when motion is reduced.
+void fadeIn(QWidget* widget, int milliseconds);
 
 // A hairline rule.
 QWidget* divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);

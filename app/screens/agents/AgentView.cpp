@@ -71,6 +71,11 @@ AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, 
   column->addStretch(0);  // takes the room a short screen (the list) leaves, so notices sit under it
 
   connect(&state_, &AgentPageState::changed, this, &AgentView::render);
+  // Colours are set when widgets are made: a new scheme rebuilds the screen from the state.
+  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] {
+    shownScreen_.clear();
+    render();
+  });
   connect(&state_, &AgentPageState::busyChanged, this, &AgentView::busyChanged);
   connect(&state_, &AgentPageState::hasChangesChanged, this, &AgentView::hasChangesChanged);
   connect(&state_, &AgentPageState::requestedAgentChanged, this, &AgentView::requestedAgentChanged);
@@ -93,6 +98,7 @@ void AgentView::render() {
   // The list is drawn anew each time (its connection states are read from disk); the editor
   // and the review keep their widgets, and the editor's groups their state, while they show.
   if (key != shownScreen_ || key == "list") {
+    bool moved = key != shownScreen_ && !shownScreen_.isEmpty();
     kit::retire(screen_);
     editor_ = nullptr;
     reviewButton_ = nullptr;
@@ -103,6 +109,7 @@ void AgentView::render() {
     case Screen::review: screen_ = changeReview(); break;
     }
     screenSlot_->addWidget(screen_);
+    if (moved) kit::fadeIn(screen_, 180);
     bool list = state_.screen() == Screen::list;
     column_->setStretch(0, list ? 0 : 1);
     column_->setStretch(3, list ? 1 : 0);
@@ -237,7 +244,8 @@ void AgentView::askToDiscard() {
   discardDialog_->setObjectName("discard");
   discardDialog_->setWindowModality(Qt::WindowModal);
   QPushButton* discard = discardDialog_->addButton("Descartar e voltar", QMessageBox::DestructiveRole);
-  discardDialog_->addButton("Continuar editando", QMessageBox::RejectRole);
+  kit::destructiveStyle(discard);
+  ActionStyle::apply(discardDialog_->addButton("Continuar editando", QMessageBox::RejectRole));
   connect(discardDialog_, &QMessageBox::finished, this, [this, discard] {
     bool leave = discardDialog_->clickedButton() == discard;
     discardDialog_->setObjectName({});

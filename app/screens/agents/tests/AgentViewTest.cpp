@@ -53,6 +53,12 @@ protected:
     auto* paths = view.findChild<QLabel*>("paths");
     return paths ? paths->property("plainText").toString() : QString();
   }
+  static bool shows(AgentView& view, const QString& text) {
+    QCoreApplication::processEvents();
+    for (QLabel* label : view.findChildren<QLabel*>())
+      if (label->text() == text && label->isVisibleTo(&view)) return true;
+    return false;
+  }
   static QString headline(AgentView& view) { return view.findChild<QLabel*>("headline")->text(); }
 
   // Applies the review shown and checks the user's files: each path of the plan holds what the
@@ -94,8 +100,11 @@ TEST_F(AgentViewTest, ConnectsAndDisconnectsThroughReviewedPlansOnly) {
   auto view = page();
   EXPECT_NE(button(card(*view, Agent::claude), "Configurar acesso…"), nullptr);
   click(view.get(), "Configurar acesso…", card(*view, Agent::claude));
+  EXPECT_FALSE(card(*view, Agent::claude)->isEnabledTo(view.get()));  // the page is off while it works
+  EXPECT_TRUE(shows(*view, "Atualizando integração…"));
   settle(*view);
   ASSERT_EQ(view->state().screen(), AgentPageState::Screen::editor);
+  EXPECT_FALSE(shows(*view, "Atualizando integração…"));
   ASSERT_TRUE(view->settingsEditor()->gatewaySwitch()->isChecked());  // suggested, not a change
   EXPECT_FALSE(view->hasChanges());
   view->settingsEditor()->gatewaySwitch()->click();  // direct instead
@@ -138,6 +147,17 @@ TEST_F(AgentViewTest, AGatewayConnectionFromThePageRemembersTheTool) {
   applyAndCheck(*view, "Aplicar alterações");
   EXPECT_EQ(settings.value("gatewayCLI.codex").toString(), QString::fromStdString(tool.string()));
   EXPECT_FALSE(settings.value("gatewayCLI.claude").isValid());
+
+  // Nothing left to change: the review says so and cannot be applied.
+  click(view.get(), "Acesso", card(*view, Agent::codex));
+  settle(*view);
+  click(view.get(), "Revisar alterações…");
+  settle(*view);
+  EXPECT_EQ(shownPaths(*view), "Nenhuma alteração.");
+  ASSERT_NE(button(view.get(), "Aplicar alterações"), nullptr);
+  EXPECT_FALSE(button(view.get(), "Aplicar alterações")->isEnabled());
+  click(view.get(), "Voltar");
+  EXPECT_EQ(view->state().screen(), AgentPageState::Screen::editor);
 }
 
 TEST_F(AgentViewTest, TheBackButtonAsksBeforeDroppingAnEdit) {

@@ -61,7 +61,7 @@ protected:
                           item(Kind::skills, "gamma")};
   std::optional<AgentAccess> edited;
   ThreadTaskRunner tasks;
-  StubPicker picker;
+  FakePicker picker;
 };
 
 TEST_F(AgentSettingsTest, CountsAndSwitchesKeepTheDisabledListsAsTheEditorRules) {

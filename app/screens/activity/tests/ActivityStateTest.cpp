@@ -40,7 +40,7 @@ protected:
   static void load(ActivityState& state, bool refresh = false) {
     refresh ? state.refresh() : state.start();
     ASSERT_TRUE(state.busy());
-    ASSERT_TRUE(waitUntil([&] { return !state.busy(); }));
+    ASSERT_TRUE(waitFor([&] { return !state.busy(); }));
   }
 
   QTemporaryDir folder;

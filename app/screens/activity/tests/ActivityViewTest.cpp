@@ -43,7 +43,7 @@ TEST(ActivityView, ShowsTheFiguresAndOneRowPerCallNewestFirst) {
   view.resize(760, 500);
   view.show();
   EXPECT_FALSE(view.refreshButton()->isEnabled());
-  ASSERT_TRUE(waitUntil([&] { return !view.state().busy(); }));
+  ASSERT_TRUE(waitFor([&] { return !view.state().busy(); }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(view.refreshButton()->isEnabled());
 
@@ -67,7 +67,7 @@ TEST(ActivityView, AnAgentWithoutALogShowsTheEmptyState) {
   ActivityView view(Library(fs::path(folder.path().toStdString()) / "home", folder.path().toStdString()),
                     Agent::claude, tasks);
   view.show();
-  ASSERT_TRUE(waitUntil([&] { return !view.state().busy(); }));
+  ASSERT_TRUE(waitFor([&] { return !view.state().busy(); }));
   QCoreApplication::processEvents();
   ASSERT_NE(view.findChild<QWidget*>("empty"), nullptr);
   EXPECT_TRUE(labels(&view, "description").first().contains("reinicie Claude Code após aplicar alterações."));

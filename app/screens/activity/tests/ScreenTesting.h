@@ -1,45 +1,13 @@
 #pragma once
 
-// Shared by the agent screens' tests: waiting on the event loop for background work.
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-
-#include "support/FilePicker.h"
-#include "support/GatewayTool.h"
+// Shared by the agent screens' tests (and their screenshot program): the support layer's event-loop
+// wait, the window's stand-ins, the real task runner, and a shipped gateway tool put where a test
+// wants it.
+#include "Fakes.h"
+#include "WaitFor.h"
 #include "support/ThreadTaskRunner.h"
 
-#include <deque>
-#include <functional>
-
-// Runs the event loop until `done` holds or ten seconds pass; returns whether it held.
-inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
-
-// Answers the open panel from a list; running out of answers dismisses it.
-class StubPicker : public FilePicker {
-public:
-  std::deque<QString> answers;
-  std::vector<FilePickerRequest> requests;
-
-  std::optional<QString> choose(const FilePickerRequest& request) override {
-    requests.push_back(request);
-    if (answers.empty()) return std::nullopt;
-    QString answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-};
-
-// A shipped gateway tool that lives where a test put it; preparing runs it for real, so the exit
-// status is mapped by the core.
+// Preparing runs the tool for real, so its exit status is mapped by the core as in the application.
 class StubGatewayTool : public GatewayTool {
 public:
   std::optional<quillbay::ManagedGateway> shipped;

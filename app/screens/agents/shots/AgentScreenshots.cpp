@@ -102,19 +102,19 @@ struct Frame {
   }
   void shoot(const QString& file) {
     window.show();
-    waitUntil([] { return false; }, 150);  // let layouts settle and queued shows run
+    serveEvents(150);  // let layouts settle and queued shows run
     window.grab().save(file);
     std::cout << file.toStdString() << "\n";
   }
 };
 
-void settle(AgentView& view) { waitUntil([&] { return !view.busy(); }); }
+void settle(AgentView& view) { waitFor([&] { return !view.busy(); }); }
 
 void shots(Home& home, const QString& folder, const QString& scheme) {
   Settings settings;
   ThreadTaskRunner tasks;
   StubGatewayTool gateway;
-  StubPicker picker;
+  FakePicker picker;
   AgentServices services{settings, tasks, gateway, picker};
   AgentSetup setup{home.helper, "/usr/bin/Quillbay", false, {home.root / "user/.local/bin"}};
   auto path = [&](const QString& name) { return folder + "/" + name + "-" + scheme + ".png"; };
@@ -129,7 +129,7 @@ void shots(Home& home, const QString& folder, const QString& scheme) {
     frame.shoot(path("editor-gateway"));
     view->state().setActivity(true);
     frame.shoot(path("editor-activity"));
-    waitUntil([] { return false; }, 300);
+    serveEvents(300);
     frame.shoot(path("editor-activity"));
     view->state().setActivity(false);
     view->state().preview(Agent::codex, false);
@@ -151,17 +151,17 @@ void shots(Home& home, const QString& folder, const QString& scheme) {
     frame.shoot(path("review-gateway"));
     view->state().closeReview();
     view->state().leaveEditor();
-    waitUntil([] { return false; }, 150);
+    serveEvents(150);
     if (auto* dialog = view->findChild<QMessageBox*>("discard")) {
       dialog->grab().save(path("discard"));
       dialog->reject();
     }
     view->state().leaveEditor();
-    waitUntil([] { return false; }, 50);
+    serveEvents(50);
     if (auto* dialog = view->findChild<QMessageBox*>("discard"))
       for (QAbstractButton* button : dialog->buttons())
         if (button->text() == "Descartar e voltar") button->click();
-    waitUntil([] { return false; }, 50);
+    serveEvents(50);
     view->state().preview(Agent::codex, true);
     settle(*view);
     frame.shoot(path("review-disconnect"));
@@ -185,7 +185,7 @@ void shots(Home& home, const QString& folder, const QString& scheme) {
     view->state().setSettings(gatewayOn);
     frame.shoot(path("editor-shipped"));
     view->state().setActivity(true);
-    waitUntil([] { return false; }, 300);
+    serveEvents(300);
     frame.shoot(path("activity-empty"));
   }
 }

@@ -83,7 +83,7 @@ protected:
   }
 
   static bool settle(AgentPageState& state) {
-    return waitUntil([&] { return !state.busy(); });
+    return waitFor([&] { return !state.busy(); });
   }
 
   QTemporaryDir folder;
@@ -91,7 +91,7 @@ protected:
   Settings settings;
   ThreadTaskRunner tasks;
   StubGatewayTool gateway;
-  StubPicker picker;
+  FakePicker picker;
   fs::path helper = root() / "app/QuillbayMCP";
   fs::path tool = root() / "tools/quillbay";
   fs::path shippedTool = root() / "Gateway/quillbay";

@@ -43,7 +43,7 @@ protected:
     found->click();
   }
   static void settle(AgentView& view) {
-    ASSERT_TRUE(waitUntil([&] { return !view.busy(); }));
+    ASSERT_TRUE(waitFor([&] { return !view.busy(); }));
     QCoreApplication::processEvents();
   }
   static QWidget* card(AgentView& view, Agent agent) {

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -53,8 +54,26 @@ Notice::Notice(const QString& content, bool success, QWidget* parent) : QWidget(
   row->addWidget(icon, 0, Qt::AlignTop);
   message_ = kit::text(content, TextStyle::body, Color::ink(), true);
   message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  row->addWidget(message_, 1);
-  setMaximumHeight(86 + 24);
+  // A long message scrolls inside an 86-pixel box instead of pushing the page down.
+  message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* scroll = scroll_ = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(message_);
+  scroll->viewport()->setAutoFillBackground(false);
+  message_->setAutoFillBackground(false);
+  row->addWidget(scroll, 1);
+  fitMessage(400);
+}
+
+void Notice::fitMessage(int width) {
+  scroll_->setFixedHeight(std::min(86, message_->heightForWidth(std::max(1, width))));
+}
+
+void Notice::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitMessage(scroll_->viewport()->width());
 }
 
 QString Notice::text() const { return message_->text(); }

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <vector>
@@ -34,9 +35,14 @@ public:
 
 protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // The message's own height at `width`, at most 86: past that it scrolls.
+  void fitMessage(int width);
+
   QLabel* message_;
+  QScrollArea* scroll_;
   bool success_;
 };
 

@@ -17,12 +17,6 @@ using namespace accessRules;
 namespace {
 
 
-int cacheIndex(std::int64_t seconds) {
-  for (std::size_t i = 0; i < std::size(cacheChoices); ++i)
-    if (cacheChoices[i].seconds == seconds) return static_cast<int>(i);
-  return -1;
-}
-
 }  // namespace
 
 AgentSettings::AgentSettings(Library library, std::vector<Item> items, AccessDraft draft, QString gatewayCLI,
@@ -34,11 +28,11 @@ AgentSettings::AgentSettings(Library library, std::vector<Item> items, AccessDra
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
-  faces_ = new kit::ChoiceBar({{"Acesso", "slider.horizontal.3"}, {"Atividade do gateway", "waveform.path.ecg"}},
-                              activity_ ? 1 : 0);
-  connect(faces_, &kit::ChoiceBar::selected, this, [this](int index) {
-    if ((index == 1) == activity_) return;
-    setActivity(index == 1);
+  faces_ = new ChoiceBar({{false, "Acesso"}, {true, "Atividade do gateway"}});
+  faces_->setSelection(activity_);
+  connect(faces_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
+    if (value.toBool() == activity_) return;
+    setActivity(value.toBool());
     emit activityChanged(activity_);
   });
   column->addWidget(faces_, 0, Qt::AlignLeft);
@@ -62,7 +56,7 @@ void AgentSettings::setGatewayCLI(const QString& path) {
 void AgentSettings::setActivity(bool activity) {
   if (activity_ == activity) return;
   activity_ = activity;
-  faces_->setSelection(activity ? 1 : 0);
+  faces_->setSelection(activity);
   showFace();
 }
 
@@ -190,12 +184,14 @@ QWidget* AgentSettings::connection() {
   auto* cacheRow = new QHBoxLayout;
   cacheRow->addWidget(kit::text("Cache de leituras elegíveis", TextStyle::body, Color::ink()));
   cacheRow->addStretch();
-  std::vector<kit::ChoiceBar::Segment> segments;
-  for (const CacheChoice& choice : cacheChoices) segments.push_back({choice.label});
-  cache_ = new kit::ChoiceBar(segments, cacheIndex(draft_.settings.cacheSeconds));
-  connect(cache_, &kit::ChoiceBar::selected, this, [this](int index) {
+  QList<ChoiceBar::Segment> segments;
+  for (const CacheChoice& choice : cacheChoices)
+    segments.push_back({QVariant::fromValue<qlonglong>(choice.seconds), choice.label});
+  cache_ = new ChoiceBar(segments);
+  cache_->setAccessibleName("Cache de leituras elegíveis");
+  connect(cache_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
     AgentAccess settings = draft_.settings;
-    settings.cacheSeconds = cacheChoices[index].seconds;
+    settings.cacheSeconds = value.toLongLong();
     edit(settings);
   });
   cacheRow->addWidget(cache_);
@@ -342,7 +338,7 @@ void AgentSettings::refresh() {
   directText_->setVisible(!settings.gateway);
   gatewayPart_->setVisible(settings.gateway);
   buildGatewayTool();
-  cache_->setSelection(cacheIndex(settings.cacheSeconds));
+  cache_->setSelection(QVariant::fromValue<qlonglong>(settings.cacheSeconds));
   place(ownRules_, ownRulesSlot_, 0, settings.gateway, ownServer);
 
   for (auto& [key, resource] : resources_) {

@@ -18,9 +18,7 @@ class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 class ToolRules;
-namespace kit {
 class ChoiceBar;
-}
 
 class AgentSettings : public QWidget {
   Q_OBJECT
@@ -40,7 +38,7 @@ public:
   void setActivity(bool activity);
 
   // For tests: the controls as the user finds them.
-  kit::ChoiceBar* faces() const { return faces_; }
+  ChoiceBar* faces() const { return faces_; }
   QAbstractButton* gatewaySwitch() const { return gatewaySwitch_; }
   QAbstractButton* itemSwitch(quillbay::Kind kind, const std::string& name) const;
   ToolRules* toolRules(const std::string& server) const;
@@ -80,7 +78,7 @@ private:
   TaskRunner& tasks_;
   FilePicker& picker_;
 
-  kit::ChoiceBar* faces_;
+  ChoiceBar* faces_;
   QVBoxLayout* faceSlot_;
   QWidget* face_ = nullptr;
   ActivityView* activityView_ = nullptr;
@@ -92,7 +90,7 @@ private:
   QVBoxLayout* gatewayTool_ = nullptr;
   std::optional<bool> gatewayToolShipped_;  // which form the tool section was built in
   QLineEdit* pathField_ = nullptr;
-  kit::ChoiceBar* cache_ = nullptr;
+  ChoiceBar* cache_ = nullptr;
   QVBoxLayout* ownRulesSlot_ = nullptr;
   ToolRules* ownRules_ = nullptr;
   std::map<std::pair<quillbay::Kind, std::string>, Resource> resources_;

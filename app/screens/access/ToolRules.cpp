@@ -25,7 +25,7 @@ ToolRules::ToolRules(std::string server, Denied denied, QWidget* parent)
   disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   disclosure_->setStyleSheet(QString("QToolButton { color: %1; border: none; padding: 2px 0; }")
                                  .arg(Color::actionInk().name()));
-  disclosure_->setFont(::font(TextStyle::body));
+  disclosure_->setFont(textFont(TextStyle::body));
   column->addWidget(disclosure_, 0, Qt::AlignLeft);
 
   content_ = new QWidget;
@@ -47,7 +47,7 @@ ToolRules::ToolRules(std::string server, Denied denied, QWidget* parent)
   inside->addLayout(entry);
 
   auto* hint = new QLabel(toolHint(server_));
-  hint->setFont(::font(TextStyle::caption));
+  hint->setFont(textFont(TextStyle::caption));
   hint->setStyleSheet(QString("color: %1;").arg(Color::muted().name()));
   inside->addWidget(hint);
   content_->setVisible(false);

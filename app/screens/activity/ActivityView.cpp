@@ -24,7 +24,7 @@ ActivityView::ActivityView(Library library, Agent agent, TaskRunner& tasks, QWid
   auto* header = new QHBoxLayout;
   header->addWidget(kit::text("Últimos 7 dias (UTC) · até 100 chamadas", TextStyle::callout, Color::muted()));
   header->addStretch();
-  spinner_ = new kit::Spinner(16);
+  spinner_ = new Spinner(Spinner::Size::small);
   header->addWidget(spinner_);
   refresh_ = new QPushButton("Atualizar");
   ActionStyle::apply(refresh_);
@@ -58,7 +58,7 @@ void ActivityView::render() {
   layout->setSpacing(12);
   switch (state_.body()) {
   case ActivityState::Body::problem:
-    layout->addWidget(new kit::Notice(*state_.problem(), false));
+    layout->addWidget(new Notice(*state_.problem(), false));
     layout->addStretch();
     break;
   case ActivityState::Body::calls:

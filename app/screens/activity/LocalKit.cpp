@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
-#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -18,7 +17,7 @@ QFont monospaced(TextStyle style) {
 QLabel* text(const QString& content, TextStyle style, const QColor& colour, bool wraps) {
   auto* label = new QLabel(content);
   label->setTextFormat(Qt::PlainText);
-  label->setFont(font(style));
+  label->setFont(textFont(style));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
@@ -42,96 +41,6 @@ QWidget* labelled(const QString& symbol, const QString& title, TextStyle style) 
   line->addWidget(text(title, style, Color::ink()));
   line->addStretch();
   return row;
-}
-
-Notice::Notice(const QString& content, bool success, QWidget* parent) : QWidget(parent), success_(success) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 12, 12, 12);
-  row->setSpacing(8);
-  QColor tone = success ? Color::connected() : Color::red();
-  QLabel* icon = symbolLabel(success ? "checkmark.circle.fill" : "exclamationmark.triangle.fill", tone, 16);
-  icon->setAccessibleName(success ? "Sucesso" : "Erro");
-  row->addWidget(icon, 0, Qt::AlignTop);
-  message_ = kit::text(content, TextStyle::body, Color::ink(), true);
-  message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  // A long message scrolls inside an 86-pixel box instead of pushing the page down.
-  message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  auto* scroll = scroll_ = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(message_);
-  scroll->viewport()->setAutoFillBackground(false);
-  message_->setAutoFillBackground(false);
-  row->addWidget(scroll, 1);
-  fitMessage(400);
-}
-
-void Notice::fitMessage(int width) {
-  scroll_->setFixedHeight(std::min(86, message_->heightForWidth(std::max(1, width))));
-}
-
-void Notice::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  fitMessage(scroll_->viewport()->width());
-}
-
-QString Notice::text() const { return message_->text(); }
-
-void Notice::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(withOpacity(success_ ? Color::connected() : Color::red(), 0.09));
-  painter.drawRoundedRect(rect(), 10, 10);
-}
-
-ChoiceBar::ChoiceBar(std::vector<Segment> segments, int selection, QWidget* parent)
-    : QWidget(parent), segments_(std::move(segments)), selection_(selection) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(3, 3, 3, 3);
-  row->setSpacing(2);
-  for (std::size_t i = 0; i < segments_.size(); ++i) {
-    auto* button = new QPushButton(segments_[i].label);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(28);
-    button->setFont(::font(TextStyle::callout, QFont::Medium));
-    connect(button, &QPushButton::clicked, this, [this, i] {
-      setSelection(static_cast<int>(i));
-      emit selected(static_cast<int>(i));
-    });
-    buttons_.push_back(button);
-    row->addWidget(button);
-  }
-  restyle();
-}
-
-void ChoiceBar::setSelection(int selection) {
-  if (selection_ == selection) return;
-  selection_ = selection;
-  restyle();
-  update();
-}
-
-void ChoiceBar::restyle() {
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    bool on = static_cast<int>(i) == selection_;
-    QColor label = on ? Color::ink() : Color::muted();
-    buttons_[i]->setStyleSheet(QString("QPushButton { color: %1; border: none; padding: 0 10px; border-radius: 14px;"
-                                       " background: %2; }")
-                                   .arg(label.name(), on ? Color::surface().name() : "transparent"));
-    if (!segments_[i].symbol.isEmpty()) buttons_[i]->setIcon(Symbols::icon(segments_[i].symbol, label, 14));
-  }
-}
-
-void ChoiceBar::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(withOpacity(Color::ink(), 0.065));
-  QRectF track = rect();
-  painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
 }
 
 Switch::Switch(bool small, QWidget* parent) : QAbstractButton(parent), small_(small) {
@@ -160,37 +69,12 @@ void Switch::paintEvent(QPaintEvent*) {
 
 void destructiveStyle(QPushButton* button) {
   QColor red = Color::red();
-  button->setFont(::font(TextStyle::body, QFont::Medium));
+  button->setFont(textFont(TextStyle::body, QFont::Medium));
   button->setStyleSheet(QString("QPushButton { background: %1; color: white; border: none; border-radius: 7px;"
                                 " padding: 0 14px; min-height: 30px; }"
                                 "QPushButton:pressed { background: %2; }"
                                 "QPushButton:disabled { background: %3; }")
                             .arg(red.name(), red.darker(115).name(), withOpacity(red, 0.45).name(QColor::HexArgb)));
-}
-
-Spinner::Spinner(int size, QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
-
-void Spinner::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(Color::muted(), 2);
-  pen.setCapStyle(Qt::RoundCap);
-  painter.setPen(pen);
-  painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
-}
-
-void Spinner::timerEvent(QTimerEvent*) {
-  angle_ = (angle_ + 30) % 360;
-  update();
-}
-
-void Spinner::showEvent(QShowEvent*) {
-  if (!timer_) timer_ = startTimer(80);
-}
-
-void Spinner::hideEvent(QHideEvent*) {
-  if (timer_) killTimer(timer_);
-  timer_ = 0;
 }
 
 namespace {

@@ -59,7 +59,7 @@ AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, 
   progress_ = new QWidget;
   auto* progress = new QHBoxLayout(progress_);
   progress->setContentsMargins(0, 0, 0, 0);
-  progress->addWidget(new kit::Spinner(16));
+  progress->addWidget(new Spinner(Spinner::Size::small));
   progressLabel_ = kit::text({}, TextStyle::callout, Color::muted());
   progress->addWidget(progressLabel_);
   progress->addStretch();
@@ -128,8 +128,8 @@ void AgentView::render() {
     kit::retire(item->widget());
     delete item;
   }
-  if (state_.message()) notices_->addWidget(new kit::Notice(*state_.message(), true));
-  if (state_.problem()) notices_->addWidget(new kit::Notice(*state_.problem(), false));
+  if (state_.message()) notices_->addWidget(new Notice(*state_.message(), true));
+  if (state_.problem()) notices_->addWidget(new Notice(*state_.problem(), false));
   if (state_.discard()) askToDiscard();
 }
 

@@ -106,7 +106,7 @@ TEST_F(AgentSettingsTest, ToolRulesOnlyInGatewayModeAndForEnabledServers) {
   ASSERT_NE(view->toolRules("docs"), nullptr);
   EXPECT_EQ(view->toolRules("docs")->disclosure()->text(), "Ferramentas bloqueadas em docs · 1");
   EXPECT_NE(view->toolRules("linear"), nullptr);
-  EXPECT_TRUE(view->findChild<kit::ChoiceBar*>() != nullptr);
+  EXPECT_TRUE(view->findChild<ChoiceBar*>() != nullptr);
 
   view->itemSwitch(Kind::mcps, "docs")->click();
   EXPECT_EQ(view->toolRules("docs"), nullptr);
@@ -183,20 +183,20 @@ TEST_F(AgentSettingsTest, TheCacheChoiceAndTheFacesKeepTheDraft) {
   settings.gateway = true;
   settings.cacheSeconds = 60;
   auto view = editor(settings);
-  kit::ChoiceBar* cache = nullptr;
-  for (auto* bar : view->findChildren<kit::ChoiceBar*>())
+  ChoiceBar* cache = nullptr;
+  for (auto* bar : view->findChildren<ChoiceBar*>())
     if (bar != view->faces()) cache = bar;
   ASSERT_NE(cache, nullptr);
-  EXPECT_EQ(cache->selection(), 1);
-  cache->segment(2)->click();
+  EXPECT_EQ(cache->selection().toLongLong(), 60);
+  tap(cache, 2);
   EXPECT_EQ(edited->cacheSeconds, 300);
 
   QSignalSpy faces(view.get(), &AgentSettings::activityChanged);
-  view->faces()->segment(1)->click();
+  tap(view->faces(), 1);
   ASSERT_EQ(faces.count(), 1);
   EXPECT_NE(view->activityView(), nullptr);
   EXPECT_EQ(view->gatewaySwitch(), nullptr);
-  view->faces()->segment(0)->click();
+  tap(view->faces(), 0);
   EXPECT_EQ(view->activityView(), nullptr);
   EXPECT_EQ(view->settings().cacheSeconds, 300);
 }

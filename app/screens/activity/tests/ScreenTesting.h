@@ -5,7 +5,10 @@
 // wants it.
 #include "Fakes.h"
 #include "WaitFor.h"
+#include "kit/ChoiceBar.h"
 #include "support/ThreadTaskRunner.h"
+
+#include <QTest>
 
 // Preparing runs the tool for real, so its exit status is mapped by the core as in the application.
 class StubGatewayTool : public GatewayTool {
@@ -19,3 +22,8 @@ public:
     gateway.prepare();
   }
 };
+
+// A tap on one segment of a chooser, as the user makes it.
+inline void tap(ChoiceBar* bar, int index) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->segmentRects().at(index).center().toPoint());
+}

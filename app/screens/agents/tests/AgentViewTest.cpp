@@ -117,8 +117,8 @@ TEST_F(AgentViewTest, ConnectsAndDisconnectsThroughReviewedPlansOnly) {
   EXPECT_FALSE(view->hasChanges());
   EXPECT_TRUE(library.connected(Agent::claude));
   EXPECT_FALSE(settings.value("gatewayCLI.claude").isValid());
-  ASSERT_NE(view->findChild<kit::Notice*>(), nullptr);
-  EXPECT_EQ(view->findChild<kit::Notice*>()->text(), "Integração atualizada. Reinicie Claude Code.");
+  ASSERT_NE(view->findChild<Notice*>(), nullptr);
+  EXPECT_EQ(view->findChild<Notice*>()->text(), "Integração atualizada. Reinicie Claude Code.");
   EXPECT_NE(button(card(*view, Agent::claude), "Acesso"), nullptr);
   EXPECT_NE(button(card(*view, Agent::codex), "Configurar acesso…"), nullptr);
 
@@ -180,9 +180,9 @@ TEST_F(AgentViewTest, TheBackButtonAsksBeforeDroppingAnEdit) {
   EXPECT_EQ(view->state().editing()->settings.disabledSkills, std::vector<std::string>{"notes"});
 
   // The activity face hides the review button.
-  view->settingsEditor()->faces()->segment(1)->click();
+  tap(view->settingsEditor()->faces(), 1);
   EXPECT_EQ(button(view.get(), "Revisar alterações…"), nullptr);
-  view->settingsEditor()->faces()->segment(0)->click();
+  tap(view->settingsEditor()->faces(), 0);
   EXPECT_NE(button(view.get(), "Revisar alterações…"), nullptr);
 
   click(view.get(), "Agentes");

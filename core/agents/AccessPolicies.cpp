@@ -1,4 +1,6 @@
-#include "store/Library.h"
+#include "agents/AccessPolicies.h"
+
+#include "agents/ConnectionManifest.h"
 
 #include "support/Failure.h"
 #include "support/Json.h"
@@ -68,9 +70,7 @@ json encodePolicy(const AgentAccess& access) {
 
 } // namespace
 
-fs::path Library::accessPath() const { return home() / "access.json"; }
-
-std::map<std::string, AgentAccess> Library::profiles(const std::optional<std::string>& data) {
+std::map<std::string, AgentAccess> AccessPolicies::profiles(const std::optional<std::string>& data) {
     if (!data) return {};
     try {
         json document = parseJson(*data);
@@ -84,44 +84,45 @@ std::map<std::string, AgentAccess> Library::profiles(const std::optional<std::st
         }
         return result;
     } catch (const Malformed&) {
-        throw Failure(invalidProfiles);
+        throw Failure(invalidProfiles, FailureKind::invalidInput);
     } catch (const std::exception&) {
         // Malformed JSON, invalid UTF-8, a failed validation: one message for every fault of the file.
-        throw Failure(invalidProfiles);
+        throw Failure(invalidProfiles, FailureKind::invalidInput);
     }
 }
 
-std::string Library::profilesData(const std::map<std::string, AgentAccess>& profiles) {
+std::string AccessPolicies::profilesData(const std::map<std::string, AgentAccess>& profiles) {
     json document = json::object();
     for (const auto& [agent, access] : profiles) {
         // Never write a file the reader would refuse: it would block every agent.
-        if (!agentFromRawValue(agent)) throw Failure(invalidProfiles);
+        if (!agentFromRawValue(agent)) throw Failure(invalidProfiles, FailureKind::invalidInput);
         access.validate();
         document[agent] = encodePolicy(access);
     }
     return prettyJson(document);
 }
 
-std::string Library::updatedProfiles(const std::optional<std::string>& data, Agent agent,
-                                     const AgentAccess& settings) {
+std::string AccessPolicies::updatedProfiles(const std::optional<std::string>& data, Agent agent,
+                                            const AgentAccess& settings) {
     auto all = profiles(data);
     all[std::string(id(agent))] = settings;
     return profilesData(all);
 }
 
-AccessDraft Library::access(Agent agent, bool suggestGateway) const {
-    return locked([&] {
-        auto all = profiles(readFile(accessPath()));
+AccessDraft AccessPolicies::access(Agent agent, bool suggestGateway) const {
+    return library_.locked([&](const Locked&) {
+        auto all = profiles(readFile(path(library_)));
         if (auto entry = all.find(std::string(id(agent))); entry != all.end())
             return AccessDraft(agent, entry->second, entry->second);
         AgentAccess settings;
-        if (suggestGateway) settings.gateway = !connected(agent);
+        if (suggestGateway) settings.gateway = !ConnectionManifest::connected(library_, agent);
         return AccessDraft(agent, settings, AgentAccess());
     });
 }
 
-void Library::saveAccess(Agent agent, const AgentAccess& settings) const {
-    writeFile(updatedProfiles(readFile(accessPath()), agent, settings), accessPath());
+void AccessPolicies::save(const Locked& held, Agent agent, const AgentAccess& settings) {
+    const fs::path file = path(held.library());
+    writeFile(updatedProfiles(readFile(file), agent, settings), file);
 }
 
 } // namespace quillbay

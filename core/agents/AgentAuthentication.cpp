@@ -1,5 +1,7 @@
 #include "agents/AgentAuthentication.h"
 
+#include "support/Cancelled.h"
+#include "store/Files.h"
 #include "support/Failure.h"
 #include "support/Json.h"
 #include "support/Text.h"
@@ -12,12 +14,6 @@ namespace quillbay {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A regular file (links followed) this process may execute.
-bool isExecutableFile(const fs::path& file) {
-    struct stat status {};
-    return ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(file.c_str(), X_OK) == 0;
-}
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
@@ -94,8 +90,11 @@ std::vector<fs::path> AgentAuthentication::searchFolders(const fs::path& user, c
     return folders;
 }
 
-AgentAuthentication::AgentAuthentication(Agent agent, const Library& library, Environment environment)
-    : agent(agent), directory(library.user()), environment(std::move(environment)) {
+AgentAuthentication::AgentAuthentication(Agent agent, const LibraryHome& library)
+    : AgentAuthentication(agent, library, library.host().environment()) {}
+
+AgentAuthentication::AgentAuthentication(Agent agent, const LibraryHome& library, Environment environment)
+    : agent(agent), directory(library.user()), environment(std::move(environment)), host(library.host()) {
     auto inherited = this->environment.find("PATH");
     std::vector<fs::path> folders =
         searchFolders(directory, inherited != this->environment.end() ? inherited->second : std::string());
@@ -105,15 +104,16 @@ AgentAuthentication::AgentAuthentication(Agent agent, const Library& library, En
     }
     for (const fs::path& folder : folders) {
         fs::path candidate = folder / std::string(id(agent));
-        if (isExecutableFile(candidate)) {
+        if (executableFile(candidate)) {
             executable = candidate;
             break;
         }
     }
 }
 
-std::string AgentAuthentication::run(AgentRun kind, const std::vector<std::string>& arguments) const {
-    if (!executable) throw Failure("Instale a CLI do " + std::string(title(agent)) + ".");
+std::string AgentAuthentication::run(AgentRun kind, const std::vector<std::string>& arguments,
+                                     const std::stop_token& stop) const {
+    if (!executable) throw Failure("Instale a CLI do " + std::string(title(agent)) + ".", FailureKind::missingTool);
 
     Process process;
     process.program = *executable;
@@ -127,8 +127,10 @@ std::string AgentAuthentication::run(AgentRun kind, const std::vector<std::strin
     process.standardError = kind == AgentRun::login ? Sink::output : Sink::discard;
     process.timeLimit = timeLimits[static_cast<std::size_t>(kind)];
     process.grace = grace;
+    process.stop = stop;
 
-    ProcessResult result = process.run();
+    ProcessResult result = host.run(process);
+    if (result.cancelled) throw Cancelled();
     if (result.succeeded()) return result.output;
     if (kind != AgentRun::login)
         throw Failure("Não foi possível consultar a CLI do " + std::string(title(agent)) + ".");
@@ -178,13 +180,13 @@ std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const 
     return result;
 }
 
-void AgentAuthentication::login(const Item& item) const {
+void AgentAuthentication::login(const Item& item, std::stop_token stop) const {
     std::map<std::string, AuthenticationStatus> states = statuses({item});
     auto state = states.find(item.name);
     if (state == states.end() || state->second == AuthenticationStatus::pending ||
         state->second == AuthenticationStatus::unavailable || state->second == AuthenticationStatus::failed)
         throw Failure("Confira a conexão e o endereço do servidor em Agentes.");
-    run(AgentRun::login, {"login", item.name});
+    run(AgentRun::login, {"login", item.name}, stop);
 }
 
 } // namespace quillbay

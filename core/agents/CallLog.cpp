@@ -1,4 +1,4 @@
-#include "store/Library.h"
+#include "agents/CallLog.h"
 
 #include "agents/AgentAccess.h"
 #include "support/Failure.h"
@@ -94,9 +94,9 @@ struct CallWindow {
 
 } // namespace
 
-std::vector<GatewayCall> Library::recentCalls(Agent agent, Clock::time_point now) const {
+std::vector<GatewayCall> CallLog::recentCalls(Agent agent, Clock::time_point now) const {
     using namespace std::chrono;
-    fs::path folder = home() / "activity";
+    fs::path folder = library_.home() / "activity";
     std::optional<FileType> type = fileType(folder);
     if (!type) return {};
     if (*type != FileType::folder) throw Failure("Pasta de atividade inválida.");

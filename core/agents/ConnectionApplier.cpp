@@ -1,4 +1,7 @@
-#include "store/Library.h"
+#include "agents/ConnectionApplier.h"
+
+#include "agents/GatewayTool.h"
+#include "store/ItemStore.h"
 #include "store/TreeCopy.h"
 
 #include "support/Failure.h"
@@ -18,11 +21,6 @@ namespace {
 const char* const filesChanged = "Os arquivos mudaram. Revise a conexão novamente.";
 
 [[noreturn]] void invalidFile(const fs::path& path) { throw Failure("Arquivo inválido ou link em " + path.string()); }
-
-bool executableFile(const fs::path& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 // Removes a file, or a folder with everything in it; links inside are removed, never followed.
 void removeItem(const fs::path& path) {
@@ -73,34 +71,35 @@ std::optional<std::string> Change::current() const {
     return fileDigest(path);
 }
 
-fs::path Library::backupsPath() const { return home() / "backups"; }
-
-void Library::apply(const AgentPlan& plan) const {
-    locked([&] {
+void ConnectionApplier::apply(const AgentPlan& plan) const {
+    library_.locked([&](const Locked& held) {
         for (const auto& [file, recorded] : plan.inputs) {
             std::optional<FileType> type = fileType(file);
             if (!type) {
-                if (recorded) throw Failure(filesChanged);
+                if (recorded) throw Failure(filesChanged, FailureKind::changedElsewhere);
                 continue;
             }
             if (*type != FileType::regular) invalidFile(file);
-            if (!recorded || fileDigest(file) != *recorded) throw Failure(filesChanged);
+            if (!recorded || fileDigest(file) != *recorded) throw Failure(filesChanged, FailureKind::changedElsewhere);
         }
 
         if (!plan.disconnect) {
             const Kind kinds[] = {Kind::skills, Kind::mcps};
             std::map<std::string, std::string> versions;
-            for (const Item& item : catalog(kinds)) versions[std::string(id(item.kind)) + "/" + item.name] = item.version;
-            if (versions != plan.versions) throw Failure(filesChanged);
-            if (!executableFile(plan.command)) throw Failure(filesChanged);
-            if (plan.access.gateway && gatewayDigest(plan.command) != plan.commandDigest) throw Failure(filesChanged);
+            for (const Item& item : ItemStore::catalog(held, kinds))
+                versions[std::string(id(item.kind)) + "/" + item.name] = item.version;
+            const Failure changed(filesChanged, FailureKind::changedElsewhere);
+            if (versions != plan.versions) throw changed;
+            if (!executableFile(plan.command)) throw changed;
+            if (plan.access.gateway && GatewayTool(library_).digest(plan.command) != plan.commandDigest) throw changed;
         }
 
         const fs::path backupRoot = backupsPath() / makeUuid();
         std::vector<Undo> done;
         try {
             for (const Change& change : plan.changes) {
-                if (change.current() != change.before) throw Failure("Arquivo alterado. Revise a conexão novamente.");
+                if (change.current() != change.before)
+                    throw Failure("Arquivo alterado. Revise a conexão novamente.", FailureKind::changedElsewhere);
                 std::optional<fs::path> backup;
                 if (change.before) {
                     backup = backupRoot / fs::absolute(change.path).lexically_normal().string().substr(1);
@@ -122,7 +121,8 @@ void Library::apply(const AgentPlan& plan) const {
                     directory(change.path.parent_path());
                     placeCopy(*change.source, change.path);
                     entry.touched = true;
-                    if (treeDigest(change.path) != *change.after) throw Failure("A skill mudou. Revise de novo.");
+                    if (treeDigest(change.path) != *change.after)
+                        throw Failure("A skill mudou. Revise de novo.", FailureKind::changedElsewhere);
                 }
             }
         } catch (...) {

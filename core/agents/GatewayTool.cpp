@@ -1,4 +1,4 @@
-#include "store/Library.h"
+#include "agents/GatewayTool.h"
 
 #include "support/Failure.h"
 #include "support/Text.h"
@@ -11,7 +11,7 @@ namespace {
 
 const char* const outsideLibrary = "Escolha o executável quillbay instalado fora da biblioteca local.";
 
-[[noreturn]] void refuse() { throw Failure(outsideLibrary); }
+[[noreturn]] void refuse() { throw Failure(outsideLibrary, FailureKind::invalidInput); }
 
 std::vector<std::string_view> componentsOf(std::string_view path) {
     std::vector<std::string_view> result;
@@ -52,7 +52,7 @@ fs::path standardised(const fs::path& path) { return fs::absolute(path).lexicall
 
 }  // namespace
 
-std::string Library::gatewayDigest(std::string_view path) const {
+std::string GatewayTool::digest(std::string_view path) const {
     if (!path.starts_with('/')) refuse();
     std::vector<std::string_view> components = componentsOf(path);
     for (std::string_view component : components)
@@ -60,8 +60,9 @@ std::string Library::gatewayDigest(std::string_view path) const {
     if (holdsLineBreakOrNul(path)) refuse();
 
     fs::path tool{std::string(path)};
-    std::string libraryResolved = folded(resolved(root()), true);
-    std::string libraryStandardised = folded(standardised(root()), true);
+    const fs::path root = library_.root();
+    std::string libraryResolved = folded(resolved(root), true);
+    std::string libraryStandardised = folded(standardised(root), true);
     std::string parentResolved = folded(resolved(standardised(tool).parent_path()), true);
     std::string toolStandardised = folded(standardised(tool), false);
     fs::path target = resolved(tool);
@@ -79,13 +80,12 @@ std::string Library::gatewayDigest(std::string_view path) const {
     return fileDigest(target);
 }
 
-std::string Library::suggestedGatewayPath(const std::optional<std::string>& remembered) const {
+std::string GatewayTool::suggestedPath(const std::optional<std::string>& remembered) const {
     if (remembered) return *remembered;
-    return suggestedGatewayPath(std::nullopt, GatewaySearch::standard(user()));
+    return suggestedPath(std::nullopt, GatewaySearch::standard(library_.user(), library_.host()));
 }
 
-std::string Library::suggestedGatewayPath(const std::optional<std::string>& remembered,
-                                          const GatewaySearch& search) const {
+std::string GatewayTool::suggestedPath(const std::optional<std::string>& remembered, const GatewaySearch& search) {
     if (remembered) return *remembered;
     if (search.shipped) return search.shipped->path;
     if (std::optional<fs::path> installed = search.installed()) return installed->string();

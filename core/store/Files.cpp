@@ -250,4 +250,9 @@ void moveItem(const fs::path& from, const fs::path& to) {
     }
 }
 
+bool executableFile(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 } // namespace quillbay

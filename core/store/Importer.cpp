@@ -1,4 +1,4 @@
-#include "store/Library.h"
+#include "store/Importer.h"
 
 #include "store/Installation.h"
 #include "store/SkillFolder.h"
@@ -7,23 +7,22 @@ namespace quillbay {
 
 namespace {
 
-// The installation body; the caller holds the lock.
-void installChoices(const Library& library, const std::vector<ImportChoice>& choices) {
-    Installation installation(library);
+void installChoices(const Locked& held, const std::vector<ImportChoice>& choices) {
+    Installation installation(held);
     for (const ImportChoice& choice : choices) installation.stage(choice);
     installation.place();
 }
 
 } // namespace
 
-void Library::install(const std::vector<ImportChoice>& choices) const {
-    locked([&] { installChoices(*this, choices); });
+void Importer::install(const std::vector<ImportChoice>& choices) const {
+    library_.locked([&](const Locked& held) { installChoices(held, choices); });
 }
 
-std::string Library::importSkill(const fs::path& folder) const {
+std::string Importer::importSkill(const fs::path& folder) const {
     SkillFolder skill(folder);
     std::string name = skill.document().name();
-    locked([&] { installChoices(*this, {ImportChoice(std::move(skill))}); });
+    library_.locked([&](const Locked& held) { installChoices(held, {ImportChoice(std::move(skill))}); });
     return name;
 }
 

@@ -28,8 +28,8 @@ bool contains(const fs::path& folder, const fs::path& path) {
 
 } // namespace
 
-Installation::Installation(const Library& library)
-    : library_(library), staging_(createPrivateFolder(library.home())) {}
+Installation::Installation(const Locked& held)
+    : library_(held.library()), staging_(createPrivateFolder(library_.home())) {}
 
 Installation::~Installation() { removeQuietly(staging_); }
 

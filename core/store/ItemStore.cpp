@@ -1,5 +1,5 @@
 // Listing, loading, saving and trashing items.
-#include "store/Library.h"
+#include "store/ItemStore.h"
 
 #include "store/MemoryLinks.h"
 #include "store/ServerConfig.h"
@@ -95,18 +95,8 @@ bool isTemporaryFile(std::string_view name) {
 
 } // namespace
 
-fs::path Library::location(Kind kind, std::string_view name) const {
-    validateName(name, kind);
-    return root() / std::string(id(kind)) / (std::string(name) + std::string(suffix(kind)));
-}
-
-fs::path Library::file(const Item& item) const {
-    fs::path path = location(item.kind, item.name);
-    return item.kind == Kind::skills ? path / "SKILL.md" : path;
-}
-
-std::optional<Item> Library::load(Kind kind, std::string_view name) const {
-    fs::path place = location(kind, name);
+std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_view name) {
+    fs::path place = held.library().location(kind, name);
     fs::path path = place;
     if (kind == Kind::skills) {
         std::optional<FileType> type = fileType(place);
@@ -146,7 +136,8 @@ std::optional<Item> Library::load(Kind kind, std::string_view name) const {
     return item;
 }
 
-std::vector<Item> Library::catalog(std::span<const Kind> kinds) const {
+std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> kinds) {
+    const fs::path root = held.library().root();
     struct Entry {
         Kind kind;
         std::string name;
@@ -157,7 +148,7 @@ std::vector<Item> Library::catalog(std::span<const Kind> kinds) const {
     for (Kind kind : kinds) {
         std::vector<std::string> files;
         try {
-            files = listFolder(root() / std::string(id(kind)));
+            files = listFolder(root / std::string(id(kind)));
         } catch (...) {
             // Reported after the items of the kinds before it, as a walk in order would.
             entries.push_back(Entry{kind, {}, std::nullopt, std::current_exception()});
@@ -182,7 +173,7 @@ std::vector<Item> Library::catalog(std::span<const Kind> kinds) const {
             Entry& entry = entries[i];
             if (entry.failure) continue;
             try {
-                entry.item = load(entry.kind, entry.name);
+                entry.item = load(held, entry.kind, entry.name);
             } catch (...) {
                 entry.failure = std::current_exception();
             }
@@ -201,29 +192,31 @@ std::vector<Item> Library::catalog(std::span<const Kind> kinds) const {
     return items;
 }
 
-std::vector<Item> Library::items(std::span<const Kind> kinds) const {
-    return locked([&] { return catalog(kinds); });
+std::vector<Item> ItemStore::items(std::span<const Kind> kinds) const {
+    return library_.locked([&](const Locked& held) { return catalog(held, kinds); });
 }
 
-std::optional<Item> Library::memory(std::string_view name) const {
-    return locked([&] { return load(Kind::memories, name); });
+std::optional<Item> ItemStore::memory(std::string_view name) const {
+    return library_.locked([&](const Locked& held) { return load(held, Kind::memories, name); });
 }
 
-Item Library::save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
-                   const std::optional<std::string>& version) const {
-    return locked([&] {
-        fs::path place = location(kind, name);
-        std::optional<Item> current = load(kind, name);
+Item ItemStore::save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
+                     const std::optional<std::string>& version) const {
+    return library_.locked([&](const Locked& held) {
+        fs::path place = library_.location(kind, name);
+        std::optional<Item> current = load(held, kind, name);
         bool fresh = !current && !version;
         bool update = current && version && *version == current->version;
-        if (!fresh && !update) throw Failure("O item já existe ou mudou em outra sessão. Reabra-o antes de editar.");
+        if (!fresh && !update)
+            throw Failure("O item já existe ou mudou em outra sessão. Reabra-o antes de editar.",
+                          FailureKind::changedElsewhere);
 
         switch (kind) {
         case Kind::memories: {
             std::string cleanTitle = text::trimmed(title), cleanBody = text::trimmed(body);
             if (cleanTitle.empty() || text::containsLineBreak(title) || text::utf16Length(cleanTitle) > 160 ||
                 cleanBody.empty() || text::utf16Length(cleanBody) > 200000)
-                throw Failure(memoryMessage);
+                throw Failure(memoryMessage, FailureKind::invalidInput);
             writeFile("# " + cleanTitle + "\n\n" + cleanBody + "\n", place);
             break;
         }
@@ -238,20 +231,20 @@ Item Library::save(Kind kind, std::string_view name, std::string_view title, std
             writeFile(serverFileText(serverConfig(body)), place);
             break;
         }
-        std::optional<Item> saved = load(kind, name);
+        std::optional<Item> saved = load(held, kind, name);
         if (!saved) throw Failure("Falha ao salvar.");
         return std::move(*saved);
     });
 }
 
-void Library::remove(const Item& item) const {
-    locked([&] {
-        fs::path place = location(item.kind, item.name);
-        std::optional<Item> current = load(item.kind, item.name);
+void ItemStore::remove(const Item& item) const {
+    library_.locked([&](const Locked& held) {
+        fs::path place = library_.location(item.kind, item.name);
+        std::optional<Item> current = load(held, item.kind, item.name);
         if (!current || current->version != item.version)
-            throw Failure("O item mudou em outra sessão. Atualize antes de excluir.");
-        directory(home() / "trash");
-        fs::path trash = home() / "trash" / makeUuid();
+            throw Failure("O item mudou em outra sessão. Atualize antes de excluir.", FailureKind::changedElsewhere);
+        directory(library_.home() / "trash");
+        fs::path trash = library_.home() / "trash" / makeUuid();
         directory(trash);
         moveItem(place, trash / place.filename());
     });

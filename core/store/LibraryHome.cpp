@@ -1,10 +1,9 @@
-#include "store/Library.h"
+#include "store/LibraryHome.h"
 
 #include "store/HeldLock.h"
 #include "support/Failure.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <system_error>
@@ -14,11 +13,11 @@ namespace quillbay {
 
 namespace {
 
-fs::path resolveHome(std::optional<fs::path> home, const fs::path& user) {
+fs::path resolveHome(std::optional<fs::path> home, const fs::path& user, const Host& host) {
     if (!home) {
-        const char* variable = std::getenv("QUILLBAY_HOME");
+        std::optional<std::string> variable = host.variable("QUILLBAY_HOME");
         // An empty value would name the working folder: treat it as unset.
-        if (variable && *variable) home = fs::path(variable);
+        if (variable && !variable->empty()) home = fs::path(*variable);
         else home = user / ".quillbay";
     }
     return home->is_absolute() ? *home : fs::absolute(*home);
@@ -26,20 +25,30 @@ fs::path resolveHome(std::optional<fs::path> home, const fs::path& user) {
 
 } // namespace
 
-Library::Library(std::optional<fs::path> home, fs::path user)
-    : home_(resolveHome(std::move(home), user)), user_(std::move(user)) {}
+LibraryHome::LibraryHome(std::optional<fs::path> home, fs::path user, Host host)
+    : home_(resolveHome(std::move(home), user, host)), user_(std::move(user)), host_(std::move(host)) {}
 
-void Library::initialize() const {
+fs::path LibraryHome::location(Kind kind, std::string_view name) const {
+    validateName(name, kind);
+    return root() / std::string(id(kind)) / (std::string(name) + std::string(suffix(kind)));
+}
+
+fs::path LibraryHome::file(const Item& item) const {
+    fs::path path = location(item.kind, item.name);
+    return item.kind == Kind::skills ? path / "SKILL.md" : path;
+}
+
+void LibraryHome::initialize() const {
     directory(root());
     for (Kind kind : allKinds) directory(root() / std::string(id(kind)));
 }
 
-void Library::withLock(const std::function<void()>& body) const {
+void LibraryHome::withLock(const std::function<void(const Locked&)>& body) const {
     directory(home_);
     fs::path lock = home_ / ".lock";
     int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        if (errno == EEXIST) throw Failure("Biblioteca ocupada. Aguarde a outra operação e tente de novo.");
+        if (errno == EEXIST) throw Failure("Biblioteca ocupada. Aguarde a outra operação e tente de novo.", FailureKind::busy);
         throw Failure("Sem acesso de gravação em " + home_.string());
     }
     HeldLock::taken(lock);
@@ -63,7 +72,7 @@ void Library::withLock(const std::function<void()>& body) const {
         written += static_cast<std::size_t>(n);
     }
     initialize();
-    body();
+    body(Locked(*this));
 }
 
 } // namespace quillbay

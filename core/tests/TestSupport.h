@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/Library.h"
 #include "support/Failure.h"
 
 // Small helpers shared by the core's tests.
@@ -28,6 +29,17 @@ inline std::string failureOf(const std::function<void()>& action) {
         return failure.what();
     }
     return "";
+}
+
+// The operations that need the lock held, each run in a locked body of its own.
+inline std::optional<Item> loaded(const Library& library, Kind kind, std::string_view name) {
+    return library.locked([&](const LockedLibrary& held) { return held.load(kind, name); });
+}
+inline std::vector<Item> catalogOf(const Library& library, std::span<const Kind> kinds) {
+    return library.locked([&](const LockedLibrary& held) { return held.catalog(kinds); });
+}
+inline void saveAccess(const Library& library, Agent agent, const AgentAccess& settings) {
+    library.locked([&](const LockedLibrary& held) { held.saveAccess(agent, settings); });
 }
 
 // A private folder under the shared temporary folder, removed afterwards.

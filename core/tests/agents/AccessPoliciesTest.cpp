@@ -9,6 +9,7 @@
 using namespace quillbay;
 
 using quillbay::testing::failureOf;
+using quillbay::testing::saveAccess;
 
 namespace {
 
@@ -55,9 +56,9 @@ TEST_F(LibraryAccess, SavedPoliciesReadBackAndEditsLeaveTheOriginal) {
     claude.cacheSeconds = 300;
     AgentAccess codex;
     codex.disabledSkills = {"beta", "alpha"};
-    library->locked([] {});  // makes the home
-    library->saveAccess(Agent::claude, claude);
-    library->saveAccess(Agent::codex, codex);
+    library->locked([](const auto&) {});  // makes the home
+    saveAccess(*library, Agent::claude, claude);
+    saveAccess(*library, Agent::codex, codex);
 
     auto text = readFile(home() / "access.json");
     ASSERT_TRUE(text);
@@ -78,13 +79,13 @@ TEST_F(LibraryAccess, SavedPoliciesReadBackAndEditsLeaveTheOriginal) {
 TEST_F(LibraryAccess, FaultyPoliciesAreRefusedAndLeftAlone) {
     write(home() / "access.json", R"({"claude":{}})");
     EXPECT_EQ(failureOf([&] { library->access(Agent::codex, true); }), invalid);
-    EXPECT_EQ(failureOf([&] { library->saveAccess(Agent::codex, AgentAccess()); }), invalid);
+    EXPECT_EQ(failureOf([&] { saveAccess(*library, Agent::codex, AgentAccess()); }), invalid);
     EXPECT_EQ(readFile(home() / "access.json"), R"({"claude":{}})");
 
     AgentAccess bad;
     bad.disabledServers = {"quillbay"};
     fs::remove(home() / "access.json");
-    EXPECT_EQ(failureOf([&] { library->saveAccess(Agent::codex, bad); }),
+    EXPECT_EQ(failureOf([&] { saveAccess(*library, Agent::codex, bad); }),
               "Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.");
     EXPECT_FALSE(fs::exists(home() / "access.json"));
 }

@@ -1,5 +1,5 @@
 #include "agents/GatewayCall.h"
-#include "store/Library.h"
+#include "library/Library.h"
 
 #include "TemporaryLibrary.h"
 #include "TestSupport.h"

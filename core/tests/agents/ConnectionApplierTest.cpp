@@ -118,7 +118,7 @@ TEST_F(Applier, CodexGatewayModeConnectsSwitchesAndDisconnects) {
     EXPECT_TRUE(connect(Agent::codex).changes.empty());
 
     // The stored policy switched to direct mode behind the manifest's back.
-    library.saveAccess(Agent::codex, AgentAccess());
+    saveAccess(library, Agent::codex, AgentAccess());
     EXPECT_EQ(failureOf([&] { connect(Agent::codex); }), "O modo de conexão mudou. Revise os ajustes antes de aplicar.");
     AccessDraft direct = library.access(Agent::codex, false);
     AgentPlan switched = connect(Agent::codex, direct);
@@ -182,7 +182,7 @@ TEST_F(Applier, ChangesSincePlanningAreRefusedBeforeAnythingIsWritten) {
         {"server edited",
          [&] {
              library.save(Kind::mcps, "docs", "", R"({"type":"stdio","command":"other","args":[],"env":[]})",
-                          library.load(Kind::mcps, "docs")->version);
+                          loaded(library, Kind::mcps, "docs")->version);
          },
          filesChanged},
         {"server added", [&] { server("more", R"({"type":"http","url":"https://more.example"})"); }, filesChanged},
@@ -302,7 +302,7 @@ TEST_F(Applier, AFailureAtTheManifestRestoresEveryEarlierChange) {
     const std::string installed = readText(skills / "a/SKILL.md");
 
     // The next plan updates a, installs b, adds a server to the configuration and rewrites the manifest.
-    library.save(Kind::skills, "a", "", skill("a") + "More\n", library.load(Kind::skills, "a")->version);
+    library.save(Kind::skills, "a", "", skill("a") + "More\n", loaded(library, Kind::skills, "a")->version);
     library.save(Kind::skills, "b", "", skill("b"), std::nullopt);
     server("docs", docs);
     AgentPlan plan = connect(Agent::codex);

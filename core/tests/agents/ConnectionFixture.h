@@ -3,7 +3,7 @@
 // A library home and a fake user home in one private folder, with a stand-in helper program and
 // gateway tool, and the agents' folder variables unset unless a test sets them.
 #include "TestSupport.h"
-#include "store/Library.h"
+#include "library/Library.h"
 
 #include <gtest/gtest.h>
 

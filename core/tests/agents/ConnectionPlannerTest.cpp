@@ -99,7 +99,7 @@ TEST_F(Planner, ExistingServersArePreservedOrRefused) {
     server("off", R"({"type":"http","url":"https://off.example"})");
     AgentAccess policy;
     policy.disabledServers = {"off"};
-    library.saveAccess(Agent::claude, policy);
+    saveAccess(library, Agent::claude, policy);
     // The agent's own copies: docs equivalent, off different but disabled so not compared.
     writeText(user() / ".claude.json",
               R"({"mcpServers":{"docs":{"command":"npx","args":["-y","pkg/x"],"env":{"API_KEY":"${API_KEY}"}},)"
@@ -150,7 +150,7 @@ TEST_F(Planner, DraftsMustMatchTheAgentAndTheStoredPolicy) {
     AccessDraft draft = library.access(Agent::claude, false);
     AgentAccess changed;
     changed.cacheSeconds = 60;
-    library.saveAccess(Agent::claude, changed);
+    saveAccess(library, Agent::claude, changed);
     EXPECT_EQ(failureOf([&] { connect(Agent::claude, draft); }), "As permissões mudaram. Reabra os ajustes do agente.");
     draft = library.access(Agent::claude, false);
     draft.settings.cacheSeconds = 7;

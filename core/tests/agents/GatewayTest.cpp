@@ -1,5 +1,5 @@
 #include "agents/ManagedGateway.h"
-#include "store/Library.h"
+#include "library/Library.h"
 
 #include "support/Failure.h"
 #include "TestSupport.h"
@@ -96,23 +96,22 @@ TEST(ManagedGateway, DescriptionReadFromTheResourceFolder) {
     EXPECT_EQ(library.gatewayDigest(named->path), sha256sum(resources / "Gateway/quillbay"));
 }
 
-TEST(ManagedGateway, BundledIsWorkedOutOnceFromTheNamedResources) {
+TEST(ManagedGateway, BundledComesFromTheHostsResources) {
     TempFolder resources;
     writeScript(resources / "Gateway/quillbay", "exit 0\n");
     writeText(resources / "Gateway/version.txt", "2.0.0\n");
     writeText(resources / "Gateway/node.txt", "v20.11.1\n");
-    ManagedGateway::useResources(resources.path());
+    Host host;
+    host.resources = resources.path();
 
-    const std::optional<ManagedGateway>& first = ManagedGateway::bundled();
+    const std::optional<ManagedGateway> first = ManagedGateway::bundled(host);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->cliVersion, "2.0.0");
-
-    // Replacing the files while the process runs changes nothing.
-    writeText(resources / "Gateway/version.txt", "3.0.0\n");
-    EXPECT_EQ(ManagedGateway::bundled()->cliVersion, "2.0.0");
+    EXPECT_EQ(ManagedGateway::bundled(Host()), std::nullopt);
+    EXPECT_EQ(Library(resources / "home", resources / "user", host).bundledGateway(), first);
 
     // The application's own search: the shipped tool, then these folders in this order.
-    GatewaySearch search = GatewaySearch::standard("/home/someone");
+    GatewaySearch search = GatewaySearch::standard("/home/someone", host);
     EXPECT_EQ(search.shipped, first);
     EXPECT_EQ(search.folders, (std::vector<fs::path>{"/home/someone/.local/bin", "/home/linuxbrew/.linuxbrew/bin",
                                                      "/usr/local/bin"}));

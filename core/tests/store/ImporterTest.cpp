@@ -1,5 +1,5 @@
 #include "store/Installation.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "store/SkillFolder.h"
 #include "support/Failure.h"
 
@@ -112,8 +112,8 @@ TEST_F(LibraryImportTest, InstallsSkillsAndServersInListOrder) {
     fs::path file = library.location(Kind::mcps, "alpha");
     EXPECT_EQ(readText(file), definition.json());
     EXPECT_EQ(mode(file), 0600u);
-    ASSERT_TRUE(library.load(Kind::mcps, "alpha"));
-    ASSERT_TRUE(library.load(Kind::skills, "writer"));
+    ASSERT_TRUE(loaded(library, Kind::mcps, "alpha"));
+    ASSERT_TRUE(loaded(library, Kind::skills, "writer"));
     EXPECT_TRUE(fs::exists(folder / "SKILL.md")) << "the source stays";
     expectNoStaging();
 
@@ -174,8 +174,8 @@ TEST_F(LibraryImportTest, AFailureMidwayLeavesTheLibraryAsItWas) {
 
 TEST_F(LibraryImportTest, AFailedMoveTakesBackWhatWasPlaced) {
     auto before = snapshot(library.root());
-    library.locked([&] {
-        Installation installation(library);
+    library.locked([&](const LockedLibrary& held) {
+        Installation installation(held.held());
         EXPECT_EQ(installation.staging().parent_path(), library.home());
         EXPECT_EQ(mode(installation.staging()), 0700u);
         installation.stage(ImportChoice(SkillFolder(skillFolder("one", "one"))));
@@ -247,13 +247,13 @@ TEST_F(LibraryImportTest, ImportsOneSkillFolderUnderItsHeaderName) {
 
 TEST_F(LibraryImportTest, ABusyLibraryRefusesBeforeStaging) {
     fs::path folder = skillFolder("busy", "busy");
-    library.locked([&] {
+    library.locked([&](const auto&) {
         EXPECT_EQ(failureOf([&] { library.install({ImportChoice(server("alpha"))}); }), busy);
         EXPECT_EQ(failureOf([&] { library.importSkill(folder); }), busy);
         EXPECT_EQ(listFolder(library.home()).size(), 2u) << "the lock and the library folder, no staging";
     });
     // The folder is read before the lock is taken: its own failure wins over a busy library.
-    library.locked([&] { EXPECT_EQ(failureOf([&] { library.importSkill(temp / "missing"); }), notSkillFolder); });
+    library.locked([&](const auto&) { EXPECT_EQ(failureOf([&] { library.importSkill(temp / "missing"); }), notSkillFolder); });
     EXPECT_FALSE(fileType(library.location(Kind::skills, "busy")));
     EXPECT_FALSE(fileType(library.location(Kind::mcps, "alpha")));
 }

@@ -1,4 +1,4 @@
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/Failure.h"
 #include "TestSupport.h"
 
@@ -36,7 +36,7 @@ protected:
     Library library{tmp / "home", tmp.path()};
     fs::path memories() const { return library.root() / "memories"; }
 
-    void SetUp() override { library.locked([] {}); }
+    void SetUp() override { library.locked([](const auto&) {}); }
     std::vector<Item> list(std::vector<Kind> kinds) const { return library.items(kinds); }
 };
 
@@ -117,7 +117,7 @@ TEST_F(Items, SavesSkillsAndTheirFolderVersion) {
     EXPECT_EQ(mode(library.root() / "skills" / "tool"), 0700u);
 
     writeText(library.root() / "skills" / "tool" / "script.sh", "echo");
-    EXPECT_NE(library.load(Kind::skills, "tool")->version, skill.version);
+    EXPECT_NE(loaded(library, Kind::skills, "tool")->version, skill.version);
 
     writeText(library.root() / "skills" / "tool" / ".DS_Store", "");
     EXPECT_EQ(failureOf([&] { list({Kind::memories, Kind::skills}); }),
@@ -143,10 +143,10 @@ TEST_F(Items, LoadRefusesBrokenFiles) {
     fs::remove(memories() / "bin.md");
 
     fs::create_directories(library.root() / "skills" / "empty");
-    EXPECT_EQ(failureOf([&] { library.load(Kind::skills, "empty"); }),
+    EXPECT_EQ(failureOf([&] { loaded(library, Kind::skills, "empty"); }),
               "Arquivo ausente ou fora de UTF-8 em " + (library.root() / "skills" / "empty" / "SKILL.md").string());
     writeText(library.root() / "skills" / "flat", "not a folder");
-    EXPECT_EQ(failureOf([&] { library.load(Kind::skills, "flat"); }), "Pasta de skill inválida.");
+    EXPECT_EQ(failureOf([&] { loaded(library, Kind::skills, "flat"); }), "Pasta de skill inválida.");
 
     writeText(tmp / "elsewhere.md", "# T\n\nb");
     fs::create_symlink(tmp / "elsewhere.md", memories() / "link.md");
@@ -179,7 +179,7 @@ TEST_F(Items, ListingIsStrictButSkipsSystemFiles) {
     // A later kind's listing error does not win over an earlier kind's failure.
     fs::remove_all(library.root() / "skills");
     std::vector<Kind> both{Kind::memories, Kind::skills};
-    EXPECT_EQ(failureOf([&] { library.catalog(both); }), "Arquivo inesperado: STRAY.MD");
+    EXPECT_EQ(failureOf([&] { catalogOf(library, both); }), "Arquivo inesperado: STRAY.MD");
 }
 
 TEST_F(Items, LargeListingReportsTheFirstFailureInListingOrder) {
@@ -212,7 +212,7 @@ TEST_F(Items, RemovesToTheTrashOnlyWhenUnchanged) {
     Item skill = library.save(Kind::skills, "tool", "", skillText("tool"), std::nullopt);
     writeText(library.root() / "skills" / "tool" / "extra.txt", "x");
     EXPECT_EQ(failureOf([&] { library.remove(skill); }), "O item mudou em outra sessão. Atualize antes de excluir.");
-    Item current = *library.load(Kind::skills, "tool");
+    Item current = *loaded(library, Kind::skills, "tool");
     library.remove(current);
     EXPECT_FALSE(fs::exists(library.root() / "skills" / "tool"));
     std::vector<std::string> trash = listFolder(library.home() / "trash");

@@ -1,4 +1,4 @@
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/Failure.h"
 #include "TestSupport.h"
 
@@ -40,7 +40,7 @@ TEST(Library, ResolvesItsHome) {
 TEST(Library, LockHoldsThePidAndLaysOutTheLibrary) {
     TempFolder tmp;
     Library library(tmp / "home", tmp.path());
-    std::string inside = library.locked([&] { return readText(tmp / "home" / ".lock"); });
+    std::string inside = library.locked([&](const auto&) { return readText(tmp / "home" / ".lock"); });
     EXPECT_EQ(inside, std::to_string(::getpid()));
     EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
     for (std::string folder : {"home", "home/library", "home/library/memories", "home/library/skills", "home/library/mcps"})
@@ -50,20 +50,20 @@ TEST(Library, LockHoldsThePidAndLaysOutTheLibrary) {
 TEST(Library, LockIsBusyWhileHeldAndReleasedAfterFailures) {
     TempFolder tmp;
     Library library(tmp / "home", tmp.path());
-    library.locked([&] {
+    library.locked([&](const auto&) {
         try {
-            library.locked([] {});
+            library.locked([](const auto&) {});
             ADD_FAILURE() << "nested lock taken";
         } catch (const Failure& failure) {
             EXPECT_STREQ(failure.what(), busy);
         }
     });
-    EXPECT_THROW(library.locked([]() -> int { throw std::runtime_error("body failed"); }), std::runtime_error);
+    EXPECT_THROW(library.locked([](const auto&) -> int { throw std::runtime_error("body failed"); }), std::runtime_error);
     EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
 
     writeText(tmp / "home" / ".lock", "123");
     try {
-        library.locked([] {});
+        library.locked([](const auto&) {});
         ADD_FAILURE() << "lock left behind was ignored";
     } catch (const Failure& failure) {
         EXPECT_STREQ(failure.what(), busy);
@@ -78,7 +78,7 @@ TEST(Library, RefusesALinkedLibraryFolder) {
     fs::create_directory_symlink(tmp / "real", tmp / "home" / "library");
     Library library(tmp / "home", tmp.path());
     try {
-        library.locked([] {});
+        library.locked([](const auto&) {});
         ADD_FAILURE() << "linked library accepted";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.what(), "Pasta inválida ou link em " + (tmp / "home" / "library").string());
@@ -90,7 +90,7 @@ TEST(Library, LockThatCannotBeCreatedIsReported) {
     TempFolder tmp;
     Library library(tmp / "home", tmp.path());
     std::string message;
-    withoutFreeDescriptors([&] { message = failureOf([&] { library.locked([] {}); }); });
+    withoutFreeDescriptors([&] { message = failureOf([&] { library.locked([](const auto&) {}); }); });
     EXPECT_EQ(message, "Sem acesso de gravação em " + (tmp / "home").string());
     EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
 }

@@ -1,4 +1,5 @@
-#include "store/Library.h"
+#include "library/Library.h"
+#include "store/GitRunner.h"
 #include "store/SyncState.h"
 #include "support/Failure.h"
 #include "support/Process.h"
@@ -117,7 +118,7 @@ TEST_F(GitSyncTest, RunnerPassesFixedOptionsAndEnvironment) {
     settings.environment = Environment{{"PATH", "/usr/bin:/bin"}, {"GIT_DIR", "/elsewhere"},
                                        {"GIT_TERMINAL_PROMPT", "1"}, {"GITLESS", "kept"}, {"git_lower", "kept"}};
 
-    EXPECT_EQ(one.git({"ls-remote", "--heads", "--", "/srv/x"}, settings), "  out \t");
+    EXPECT_EQ(GitRunner(settings, Host()).command(one.root(), {"ls-remote", "--heads", "--", "/srv/x"}), "  out \t");
     EXPECT_EQ(readText(temp / "fake-git.args"),
               "-c\nuser.name=Quillbay\n-c\nuser.email=quillbay@localhost\n-c\ncommit.gpgSign=false\n-c\n"
               "core.hooksPath=/dev/null\nls-remote\n--heads\n--\n/srv/x\n");
@@ -148,12 +149,12 @@ TEST_F(GitSyncTest, RunnerFailures) {
         GitSettings fake = settings;
         fake.program = script(temp / "fake-git", c.body);
         fake.timeLimit = std::chrono::milliseconds(300);
-        EXPECT_EQ(failureOf([&] { one.git({"status"}, fake); }), c.failure) << c.body;
+        EXPECT_EQ(failureOf([&] { GitRunner(fake, Host()).command(one.root(), {"status"}); }), c.failure) << c.body;
     }
 
     GitSettings missing = settings;
     missing.program = temp / "no-git";
-    EXPECT_EQ(failureOf([&] { one.git({"status"}, missing); }), gitMissing);
+    EXPECT_EQ(failureOf([&] { GitRunner(missing, Host()).command(one.root(), {"status"}); }), gitMissing);
     EXPECT_EQ(failureOf([&] { one.sync(bare("remote.git").string(), missing); }), gitMissing);
     for (const auto& entry : fs::directory_iterator(one.home()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".sync-"));

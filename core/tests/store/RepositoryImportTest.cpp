@@ -1,4 +1,4 @@
-#include "store/Library.h"
+#include "library/Library.h"
 #include "store/RepositoryImport.h"
 #include "support/Cancelled.h"
 #include "support/Failure.h"
@@ -158,14 +158,14 @@ TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
         // Installing takes the choices while the import is alive.
         Library library(temp / "home", temp / "user");
         library.install({import.choices()[2], import.choices()[5]});
-        EXPECT_TRUE(library.load(Kind::skills, "hidden"));
-        EXPECT_TRUE(library.load(Kind::skills, "zeta"));
+        EXPECT_TRUE(loaded(library, Kind::skills, "hidden"));
+        EXPECT_TRUE(loaded(library, Kind::skills, "zeta"));
         EXPECT_TRUE(fileType(library.location(Kind::skills, "zeta") / "inner" / "SKILL.md"));
 
         // Two skills of one name in one list: neither is installed.
         EXPECT_EQ(failureOf([&] { library.install({import.choices()[0], import.choices()[1]}); }),
                   "Identificador duplicado ou já adicionado: beta");
-        EXPECT_FALSE(library.load(Kind::skills, "beta"));
+        EXPECT_FALSE(loaded(library, Kind::skills, "beta"));
     }
     EXPECT_FALSE(fileType(temporary)) << "releasing the import removes its folder";
     EXPECT_TRUE(leftovers().empty());
@@ -283,5 +283,5 @@ TEST_F(RepositoryImportTest, ASkillOfAReleasedImportCanNoLongerBeInstalled) {
     import.reset();
     Library library(temp / "home", temp / "user");
     EXPECT_EQ(failureOf([&] { library.install({choice}); }), "Pasta inválida em " + folder.string());
-    EXPECT_FALSE(library.load(Kind::skills, "one"));
+    EXPECT_FALSE(loaded(library, Kind::skills, "one"));
 }

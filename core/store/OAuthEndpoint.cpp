@@ -1,6 +1,7 @@
 #include "store/Item.h"
 
 #include "store/ServerConfig.h"
+#include "support/Failure.h"
 
 namespace quillbay {
 
@@ -9,8 +10,10 @@ std::optional<std::string> Item::oauthEndpoint() const {
     nlohmann::json config;
     try {
         config = serverConfig(body);
-    } catch (const std::exception&) {
+    } catch (const Failure&) {
         return std::nullopt;  // a definition that does not validate takes part in no login
+    } catch (const JsonSyntaxError&) {
+        return std::nullopt;
     }
     if (config.contains("tokenEnv")) return std::nullopt;
     auto url = config.find("url");

@@ -21,10 +21,6 @@ using Clock = std::chrono::system_clock;
 constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
 constexpr std::int64_t millisecondsPerDay = 86'400'000;
 
-[[noreturn]] void throwErrno(const fs::path& path) {
-    throw std::system_error(errno, std::generic_category(), path.string());
-}
-
 std::int64_t floorDivision(std::int64_t value, std::int64_t divisor) {
     std::int64_t quotient = value / divisor;
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
@@ -45,22 +41,9 @@ std::optional<std::string> tail(const fs::path& path, std::size_t limit) {
     auto size = static_cast<std::uint64_t>(info.st_size);
     auto start = static_cast<off_t>(size - std::min<std::uint64_t>(size, limit));
     // Sized to what is there now; grows (within the limit) only if the gateway appends meanwhile.
-    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)), '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            if (bytes.size() == limit) break;
-            bytes.resize(std::min(limit, bytes.size() + 65536));
-        }
-        ssize_t n = ::pread(file.fd, bytes.data() + filled, bytes.size() - filled, start + static_cast<off_t>(filled));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwErrno(path);
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    bytes.resize(filled);
+    std::string bytes;
+    if (!readAll(file.fd, bytes, limit, static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)), start))
+        throwErrno(path);
     return bytes;
 }
 

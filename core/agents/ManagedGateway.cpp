@@ -2,6 +2,7 @@
 
 #include "support/Cancelled.h"
 #include "store/Files.h"
+#include "support/Descriptor.h"
 #include "support/Failure.h"
 #include "support/Process.h"
 #include "support/Text.h"
@@ -17,23 +18,12 @@ namespace {
 
 // The whole file, links followed, when it is a readable regular file holding UTF-8.
 std::optional<std::string> readUtf8(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.open()) return std::nullopt;
     std::string bytes;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    char buffer[4096];
-    while (ok) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (!ok || !text::isValidUtf8(bytes)) return std::nullopt;
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || !readAll(file.fd, bytes)) return std::nullopt;
+    if (!text::isValidUtf8(bytes)) return std::nullopt;
     return bytes;
 }
 

@@ -4,12 +4,14 @@
 #include "store/MemoryLinks.h"
 #include "store/ServerConfig.h"
 #include "store/SkillDocument.h"
+#include "support/Descriptor.h"
 #include "support/Failure.h"
 #include "support/Parallel.h"
 #include "support/Text.h"
 #include "support/Uuid.h"
 
 #include <algorithm>
+#include <limits>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -30,40 +32,25 @@ struct ItemFile {
 // One open, one fstat: listing reads thousands of these, so the type check, the
 // content and the date come from the same descriptor. None when nothing is there.
 std::optional<ItemFile> readItemFile(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.open()) {
         int error = errno;
         if (error == ENOENT) return std::nullopt;
         if (error == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
         // The type is judged before any read error: a socket or an unreadable folder is refused as such.
         if (std::optional<FileType> type = fileType(path); type && *type != FileType::regular)
             throw Failure("Arquivo inválido ou link em " + path.string());
-        throw std::system_error(error, std::generic_category(), path.string());
+        throwErrno(error, path);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     struct stat info {};
-    if (::fstat(fd, &info) != 0) throw std::system_error(errno, std::generic_category(), path.string());
+    if (::fstat(file.fd, &info) != 0) throwErrno(path);
     if (!S_ISREG(info.st_mode)) throw Failure("Arquivo inválido ou link em " + path.string());
-    ItemFile file;
+    ItemFile item;
     auto since = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    file.modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
-    file.bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == file.bytes.size()) file.bytes.resize(filled + 4096);
-        ssize_t n = ::read(fd, file.bytes.data() + filled, file.bytes.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw std::system_error(errno, std::generic_category(), path.string());
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    file.bytes.resize(filled);
-    return file;
+    item.modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
+    if (!readAll(file.fd, item.bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
+        throwErrno(path);
+    return item;
 }
 
 struct MemoryText {

@@ -1,6 +1,7 @@
 #include "store/LibraryHome.h"
 
 #include "store/HeldLock.h"
+#include "support/Descriptor.h"
 #include "support/Failure.h"
 
 #include <cerrno>
@@ -62,15 +63,7 @@ void LibraryHome::withLock(const std::function<void(const Locked&)>& body) const
         }
     } release{fd, lock};
 
-    std::string pid = std::to_string(::getpid());
-    for (std::size_t written = 0; written < pid.size();) {
-        ssize_t n = ::write(fd, pid.data() + written, pid.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw std::system_error(errno, std::generic_category(), lock.string());
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    if (!writeAll(fd, std::to_string(::getpid()))) throwErrno(lock);
     initialize();
     body(Locked(*this));
 }

@@ -1,5 +1,7 @@
 #include "support/Process.h"
 
+#include "support/Descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -39,30 +41,6 @@ void check(int result, const char* what) {
 }
 
 bool holdsNul(const std::string& s) { return s.find('\0') != std::string::npos; }
-
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool open() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // The child's standard descriptors are set up over 0-2; a pipe end there (this process started with them closed)
 // would be overwritten before it is duplicated, so pipe ends are kept at 3 or above.
@@ -210,19 +188,16 @@ private:
 
 enum class ReadState { data, empty, end };
 
-ReadState readSome(int fd, std::string& sink) {
+ReadState readAvailable(int fd, std::string& sink) {
     char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            sink.append(buffer, static_cast<std::size_t>(n));
-            return ReadState::data;
-        }
-        if (n == 0) return ReadState::end;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadState::empty;
-        fail(errno, "read");
+    ssize_t n = readSome(fd, buffer, sizeof buffer);
+    if (n > 0) {
+        sink.append(buffer, static_cast<std::size_t>(n));
+        return ReadState::data;
     }
+    if (n == 0) return ReadState::end;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadState::empty;
+    fail(errno, "read");
 }
 
 struct Reader {
@@ -237,7 +212,7 @@ void drain(Reader& reader) {
     if (capacity <= 0) capacity = 1 << 20;
     std::size_t before = reader.sink->size();
     while (reader.sink->size() - before < static_cast<std::size_t>(capacity))
-        if (readSome(reader.fd.get(), *reader.sink) != ReadState::data) break;
+        if (readAvailable(reader.fd.get(), *reader.sink) != ReadState::data) break;
     reader.fd.reset();
 }
 
@@ -382,7 +357,7 @@ ProcessResult Process::run() const {
         const std::size_t outputBefore = result.output.size();
         for (std::size_t i = 0; i < readers.size(); ++i)
             if (polled[i].revents & (POLLIN | POLLHUP | POLLERR))
-                if (readSome(readers[i].fd.get(), *readers[i].sink) == ReadState::end) readers[i].fd.reset();
+                if (readAvailable(readers[i].fd.get(), *readers[i].sink) == ReadState::end) readers[i].fd.reset();
         if (onOutput && result.output.size() != outputBefore) onOutput(result.output);
         std::erase_if(readers, [](const Reader& reader) { return !reader.fd.open(); });
 

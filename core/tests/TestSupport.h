@@ -135,7 +135,15 @@ inline void withoutFreeDescriptors(const std::function<void()>& action) {
     ::setrlimit(RLIMIT_NOFILE, &saved);
 }
 
-// Sets or unsets an environment variable for the life of the value.
+// A host whose environment is `environment` as it is at each read, so a test changes what the operations see
+// without touching this process's environment; the clock and the children are real.
+inline Host hostReading(const Environment& environment) {
+    Host host;
+    host.environment = [&environment] { return environment; };
+    return host;
+}
+
+// Sets or unsets an environment variable of this process for the life of the value, for tests of the real one.
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {

@@ -64,7 +64,7 @@ TEST_F(Applier, FirstClaudeConnectionWritesThePlanAndReconnectsWithoutChanges) {
 }
 
 TEST_F(Applier, ConnectThenDisconnectRestoresTheUsersFiles) {
-    ScopedEnv claude("CLAUDE_CONFIG_DIR", (temp / "claude").string());
+    environment["CLAUDE_CONFIG_DIR"] = (temp / "claude").string();
     server("docs", docs);
     server("web", R"({"type":"http","url":"https://example.com/mcp"})");
     const std::string configuration =
@@ -103,7 +103,7 @@ TEST_F(Applier, ConnectThenDisconnectRestoresTheUsersFiles) {
 }
 
 TEST_F(Applier, CodexGatewayModeConnectsSwitchesAndDisconnects) {
-    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    environment["CODEX_HOME"] = (temp / "codex").string();
     server("alpha", R"({"type":"stdio","command":"a","args":[],"env":["A"]})");
     server("beta", R"({"type":"http","url":"https://example.com/mcp","tokenEnv":"T"})");
     const std::string original = "# my settings\nmodel = \"o3\"\n\n[mcp_servers.mine]\ncommand = \"mine\"\n";
@@ -244,7 +244,7 @@ TEST_F(Applier, AFailedFirstBackupLeavesNewFilesRemoved) {
 }
 
 TEST_F(Applier, SkillFoldersAreCopiedInNameOrderAndRemovedOnDisconnect) {
-    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    environment["CODEX_HOME"] = (temp / "codex").string();
     library.save(Kind::skills, "b", "", skill("b"), std::nullopt);
     library.save(Kind::skills, "a", "", skill("a"), std::nullopt);
     writeText(library.root() / "skills/a/run.sh", "#!/bin/sh\n");
@@ -277,7 +277,7 @@ TEST_F(Applier, SkillFoldersAreCopiedInNameOrderAndRemovedOnDisconnect) {
 }
 
 TEST_F(Applier, AFailureAtASkillFolderUndoesTheFilesAlreadyWritten) {
-    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    environment["CODEX_HOME"] = (temp / "codex").string();
     library.save(Kind::skills, "a", "", skill("a"), std::nullopt);
     const std::string configuration = "model = \"o3\"\n";
     writeText(temp / "codex/config.toml", configuration);
@@ -293,7 +293,7 @@ TEST_F(Applier, AFailureAtASkillFolderUndoesTheFilesAlreadyWritten) {
 }
 
 TEST_F(Applier, AFailureAtTheManifestRestoresEveryEarlierChange) {
-    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    environment["CODEX_HOME"] = (temp / "codex").string();
     library.save(Kind::skills, "a", "", skill("a"), std::nullopt);
     library.apply(connect(Agent::codex));
     fs::path skills = user() / ".agents/skills";
@@ -323,7 +323,7 @@ TEST_F(Applier, AFailureAtTheManifestRestoresEveryEarlierChange) {
 }
 
 TEST_F(Applier, APlanAppliedTwiceIsRefusedTheSecondTime) {
-    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    environment["CODEX_HOME"] = (temp / "codex").string();
     library.save(Kind::skills, "a", "", skill("a"), std::nullopt);
     library.apply(connect(Agent::codex));
     fs::path copy = user() / ".agents/skills/a";
@@ -355,12 +355,12 @@ TEST_F(Applier, AConnectionEditedByHandIsNotPlannedOver) {
     writeText(user() / ".claude.json", prettyJson(configuration) + "\n");
     EXPECT_EQ(failureOf([&] { disconnect(Agent::claude); }), "MCP editado fora do app: docs");
 
-    ScopedEnv moved("CLAUDE_CONFIG_DIR", (temp / "moved").string());
+    environment["CLAUDE_CONFIG_DIR"] = (temp / "moved").string();
     EXPECT_EQ(failureOf([&] { connect(Agent::claude); }), "O diretório do agente mudou. Revise a conexão anterior.");
 }
 
 TEST_F(Applier, CodexKeepsTheInstructionsFileItWasConnectedWith) {
-    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    environment["CODEX_HOME"] = (temp / "codex").string();
     library.apply(connect(Agent::codex));
     writeText(temp / "codex/AGENTS.override.md", "Be brief.\n");
     AgentPlan plan = connect(Agent::codex);

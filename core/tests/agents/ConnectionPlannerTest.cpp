@@ -46,20 +46,20 @@ TEST_F(Planner, FirstClaudeConnectionInDirectMode) {
 }
 
 TEST_F(Planner, AgentFoldersFollowTheirVariables) {
-    ScopedEnv claude("CLAUDE_CONFIG_DIR", (temp / "claude-folder").string());
-    ScopedEnv codex("CODEX_HOME", (temp / "codex-folder").string());
+    environment["CLAUDE_CONFIG_DIR"] = (temp / "claude-folder").string();
+    environment["CODEX_HOME"] = (temp / "codex-folder").string();
     EXPECT_EQ(connect(Agent::claude).paths(), (std::vector<std::string>{(temp / "claude-folder/.claude.json").string(),
                                                                         (temp / "claude-folder/CLAUDE.md").string(),
                                                                         (home() / "claude.json").string()}));
     EXPECT_EQ(connect(Agent::codex).paths(), (std::vector<std::string>{(temp / "codex-folder/config.toml").string(),
                                                                        (temp / "codex-folder/AGENTS.md").string(),
                                                                        (home() / "codex.json").string()}));
-    ScopedEnv empty("CLAUDE_CONFIG_DIR", "");
+    environment["CLAUDE_CONFIG_DIR"] = "";
     EXPECT_EQ(connect(Agent::claude).paths()[0], (user() / ".claude.json").string());
 }
 
 TEST_F(Planner, CodexOverrideFileOnlyWhenNotBlankOnAFirstConnection) {
-    ScopedEnv codex("CODEX_HOME", (temp / "codex").string());
+    environment["CODEX_HOME"] = (temp / "codex").string();
     writeText(temp / "codex/AGENTS.override.md", " \n\t\n");
     EXPECT_EQ(connect(Agent::codex).paths()[1], (temp / "codex/AGENTS.md").string());
     writeText(temp / "codex/AGENTS.override.md", "Be brief.\n");

@@ -148,8 +148,7 @@ TEST(ManagedGateway, PrepareStartsTheRuntimePreparation) {
                 "streams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
                 "{ echo \"$#\" \"$@\"; echo \"$streams\"; pwd; echo \"$QUILLBAY_GATEWAY_PROBE\"; } > " +
                     quoted(record.string()) + "\n");
-    ScopedEnv probe("QUILLBAY_GATEWAY_PROBE", "inherited");
-    ManagedGateway{(folder / "quillbay").string(), "1", "v20"}.prepare();
+    ManagedGateway{(folder / "quillbay").string(), "1", "v20"}.prepare({}, Host::with({{"QUILLBAY_GATEWAY_PROBE", "inherited"}}));
     EXPECT_EQ(readText(record), "1 --prepare-runtime\n/dev/null\n/dev/null\n/dev/null\n" +
                                     fs::current_path().string() + "\ninherited\n");
 }

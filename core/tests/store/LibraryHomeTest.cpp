@@ -15,24 +15,20 @@ const char* busy = "Biblioteca ocupada. Aguarde a outra operação e tente de no
 
 TEST(Library, ResolvesItsHome) {
     TempFolder tmp;
+    auto variable = [](std::string value) { return Host::with({{"QUILLBAY_HOME", std::move(value)}}); };
+    EXPECT_EQ(Library(std::nullopt, tmp.path(), Host::with({})).home(), tmp / ".quillbay");
+    EXPECT_EQ(Library(tmp / "explicit", tmp.path(), Host::with({})).home(), tmp / "explicit");
+
+    EXPECT_EQ(Library(std::nullopt, tmp.path(), variable((tmp / "from-env").string())).home(), tmp / "from-env");
+    EXPECT_EQ(Library(tmp / "explicit", tmp.path(), variable((tmp / "from-env").string())).home(), tmp / "explicit");
+    EXPECT_FALSE(fs::exists(tmp / "from-env")) << "creation touches nothing";
+
+    EXPECT_EQ(Library(std::nullopt, tmp.path(), variable("")).home(), tmp / ".quillbay");
+    EXPECT_EQ(Library(std::nullopt, tmp.path(), variable("rel/home")).home(), fs::current_path() / "rel/home");
     {
-        ScopedEnv unset("QUILLBAY_HOME", std::nullopt);
-        EXPECT_EQ(Library(std::nullopt, tmp.path()).home(), tmp / ".quillbay");
-        EXPECT_EQ(Library(tmp / "explicit", tmp.path()).home(), tmp / "explicit");
-    }
-    {
+        // The real host reads this process's environment.
         ScopedEnv set("QUILLBAY_HOME", (tmp / "from-env").string());
         EXPECT_EQ(Library(std::nullopt, tmp.path()).home(), tmp / "from-env");
-        EXPECT_EQ(Library(tmp / "explicit", tmp.path()).home(), tmp / "explicit");
-        EXPECT_FALSE(fs::exists(tmp / "from-env")) << "creation touches nothing";
-    }
-    {
-        ScopedEnv empty("QUILLBAY_HOME", "");
-        EXPECT_EQ(Library(std::nullopt, tmp.path()).home(), tmp / ".quillbay");
-    }
-    {
-        ScopedEnv relative("QUILLBAY_HOME", "rel/home");
-        EXPECT_EQ(Library(std::nullopt, tmp.path()).home(), fs::current_path() / "rel/home");
     }
     EXPECT_EQ(Library(tmp / "h", tmp.path()).root(), tmp / "h" / "library");
 }

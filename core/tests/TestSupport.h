@@ -31,6 +31,16 @@ inline std::string failureOf(const std::function<void()>& action) {
     return "";
 }
 
+// The kind of the Failure `action` throws, or none when it throws none.
+inline std::optional<FailureKind> failureKindOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.kind();
+    }
+    return std::nullopt;
+}
+
 // The operations that need the lock held, each run in a locked body of its own.
 inline std::optional<Item> loaded(const Library& library, Kind kind, std::string_view name) {
     return library.locked([&](const LockedLibrary& held) { return held.load(kind, name); });

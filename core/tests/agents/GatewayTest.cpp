@@ -2,6 +2,7 @@
 #include "library/Library.h"
 
 #include "support/Failure.h"
+#include "support/Cancelled.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,14 @@ TEST(ManagedGateway, PrepareStartsTheRuntimePreparation) {
     ManagedGateway{(folder / "quillbay").string(), "1", "v20"}.prepare({}, Host::with({{"QUILLBAY_GATEWAY_PROBE", "inherited"}}));
     EXPECT_EQ(readText(record), "1 --prepare-runtime\n/dev/null\n/dev/null\n/dev/null\n" +
                                     fs::current_path().string() + "\ninherited\n");
+}
+
+TEST(ManagedGateway, PrepareEndsAtOnceOnAStopRequest) {
+    TempFolder folder;
+    writeScript(folder / "quillbay", "sleep 30\n");
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(ManagedGateway({(folder / "quillbay").string(), "1", "v20"}).prepare(stop.get_token()), Cancelled);
 }
 
 TEST(ManagedGateway, PrepareLetsAStartErrorPass) {

@@ -96,6 +96,10 @@ TEST_F(Items, MemoryLimits) {
 
 TEST_F(Items, SaveChecksTheVersion) {
     EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "n", "T", "b", "0123"); }), versionMessage);
+    EXPECT_EQ(failureKindOf([&] { library.save(Kind::memories, "n", "T", "b", "0123"); }),
+              FailureKind::changedElsewhere);
+    EXPECT_EQ(failureKindOf([&] { library.save(Kind::memories, "n", "", "b", std::nullopt); }),
+              FailureKind::invalidInput);
     Item first = library.save(Kind::memories, "n", "T", "b", std::nullopt);
     EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "n", "T", "c", std::nullopt); }), versionMessage);
     Item second = library.save(Kind::memories, "n", "T", "c", first.version);

@@ -1,6 +1,7 @@
 #include "library/Library.h"
 #include "store/GitRunner.h"
 #include "store/SyncState.h"
+#include "support/Cancelled.h"
 #include "support/Failure.h"
 #include "support/Process.h"
 
@@ -365,6 +366,47 @@ TEST_F(GitSyncTest, BusyLockFailsAtOnce) {
     EXPECT_EQ(failureOf([&] { one.syncIfNeeded(settings); }), busy);
     fs::remove(one.home() / ".lock");
     EXPECT_TRUE(one.syncIfNeeded(settings));
+}
+
+TEST_F(GitSyncTest, FailuresCarryTheirKind) {
+    EXPECT_EQ(failureKindOf([&] { Library::validateRemote("relative/library"); }), FailureKind::invalidInput);
+    GitSettings missing = settings;
+    missing.program = temp / "no-git";
+    EXPECT_EQ(failureKindOf([&] { one.sync(bare("remote.git").string(), missing); }), FailureKind::missingTool);
+    writeText(one.home() / ".lock", "1");
+    EXPECT_EQ(failureKindOf([&] { one.sync("/srv/x", settings); }), FailureKind::busy);
+}
+
+TEST_F(GitSyncTest, AStopRequestEndsTheRunningGitAndReleasesTheLock) {
+    GitSettings hanging = settings;
+    hanging.program = script(temp / "fake-git", "sleep 30");
+    hanging.timeLimit = std::chrono::seconds(10);  // a stop that went unheard ends as a Failure instead
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(one.sync("/srv/x", hanging, stop.get_token()), Cancelled);
+    EXPECT_FALSE(fs::exists(one.home() / ".lock"));
+
+    writeText(one.syncPath(), R"({"remote":"\/srv\/x","lastSync":"","revision":""})");
+    EXPECT_THROW(one.syncIfNeeded(hanging, stop.get_token()), Cancelled);
+    EXPECT_FALSE(fs::exists(one.home() / ".lock"));
+}
+
+TEST_F(GitSyncTest, StepsAreReportedAndTheRecordTakesTheHostsClock) {
+    using namespace std::chrono;
+    const auto at = sys_days(year(2026) / 1 / 2) + hours(3) + minutes(4) + seconds(5);
+    fs::path remote = bare("remote.git");
+    writeMemory(one, "a", "De um.");
+    std::vector<std::string> steps;
+    auto record = [&](std::string_view step) { steps.emplace_back(step); };
+    Library clocked(one.home(), one.user(), Host::with({}, at));
+    clocked.sync(remote.string(), settings, {}, record);
+    EXPECT_EQ(steps, (std::vector<std::string>{"commit", "push"}));
+    EXPECT_EQ(SyncState::read(readText(one.syncPath())).lastSync, "2026-01-02T03:04:05Z");
+
+    steps.clear();
+    writeMemory(two, "b", "De dois.");
+    two.sync(remote.string(), settings, {}, record);
+    EXPECT_EQ(steps, (std::vector<std::string>{"commit", "fetch", "merge", "push"}));
 }
 
 TEST_F(GitSyncTest, ExecutableSkillFilesFromTheRemoteAreMerged) {

@@ -111,7 +111,7 @@ AgentAuthentication::AgentAuthentication(Agent agent, const LibraryHome& library
     }
 }
 
-std::string AgentAuthentication::run(AgentRun kind, const std::vector<std::string>& arguments,
+std::string AgentAuthentication::run(ToolRun kind, const std::vector<std::string>& arguments,
                                      const std::stop_token& stop) const {
     if (!executable) throw Failure("Instale a CLI do " + std::string(title(agent)) + ".", FailureKind::missingTool);
 
@@ -124,15 +124,15 @@ std::string AgentAuthentication::run(AgentRun kind, const std::vector<std::strin
     setVariable(process.environment, "NO_COLOR", "1");
     process.workingDirectory = directory;
     // A login's diagnostics on standard error choose its failure message; a query's are noise.
-    process.standardError = kind == AgentRun::login ? Sink::output : Sink::discard;
-    process.timeLimit = timeLimits[static_cast<std::size_t>(kind)];
+    process.standardError = kind == ToolRun::login ? Sink::output : Sink::discard;
+    process.timeLimit = timeLimits[kind];
     process.grace = grace;
     process.stop = stop;
 
     ProcessResult result = host.run(process);
     if (result.cancelled) throw Cancelled();
     if (result.succeeded()) return result.output;
-    if (kind != AgentRun::login)
+    if (kind != ToolRun::login)
         throw Failure("Não foi possível consultar a CLI do " + std::string(title(agent)) + ".");
 
     std::string said = text::lowercased(text::replacingInvalidUtf8(result.output));
@@ -154,7 +154,7 @@ std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const 
     std::optional<std::string> codexAnswer;
     if (agent == Agent::codex && executable) {
         try {
-            codexAnswer = run(AgentRun::query, {"list", "--json"});
+            codexAnswer = run(ToolRun::query, {"list", "--json"});
         } catch (const std::exception&) {
             // Not reported: every server of this query reads as not verifiable.
         }
@@ -170,7 +170,7 @@ std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const 
             status = codexAnswer ? codexStatus(*codexAnswer, item, *endpoint) : AuthenticationStatus::failed;
         } else {
             try {
-                status = claudeStatus(run(AgentRun::query, {"get", item.name}), *endpoint);
+                status = claudeStatus(run(ToolRun::query, {"get", item.name}), *endpoint);
             } catch (const std::exception&) {
                 status = AuthenticationStatus::pending;  // the tool does not know the server
             }
@@ -186,7 +186,7 @@ void AgentAuthentication::login(const Item& item, std::stop_token stop) const {
     if (state == states.end() || state->second == AuthenticationStatus::pending ||
         state->second == AuthenticationStatus::unavailable || state->second == AuthenticationStatus::failed)
         throw Failure("Confira a conexão e o endereço do servidor em Agentes.");
-    run(AgentRun::login, {"login", item.name}, stop);
+    run(ToolRun::login, {"login", item.name}, stop);
 }
 
 } // namespace quillbay

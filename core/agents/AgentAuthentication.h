@@ -3,12 +3,12 @@
 // Asks a directly connected agent's own tool (`claude` or `codex`) for its login state on each library OAuth server,
 // and starts a login through it.
 #include "agents/Agent.h"
+#include "agents/ToolRun.h"
 #include "agents/AuthenticationStatus.h"
 #include "store/Item.h"
 #include "store/LibraryHome.h"
 #include "support/Process.h"
 
-#include <array>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -19,12 +19,9 @@
 
 namespace quillbay {
 
-// The two kinds of run, indexing the time limits.
-enum class AgentRun { query, login };
-
 // A runner for one agent's tool; holds only what construction found, nothing between calls.
 struct AgentAuthentication {
-    using TimeLimits = std::array<std::chrono::milliseconds, 2>;  // indexed by AgentRun
+    using TimeLimits = ToolTimeLimits;
     static constexpr TimeLimits standardLimits{std::chrono::seconds(20), std::chrono::seconds(180)};
 
     // Builds the search path from the user's home folder and `environment`'s PATH, and looks for the tool there.
@@ -55,7 +52,7 @@ struct AgentAuthentication {
     void login(const Item& item, std::stop_token stop = {}) const;
 
 private:
-    std::string run(AgentRun kind, const std::vector<std::string>& arguments, const std::stop_token& stop = {}) const;
+    std::string run(ToolRun kind, const std::vector<std::string>& arguments, const std::stop_token& stop = {}) const;
 };
 
 } // namespace quillbay

@@ -103,16 +103,16 @@ GatewayLoginStatus GatewayAuthentication::run(const Item& item, const std::funct
     }
     if (!unchanged) throw Failure(changedTool, FailureKind::changedElsewhere);
 
-    const GatewayRun kind = open ? GatewayRun::login : GatewayRun::status;
+    const ToolRun kind = open ? ToolRun::login : ToolRun::query;
     Process process;
     process.program = path;
-    if (kind == GatewayRun::login) process.arguments = {"oauth", "login-app", item.name, *endpoint};
+    if (kind == ToolRun::login) process.arguments = {"oauth", "login-app", item.name, *endpoint};
     else process.arguments = {"oauth", "status", item.name};
     process.arguments.insert(process.arguments.end(), {"--home", library.home().string()});
     process.environment = toolEnvironment(path, library.host());
     process.workingDirectory = library.user();
     process.standardError = Sink::discard;
-    process.timeLimit = timeLimits[static_cast<std::size_t>(kind)];
+    process.timeLimit = timeLimits[kind];
     process.grace = grace;
 
     std::optional<std::string> shipped = shippedPath ? shippedPath() : bundledPath(library.host());
@@ -130,7 +130,7 @@ GatewayLoginStatus GatewayAuthentication::run(const Item& item, const std::funct
         std::string_view buffer = output.substr(consumed);
         if (buffer.size() > outputLimit) {
             failure = generic;
-        } else if (kind == GatewayRun::login && !opened) {
+        } else if (kind == ToolRun::login && !opened) {
             std::size_t lineEnd = buffer.find('\n');
             if (lineEnd == std::string_view::npos) return;
             auto line = stringObject(buffer.substr(0, lineEnd));
@@ -161,7 +161,7 @@ GatewayLoginStatus GatewayAuthentication::run(const Item& item, const std::funct
     auto state = answer->find("status");
     std::optional<GatewayLoginStatus> status = state != answer->end() ? gatewayLoginStatus(state->second) : std::nullopt;
     if (!result.succeeded() || server == answer->end() || server->second != item.name || !status ||
-        (kind == GatewayRun::login && !opened))
+        (kind == ToolRun::login && !opened))
         throw Failure(generic);
     return *status;
 }

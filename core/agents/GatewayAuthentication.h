@@ -2,10 +2,10 @@
 
 // Runs the gateway tool's OAuth sub-commands to read and to start the login it shares among agents.
 #include "agents/GatewayLoginStatus.h"
+#include "agents/ToolRun.h"
 #include "store/Item.h"
 #include "store/LibraryHome.h"
 
-#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -14,12 +14,9 @@
 
 namespace quillbay {
 
-// The two kinds of run, indexing the time limits.
-enum class GatewayRun { status, login };
-
 // A runner for one gateway tool; keeps nothing between calls.
 struct GatewayAuthentication {
-    using TimeLimits = std::array<std::chrono::milliseconds, 2>;  // indexed by GatewayRun
+    using TimeLimits = ToolTimeLimits;
     static constexpr TimeLimits standardLimits{std::chrono::seconds(15), std::chrono::seconds(270)};
 
     GatewayAuthentication(LibraryHome library, std::string path, std::string checksum);

@@ -64,22 +64,6 @@ std::string utf16Prefix(std::string_view s, std::size_t length) {
     return utf8(std::u16string_view(units).substr(0, length));
 }
 
-// The pieces of a text between white-space characters, empty pieces dropped.
-std::vector<std::u32string> pieces(std::string_view s) {
-    std::vector<std::u32string> out;
-    std::u32string piece;
-    for (char32_t c : text::codePoints(s)) {
-        if (text::isWhiteSpace(c)) {
-            if (!piece.empty()) out.push_back(std::move(piece));
-            piece.clear();
-        } else {
-            piece.push_back(c);
-        }
-    }
-    if (!piece.empty()) out.push_back(std::move(piece));
-    return out;
-}
-
 // One to six "#" followed by a space or a tab.
 bool isHeading(std::string_view rest) {
     std::size_t hashes = 0;
@@ -115,7 +99,7 @@ std::string joined(const std::vector<std::string>& words) {
 
 std::vector<std::string> ContextIndex::words(std::string_view query) {
     std::vector<std::string> out;
-    for (const auto& piece : pieces(text::folded(query))) {
+    for (const auto& piece : text::whiteSpacePieces(text::folded(query))) {
         std::string word = text::utf8(piece);
         if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
     }
@@ -133,7 +117,7 @@ std::vector<ContextIndex::Chunk> ContextIndex::chunks(std::string_view text) {
             cutSection(section, out);
             section.clear();
         }
-        for (const auto& piece : pieces(line)) {
+        for (const auto& piece : text::whiteSpacePieces(line)) {
             if (!section.empty()) section.push_back(u' ');
             for (char32_t c : piece) appendUtf16(section, c);
         }

@@ -21,7 +21,7 @@ AuthenticationStatus codexStatus(const std::string& output, const Item& item, co
     json list;
     try {
         list = parseJson(output);
-    } catch (const std::exception&) {
+    } catch (const JsonSyntaxError&) {
         return AuthenticationStatus::failed;
     }
     if (!list.is_array()) return AuthenticationStatus::failed;

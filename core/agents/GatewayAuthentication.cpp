@@ -50,7 +50,7 @@ std::optional<std::map<std::string, std::string>> stringObject(std::string_view 
             result.emplace(key, item.get<std::string>());
         }
         return result;
-    } catch (const std::exception&) {
+    } catch (const JsonSyntaxError&) {
         return std::nullopt;
     }
 }

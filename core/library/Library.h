@@ -31,9 +31,12 @@
 
 namespace quillbay {
 
-// What a body run by Library::locked reaches: the operations that need the lock held. It cannot take the lock.
+// What a body run by Library::locked reaches: the operations that need the lock held. Made from the proof
+// that the lock is held, which only a locked body has; it cannot take the lock.
 class LockedLibrary {
 public:
+    explicit LockedLibrary(const Locked& held) : held_(held) {}
+
     std::optional<Item> load(Kind kind, std::string_view name) const { return ItemStore::load(held_, kind, name); }
     std::vector<Item> catalog(std::span<const Kind> kinds) const { return ItemStore::catalog(held_, kinds); }
     // Writes the agent's entry into access.json.
@@ -41,8 +44,6 @@ public:
     const Locked& held() const { return held_; }
 
 private:
-    friend class Library;
-    explicit LockedLibrary(const Locked& held) : held_(held) {}
     const Locked& held_;
 };
 

@@ -36,7 +36,6 @@ TEST(Library, ResolvesItsHome) {
 // Only a locked body gets the proof that the lock is held.
 static_assert(!std::is_constructible_v<Locked, const LibraryHome&>);
 static_assert(!std::is_copy_constructible_v<Locked>);
-static_assert(!std::is_constructible_v<LockedLibrary, const Locked&>);
 
 TEST(Library, LockHoldsThePidAndLaysOutTheLibrary) {
     TempFolder tmp;

@@ -26,9 +26,10 @@ struct SkillInstallation {
     std::vector<std::string> adopted;           // the new manifest's "adopted", ascending
 
     // `skillsFolder` is the agent's skills folder; `wanted` maps every skill the agent should have to
-    // its library version (empty for a disconnection); `manifest` is the old connection manifest. Throws "Skill local diferente em <path>" when a
-    // folder differs from what this system left there or from the library's skill, the name rule's
-    // message for a malformed recorded name, and lets tree-digest failures pass.
+    // its library version (empty for a disconnection); `manifest` is the old connection manifest.
+    // Throws "Skill local diferente em <path>" when a folder differs from what this system left there
+    // or from the library's skill, the name rule's message for a malformed recorded name, and lets
+    // tree-digest failures pass.
     static SkillInstallation plan(const LibraryHome& library, const std::filesystem::path& skillsFolder,
                                   const std::map<std::string, std::string>& wanted, const ConnectionManifest& manifest);
 

@@ -7,16 +7,24 @@
 #include "agents/AccessPolicies.h"
 #include "agents/Agent.h"
 #include "agents/AgentPlan.h"
+#include "agents/CallLog.h"
+#include "agents/ConnectionApplier.h"
+#include "agents/ConnectionManifest.h"
+#include "agents/ConnectionPlanner.h"
 #include "agents/GatewayCall.h"
+#include "agents/GatewayTool.h"
+#include "agents/LoginRouter.h"
 #include "agents/LoginRoutes.h"
 #include "agents/ManagedGateway.h"
 #include "store/Files.h"
 #include "store/GitSettings.h"
 #include "store/ImportChoice.h"
+#include "store/Importer.h"
 #include "store/Item.h"
 #include "store/ItemStore.h"
 #include "store/Kind.h"
 #include "store/LibraryHome.h"
+#include "store/LibrarySync.h"
 #include "support/Host.h"
 
 #include <chrono>
@@ -128,5 +136,96 @@ template <typename Body>
 auto Library::locked(Body&& body) const -> std::invoke_result_t<Body, const LockedLibrary&> {
     return home_.locked([&](const Locked& held) { return body(LockedLibrary(held)); });
 }
+
+// The operations, inline so that a program links only the classes of the operations it calls.
+inline std::vector<Item> Library::items(std::span<const Kind> kinds) const { return ItemStore(home_).items(kinds); }
+
+inline std::optional<Item> Library::memory(std::string_view name) const { return ItemStore(home_).memory(name); }
+
+inline Item Library::save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
+                          const std::optional<std::string>& version) const {
+    return ItemStore(home_).save(kind, name, title, body, version);
+}
+
+inline void Library::remove(const Item& item) const { ItemStore(home_).remove(item); }
+
+inline fs::path Library::manifestPath(Agent agent) const { return ConnectionManifest::path(home_, agent); }
+
+inline bool Library::connected(Agent agent) const { return ConnectionManifest::connected(home_, agent); }
+
+inline fs::path Library::accessPath() const { return AccessPolicies::path(home_); }
+
+inline std::map<std::string, AgentAccess> Library::profiles(const std::optional<std::string>& data) {
+    return AccessPolicies::profiles(data);
+}
+
+inline std::string Library::profilesData(const std::map<std::string, AgentAccess>& profiles) {
+    return AccessPolicies::profilesData(profiles);
+}
+
+inline std::string Library::updatedProfiles(const std::optional<std::string>& data, Agent agent,
+                                            const AgentAccess& settings) {
+    return AccessPolicies::updatedProfiles(data, agent, settings);
+}
+
+inline AccessDraft Library::access(Agent agent, bool suggestGateway) const {
+    return AccessPolicies(home_).access(agent, suggestGateway);
+}
+
+inline std::vector<Item> Library::approvedSkills(Agent agent) const {
+    return AccessPolicies(home_).approvedSkills(agent);
+}
+
+inline AgentPlan Library::plan(Agent agent, const fs::path& helper, bool disconnect,
+                               const std::optional<AccessDraft>& draft,
+                               std::string_view gatewayCLI) const {
+    return ConnectionPlanner(home_).plan(agent, helper, disconnect, draft, gatewayCLI);
+}
+
+inline void Library::apply(const AgentPlan& plan) const { ConnectionApplier(home_).apply(plan); }
+
+inline fs::path Library::backupsPath() const { return ConnectionApplier(home_).backupsPath(); }
+
+inline std::string Library::gatewayDigest(std::string_view path) const { return GatewayTool(home_).digest(path); }
+
+inline std::string Library::suggestedGatewayPath(const std::optional<std::string>& remembered) const {
+    return GatewayTool(home_).suggestedPath(remembered);
+}
+
+inline std::string Library::suggestedGatewayPath(const std::optional<std::string>& remembered,
+                                                 const GatewaySearch& search) const {
+    return GatewayTool::suggestedPath(remembered, search);
+}
+
+inline LoginRoutes Library::loginRoutes(const std::vector<Item>& items,
+                                        const std::map<Agent, std::string>& paths) const {
+    return LoginRouter(home_).routes(items, paths);
+}
+
+inline std::vector<GatewayCall> Library::recentCalls(Agent agent, std::chrono::system_clock::time_point now) const {
+    return CallLog(home_).recentCalls(agent, now);
+}
+
+inline std::vector<GatewayCall> Library::recentCalls(Agent agent) const { return CallLog(home_).recentCalls(agent); }
+
+inline fs::path Library::syncPath() const { return LibrarySync(home_).syncPath(); }
+
+inline std::string Library::remote() const { return LibrarySync(home_).remote(); }
+
+inline void Library::sync(std::string_view remote, const GitSettings& settings, std::stop_token stop,
+                          const GitProgress& progress) const {
+    LibrarySync(home_, settings).sync(remote, std::move(stop), progress);
+}
+
+inline bool Library::syncIfNeeded(const GitSettings& settings, std::stop_token stop,
+                                  const GitProgress& progress) const {
+    return LibrarySync(home_, settings).syncIfNeeded(std::move(stop), progress);
+}
+
+inline void Library::validateRemote(std::string_view remote) { LibrarySync::validateRemote(remote); }
+
+inline void Library::install(const std::vector<ImportChoice>& choices) const { Importer(home_).install(choices); }
+
+inline std::string Library::importSkill(const fs::path& folder) const { return Importer(home_).importSkill(folder); }
 
 } // namespace quillbay

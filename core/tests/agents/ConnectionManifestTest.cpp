@@ -1,4 +1,6 @@
+#include "agents/ConnectionManifest.h"
 #include "agents/Change.h"
+#include "support/Failure.h"
 #include "TemporaryLibrary.h"
 
 using namespace quillbay;
@@ -45,4 +47,32 @@ TEST_F(ConnectionRecords, ConnectedWhenAnythingIsAtTheManifestPath) {
     std::filesystem::remove(library->manifestPath(Agent::codex));
     std::filesystem::create_symlink(library->manifestPath(Agent::claude), library->manifestPath(Agent::codex));
     EXPECT_TRUE(library->connected(Agent::codex));
+}
+
+TEST(ConnectionManifestValues, RecordedValuesOfAnotherShapeReadAsNotRecorded) {
+    json written = parseJson(R"({"instructions":"/u/CLAUDE.md","guide":"g","toml":"t",
+        "servers":{"a":{"command":"x"}},"gatewayServers":{"b":{"url":"https://b"}},"gatewayCLIDigest":"d",
+        "preserved":["own"],"managed":["quillbay"],"skills":{"s":"v"},"adopted":["s"]})");
+    ConnectionManifest manifest(written);
+    EXPECT_TRUE(manifest.object);
+    EXPECT_EQ(manifest.instructions, "/u/CLAUDE.md");
+    EXPECT_EQ(manifest.sharedServers(), written["gatewayServers"]);
+    EXPECT_EQ(manifest.recordedServers(), written["servers"]);
+    EXPECT_EQ(manifest.skills, (std::map<std::string, std::string>{{"s", "v"}}));
+    EXPECT_EQ(manifest.encoded(), written) << "what is read is written back unchanged";
+
+    ConnectionManifest odd(parseJson(R"({"instructions":1,"servers":{"a":1},"gatewayServers":{},
+        "gatewayCLIDigest":[],"preserved":["own",2],"skills":{"s":"v","t":3},"adopted":"s"})"));
+    EXPECT_FALSE(odd.instructions);
+    EXPECT_EQ(odd.recordedServers(), json::object());
+    EXPECT_FALSE(odd.sharedServers()) << "an empty object records no shared server";
+    EXPECT_TRUE(odd.gatewayServers) << "yet marks gateway mode";
+    EXPECT_FALSE(odd.gatewayCLIDigest);
+    EXPECT_TRUE(odd.preserved.empty());
+    EXPECT_TRUE(odd.skills.empty());
+    EXPECT_TRUE(odd.adopted.empty());
+
+    EXPECT_FALSE(ConnectionManifest(json::array()).object);
+    EXPECT_THROW(ConnectionManifest::parse("3", JsonTop::container), JsonSyntaxError);
+    EXPECT_FALSE(ConnectionManifest::parse("3", JsonTop::anyValue).object);
 }

@@ -182,7 +182,10 @@ TEST_F(RepositoryImportTest, OffersTheServersOfARepository) {
         fs::create_directories(work / "folder" / "mcp.json");
         fs::create_symlink("../.mcp.json", work / "pkg" / "mcp.json");
     });
-    RepositoryImport import(GitHubSource("owner/servers"), Kind::mcps, {}, git);
+    std::vector<std::string> steps;
+    RepositoryImport import(GitHubSource("owner/servers"), Kind::mcps, {}, git,
+                            [&](std::string_view step) { steps.emplace_back(step); });
+    EXPECT_EQ(steps, std::vector<std::string>{"clone"});
     ASSERT_EQ(names(import), (std::vector<std::string>{"local", "pkg", "remote"}));
     EXPECT_EQ(import.choices()[0].id(), "mcps/local");
     EXPECT_EQ(import.choices()[0].kind(), Kind::mcps);

@@ -147,14 +147,17 @@ std::string AgentAuthentication::run(ToolRun kind, const std::vector<std::string
                   " mcp login " + arguments.back() + " no Terminal.");
 }
 
-std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const std::vector<Item>& items) const {
+std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const std::vector<Item>& items,
+                                                                         std::stop_token stop) const {
     std::map<std::string, AuthenticationStatus> result;
     if (items.empty()) return result;
 
     std::optional<std::string> codexAnswer;
     if (agent == Agent::codex && executable) {
         try {
-            codexAnswer = run(ToolRun::query, {"list", "--json"});
+            codexAnswer = run(ToolRun::query, {"list", "--json"}, stop);
+        } catch (const Cancelled&) {
+            throw;
         } catch (const std::exception&) {
             // Not reported: every server of this query reads as not verifiable.
         }
@@ -170,7 +173,9 @@ std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const 
             status = codexAnswer ? codexStatus(*codexAnswer, item, *endpoint) : AuthenticationStatus::failed;
         } else {
             try {
-                status = claudeStatus(run(ToolRun::query, {"get", item.name}), *endpoint);
+                status = claudeStatus(run(ToolRun::query, {"get", item.name}, stop), *endpoint);
+            } catch (const Cancelled&) {
+                throw;
             } catch (const std::exception&) {
                 status = AuthenticationStatus::pending;  // the tool does not know the server
             }
@@ -181,7 +186,7 @@ std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const 
 }
 
 void AgentAuthentication::login(const Item& item, std::stop_token stop) const {
-    std::map<std::string, AuthenticationStatus> states = statuses({item});
+    std::map<std::string, AuthenticationStatus> states = statuses({item}, stop);
     auto state = states.find(item.name);
     if (state == states.end() || state->second == AuthenticationStatus::pending ||
         state->second == AuthenticationStatus::unavailable || state->second == AuthenticationStatus::failed)

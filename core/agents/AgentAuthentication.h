@@ -45,10 +45,11 @@ struct AgentAuthentication {
                                                             const std::string& pathVariable);
 
     // The state of every item that is an MCP server with an OAuth endpoint, by name; other items are left out.
-    // Never throws: a missing tool or an unreadable answer is a state.
-    std::map<std::string, AuthenticationStatus> statuses(const std::vector<Item>& items) const;
-    // Runs the tool's login for a server it knows; the tool opens the browser itself. Throws a Failure. A stop
-    // request stops the tool at once and ends with Cancelled.
+    // Never throws but Cancelled, when a stop request ends a query: a missing tool or an unreadable answer is a state.
+    std::map<std::string, AuthenticationStatus> statuses(const std::vector<Item>& items,
+                                                         std::stop_token stop = {}) const;
+    // Runs the tool's login for a server it knows (asking its state first); the tool opens the browser itself.
+    // Throws a Failure. A stop request stops the tool at once and ends with Cancelled.
     void login(const Item& item, std::stop_token stop = {}) const;
 
 private:

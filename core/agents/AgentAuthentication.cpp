@@ -18,13 +18,9 @@ namespace {
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 AuthenticationStatus codexStatus(const std::string& output, const Item& item, const std::string& endpoint) {
-    json list;
-    try {
-        list = parseJson(output);
-    } catch (const JsonSyntaxError&) {
-        return AuthenticationStatus::failed;
-    }
-    if (!list.is_array()) return AuthenticationStatus::failed;
+    std::optional<json> answer = jsonValue(output);
+    if (!answer || !answer->is_array()) return AuthenticationStatus::failed;
+    const json& list = *answer;
     for (const json& entry : list)
         if (!entry.is_object()) return AuthenticationStatus::failed;
 

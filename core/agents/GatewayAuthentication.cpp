@@ -41,18 +41,14 @@ std::string errorMessage(const std::string& code, const std::string& server) {
 
 // A JSON object whose values are all strings, or none.
 std::optional<std::map<std::string, std::string>> stringObject(std::string_view text) {
-    try {
-        json value = parseJson(text);
-        if (!value.is_object()) return std::nullopt;
-        std::map<std::string, std::string> result;
-        for (const auto& [key, item] : value.items()) {
-            if (!item.is_string()) return std::nullopt;
-            result.emplace(key, item.get<std::string>());
-        }
-        return result;
-    } catch (const JsonSyntaxError&) {
-        return std::nullopt;
+    std::optional<json> value = jsonValue(text);
+    if (!value || !value->is_object()) return std::nullopt;
+    std::map<std::string, std::string> result;
+    for (const auto& [key, item] : value->items()) {
+        if (!item.is_string()) return std::nullopt;
+        result.emplace(key, item.get<std::string>());
     }
+    return result;
 }
 
 // Only an https address, or plain http to a loopback literal, and never one carrying credentials.

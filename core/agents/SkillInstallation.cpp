@@ -43,7 +43,7 @@ SkillInstallation SkillInstallation::plan(const LibraryHome& library, const fs::
             fileType(target) ? std::optional<std::string>(treeDigest(target)) : std::nullopt;
         const std::optional<std::string> want = found(wanted, name);
         const std::optional<std::string> last = found(recorded, name);
-        const Failure changedByHand("Skill local diferente em " + target.string());
+        const Failure changedByHand("Skill local diferente em " + target.string(), FailureKind::changedElsewhere);
         auto change = [&](std::optional<std::string> before, std::optional<std::string> after) {
             result.changes.push_back(Change{target, std::move(before), std::move(after), std::nullopt, source});
         };

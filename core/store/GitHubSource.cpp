@@ -13,7 +13,7 @@ namespace {
 const char* const usage = "Use autor/repositório, um link do GitHub ou npx skills add autor/repositório.";
 const std::string_view linkPrefix = "https://github.com/";
 
-[[noreturn]] void refuse() { throw Failure(usage); }
+[[noreturn]] void refuse() { throw Failure(usage, FailureKind::invalidInput); }
 
 // Split at every white-space character (line breaks included), empty words dropped.
 std::vector<std::string> words(std::string_view input) {

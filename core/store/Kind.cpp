@@ -58,7 +58,9 @@ void validateName(std::string_view name, Kind kind) {
     if (kind == Kind::skills && (name.find('_') != std::string_view::npos || name == "synced" ||
                                  name == "anthropic-skills"))
         valid = false;
-    if (!valid) throw Failure("Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.");
+    if (!valid)
+        throw Failure("Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.",
+                      FailureKind::invalidInput);
 }
 
 } // namespace quillbay

@@ -49,7 +49,8 @@ void LibraryHome::withLock(const std::function<void(const Locked&)>& body) const
     fs::path lock = home_ / ".lock";
     int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        if (errno == EEXIST) throw Failure("Biblioteca ocupada. Aguarde a outra operação e tente de novo.", FailureKind::busy);
+        if (errno == EEXIST)
+            throw Failure("Biblioteca ocupada. Aguarde a outra operação e tente de novo.", FailureKind::busy);
         throw Failure("Sem acesso de gravação em " + home_.string());
     }
     HeldLock::taken(lock);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/Library.h"
 #include "support/Failure.h"
+#include "support/Host.h"
 
 // Small helpers shared by the core's tests.
 #include <cstdio>
@@ -39,17 +39,6 @@ inline std::optional<FailureKind> failureKindOf(const std::function<void()>& act
         return failure.kind();
     }
     return std::nullopt;
-}
-
-// The operations that need the lock held, each run in a locked body of its own.
-inline std::optional<Item> loaded(const Library& library, Kind kind, std::string_view name) {
-    return library.locked([&](const LockedLibrary& held) { return held.load(kind, name); });
-}
-inline std::vector<Item> catalogOf(const Library& library, std::span<const Kind> kinds) {
-    return library.locked([&](const LockedLibrary& held) { return held.catalog(kinds); });
-}
-inline void saveAccess(const Library& library, Agent agent, const AgentAccess& settings) {
-    library.locked([&](const LockedLibrary& held) { held.saveAccess(agent, settings); });
 }
 
 // A private folder under the shared temporary folder, removed afterwards.

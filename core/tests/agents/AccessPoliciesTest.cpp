@@ -1,5 +1,5 @@
 #include "TemporaryLibrary.h"
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include "support/Failure.h"
 

@@ -1,7 +1,7 @@
 #include "agents/AgentAuthentication.h"
 #include "support/Cancelled.h"
 
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "library/Library.h"
 
 #include "TemporaryLibrary.h"
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

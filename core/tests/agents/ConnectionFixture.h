@@ -3,7 +3,7 @@
 // A library home and a fake user home in one private folder, with a stand-in helper program and
 // gateway tool. The library's host sees `environment`: the agents' folder variables are unset unless a test
 // sets them there.
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 #include "library/Library.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "TemporaryLibrary.h"
 #include "support/Cancelled.h"
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 #include "support/Failure.h"
 
 #include <gtest/gtest.h>

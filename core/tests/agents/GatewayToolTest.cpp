@@ -3,7 +3,7 @@
 
 #include "support/Failure.h"
 #include "support/Cancelled.h"
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "agents/LoginRoutes.h"
 
 #include "TemporaryLibrary.h"
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 #include "support/Failure.h"
 
 #include <gtest/gtest.h>

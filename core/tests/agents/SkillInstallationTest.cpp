@@ -2,7 +2,7 @@
 #include "agents/SkillInstallation.h"
 
 #include "TemporaryLibrary.h"
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include "store/Files.h"
 

@@ -3,7 +3,7 @@
 #include "store/SkillFolder.h"
 #include "support/Failure.h"
 
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

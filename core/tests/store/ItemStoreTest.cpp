@@ -1,6 +1,6 @@
 #include "library/Library.h"
 #include "support/Failure.h"
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

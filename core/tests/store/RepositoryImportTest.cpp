@@ -4,7 +4,7 @@
 #include "support/Failure.h"
 #include "support/Process.h"
 
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -114,7 +114,7 @@ std::vector<ImportChoice> RepositoryImport::discover(const fs::path& folder, Kin
 
 RepositoryImport::RepositoryImport(GitHubSource source, Kind kind, std::stop_token stop, const GitSettings& git,
                                    const GitProgress& progress, Host host)
-    : temporary_(createPrivateFolder(fs::temp_directory_path())), source_(std::move(source)) {
+    : temporary_(createPrivateFolder(host.temporaryFolder())), source_(std::move(source)) {
     try {
         if (progress) progress("clone");
         clone(source_, temporary_, GitRunner(git, std::move(host), stop));

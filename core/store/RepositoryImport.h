@@ -16,7 +16,7 @@ namespace quillbay {
 
 class RepositoryImport final {
 public:
-    // Clones `source` into `<temporary folder>/<UUID>/source`, removes the clone's Git data and discovers the
+    // Clones `source` into `<the host's temporary folder>/<UUID>/source`, removes the clone's Git data and discovers the
     // candidates of `kind`. Blocking: run it off the main thread. A stop request on `stop` ends the clone and
     // the discovery with Cancelled. Throws Failure (clone too slow, Git failing, nothing to offer, an
     // unreadable clone) or passes platform errors on; on any failure the temporary folder is gone.

@@ -24,6 +24,9 @@ struct Host {
 
     // One variable of environment(); none when it is not set.
     std::optional<std::string> variable(const std::string& name) const;
+    // The folder for temporary files, chosen as std::filesystem::temp_directory_path does (TMPDIR, TMP, TEMP,
+    // TEMPDIR, else /tmp) from environment(); throws std::filesystem::filesystem_error when it is no folder.
+    std::filesystem::path temporaryFolder() const;
 
     // A host with exactly this environment and, when given, a clock stopped at `at`; children start for real.
     static Host with(Environment environment, std::optional<Clock::time_point> at = std::nullopt);

@@ -92,7 +92,7 @@ protected:
     std::vector<std::string> leftovers() const { return listFolder(temp / "tmp"); }
 
     TempFolder temp;
-    ScopedEnv temporaryFolder{"TMPDIR", (temp / "tmp").string()};
+    Host host = Host::with({{"TMPDIR", (temp / "tmp").string()}});
     Environment testEnvironment;
     GitSettings git;
 };
@@ -126,7 +126,7 @@ TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
     fs::path temporary;
     {
         RepositoryImport import(GitHubSource("npx skills add https://github.com/owner/skills -s zeta"), Kind::skills,
-                                {}, git);
+                                {}, git, {}, host);
         temporary = import.temporary();
         EXPECT_EQ(import.source().repository(), "owner/skills");
         EXPECT_EQ(import.source().requested(), std::set<std::string>{"zeta"});
@@ -184,7 +184,7 @@ TEST_F(RepositoryImportTest, OffersTheServersOfARepository) {
     });
     std::vector<std::string> steps;
     RepositoryImport import(GitHubSource("owner/servers"), Kind::mcps, {}, git,
-                            [&](std::string_view step) { steps.emplace_back(step); });
+                            [&](std::string_view step) { steps.emplace_back(step); }, host);
     EXPECT_EQ(steps, std::vector<std::string>{"clone"});
     ASSERT_EQ(names(import), (std::vector<std::string>{"local", "pkg", "remote"}));
     EXPECT_EQ(import.choices()[0].id(), "mcps/local");
@@ -193,7 +193,7 @@ TEST_F(RepositoryImportTest, OffersTheServersOfARepository) {
     EXPECT_EQ(import.choices()[2].detail(), import.choices()[2].server()->summary());
 
     // The same repository has no skill to offer.
-    EXPECT_EQ(failureOf([&] { RepositoryImport(GitHubSource("owner/servers"), Kind::skills, {}, git); }), noSkill);
+    EXPECT_EQ(failureOf([&] { RepositoryImport(GitHubSource("owner/servers"), Kind::skills, {}, git, {}, host); }), noSkill);
     EXPECT_EQ(leftovers().size(), 1u) << "only the live import's folder";
 }
 
@@ -226,7 +226,7 @@ TEST_F(RepositoryImportTest, AFailedImportLeavesNothingBehind) {
         {"owner/plain", Kind::skills, empty, "Não foi possível ler o repositório."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(failureOf([&] { RepositoryImport(GitHubSource(c.repository), c.kind, {}, c.settings); }),
+        EXPECT_EQ(failureOf([&] { RepositoryImport(GitHubSource(c.repository), c.kind, {}, c.settings, {}, host); }),
                   c.message)
             << c.settings.program << " " << c.repository;
         EXPECT_TRUE(leftovers().empty()) << c.message;
@@ -242,7 +242,8 @@ TEST_F(RepositoryImportTest, ACancelledImportStopsGitAndRemovesItsFolder) {
         stop.request_stop();
     });
     auto started = std::chrono::steady_clock::now();
-    EXPECT_THROW(RepositoryImport(GitHubSource("owner/plain"), Kind::skills, stop.get_token(), hanging), Cancelled);
+    EXPECT_THROW(RepositoryImport(GitHubSource("owner/plain"), Kind::skills, stop.get_token(), hanging, {}, host),
+                 Cancelled);
     canceller.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_TRUE(leftovers().empty());
@@ -280,7 +281,7 @@ TEST_F(RepositoryImportTest, DiscoveryNeverEntersGitDataOrModulesNorFollowsLinks
 TEST_F(RepositoryImportTest, ASkillOfAReleasedImportCanNoLongerBeInstalled) {
     publish("owner/one", [](const fs::path& work) { writeText(work / "one" / "SKILL.md", skillText("one")); });
     std::optional<RepositoryImport> import;
-    import.emplace(GitHubSource("owner/one"), Kind::skills, std::stop_token{}, git);
+    import.emplace(GitHubSource("owner/one"), Kind::skills, std::stop_token{}, git, GitProgress{}, host);
     ImportChoice choice = import->choices().at(0);
     fs::path folder = choice.skill()->folder();
     import.reset();

@@ -3,7 +3,7 @@
 // How the access editor reads and changes an agent's draft policy. No widgets: the editor's
 // controls call these and write the result back to the agents page.
 #include "agents/ManagedGateway.h"
-#include "store/Library.h"
+#include "library/Library.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@ using namespace quillbay;
 AgentSetup AgentSetup::standard(const Library& library) {
   const InstallLayout& layout = InstallLayout::current();
   return AgentSetup{layout.mcpServer().toStdString(), layout.executable().toStdString(), runningAsAppImage(),
-                    GatewaySearch::standard(library.user()).folders};
+                    GatewaySearch::standard(library.user(), library.host()).folders};
 }
 
 AgentPageState::AgentPageState(Library library, AgentServices services, AgentSetup setup, QObject* parent)
@@ -133,7 +133,7 @@ void AgentPageState::preview(Agent agent, bool disconnect) {
   preparing_ = true;
   update();
   services_.tasks.run(
-      this, [&gateway = services_.gateway, tool = *tool](std::stop_token) { gateway.prepare(tool); },
+      this, [&gateway = services_.gateway, tool = *tool](std::stop_token stop) { gateway.prepare(tool, std::move(stop)); },
       [this, agent, disconnect, draft, gatewayCLI] {
         preparing_ = false;
         update();

@@ -4,7 +4,7 @@
 // review, and the operations that load, plan and apply off the main thread. Agents' files change
 // only through Library::apply of a plan the user reviewed.
 #include "agents/ManagedGateway.h"
-#include "store/Library.h"
+#include "library/Library.h"
 
 #include <QObject>
 #include <QString>

@@ -17,9 +17,9 @@ public:
   mutable int prepared = 0;
 
   std::optional<quillbay::ManagedGateway> bundled() const override { return shipped; }
-  void prepare(const quillbay::ManagedGateway& gateway) const override {
+  void prepare(const quillbay::ManagedGateway& gateway, std::stop_token stop) const override {
     ++prepared;
-    gateway.prepare();
+    gateway.prepare(std::move(stop));
   }
 };
 

@@ -1,7 +1,7 @@
 // The usage page analysing generated session logs of both agents (500 MB by default), offscreen:
 // the longest main-thread stall from the click on "Analisar uso" until the figures are painted, and
 // how long after the scan's own time the figures appear. Warm cache. Usage: usage_page_bench [megabytes]
-#include "store/Library.h"
+#include "library/Library.h"
 #include "usage/UsageFigures.h"
 #include "usage/UsageReport.h"
 #include "usage/UsageView.h"

@@ -2,7 +2,7 @@
 
 #include "agents/Agent.h"
 #include "store/Item.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/TaskRunner.h"
 #include "usage/UsageFigures.h"
 #include "usage/UsageReport.h"

@@ -31,7 +31,8 @@ TEST(Format, DatesBySkeletonInTheLocaleAndZone) {
 }
 
 TEST(Format, DatesInTheDefaultZoneFollowItWhenItChanges) {
-    UsageTime time = testing::at("2026-12-19T14:05:30Z");
+    using namespace std::chrono;
+    system_clock::time_point time = sys_days{2026y / 12 / 19} + 14h + 5min + 30s;
     std::unique_ptr<icu::TimeZone> before(icu::TimeZone::createDefault());
     icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
     EXPECT_EQ(format::date(time, "dMMMjmm", "pt_BR"), "19 de dez., 14:05");

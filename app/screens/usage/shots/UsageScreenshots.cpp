@@ -139,9 +139,9 @@ Item item(Kind kind, const std::string& name) {
 }
 
 // The page as the window holds it: on paper, inside the window's margins.
-class Host : public QWidget {
+class PageHost : public QWidget {
 public:
-  explicit Host(QWidget* page) {
+  explicit PageHost(QWidget* page) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 24, 32, 24);
     layout->addWidget(page);
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
                                 item(Kind::skills, "review"),     item(Kind::mcps, "notion")};
   ThreadTaskRunner tasks;
   auto* view = new UsageView(Library(home / ".quillbay", home), items, tasks);
-  Host host(view);
+  PageHost host(view);
   host.resize(900, 702);
   host.show();
   settle();
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
 
   view->actionButton()->click();
   save(&host, folder, "2-progress");
-  QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000);
+  if (!QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000)) return 1;
   settle();
   save(&host, folder, "3-report");
 
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
   host.resize(900, 702);
   view->state().setDays(30);
   view->actionButton()->click();
-  QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000);
+  if (!QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000)) return 1;
   settle();
   save(&host, folder, "6-thirty-days");
 
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
   fs::remove_all(home / ".codex");
   view->state().setAgent(Agent::codex);
   view->actionButton()->click();
-  QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000);
+  if (!QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000)) return 1;
   settle();
   save(&host, folder, "7-empty");
 

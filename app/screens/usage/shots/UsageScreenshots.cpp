@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace quillbay;
@@ -190,7 +191,12 @@ int main(int argc, char** argv) {
                                 item(Kind::mcps, "linear"),       item(Kind::mcps, "cloudflare-docs"),
                                 item(Kind::skills, "review"),     item(Kind::mcps, "notion")};
   ThreadTaskRunner tasks;
-  auto* view = new UsageView(Library(home / ".quillbay", home), items, tasks);
+  // The scan waits a little first, so the progress text can be pictured.
+  auto* view = new UsageView(Library(home / ".quillbay", home), items, tasks,
+                             [](const Library& library, int days, std::optional<Agent> agent, std::stop_token stop) {
+                               std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                               return library.usage(days, agent, std::move(stop));
+                             });
   PageHost host(view);
   host.resize(900, 702);
   host.show();

@@ -1,39 +1,17 @@
 #pragma once
 
-// Test stand-ins for the usage page: a task runner stepped by hand and a small hand-made report.
-#include "support/TaskRunner.h"
+// Test stand-ins for the usage page: the window's task runner stepped by hand and a small hand-made
+// report.
+#include "Fakes.h"
 #include "usage/Timestamp.h"
 #include "usage/UsageReport.h"
 #include "usage/UsageWindow.h"
 #include "store/Item.h"
 
-#include <deque>
 #include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-// Keeps every task until the test runs it: the work on the calling thread, then the delivery.
-class ManualTaskRunner : public TaskRunner {
-public:
-  int queued() const { return static_cast<int>(queue_.size()); }
-  bool runNext() {
-    if (queue_.empty()) return false;
-    auto [work, deliver] = std::move(queue_.front());
-    queue_.pop_front();
-    work();
-    deliver();
-    return true;
-  }
-
-protected:
-  void schedule(std::function<void()> work, std::function<void()> deliver) override {
-    queue_.emplace_back(std::move(work), std::move(deliver));
-  }
-
-private:
-  std::deque<std::pair<std::function<void()>, std::function<void()>>> queue_;
-};
 
 namespace usage_testing {
 

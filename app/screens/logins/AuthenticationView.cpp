@@ -91,6 +91,8 @@ AuthenticationView::AuthenticationView(Library library, std::vector<Item> server
   ActionStyle::setSymbol(verify_, QStringLiteral("arrow.clockwise"));
   connect(verify_, &QPushButton::clicked, state_, &AuthenticationState::verify);
   header->addWidget(verify_, 0, Qt::AlignVCenter);
+  // The progress text takes the button's place without moving the page below it.
+  progress_->setMinimumHeight(verify_->sizeHint().height());
   page->addLayout(header);
 
   auto* explanation = new ToneLabel(QString(), ToneLabel::Tone::muted);
@@ -165,10 +167,13 @@ void AuthenticationView::setServers(std::vector<Item> servers) {
 }
 
 void AuthenticationView::rebuildRows() {
-  for (SharedRow* row : rows_) row->deleteLater();
   rows_.clear();
   while (QLayoutItem* item = cardLayout_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->setParent(nullptr);
+      widget->deleteLater();
+    }
     delete item;
   }
   const std::vector<Item>& servers = state_->servers();
@@ -181,7 +186,12 @@ void AuthenticationView::rebuildRows() {
 }
 
 void AuthenticationView::rebuildGroups() {
-  for (DirectLogins* group : groups_) group->deleteLater();
+  // Out of the page at once; deleted later, since one of them may be sending the signal that got here.
+  for (DirectLogins* group : groups_) {
+    group->hide();
+    group->setParent(nullptr);
+    group->deleteLater();
+  }
   groups_.clear();
   for (DirectLoginsState* group : state_->groups()) {
     auto* view = new DirectLogins(*group, content_);

@@ -70,9 +70,14 @@ AuthenticationView::AuthenticationView(Library library, std::vector<Item> server
                                        LoginServices services, QWidget* parent)
     : QWidget(parent), state_(new AuthenticationState(std::move(library), std::move(servers), services, this)) {
   state_->setWorking(working);
+  // The cards' shadow margins (5) and the list's inset (3) bring their edges in line with the text above.
   auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(24, 20, 24, 0);
+  page->setContentsMargins(16, 20, 16, 0);
   page->setSpacing(16);
+  auto* top = new QVBoxLayout;
+  top->setContentsMargins(8, 0, 8, 0);
+  top->setSpacing(16);
+  page->addLayout(top);
 
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
@@ -93,7 +98,7 @@ AuthenticationView::AuthenticationView(Library library, std::vector<Item> server
   header->addWidget(verify_, 0, Qt::AlignVCenter);
   // The progress text takes the button's place without moving the page below it.
   progress_->setMinimumHeight(verify_->sizeHint().height());
-  page->addLayout(header);
+  top->addLayout(header);
 
   auto* explanation = new ToneLabel(QString(), ToneLabel::Tone::muted);
   explanation->setObjectName(QStringLiteral("explanation"));
@@ -101,14 +106,14 @@ AuthenticationView::AuthenticationView(Library library, std::vector<Item> server
   explanation->setSpacedText(QStringLiteral("Entre uma vez por serviço neste computador. Os agentes indicados "
                                             "compartilham a conta e mantêm suas permissões individuais."),
                              3);
-  page->addWidget(explanation);
+  top->addWidget(explanation);
 
   problem_ = new Notice(QString(), false);
   problem_->setObjectName(QStringLiteral("problemNotice"));
-  page->addWidget(problem_);
+  top->addWidget(problem_);
   message_ = new Notice(QString(), true);
   message_->setObjectName(QStringLiteral("messageNotice"));
-  page->addWidget(message_);
+  top->addWidget(message_);
 
   empty_ = new EmptyState(QStringLiteral("Nenhum servidor HTTP sem token"), QStringLiteral("powerplug"),
                           QStringLiteral("Servidores locais ou com token usam as variáveis de ambiente do agente."));
@@ -120,7 +125,7 @@ AuthenticationView::AuthenticationView(Library library, std::vector<Item> server
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   content_ = new QWidget;
   content_->setAutoFillBackground(false);
   auto* list = new QVBoxLayout(content_);

@@ -78,25 +78,29 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->viewport()->setAutoFillBackground(false);
   page->addWidget(scroll);
 
   stack_ = new QWidget;
   stack_->setObjectName(QStringLiteral("syncContent"));
   auto* stack = new QVBoxLayout(stack_);
-  stack->setContentsMargins(24, 20, 24, 24);
+  // The cards' shadow margins (5) bring their edges in line with the texts, which are inset by as much.
+  const QMargins shadow = RaisedSurface::shadowMargins();
+  stack->setContentsMargins(24 - shadow.left(), 20, 24 - shadow.right(), 24);
   stack->setSpacing(18);
   scroll->setWidget(stack_);
 
   auto* title = new ToneLabel(QStringLiteral("Repositório Git"));
   title->setFont(textFont(TextStyle::title2, QFont::DemiBold));
+  title->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
   stack->addWidget(title);
   auto* intro = new ToneLabel;
   intro->setFont(textFont(TextStyle::body));
   intro->setSpacedText(QStringLiteral("Use um repositório privado exclusivo da biblioteca. Configure o mesmo endereço "
                                       "no computador e no servidor."),
                        3);
+  intro->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
   stack->addWidget(intro);
 
   QVBoxLayout* remoteLayout = nullptr;
@@ -141,9 +145,13 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
 
   notice_ = new Notice(QString(), false);
   notice_->setObjectName(QStringLiteral("notice"));
-  stack->addWidget(notice_);
+  auto* noticeRow = new QVBoxLayout;
+  noticeRow->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
+  noticeRow->addWidget(notice_);
+  stack->addLayout(noticeRow);
 
   auto* actions = new QHBoxLayout;
+  actions->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
   actions->setSpacing(10);
   progress_ = new ProgressLine(QStringLiteral("Sincronizando…"));
   progress_->setObjectName(QStringLiteral("progress"));

@@ -29,6 +29,8 @@ AuthenticationState::AuthenticationState(Library library, std::vector<Item> serv
     : QObject(parent), library_(std::move(library)), servers_(std::move(servers)), services_(services) {}
 
 AuthenticationState::~AuthenticationState() {
+  // Nobody is left to finish the login in the browser for: the tool is stopped.
+  login_.cancel();
   bool groupLogin = false;
   for (DirectLoginsState* group : groups_) groupLogin = groupLogin || group->loginRunning();
   if (loginRunning_ || groupLogin) emit workingChanged(false);
@@ -232,11 +234,12 @@ void AuthenticationState::login(const Item& server) {
     setWorking(false);
     emit changed();
   };
-  services_.tasks.run(
+  login_ = services_.tasks.run(
       this,
-      [client = client->second, server, opener](std::stop_token) {
+      [client = client->second, server, opener](std::stop_token stop) {
         // Called by the login on this worker thread; the opener hops to the main thread itself.
-        return client.login(server, [opener](const std::string& url) { return opener->open(QString::fromStdString(url)); });
+        return client.login(
+            server, [opener](const std::string& url) { return opener->open(QString::fromStdString(url)); }, stop);
       },
       [this, done, name = server.name](GatewayLoginStatus status) {
         statuses_[name] = status;

@@ -4,7 +4,9 @@
 #include "agents/GatewayLoginStatus.h"
 #include "agents/LoginRoutes.h"
 #include "store/Item.h"
-#include "store/Library.h"
+#include "library/Library.h"
+
+#include "support/TaskRunner.h"
 
 #include <QObject>
 #include <QString>
@@ -18,7 +20,6 @@
 
 class DirectLoginsState;
 class Settings;
-class TaskRunner;
 class UrlOpener;
 
 // What the logins page needs of the outside world. Every service outlives the page and the tasks it
@@ -127,6 +128,7 @@ private:
   bool working_ = false;
   bool started_ = false;
   bool loginRunning_ = false;
+  TaskHandle login_;
   quint64 run_ = 0;  // the refresh whose results are wanted; older runs' results are dropped
   std::vector<DirectLoginsState*> groups_;
 };

@@ -3,7 +3,7 @@
 #include "agents/Agent.h"
 #include "agents/AuthenticationStatus.h"
 #include "store/Item.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/TaskRunner.h"
 
 #include <QObject>

@@ -5,7 +5,7 @@
 // in the user's ~/.local/bin, the first place their search looks).
 #include "agents/Agent.h"
 #include "store/Item.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "store/ServerConfig.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 // A library in a private temporary folder and a local bare repository to synchronise it with.
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/Process.h"
 
 #include <QTemporaryDir>

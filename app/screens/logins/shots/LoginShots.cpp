@@ -6,6 +6,7 @@
 #include "logins/DirectLoginsState.h"
 
 #include "LoginWorld.h"
+#include "ShotApplication.h"
 #include "agents/ManagedGateway.h"
 #include "kit/Kit.h"
 #include "support/DesktopUrlOpener.h"
@@ -26,19 +27,11 @@ using Direct = LoginWorld::Direct;
 namespace {
 
 template <typename Condition>
-void serveUntil(Condition condition, int milliseconds = 15000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+void serveUntil(Condition condition) {
+  ShotApplication::serveUntil(condition, 15000);
 }
 
-void save(QWidget& widget, const QString& path) {
-  widget.grab().save(path);
-  std::cout << path.toStdString() << "\n";
-}
+void save(QWidget& widget, const QString& path) { ShotApplication::save(widget, path); }
 
 } // namespace
 
@@ -47,14 +40,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: logins-shots <folder>\n";
     return 64;
   }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  QApplication::setOrganizationName(QStringLiteral("Quillbay"));
-  QApplication::setApplicationName(QStringLiteral("Quillbay"));
-  QApplication app(argc, argv);
-  Kit::install();
-  pinFontFamily();
+  ShotApplication application(argc, argv);
   const QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
 
@@ -107,7 +93,6 @@ int main(int argc, char** argv) {
     // A login under way: the header's text, the row's progress and the disabled list.
     page.resize(880, 700);
     page.setWorking(true);
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     save(page, folder + "/logins-working-" + suffix + ".png");
     page.setWorking(false);
 

@@ -46,6 +46,17 @@ protected:
     settings.setValue(QString::fromStdString(gatewaySettingKey(agent)), QString::fromStdString(world.gateway().string()));
   }
 
+  // notion shared by Claude Code through the gateway, whose tool reports `state`, then `afterLogin` after a login.
+  Item sharedNotion(const std::string& state, const std::string& authorize = "https://auth.example.com/authorize",
+                    const std::string& afterLogin = "connected") {
+    Item notion = world.server("notion", notionUrl);
+    world.writeGateway({{"notion", state}}, authorize, afterLogin);
+    world.access(true, false);
+    world.sharedManifest(Agent::claude, {notion});
+    rememberGateway(Agent::claude);
+    return notion;
+  }
+
   std::unique_ptr<AuthenticationState> page(std::vector<Item> servers, TaskRunner& tasks) {
     return std::make_unique<AuthenticationState>(world.library, std::move(servers),
                                                  LoginServices{tasks, recording.opener, settings});
@@ -63,12 +74,8 @@ protected:
 };
 
 TEST_F(AuthenticationStateTest, AServerSharedByClaudeCodeIsDirectForCodex) {
-  Item notion = world.server("notion", notionUrl);
-  world.writeGateway({{"notion", "connected"}}, "https://auth.example.com/authorize");
-  world.access(true, false);
-  world.sharedManifest(Agent::claude, {notion});
+  Item notion = sharedNotion("connected");
   world.directManifest(Agent::codex);
-  rememberGateway(Agent::claude);
 
   auto state = page({notion});
   EXPECT_FALSE(state->checking());
@@ -179,11 +186,7 @@ TEST_F(AuthenticationStateTest, AFailedRoutingIsThePageProblem) {
 }
 
 TEST_F(AuthenticationStateTest, ASharedLoginOpensTheAuthorizationOnceOnTheMainThread) {
-  Item notion = world.server("notion", notionUrl);
-  world.writeGateway({{"notion", "disconnected"}}, "https://auth.example.com/authorize?state=a%20b");
-  world.access(true, false);
-  world.sharedManifest(Agent::claude, {notion});
-  rememberGateway(Agent::claude);
+  Item notion = sharedNotion("disconnected", "https://auth.example.com/authorize?state=a%20b");
   auto state = page({notion});
   state->start();
   ASSERT_TRUE(settle(*state));
@@ -240,11 +243,7 @@ TEST_F(AuthenticationStateTest, AnAuthorizationThatCannotBeOpenedEndsTheLogin) {
 }
 
 TEST_F(AuthenticationStateTest, ALoginThatDoesNotEndConnectedIsNotConfirmed) {
-  Item notion = world.server("notion", notionUrl);
-  world.writeGateway({{"notion", "disconnected"}}, "https://auth.example.com/authorize", "inactive");
-  world.access(true, false);
-  world.sharedManifest(Agent::claude, {notion});
-  rememberGateway(Agent::claude);
+  Item notion = sharedNotion("disconnected", "https://auth.example.com/authorize", "inactive");
   auto state = page({notion});
   state->start();
   ASSERT_TRUE(settle(*state));
@@ -255,12 +254,8 @@ TEST_F(AuthenticationStateTest, ALoginThatDoesNotEndConnectedIsNotConfirmed) {
 }
 
 TEST_F(AuthenticationStateTest, ANewerRefreshDropsWhatTheOlderOneBrings) {
-  Item notion = world.server("notion", notionUrl);
-  world.writeGateway({{"notion", "connected"}}, "https://auth.example.com/authorize");
-  world.access(true, false);
-  world.sharedManifest(Agent::claude, {notion});
+  Item notion = sharedNotion("connected");
   world.directManifest(Agent::codex);
-  rememberGateway(Agent::claude);
 
   ManualTaskRunner tasks;
   auto state = page({notion}, tasks);
@@ -391,11 +386,7 @@ TEST_F(AuthenticationStateTest, WithoutTheAgentsToolEveryServerIsUnavailable) {
 }
 
 TEST_F(AuthenticationStateTest, APageGoneDuringItsLoginHandsTheWorkingFlagBack) {
-  Item notion = world.server("notion", notionUrl);
-  world.writeGateway({{"notion", "disconnected"}}, "https://auth.example.com/authorize");
-  world.access(true, false);
-  world.sharedManifest(Agent::claude, {notion});
-  rememberGateway(Agent::claude);
+  Item notion = sharedNotion("disconnected");
   ManualTaskRunner tasks;
   auto state = page({notion}, tasks);
   state->start();

@@ -2,6 +2,7 @@
 // failed, in the light and the dark appearance. Usage: sync-shots <folder>
 #include "sync/SyncView.h"
 
+#include "ShotApplication.h"
 #include "kit/Kit.h"
 #include "support/Process.h"
 #include "support/Settings.h"
@@ -21,21 +22,7 @@ using namespace quillbay;
 
 namespace {
 
-template <typename Condition>
-void serveUntil(Condition condition, int milliseconds = 60000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-}
-
-void save(QWidget& widget, const QString& path) {
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-  widget.grab().save(path);
-  std::cout << path.toStdString() << "\n";
-}
+void save(QWidget& widget, const QString& path) { ShotApplication::save(widget, path); }
 
 void type(SyncView& view, const QString& text) {
   auto* field = view.findChild<QLineEdit*>("remoteField");
@@ -50,14 +37,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: sync-shots <folder>\n";
     return 64;
   }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  QApplication::setOrganizationName(QStringLiteral("Quillbay"));
-  QApplication::setApplicationName(QStringLiteral("Quillbay"));
-  QApplication app(argc, argv);
-  Kit::install();
-  pinFontFamily();
+  ShotApplication application(argc, argv);
   const QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
 
@@ -95,13 +75,13 @@ int main(int argc, char** argv) {
     save(*page.confirmation(), folder + "/sync-confirm-" + suffix + ".png");
     page.confirmation()->accept();
     save(page, folder + "/sync-running-" + suffix + ".png");
-    serveUntil([&] { return !page.busy(); });
+    ShotApplication::serveUntil([&] { return !page.busy(); });
     settings.setValue("automaticSync", true);
     save(page, folder + "/sync-done-" + suffix + ".png");
 
     type(page, QString::fromStdString((root / "missing.git").string()));
     page.state().sync();
-    serveUntil([&] { return !page.busy(); });
+    ShotApplication::serveUntil([&] { return !page.busy(); });
     save(page, folder + "/sync-failed-" + suffix + ".png");
   }
   return 0;

@@ -368,6 +368,33 @@ TEST_F(AuthenticationStateTest, DirectGroupsLoadOnEachOpeningAndLogIn) {
   EXPECT_FALSE(state->groups()[1]->problem());
 }
 
+TEST_F(AuthenticationStateTest, CodexsOwnStatesAndAFailedQuery) {
+  Item notion = world.server("notion", notionUrl);
+  Item linear = world.server("linear", linearUrl);
+  world.access(false, false);
+  world.directManifest(Agent::codex);
+  world.writeCodex({{"notion", {notionUrl, Direct::authenticated}}});
+  auto state = page({notion, linear});
+  state->start();
+  ASSERT_TRUE(settle(*state));
+  DirectLoginsState* codex = state->groups().front();
+  codex->setExpanded(true);
+  ASSERT_TRUE(waitFor([&] { return codex->states().size() == 2; }, 15000));
+  EXPECT_EQ(codex->statusLine(notion), "OAuth configurado");
+  EXPECT_TRUE(codex->statusAuthenticated(notion));
+  EXPECT_EQ(codex->action(notion).title, "Renovar login");
+  EXPECT_EQ(codex->statusLine(linear), "Aplique em Agentes");
+
+  // Each opening asks again; a query that fails leaves every server unverifiable, with no button.
+  world.breakCodex();
+  codex->setExpanded(false);
+  codex->setExpanded(true);
+  EXPECT_EQ(codex->statusLine(notion), "Verificando…");
+  ASSERT_TRUE(waitFor([&] { return codex->states().size() == 2; }, 15000));
+  EXPECT_EQ(codex->statusLine(notion), "Não foi possível verificar");
+  EXPECT_EQ(codex->action(notion).kind, DirectLoginsState::Action::Kind::nothing);
+}
+
 TEST_F(AuthenticationStateTest, WithoutTheAgentsToolEveryServerIsUnavailable) {
   Item notion = world.server("notion", notionUrl);
   world.access(false, false);

@@ -115,6 +115,9 @@ public:
     executable(root() / "user" / ".local" / "bin" / "codex", script);
   }
 
+  // Codex's tool failing every query.
+  void breakCodex() { executable(root() / "user" / ".local" / "bin" / "codex", "#!/bin/sh\nexit 1\n"); }
+
   QTemporaryDir folder;
   quillbay::Library library;
 

@@ -115,6 +115,7 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   remote_->setAccessibleName(QStringLiteral("Repositório remoto"));
   remote_->setClearButtonEnabled(false);
   remote_->setMinimumHeight(30);
+  remote_->setTextMargins(6, 0, 6, 0);
   remoteLayout->addWidget(remote_);
   connect(remote_, &QLineEdit::textEdited, state_, &SyncState::setRemote);
   auto* remoteHint = new ToneLabel(QStringLiteral("Requer Git e acesso já autorizado. Não inclua credenciais na URL."),

@@ -41,7 +41,7 @@ TaskRunner& sharedTaskRunner() {
   return *runner;
 }
 
-// Text outside the cards lines up with the cards' edges, not with their shadows.
+// Text and controls outside the cards line up with the cards' edges, not with their shadows.
 template <typename W>
 W* inset(W* widget) {
   const QMargins shadow = RaisedSurface::shadowMargins();
@@ -175,7 +175,7 @@ void UsageView::build() {
 QWidget* UsageView::buildControls() {
   controls_ = new QWidget(this);
   auto* row = new QHBoxLayout(controls_);
-  row->setContentsMargins(0, 0, 0, 0);
+  inset(row);
   row->setSpacing(12);
 
   QList<ChoiceBar::Segment> segments;
@@ -259,6 +259,7 @@ QWidget* UsageView::buildResults() {
   layout->setSpacing(18);
 
   auto* header = new QHBoxLayout();
+  inset(header);
   header->setSpacing(8);
   filesCaption_ = textLabel(QString(), TextStyle::body, results_, &Color::muted);
   header->addWidget(filesCaption_);
@@ -277,7 +278,9 @@ QWidget* UsageView::buildResults() {
 
   partial_ = new Notice(QStringLiteral("Análise parcial. Alguns arquivos ou registros foram ignorados."), false,
                         results_);
-  layout->addWidget(partial_);
+  auto* noticeRow = inset(new QVBoxLayout());
+  noticeRow->addWidget(partial_);
+  layout->addLayout(noticeRow);
 
   body_ = new QStackedWidget(results_);
   empty_ = new QWidget(body_);
@@ -304,7 +307,8 @@ QWidget* UsageView::buildResults() {
   auto* figures = new QWidget();
   figures->setAutoFillBackground(false);
   figuresLayout_ = new QVBoxLayout(figures);
-  figuresLayout_->setContentsMargins(2, 2, 2, 2);
+  // The cards' shadow margins keep their shadows clear of the scroll area's edges.
+  figuresLayout_->setContentsMargins(0, 0, 0, 2);
   figuresLayout_->setSpacing(14);
 
   auto* metricsRow = new QHBoxLayout();

@@ -95,14 +95,20 @@ private:
 } // namespace
 
 json parseJson(std::string_view text, JsonTop top) {
+    // nlohmann's reader takes a NUL byte for the end of the input and would accept whatever
+    // follows it unread. A NUL is never valid JSON (not even inside a string), so read the text
+    // before the first one: an error there comes first, and otherwise reading stops at the NUL.
+    std::size_t nul = text.find('\0');
+    std::string_view read = text.substr(0, nul);
     json value;
     Reader reader(value);
     // The position is the 1-based index of the last character read: where reading stopped.
-    if (!json::sax_parse(text.begin(), text.end(), &reader)) {
+    if (!json::sax_parse(read.begin(), read.end(), &reader)) {
         // The text read so far was valid, so the first bracket one level too deep is where reading stopped.
-        if (reader.tooDeep) throw errorAt(text, tooDeep(text).value_or(0));
-        throw errorAt(text, reader.stoppedAt == 0 ? 0 : reader.stoppedAt - 1);
+        if (reader.tooDeep) throw errorAt(text, tooDeep(read).value_or(0));
+        throw errorAt(text, std::min(reader.stoppedAt == 0 ? 0 : reader.stoppedAt - 1, nul));
     }
+    if (nul != std::string_view::npos) throw errorAt(text, nul);
     if (top == JsonTop::container && !value.is_object() && !value.is_array()) throw errorAt(text, valueStart(text));
     return value;
 }

@@ -5,6 +5,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace quillbay {
 
@@ -60,6 +61,81 @@ json converted(const ::toml::node& node) {
     throw Failure(conflict);  // dates and times have no map value
 }
 
+bool isKeyStart(char c) { return isBareKey(std::string(1, c)) || c == '"' || c == '\''; }
+
+// The end of the string that opens at `i` (after its closing quote), or text.size().
+std::size_t stringEnd(std::string_view text, std::size_t i) {
+    char quote = text[i];
+    bool basic = quote == '"';
+    std::string_view triple = basic ? "\"\"\"" : "'''";
+    if (text.substr(i, 3) == triple) {
+        // A closing run may hold up to two quotes of the content before the three.
+        for (std::size_t j = i + 3; j < text.size(); ++j) {
+            if (basic && text[j] == '\\') ++j;
+            else if (text.substr(j, 3) == triple) {
+                std::size_t end = j + 3;
+                for (int extra = 0; extra < 2 && end < text.size() && text[end] == quote; ++extra) ++end;
+                return end;
+            }
+        }
+        return text.size();
+    }
+    for (std::size_t j = i + 1; j < text.size() && text[j] != '\n'; ++j) {
+        if (basic && text[j] == '\\') ++j;
+        else if (text[j] == quote) return j + 1;
+    }
+    return text.size();
+}
+
+// The TOML reader assumes away some invalid texts, whatever its build: a non-ASCII character
+// outside strings and comments, a table header that does not open with a key ("[#"), a '}'
+// inside a list ("a = [}]"). Depending on how the library was compiled these reach an
+// unreachable branch or a failed assertion, so such text is refused before it is read. Only
+// text that is not TOML is refused; what is left for the reader to judge may still be invalid.
+bool readerCanTake(std::string_view text) {
+    std::vector<char> open;  // '[' lists and '{' inline tables, innermost last
+    bool lineStart = true;   // no statement yet on this line, outside any value
+    bool inHeader = false;
+    for (std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; i < text.size();) {
+        char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = stringEnd(text, i);
+            lineStart = false;
+            continue;
+        }
+        if (c == '#') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+        if (c == '\n') {
+            lineStart = open.empty() && !inHeader;
+        } else if (c == '[' && lineStart) {
+            std::size_t k = i + 1;
+            if (k < text.size() && text[k] == '[') ++k;
+            while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+            if (k == text.size() || !(isKeyStart(text[k]) || text[k] == ']')) return false;
+            inHeader = true;
+            lineStart = false;
+            i = k;
+            continue;
+        } else if (c == ']' && inHeader) {
+            inHeader = false;
+            if (i + 1 < text.size() && text[i + 1] == ']') ++i;
+        } else if (c == '[' || c == '{') {
+            if (inHeader) return false;
+            open.push_back(c);
+        } else if (c == ']' || c == '}') {
+            if (open.empty() || open.back() != (c == ']' ? '[' : '{')) return false;
+            open.pop_back();
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+            lineStart = false;
+        }
+        ++i;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string toml(const ServerEntries& servers) {
@@ -72,6 +148,7 @@ std::string toml(const ServerEntries& servers) {
 }
 
 ServerEntries codexServers(std::string_view text) {
+    if (!readerCanTake(text)) throw Failure(conflict);
     ::toml::table document;
     try {
         document = ::toml::parse(text);

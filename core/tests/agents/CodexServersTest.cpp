@@ -77,3 +77,36 @@ TEST(CodexServers, ManagedTablesReadBackBesideTheUserTables) {
     EXPECT_EQ(removed.text, user);
     EXPECT_EQ(codexServers(removed.text).size(), 1u);
 }
+
+// Texts the TOML reader assumes never happen (an unreachable branch, failed assertions,
+// depending on how it was built) are refused before it reads them; TOML around them still reads.
+TEST(CodexServers, TextTheReaderAssumesAwayIsRefusedFirst) {
+    const std::string refused[] = {
+        "é = 1", "[té]", "a = 1 é", " é", "a = [ é ]", "a = {é=1}", "a = 19é", "a=1\xC2\xA0", "a = 1\xFF",
+        "[#", "[[#", "[ #", "[=", "[.", "[\n",
+        "a = [}]", "a = [1,}]", "a = [ # c\n }]", "a = [[}]]", "a = {b=[}]}",
+        "[a]\n[b.[c]]",
+    };
+    for (const std::string& text : refused) {
+        try {
+            codexServers(text);
+            ADD_FAILURE() << "read: " << text;
+        } catch (const Failure& error) {
+            EXPECT_STREQ(error.what(), "Conflito no config.toml. Verifique nomes duplicados no Codex.") << text;
+        }
+    }
+
+    const std::string read = "\xEF\xBB\xBF# comentário é\n"
+                             "title = \"é \\\" ] } [ #\"\n"
+                             "lit = 'ação ]'\n"
+                             "ml = \"\"\"\nlinha é \"\" ]\n[x]\n\"\"\"\"\n"
+                             "mll = '''\n[#\n''''\n"
+                             "list = [\n  1, # é\n  [2, 3],\n  { k = \"}\" },\n]\n"
+                             "[\"tabela é\".sub]\n"
+                             "[[ lista ]]\r\n"
+                             "[mcp_servers.\"s é\"]\n"
+                             "command = \"npx\" # fica é\n";
+    ServerEntries servers = codexServers(read);
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(servers.at("s é").at("command"), "npx");
+}

@@ -181,7 +181,8 @@ AgentPlan Library::plan(Agent agent, const fs::path& helper, bool disconnect, co
 
         // The agent's own servers: everything outside what this system recorded.
         const std::optional<std::string> oldToml = textMember(oldManifest, "toml");
-        json claudeConfiguration;
+        KeptJson claudeFile;
+        json& claudeConfiguration = claudeFile.value;
         json existing = json::object();
         if (agent == Agent::codex) {
             std::string configurationText = utf8Text(configurationBytes);
@@ -189,8 +190,12 @@ AgentPlan Library::plan(Agent agent, const fs::path& helper, bool disconnect, co
                 oldToml ? section(configurationText, *oldToml, std::nullopt, false).text : configurationText;
             for (auto& [name, entry] : codexServers(outside)) existing[name] = entry;
         } else {
-            claudeConfiguration = parseJson(configurationBytes ? *configurationBytes : "{}");
+            claudeFile = parseJsonKeeping(configurationBytes ? *configurationBytes : "{}");
             if (!claudeConfiguration.is_object()) throw Failure(invalidClaude);
+            // Writing the file back would keep only one of the values.
+            if (claudeFile.repeatedKey)
+                throw Failure("Não é possível regravar " + files.configuration.string() + " sem perder um valor: a chave \"" +
+                              *claudeFile.repeatedKey + "\" aparece duas vezes no mesmo objeto. Corrija o arquivo e tente de novo.");
             if (const json* servers = member(claudeConfiguration, "mcpServers")) {
                 if (!servers->is_object()) throw Failure(invalidClaude);
                 existing = *servers;
@@ -271,7 +276,7 @@ AgentPlan Library::plan(Agent agent, const fs::path& helper, bool disconnect, co
             manifest["servers"] = managed;
             const json* recorded = member(oldManifest, "servers");
             if (!recorded || *recorded != managed)
-                replace(files.configuration, configurationBytes, prettyJson(claudeConfiguration) + "\n");
+                replace(files.configuration, configurationBytes, prettyJsonKeeping(claudeConfiguration, claudeFile) + "\n");
         } else {
             ServerEntries entries;
             for (const auto& [name, entry] : managed.items()) entries[name] = entry;

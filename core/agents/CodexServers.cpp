@@ -92,13 +92,18 @@ std::size_t stringEnd(std::string_view text, std::size_t i) {
 // inside a list ("a = [}]"). Depending on how the library was compiled these reach an
 // unreachable branch or a failed assertion, so such text is refused before it is read. Only
 // text that is not TOML is refused; what is left for the reader to judge may still be invalid.
+// A quote opens a string only where a key or value may start: glued to a bare word ("1x\"é\"")
+// the reader takes it for part of the word, so that is refused too.
 bool readerCanTake(std::string_view text) {
     std::vector<char> open;  // '[' lists and '{' inline tables, innermost last
     bool lineStart = true;   // no statement yet on this line, outside any value
     bool inHeader = false;
-    for (std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; i < text.size();) {
+    const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (std::size_t i = start; i < text.size();) {
         char c = text[i];
         if (c == '"' || c == '\'') {
+            if (i > start && std::string_view(" \t\r\n=[{,.").find(text[i - 1]) == std::string_view::npos)
+                return false;
             i = stringEnd(text, i);
             lineStart = false;
             continue;

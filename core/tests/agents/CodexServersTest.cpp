@@ -86,6 +86,7 @@ TEST(CodexServers, TextTheReaderAssumesAwayIsRefusedFirst) {
         "[#", "[[#", "[ #", "[=", "[.", "[\n",
         "a = [}]", "a = [1,}]", "a = [ # c\n }]", "a = [[}]]", "a = {b=[}]}",
         "[a]\n[b.[c]]",
+        "a = 9x\"é\"", "a = tru'é'", "\"a\"\"é\" = 1", "a\"é\" = 1",
     };
     for (const std::string& text : refused) {
         try {

@@ -92,20 +92,23 @@ std::size_t stringEnd(std::string_view text, std::size_t i) {
 // inside a list ("a = [}]"). Depending on how the library was compiled these reach an
 // unreachable branch or a failed assertion, so such text is refused before it is read. Only
 // text that is not TOML is refused; what is left for the reader to judge may still be invalid.
-// A quote opens a string only where a key or value may start: glued to a bare word ("1x\"é\"")
-// the reader takes it for part of the word, so that is refused too.
+// Strings and comments are found where the reader finds them: a value that is no string, list
+// or table is one word up to white space, ']', '}', ',' or '#', quotes and brackets included,
+// and a quote glued to a bare word is refused.
 bool readerCanTake(std::string_view text) {
     std::vector<char> open;  // '[' lists and '{' inline tables, innermost last
     bool lineStart = true;   // no statement yet on this line, outside any value
     bool inHeader = false;
+    bool valueNext = false;  // after '=', or where a list takes its next element
     const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     for (std::size_t i = start; i < text.size();) {
         char c = text[i];
         if (c == '"' || c == '\'') {
             if (i > start && std::string_view(" \t\r\n=[{,.").find(text[i - 1]) == std::string_view::npos)
                 return false;
             i = stringEnd(text, i);
-            lineStart = false;
+            lineStart = valueNext = false;
             continue;
         }
         if (c == '#') {
@@ -113,6 +116,13 @@ bool readerCanTake(std::string_view text) {
             continue;
         }
         if (static_cast<unsigned char>(c) >= 0x80) return false;
+        if (valueNext && !isSpace(c) && c != '[' && c != '{' && c != ']' && c != '}' && c != ',') {
+            auto ends = [](char w) { return std::string_view(" \t\r\n]},#").find(w) != std::string_view::npos; };
+            for (; i < text.size() && !ends(text[i]); ++i)
+                if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+            lineStart = valueNext = false;
+            continue;
+        }
         if (c == '\n') {
             lineStart = open.empty() && !inHeader;
         } else if (c == '[' && lineStart) {
@@ -130,9 +140,17 @@ bool readerCanTake(std::string_view text) {
         } else if (c == '[' || c == '{') {
             if (inHeader) return false;
             open.push_back(c);
+            valueNext = c == '[';
+            lineStart = false;
         } else if (c == ']' || c == '}') {
             if (open.empty() || open.back() != (c == ']' ? '[' : '{')) return false;
             open.pop_back();
+            valueNext = false;
+        } else if (c == '=' && !inHeader) {
+            valueNext = true;
+            lineStart = false;
+        } else if (c == ',') {
+            valueNext = !open.empty() && open.back() == '[';
         } else if (c != ' ' && c != '\t' && c != '\r') {
             lineStart = false;
         }

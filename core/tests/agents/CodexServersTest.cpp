@@ -87,6 +87,7 @@ TEST(CodexServers, TextTheReaderAssumesAwayIsRefusedFirst) {
         "a = [}]", "a = [1,}]", "a = [ # c\n }]", "a = [[}]]", "a = {b=[}]}",
         "[a]\n[b.[c]]",
         "a = 9x\"é\"", "a = tru'é'", "\"a\"\"é\" = 1", "a\"é\" = 1",
+        "a = 3[b.\"é\"]", "a = [1x\"é\"]", "a = {b = 2.\"é\"}",
     };
     for (const std::string& text : refused) {
         try {

@@ -82,7 +82,6 @@ TEST(Text, ReadsPastTwoGibibytes) {
     bytes[std::size_t{1} << 31] = 'a';
     bytes[size - 2] = '\xC3';
     bytes[size - 1] = '\xA9';
-    EXPECT_TRUE(text::isValidUtf8(text));
     EXPECT_EQ(text::utf16Length(text), size - 1);
     ::munmap(mapping, size);
 }

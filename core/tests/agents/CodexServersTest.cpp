@@ -88,6 +88,7 @@ TEST(CodexServers, TextTheReaderAssumesAwayIsRefusedFirst) {
         "[a]\n[b.[c]]",
         "a = 9x\"é\"", "a = tru'é'", "\"a\"\"é\" = 1", "a\"é\" = 1",
         "a = 3[b.\"é\"]", "a = [1x\"é\"]", "a = {b = 2.\"é\"}",
+        "a = \"\"\"\\é\"\"\"", "a = \"\"\"\\ é\"\"\"", "[a.\"\"\"\\é\"]",
     };
     for (const std::string& text : refused) {
         try {
@@ -107,8 +108,11 @@ TEST(CodexServers, TextTheReaderAssumesAwayIsRefusedFirst) {
                              "[\"tabela é\".sub]\n"
                              "[[ lista ]]\r\n"
                              "[mcp_servers.\"s é\"]\n"
-                             "command = \"npx\" # fica é\n";
+                             "command = \"npx\" # fica é\n"
+                             "description = \"\"\"\\\n   é\\\n\t\U0001F600 fim\"\"\"\n";
     ServerEntries servers = codexServers(read);
     ASSERT_EQ(servers.size(), 1u);
     EXPECT_EQ(servers.at("s é").at("command"), "npx");
+    // After a line-ending backslash the text goes on as written.
+    EXPECT_EQ(servers.at("s é").at("description"), "é\U0001F600 fim");
 }

@@ -121,6 +121,19 @@ std::optional<std::size_t> stringEnd(std::string_view text, std::size_t i, std::
     return text.size();
 }
 
+// After a bare value that looks enough like a date and one space, the reader reads on as a
+// time, assuming two digits and ':' when a digit comes first. In valid TOML only a date and
+// its time are written so; anything else there is refused.
+bool timeCanFollow(std::string_view text, std::size_t wordStart, std::size_t wordEnd) {
+    auto digit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    if (wordEnd + 1 >= text.size() || text[wordEnd] != ' ' || !digit(wordEnd + 1)) return true;
+    std::string_view word = text.substr(wordStart, wordEnd - wordStart);
+    bool date = word.size() == 10;
+    for (std::size_t at = 0; date && at < word.size(); ++at)
+        date = at == 4 || at == 7 ? word[at] == '-' : digit(wordStart + at);
+    return date && digit(wordEnd + 2) && wordEnd + 3 < text.size() && text[wordEnd + 3] == ':';
+}
+
 // The text to hand the TOML reader, or none. The reader assumes away some texts whatever its
 // build: a non-ASCII character outside strings and comments, a table header that does not open
 // with a key ("[#"), a '}' inside a list ("a = [}]"). Depending on how the library was compiled
@@ -142,6 +155,8 @@ std::optional<std::string> readable(std::string_view text) {
         if (c == '"' || c == '\'') {
             if (i > start && std::string_view(" \t\r\n=[{,.").find(text[i - 1]) == std::string_view::npos)
                 return std::nullopt;
+            // Multi-line strings are values only; the reader reads a key's otherwise.
+            if (!valueNext && (text.substr(i, 3) == "\"\"\"" || text.substr(i, 3) == "'''")) return std::nullopt;
             std::optional<std::size_t> end = stringEnd(text, i, edits);
             if (!end) return std::nullopt;
             i = *end;
@@ -155,8 +170,10 @@ std::optional<std::string> readable(std::string_view text) {
         if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
         if (valueNext && !isSpace(c) && c != '[' && c != '{' && c != ']' && c != '}' && c != ',') {
             auto ends = [](char w) { return std::string_view(" \t\r\n]},#").find(w) != std::string_view::npos; };
+            std::size_t wordStart = i;
             for (; i < text.size() && !ends(text[i]); ++i)
                 if (static_cast<unsigned char>(text[i]) >= 0x80) return std::nullopt;
+            if (!timeCanFollow(text, wordStart, i)) return std::nullopt;
             lineStart = valueNext = false;
             continue;
         }

@@ -89,6 +89,8 @@ TEST(CodexServers, TextTheReaderAssumesAwayIsRefusedFirst) {
         "a = 9x\"é\"", "a = tru'é'", "\"a\"\"é\" = 1", "a\"é\" = 1",
         "a = 3[b.\"é\"]", "a = [1x\"é\"]", "a = {b = 2.\"é\"}",
         "a = \"\"\"\\é\"\"\"", "a = \"\"\"\\ é\"\"\"", "[a.\"\"\"\\é\"]",
+        "[\"\"\"a\"\"\"]", "\"\"\"a\"\"\" = 1", "a = {'\'\'b\'\'\' = 1}",
+        "a = 1979-05-27 7 ", "a = [1979-05-27 1]", "a = 1_979-05-27 1,", "a = 1979-05-27 12 ",
     };
     for (const std::string& text : refused) {
         try {
@@ -106,6 +108,7 @@ TEST(CodexServers, TextTheReaderAssumesAwayIsRefusedFirst) {
                              "mll = '''\n[#\n''''\n"
                              "list = [\n  1, # é\n  [2, 3],\n  { k = \"}\" },\n]\n"
                              "[\"tabela é\".sub]\n"
+                             "quando = 1979-05-27 07:32:00\ndia = 1979-05-27 # só o dia\n"
                              "[[ lista ]]\r\n"
                              "[mcp_servers.\"s é\"]\n"
                              "command = \"npx\" # fica é\n"

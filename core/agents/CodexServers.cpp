@@ -105,7 +105,8 @@ std::optional<std::size_t> stringEnd(std::string_view text, std::size_t i, std::
                     edits.push_back({k, escape->second, escape->first});
                     k += escape->second;
                 }
-                j = k - 1;
+                // An escape's character is skipped; after trimmed white space the text goes on.
+                j = k == j + 1 ? j + 1 : k - 1;
             } else if (text.substr(j, 3) == triple) {
                 std::size_t end = j + 3;
                 for (int extra = 0; extra < 2 && end < text.size() && text[end] == quote; ++extra) ++end;

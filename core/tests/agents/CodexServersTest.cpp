@@ -104,7 +104,7 @@ TEST(CodexServers, TextTheReaderAssumesAwayIsRefusedFirst) {
     const std::string read = "\xEF\xBB\xBF# comentário é\n"
                              "title = \"é \\\" ] } [ #\"\n"
                              "lit = 'ação ]'\n"
-                             "ml = \"\"\"\nlinha é \"\" ]\n[x]\n\"\"\"\"\n"
+                             "ml = \"\"\"\nlinha é \"\" ]\n[x]\n\\\"\"\" é\"\"\"\"\n"
                              "mll = '''\n[#\n''''\n"
                              "list = [\n  1, # é\n  [2, 3],\n  { k = \"}\" },\n]\n"
                              "[\"tabela é\".sub]\n"

@@ -209,7 +209,8 @@ TEST_F(MarketplaceStateTest, CatalogSkillInstallsOnlyAnExactlySingleMatch) {
   ASSERT_EQ(added->count(), 1);
   EXPECT_EQ(added->at(0).at(0).toString(), "skills/pdf");
   EXPECT_EQ(stored(Kind::skills), std::vector<std::string>{"pdf"});
-  EXPECT_TRUE(leftovers().empty()) << "the clone was kept for the install, then released";
+  // The install's worker lets the clone go as it finishes.
+  EXPECT_TRUE(waitFor([&] { return leftovers().empty(); })) << "the clone was kept for the install, then released";
 
   auto other = sheet(Kind::skills);
   publishSkills("openai/skills", {"figma-tools"});

@@ -123,6 +123,14 @@ public:
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
     box_ = new QCheckBox;
+    // Fusion draws the box's outline from the window colour, which is lost on the dark paper.
+    auto outline = [box = box_] {
+      QPalette palette = box->palette();
+      palette.setColor(QPalette::Window, Color::muted());
+      box->setPalette(palette);
+    };
+    outline();
+    connect(&Theme::instance(), &Theme::schemeChanged, box_, outline);
     box_->setEnabled(!installed);
     box_->setAccessibleName(QString::fromStdString(choice.name()));
     connect(box_, &QCheckBox::clicked, this, [this](bool on) { state_.setTicked(index_, on); });
@@ -265,6 +273,8 @@ QWidget* Marketplace::searchBar() {
   clear->setToolTip(QStringLiteral("Limpar"));
   clear->setAccessibleName(QStringLiteral("Limpar"));
   clear->setCursor(Qt::ArrowCursor);
+  clear->setFixedSize(18, 18);  // no taller than the field, so the bar keeps its height
+  clear->setIconSize(QSize(14, 14));
   connect(clear, &QToolButton::clicked, state_, [this] { state_->setFilter(QString()); });
   connect(&Theme::instance(), &Theme::schemeChanged, clear,
           [clear] { clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Color::muted(), 14)); });

@@ -228,6 +228,8 @@ TEST_F(MarketplaceViewTest, DISABLED_Screenshots) {
       sheet.state().search();
       ASSERT_TRUE(waitFor([&] { return !sheet.state().fetching(); }, 20000));
       shot(sheet, "github-skills");
+      sheet.state().setFilter("word");
+      shot(sheet, "github-skills-filtered");
     }
     {
       Marketplace sheet(library, Kind::mcps, {"notion"}, tasks, git);

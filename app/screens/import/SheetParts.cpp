@@ -90,26 +90,44 @@ ClampedLabel::ClampedLabel(QString text, int lines, QWidget* parent)
   setText(full_);
 }
 
-QString ClampedLabel::clamped(int width, int* height) const {
-  QFontMetricsF metrics(font());
-  QTextLayout layout(full_, font());
+namespace {
+
+// Where each line of `text` starts when wrapped at `width`.
+QList<int> lineStarts(const QString& text, const QFont& font, int width, QTextOption::WrapMode mode) {
+  QTextLayout layout(text, font);
   QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setWrapMode(mode);
   layout.setTextOption(option);
   layout.beginLayout();
-  QStringList shown;
-  int count = 0;
+  QList<int> starts;
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(qMax(1, width));
-    ++count;
-    if (lines_ > 0 && count == lines_) {
-      QString rest = full_.mid(line.textStart());
-      shown << metrics.elidedText(rest.simplified(), Qt::ElideRight, qMax(1, width));
-      break;
-    }
-    shown << full_.mid(line.textStart(), line.textLength()).trimmed();
+    starts << line.textStart();
   }
   layout.endLayout();
+  return starts;
+}
+
+QStringList split(const QString& text, const QList<int>& starts) {
+  QStringList lines;
+  for (qsizetype i = 0; i < starts.size(); ++i)
+    lines << text.mid(starts[i], i + 1 < starts.size() ? starts[i + 1] - starts[i] : -1).trimmed();
+  return lines;
+}
+
+} // namespace
+
+QString ClampedLabel::clamped(int width, int* height) const {
+  QFontMetricsF metrics(font());
+  QList<int> starts = lineStarts(full_, font(), width, QTextOption::WrapAtWordBoundaryOrAnywhere);
+  QStringList shown;
+  if (lines_ > 0 && starts.size() > lines_) {
+    shown = split(full_, starts.mid(0, lines_));
+    QString rest = full_.mid(starts[lines_ - 1]).simplified();
+    shown.last() = metrics.elidedText(rest, Qt::ElideRight, qMax(1, width));
+  } else {
+    shown = split(full_, starts);
+  }
   if (shown.isEmpty()) shown << QString();
   if (height) *height = qCeil(shown.size() * metrics.lineSpacing());
   return shown.join('\n');
@@ -141,18 +159,7 @@ SpacedParagraph::SpacedParagraph(QString text, int width, qreal extraSpacing, QW
 }
 
 QStringList SpacedParagraph::lines() const {
-  QTextLayout layout(text_, font());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WordWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QStringList result;
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width_);
-    result << text_.mid(line.textStart(), line.textLength()).trimmed();
-  }
-  layout.endLayout();
-  return result;
+  return split(text_, lineStarts(text_, font(), width_, QTextOption::WordWrap));
 }
 
 QSize SpacedParagraph::sizeHint() const {

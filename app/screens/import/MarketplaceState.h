@@ -4,7 +4,7 @@
 #include "store/GitSettings.h"
 #include "store/ImportChoice.h"
 #include "store/Kind.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "store/RepositoryImport.h"
 #include "store/ServerDefinition.h"
 #include "support/TaskRunner.h"

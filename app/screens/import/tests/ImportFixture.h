@@ -4,7 +4,7 @@
 // stand-in that rewrites GitHub's address to them, so no test reaches the network. A gate file can
 // hold every clone back until the test opens it.
 #include "store/GitSettings.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/Process.h"
 
 #include "TestSupport.h"

@@ -49,7 +49,7 @@ QScrollArea* scroller(QWidget* inner) {
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area->viewport()->setAutoFillBackground(false);
   inner->setAutoFillBackground(false);
   return area;
@@ -326,7 +326,7 @@ QWidget* Marketplace::buildGitHub() {
   results->addWidget(searchBar());
   auto* card = new RaisedSurface(12);
   auto* cardLayout = new QVBoxLayout(card);
-  cardLayout->setContentsMargins(0, 0, 0, 0);
+  cardLayout->setContentsMargins(0, 4, 4, 4);  // keeps the scroll bar off the rounded corners
   auto* rows = new QWidget;
   choiceRows_ = new QVBoxLayout(rows);
   choiceRows_->setContentsMargins(0, 0, 0, 0);
@@ -400,7 +400,7 @@ QWidget* Marketplace::buildCommand() {
 
   auto* card = new RaisedSurface(12);
   auto* cardLayout = new QVBoxLayout(card);
-  cardLayout->setContentsMargins(0, 0, 0, 0);
+  cardLayout->setContentsMargins(0, 4, 4, 4);  // keeps the scroll bar off the rounded corners
   preview_ = new QLabel;
   preview_->setFont(monospaced(TextStyle::body));
   preview_->setTextFormat(Qt::PlainText);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/editor/DraftStandIn.h"
+#include "store/Draft.h"
 
 #include <optional>
 #include <string>

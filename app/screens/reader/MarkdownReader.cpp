@@ -8,9 +8,9 @@
 #include "screens/reader/MarkdownParser.h"
 #include "screens/reader/RichText.h"
 #include "screens/reader/Spinner.h"
+#include "support/DesktopUrlOpener.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -123,7 +123,7 @@ QFont blockFont(const Block& block) {
 }  // namespace
 
 MarkdownReader::MarkdownReader(const QString& source, QWidget* parent)
-    : QWidget(parent), source_(source), opener_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+    : QWidget(parent), source_(source) {
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
@@ -145,10 +145,14 @@ void MarkdownReader::setSource(const QString& source) {
   startParse();
 }
 
-void MarkdownReader::setOpener(Opener opener) { opener_ = std::move(opener); }
-
 void MarkdownReader::openLink(const QString& address) {
-  if (opensInBrowser(address.toStdString())) opener_(QUrl(address));
+  if (!opensInBrowser(address.toStdString())) return;
+  if (opener_) {
+    opener_->open(address);
+  } else {
+    static DesktopUrlOpener desktop;
+    desktop.open(address);
+  }
 }
 
 void MarkdownReader::startParse() {

@@ -3,10 +3,8 @@
 #include "screens/reader/Block.h"
 
 #include <QString>
-#include <QUrl>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,6 +12,7 @@ class LazyColumn;
 class LongText;
 class QLabel;
 class QVBoxLayout;
+class UrlOpener;
 
 // A Markdown text drawn as a column of blocks. The text is parsed off the main thread; until the
 // first result a small spinner shows, and later sources keep the previous blocks on screen until
@@ -31,9 +30,8 @@ public:
   // Pure; safe on any thread.
   static std::vector<Block> parse(const QString& source);
 
-  // Where web links go; the real opener by default. Other links never reach it.
-  using Opener = std::function<void(const QUrl&)>;
-  void setOpener(Opener opener);
+  // Where web links go (the desktop's browser when none is set); other links never reach it.
+  void setOpener(UrlOpener* opener) { opener_ = opener; }
   void openLink(const QString& address);
 
   // The drawn rows, for pictures and tests.
@@ -51,7 +49,7 @@ private:
   QString source_;
   std::optional<std::vector<Block>> blocks_;
   quint64 generation_ = 0;
-  Opener opener_;
+  UrlOpener* opener_ = nullptr;
   QVBoxLayout* layout_;
   QWidget* spinner_;
   LazyColumn* rows_;

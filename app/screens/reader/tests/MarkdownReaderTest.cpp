@@ -1,6 +1,7 @@
 #include "screens/reader/LazyColumn.h"
 #include "screens/reader/LongText.h"
 #include "screens/reader/MarkdownReader.h"
+#include "support/UrlOpener.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -12,6 +13,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+struct RecordingOpener : UrlOpener {
+  QStringList opened;
+  bool open(const QString& url) override {
+    opened << url;
+    return true;
+  }
+};
 
 bool parsed(MarkdownReader& reader) {
   return QTest::qWaitFor([&] { return reader.blocks().has_value(); }, 5000);
@@ -65,15 +74,14 @@ TEST(MarkdownReader, DrawsRowsWithTheirIndentationMarkersAndCode) {
 
 TEST(MarkdownReader, OpensOnlyWebLinks) {
   MarkdownReader reader("[mail](mailto:a@example.com) [site](HTTPS://example.com/x) [rel](docs/a.md)\n");
-  QList<QUrl> opened;
-  reader.setOpener([&](const QUrl& url) { opened << url; });
+  RecordingOpener opener;
+  reader.setOpener(&opener);
   reader.show();
   ASSERT_TRUE(parsed(reader));
   reader.rows()->buildAll();
   QLabel* label = textOf(reader.rows()->row(0));
   for (const char* address : {"mailto:a@example.com", "HTTPS://example.com/x", "docs/a.md"}) emit label->linkActivated(address);
-  ASSERT_EQ(opened.size(), 1);
-  EXPECT_EQ(opened.front().host(), "example.com");
+  EXPECT_EQ(opener.opened, QStringList{"HTTPS://example.com/x"});
 }
 
 TEST(MarkdownReader, ShowsTextWithoutBlocksVerbatim) {

@@ -7,7 +7,7 @@
 #include "screens/reader/LongText.h"
 #include "screens/reader/MarkdownParser.h"
 #include "screens/reader/RichText.h"
-#include "screens/reader/Spinner.h"
+#include "screens/reader/ParseSpinner.h"
 #include "support/DesktopUrlOpener.h"
 
 #include <QApplication>
@@ -127,7 +127,7 @@ MarkdownReader::MarkdownReader(const QString& source, QWidget* parent)
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
-  spinner_ = new Spinner(16);
+  spinner_ = new ParseSpinner(16);
   spinner_->setAccessibleName("Formatando Markdown");
   layout_->addWidget(spinner_, 0, Qt::AlignLeft | Qt::AlignTop);
   rows_ = new LazyColumn(12);

@@ -1,16 +1,16 @@
-#include "screens/reader/Spinner.h"
+#include "screens/reader/ParseSpinner.h"
 
 #include "kit/Palette.h"
 
 #include <QPainter>
 #include <QTimerEvent>
 
-Spinner::Spinner(int side, QWidget* parent) : QWidget(parent), side_(side) {
+ParseSpinner::ParseSpinner(int side, QWidget* parent) : QWidget(parent), side_(side) {
   setFixedSize(side, side);
   setAccessibleName("Carregando");
 }
 
-void Spinner::paintEvent(QPaintEvent*) {
+void ParseSpinner::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   qreal pen = std::max(1.5, side_ / 8.0);
@@ -19,17 +19,17 @@ void Spinner::paintEvent(QPaintEvent*) {
   painter.drawArc(ring, -angle_ * 16, 270 * 16);
 }
 
-void Spinner::timerEvent(QTimerEvent* event) {
+void ParseSpinner::timerEvent(QTimerEvent* event) {
   if (event->timerId() != timer_) return;
   angle_ = (angle_ + 30) % 360;
   update();
 }
 
-void Spinner::showEvent(QShowEvent*) {
+void ParseSpinner::showEvent(QShowEvent*) {
   if (!timer_) timer_ = startTimer(83);
 }
 
-void Spinner::hideEvent(QHideEvent*) {
+void ParseSpinner::hideEvent(QHideEvent*) {
   if (timer_) killTimer(timer_);
   timer_ = 0;
 }

@@ -3,10 +3,10 @@
 #include <QWidget>
 
 // A small indeterminate progress indicator: an arc in the muted colour turning once a second.
-class Spinner : public QWidget {
+class ParseSpinner : public QWidget {
   Q_OBJECT
 public:
-  explicit Spinner(int side = 16, QWidget* parent = nullptr);
+  explicit ParseSpinner(int side = 16, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {side_, side_}; }
 
 protected:

@@ -171,7 +171,10 @@ void LibraryViewState::setFilter(const QString& text) {
   selectFirstVisibleUnlessSelected();
 }
 
-void LibraryViewState::setAutomaticSync(bool on) { settings_.setValue(automaticSyncKey, on); }
+void LibraryViewState::setAutomaticSync(bool on) {
+  if (automaticSync() == on) return;  // absent and off is no change
+  settings_.setValue(automaticSyncKey, on);
+}
 
 void LibraryViewState::setProblem(std::optional<QString> message) {
   if (problem_ == message) return;
@@ -277,12 +280,17 @@ void LibraryViewState::afterChange() { setNextSync(clock_.now().addSecs(3)); }
 // Actions.
 
 void LibraryViewState::shown() {
+  if (!launch_) {
+    // The launch task's checks take the library lock on this thread: they run before the first reload
+    // holds it from a worker, which would make them skip every agent as if the library were busy.
+    launch_ = new LaunchTask(*this, settings_, gateway_, tasks_, this);
+    launch_->start();
+  }
   refresh();
-  if (launch_) return;
-  launch_ = new LaunchTask(*this, settings_, gateway_, tasks_, this);
-  poll_ = new SyncPoll(*this, clock_, this);
-  launch_->start();
-  poll_->start();
+  if (!poll_) {
+    poll_ = new SyncPoll(*this, clock_, this);
+    poll_->start();
+  }
 }
 
 void LibraryViewState::refresh(std::optional<std::string> selecting) {

@@ -69,6 +69,7 @@ private:
 class ManualTaskRunner : public TaskRunner {
 public:
   int started = 0;
+  std::function<void()> whenScheduled;  // what a worker does the moment its task starts
 
   int queued() const { return static_cast<int>(queue_.size()); }
 
@@ -90,6 +91,7 @@ public:
 protected:
   void schedule(std::function<void()> work, std::function<void()> deliver) override {
     ++started;
+    if (whenScheduled) whenScheduled();
     queue_.emplace_back(std::move(work), std::move(deliver));
   }
 

@@ -46,6 +46,17 @@ TEST_F(LaunchTaskTest, WhenBothAgentsQualifyTheRuntimeIsPreparedOnceOffTheMainTh
   EXPECT_EQ(gateway.prepared, 1);
 }
 
+TEST_F(LaunchTaskTest, ItsChecksRunBeforeTheFirstReloadHoldsTheLibraryLock) {
+  agent(Agent::claude, shippedPath, true);
+  // Each task's worker takes the lock the moment it starts, as the reload's listing does.
+  tasks.whenScheduled = [&] { write(home / ".lock", "1"); };
+  make().shown();
+  tasks.whenScheduled = nullptr;
+  std::filesystem::remove(home / ".lock");
+  tasks.runAll();
+  EXPECT_EQ(gateway.prepared, 1);
+}
+
 TEST_F(LaunchTaskTest, AFailedPreparationShowsItsMessageAndTheNextAgentIsNotTried) {
   agent(Agent::claude, shippedPath, true);
   agent(Agent::codex, shippedPath, true);

@@ -2,6 +2,7 @@
 #include "WaitFor.h"
 
 #include "support/ThreadTaskRunner.h"
+#include "window/IconArtwork.h"
 
 using quillbay::Draft;
 using quillbay::Item;
@@ -410,6 +411,19 @@ TEST_F(LibraryViewStateTest, WithRealThreadsAReloadLandsAndResultsAfterTheWindow
   state.reset();  // closed while the reload runs
   serveEvents(100);
   SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+TEST(IconArtwork, TheDarkSchemeFallsBackToTheLightArtworkAndNeitherLeavesTheIcon) {
+  const std::filesystem::path dark = "/r/brand-dark.png", light = "/r/brand-light.png";
+  EXPECT_EQ(iconArtwork(true, dark, light), dark);
+  EXPECT_EQ(iconArtwork(false, dark, light), light);
+  EXPECT_EQ(iconArtwork(true, std::nullopt, light), light);
+  EXPECT_EQ(iconArtwork(false, dark, std::nullopt), std::nullopt);
+  EXPECT_EQ(iconArtwork(true, std::nullopt, std::nullopt), std::nullopt);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "screens/reader/LongText.h"
 
 #include "screens/reader/RichText.h"
+#include "screens/reader/TextLook.h"
 
 #include <QLabel>
 #include <QTextBoundaryFinder>
@@ -41,14 +42,12 @@ LongText::LongText(const QString& text, const QFont& font, const QColor& color, 
     : LazyColumn(lineSpacing, parent), text_(text), pieces_(pieces(text)) {
   if (pieces_.isEmpty()) pieces_ << QString();
   setRows(pieces_.size(), [this, font, color, lineSpacing, wrap](int index) -> QWidget* {
-    auto* label = new QLabel;
+    auto* label = new WrappingLabel;
     label->setTextFormat(Qt::RichText);
     label->setText(richtext::plain(pieces_[index], lineSpacing, wrap));
     label->setWordWrap(wrap);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    textlook::setTextColor(label, color);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;

@@ -2,16 +2,16 @@
 
 #include "kit/Palette.h"
 #include "kit/Theme.h"
+#include "screens/reader/Hairline.h"
 #include "screens/reader/LazyColumn.h"
 #include "screens/reader/LinkPolicy.h"
 #include "screens/reader/LongText.h"
 #include "screens/reader/MarkdownParser.h"
 #include "screens/reader/RichText.h"
-#include "screens/reader/ParseSpinner.h"
+#include "screens/reader/TextLook.h"
+#include "kit/Spinner.h"
 #include "support/DesktopUrlOpener.h"
 
-#include <QApplication>
-#include <QFontDatabase>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,26 +22,6 @@
 #include <QtConcurrent>
 
 namespace {
-
-QFont sized(int pixels, QFont::Weight weight = QFont::Normal) {
-  QFont font = QApplication::font();
-  font.setPixelSize(pixels);
-  font.setWeight(weight);
-  return font;
-}
-
-QFont monospaced(int pixels) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPixelSize(pixels);
-  return font;
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, color);
-  palette.setColor(QPalette::Text, color);
-  widget->setPalette(palette);
-}
 
 // A bar or a line filled with one palette colour, read when painted.
 class Fill : public QWidget {
@@ -59,13 +39,13 @@ private:
 class CodeBox : public QWidget {
 public:
   explicit CodeBox(const QString& code, QWidget* parent = nullptr) : QWidget(parent) {
-    label_ = new QLabel;
+    label_ = new QLabel;  // code does not wrap
     label_->setTextFormat(Qt::RichText);
     label_->setText(richtext::plain(code, 4, false));
-    label_->setFont(monospaced(13));
+    label_->setFont(textlook::mono(13));
     label_->setContentsMargins(12, 12, 12, 12);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setTextColor(label_, Color::ink());
+    textlook::setTextColor(label_, Color::ink());
     area_ = new QScrollArea(this);
     area_->setFrameShape(QFrame::NoFrame);
     area_->setWidget(label_);
@@ -114,10 +94,10 @@ QString trimmedLineBreaks(QString text) {
 }
 
 QFont blockFont(const Block& block) {
-  if (!block.heading) return sized(15);
-  if (*block.heading == 1) return sized(23, QFont::DemiBold);
-  if (*block.heading == 2) return sized(19, QFont::DemiBold);
-  return sized(16, QFont::DemiBold);
+  if (!block.heading) return textlook::sans(15);
+  if (*block.heading == 1) return textlook::sans(23, QFont::DemiBold);
+  if (*block.heading == 2) return textlook::sans(19, QFont::DemiBold);
+  return textlook::sans(16, QFont::DemiBold);
 }
 
 }  // namespace
@@ -127,7 +107,7 @@ MarkdownReader::MarkdownReader(const QString& source, QWidget* parent)
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
-  spinner_ = new ParseSpinner(16);
+  spinner_ = new Spinner(Spinner::Size::small);
   spinner_->setAccessibleName("Formatando Markdown");
   layout_->addWidget(spinner_, 0, Qt::AlignLeft | Qt::AlignTop);
   rows_ = new LazyColumn(12);
@@ -182,7 +162,7 @@ void MarkdownReader::rebuild() {
   if (blocks_->empty()) {
     rows_->hide();
     rows_->setRows(0, {});
-    verbatim_ = new LongText(source_, sized(15), Color::ink(), 5);
+    verbatim_ = new LongText(source_, textlook::sans(15), Color::ink(), 5);
     layout_->addWidget(verbatim_);
     return;
   }
@@ -192,9 +172,7 @@ void MarkdownReader::rebuild() {
 
 QWidget* MarkdownReader::makeRow(const Block& block) {
   if (block.divider) {
-    auto* line = new Fill(&Color::hairline);
-    line->setFixedHeight(1);
-    return line;
+    return new Hairline;
   }
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
@@ -212,24 +190,23 @@ QWidget* MarkdownReader::makeRow(const Block& block) {
     marker->setFont(blockFont(block));
     marker->setMinimumWidth(18);
     marker->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setTextColor(marker, Color::actionInk());
-    layout->addWidget(marker, 0, Qt::AlignTop);
+    textlook::setTextColor(marker, Color::actionInk());
+    layout->addWidget(marker);
   }
   if (block.code) {
     layout->addWidget(new CodeBox(trimmedLineBreaks(QString::fromStdString(block.plainText()))), 1, Qt::AlignTop);
     return row;
   }
-  auto* text = new QLabel;
+  auto* text = new WrappingLabel;
   text->setTextFormat(Qt::RichText);
   QFont font = blockFont(block);
-  text->setText(richtext::paragraph(richtext::runs(block.text, Color::actionInk(), monospaced(font.pixelSize()).family()), 5));
+  text->setText(richtext::paragraph(richtext::runs(block.text, Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
   text->setFont(font);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
   text->setOpenExternalLinks(false);
-  text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  setTextColor(text, block.quote ? Color::muted() : Color::ink());
+  textlook::setTextColor(text, block.quote ? Color::muted() : Color::ink());
   connect(text, &QLabel::linkActivated, this, &MarkdownReader::openLink);
-  layout->addWidget(text, 1, Qt::AlignTop);
+  layout->addWidget(text, 1);
   return row;
 }

@@ -133,10 +133,3 @@ TEST(LongText, CutsAfterLineBreaksAndInsideLongLinesOnlyAtBoundaries) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Headless, also when ctest lists the tests.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

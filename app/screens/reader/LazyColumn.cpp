@@ -2,44 +2,92 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
-LazyColumn::LazyColumn(int spacing, QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
-  layout_->setContentsMargins(0, 0, 0, 0);
-  layout_->setSpacing(spacing);
+LazyColumn::LazyColumn(int spacing, QWidget* parent) : QWidget(parent), spacing_(spacing) {
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
 }
 
 void LazyColumn::setRows(int count, Factory make) {
-  while (QLayoutItem* item = layout_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
-    delete item;
+  for (QWidget* row : rows_) {
+    row->removeEventFilter(this);
+    row->hide();
+    row->deleteLater();
   }
+  rows_.clear();
+  heights_.clear();
+  resized_.clear();
+  total_ = 0;
   make_ = std::move(make);
   count_ = count;
-  built_ = 0;
-  builtBottom_ = 0;
+  updateGeometry();
   scheduleFill();
 }
 
 QWidget* LazyColumn::row(int index) const {
-  QLayoutItem* item = index >= 0 && index < built_ ? layout_->itemAt(index) : nullptr;
-  return item ? item->widget() : nullptr;
+  return index >= 0 && index < builtRows() ? rows_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void LazyColumn::buildAll() {
-  while (built_ < count_) append();
-  emit rowsBuilt(built_);
+  while (builtRows() < count_) append();
+  updateGeometry();
+  emit rowsBuilt(builtRows());
+}
+
+int LazyColumn::heightOf(QWidget* row, int width) {
+  int height = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+  return std::max({height, row->minimumHeight(), 0});
+}
+
+int LazyColumn::layoutWidth() const {
+  if (laidWidth_ > 0) return laidWidth_;
+  return width() > 0 ? width() : 600;
+}
+
+int LazyColumn::heightForWidth(int width) const {
+  if (width == laidWidth_ || rows_.empty()) return total_;
+  int total = 0;
+  for (QWidget* row : rows_) total += heightOf(row, width);
+  return total + spacing_ * std::max(0, builtRows() - 1);
+}
+
+QSize LazyColumn::sizeHint() const { return {layoutWidth(), total_}; }
+
+// Places rows from `from` on, below the one before it.
+void LazyColumn::place(std::size_t from) {
+  int y = 0;
+  if (from > 0) y = rows_[from - 1]->geometry().top() + heights_[from - 1] + spacing_;
+  for (std::size_t i = from; i < rows_.size(); ++i) {
+    rows_[i]->setGeometry(0, y, layoutWidth(), heights_[i]);
+    y += heights_[i] + spacing_;
+  }
+  total_ = rows_.empty() ? 0 : y - spacing_;
+}
+
+void LazyColumn::relayout(int width) {
+  laidWidth_ = width;
+  for (std::size_t i = 0; i < rows_.size(); ++i) heights_[i] = heightOf(rows_[i], width);
+  place(0);
+  updateGeometry();
+}
+
+void LazyColumn::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (event->size().width() != laidWidth_) relayout(event->size().width());
+  scheduleFill();
 }
 
 bool LazyColumn::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
-    case QEvent::Resize:
     case QEvent::ParentChange:
       watchScrollArea();
       scheduleFill();
@@ -50,7 +98,32 @@ bool LazyColumn::event(QEvent* event) {
 }
 
 bool LazyColumn::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize) scheduleFill();
+  if (area_ && watched == area_->viewport()) {
+    if (event->type() == QEvent::Resize) scheduleFill();
+  } else if (event->type() == QEvent::LayoutRequest) {
+    // A row's own content changed its height (a code box gaining its scroll bar, say).
+    resized_.insert(watched);
+    if (!remeasureScheduled_) {
+      remeasureScheduled_ = true;
+      QTimer::singleShot(0, this, [this] {
+        remeasureScheduled_ = false;
+        std::size_t first = rows_.size();
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+          if (!resized_.count(rows_[i])) continue;
+          int height = heightOf(rows_[i], layoutWidth());
+          if (height != heights_[i]) {
+            heights_[i] = height;
+            first = std::min(first, i);
+          }
+        }
+        resized_.clear();
+        if (first < rows_.size()) {
+          place(first);
+          updateGeometry();
+        }
+      });
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -70,7 +143,7 @@ void LazyColumn::watchScrollArea() {
 }
 
 void LazyColumn::scheduleFill() {
-  if (scheduled_ || built_ >= count_) return;
+  if (scheduled_ || builtRows() >= count_) return;
   scheduled_ = true;
   QTimer::singleShot(0, this, &LazyColumn::fill);
 }
@@ -83,24 +156,29 @@ int LazyColumn::neededBottom() const {
 }
 
 void LazyColumn::append() {
-  QWidget* widget = make_(built_);
-  layout_->addWidget(widget);
-  ++built_;
-  int width = this->width() > 0 ? this->width() : 600;
-  int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
-  builtBottom_ += height + (built_ > 1 ? layout_->spacing() : 0);
+  QWidget* widget = make_(builtRows());
+  widget->setParent(this);
+  int height = heightOf(widget, layoutWidth());
+  int top = rows_.empty() ? 0 : total_ + spacing_;
+  widget->setGeometry(0, top, layoutWidth(), height);
+  widget->installEventFilter(this);
+  widget->show();
+  rows_.push_back(widget);
+  heights_.push_back(height);
+  total_ = top + height;
 }
 
 void LazyColumn::fill() {
   scheduled_ = false;
-  if (built_ >= count_) return;
-  // Rows made in earlier slices have been laid out by now: measure them instead of the estimate.
-  if (QWidget* last = row(built_ - 1); last && last->geometry().bottom() > 0) builtBottom_ = last->geometry().bottom();
+  if (builtRows() >= count_) return;
   int needed = neededBottom();
   QElapsedTimer clock;
   clock.start();
-  int before = built_;
-  while (built_ < count_ && builtBottom_ < needed && clock.elapsed() < sliceMilliseconds) append();
-  if (built_ != before) emit rowsBuilt(built_);
-  if (built_ < count_ && builtBottom_ < needed) scheduleFill();
+  int before = builtRows();
+  while (builtRows() < count_ && total_ < needed && clock.elapsed() < sliceMilliseconds) append();
+  if (builtRows() != before) {
+    updateGeometry();
+    emit rowsBuilt(builtRows());
+  }
+  if (builtRows() < count_ && total_ < needed) scheduleFill();
 }

@@ -4,13 +4,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <set>
+#include <vector>
 
 class QScrollArea;
-class QVBoxLayout;
 
 // A column whose rows are made only as they come near the visible part of the enclosing scroll
 // area, a few milliseconds of work at a time, so a document of many thousand rows never holds the
 // main thread. Outside a scroll area every row is made, still in short slices.
+//
+// The column places its rows itself and keeps each row's height for the current width: a box
+// layout would measure every row again whenever one is added, which grows with the document.
 class LazyColumn : public QWidget {
   Q_OBJECT
 public:
@@ -21,15 +25,20 @@ public:
   // Drops the rows made so far and starts again with `count` rows.
   void setRows(int count, Factory make);
   int rowCount() const { return count_; }
-  int builtRows() const { return built_; }
+  int builtRows() const { return static_cast<int>(rows_.size()); }
   QWidget* row(int index) const;
   // Makes every remaining row at once (pictures and tests).
   void buildAll();
 
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return {0, 0}; }
+
   // Rows are made until this far below the visible area.
   static constexpr int lookAhead = 1200;
   // The longest stretch of row making in one turn of the event loop.
-  static constexpr int sliceMilliseconds = 12;
+  static constexpr int sliceMilliseconds = 10;
 
 signals:
   void rowsBuilt(int built);
@@ -37,6 +46,7 @@ signals:
 protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void scheduleFill();
@@ -44,12 +54,20 @@ private:
   void watchScrollArea();
   int neededBottom() const;
   void append();
+  int layoutWidth() const;
+  static int heightOf(QWidget* row, int width);
+  void place(std::size_t from);
+  void relayout(int width);
 
-  QVBoxLayout* layout_;
+  int spacing_;
   Factory make_;
   int count_ = 0;
-  int built_ = 0;
-  int builtBottom_ = 0;  // estimated bottom of the rows made, in this widget's coordinates
+  std::vector<QWidget*> rows_;
+  std::vector<int> heights_;  // at laidWidth_
+  int laidWidth_ = -1;
+  int total_ = 0;
   bool scheduled_ = false;
+  std::set<QObject*> resized_;  // rows whose own layout asked to be measured again
+  bool remeasureScheduled_ = false;
   QPointer<QScrollArea> area_;
 };

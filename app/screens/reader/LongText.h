@@ -19,7 +19,7 @@ public:
 
   // The pieces the text is drawn in: each ends where a line did (its line break dropped), or, in a
   // line longer than a piece, at a space or a character boundary.
-  static QStringList pieces(const QString& text, int size = 3000);
+  static QStringList pieces(const QString& text, int size = 1200);
 
 private:
   QString text_;

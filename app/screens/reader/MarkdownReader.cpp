@@ -141,7 +141,7 @@ void MarkdownReader::startParse() {
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
     watcher->deleteLater();
     if (generation != generation_) return;  // the source changed meanwhile
-    showBlocks(watcher->result());
+    showBlocks(watcher->future().takeResult());
   });
   watcher->setFuture(QtConcurrent::run([text = source_.toStdString()] { return parseMarkdown(text); }));
 }

@@ -176,9 +176,8 @@ QWidget* Editor::makeBodySection() {
   header->addWidget(label);
   header->addStretch();
   if (state_.showsTemplateMenu()) {
-    templateMenu_ = new QToolButton;
-    templateMenu_->setText("Modelo");
-    templateMenu_->setPopupMode(QToolButton::InstantPopup);
+    templateMenu_ = new QPushButton("Modelo");
+    templateMenu_->setAutoDefault(false);
     auto* menu = new QMenu(templateMenu_);
     connect(menu->addAction("HTTP"), &QAction::triggered, this, [this] { chooseTemplate(0); });
     connect(menu->addAction("Comando local (stdio)"), &QAction::triggered, this, [this] { chooseTemplate(1); });

@@ -13,7 +13,6 @@ class QMessageBox;
 class QPushButton;
 class QShortcut;
 class QTextEdit;
-class QToolButton;
 class TaskRunner;
 
 // The sheet that creates or edits one memory, skill or server. It hands the draft to
@@ -34,7 +33,7 @@ public:
   QLineEdit* titleField() const { return titleField_; }
   QLineEdit* nameField() const { return nameField_; }
   QTextEdit* bodyEditor() const { return bodyEditor_; }
-  QToolButton* templateMenu() const { return templateMenu_; }
+  QPushButton* templateMenu() const { return templateMenu_; }
   QLabel* guidance() const { return guidance_; }
   Notice* notice() const { return notice_; }
   QMessageBox* discardQuestion() const { return discardQuestion_; }
@@ -69,7 +68,7 @@ private:
   QLineEdit* titleField_ = nullptr;
   QLineEdit* nameField_ = nullptr;
   QTextEdit* bodyEditor_ = nullptr;
-  QToolButton* templateMenu_ = nullptr;
+  QPushButton* templateMenu_ = nullptr;
   QLabel* guidance_ = nullptr;
   Notice* notice_ = nullptr;
   QWidget* progress_ = nullptr;

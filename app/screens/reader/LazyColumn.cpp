@@ -24,6 +24,7 @@ void LazyColumn::setRows(int count, Factory make) {
   }
   rows_.clear();
   heights_.clear();
+  otherWidths_.clear();
   resized_.clear();
   total_ = 0;
   make_ = std::move(make);
@@ -54,9 +55,11 @@ int LazyColumn::layoutWidth() const {
 
 int LazyColumn::heightForWidth(int width) const {
   if (width == laidWidth_ || rows_.empty()) return total_;
-  int total = 0;
-  for (QWidget* row : rows_) total += heightOf(row, width);
-  return total + spacing_ * std::max(0, builtRows() - 1);
+  if (otherWidths_.size() > 4 && !otherWidths_.count(width)) otherWidths_.clear();
+  Measured& measured = otherWidths_[width];
+  for (; measured.rows < rows_.size(); ++measured.rows)
+    measured.total += heightOf(rows_[measured.rows], width) + (measured.rows > 0 ? spacing_ : 0);
+  return measured.total;
 }
 
 QSize LazyColumn::sizeHint() const { return {layoutWidth(), total_}; }
@@ -74,6 +77,7 @@ void LazyColumn::place(std::size_t from) {
 
 void LazyColumn::relayout(int width) {
   laidWidth_ = width;
+  otherWidths_.clear();
   for (std::size_t i = 0; i < rows_.size(); ++i) heights_[i] = heightOf(rows_[i], width);
   place(0);
   updateGeometry();
@@ -118,6 +122,7 @@ bool LazyColumn::eventFilter(QObject* watched, QEvent* event) {
         }
         resized_.clear();
         if (first < rows_.size()) {
+          otherWidths_.clear();
           place(first);
           updateGeometry();
         }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -67,6 +68,13 @@ private:
   int laidWidth_ = -1;
   int total_ = 0;
   bool scheduled_ = false;
+  // Heights at other widths the enclosing layouts ask about (a scroll area tries the width with and
+  // without its scroll bar), kept up to date row by row: rows measured so far and their total.
+  struct Measured {
+    std::size_t rows = 0;
+    int total = 0;
+  };
+  mutable std::map<int, Measured> otherWidths_;
   std::set<QObject*> resized_;  // rows whose own layout asked to be measured again
   bool remeasureScheduled_ = false;
   QPointer<QScrollArea> area_;

@@ -8,6 +8,7 @@
 #include "kit/Symbols.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
+#include "screens/item/CopyButton.h"
 #include "screens/item/DocumentState.h"
 #include "screens/reader/Hairline.h"
 #include "screens/reader/LongText.h"
@@ -232,10 +233,7 @@ QWidget* DocumentView::makeToolbar() {
   row->addWidget(modeSwitch_);
   row->addStretch();
 
-  copyButton_ = new QToolButton;
-  copyButton_->setAutoRaise(true);
-  copyButton_->setFixedSize(24, 24);
-  copyButton_->setIconSize(QSize(16, 16));
+  copyButton_ = new CopyButton;
   connect(copyButton_, &QToolButton::clicked, this, &DocumentView::copy);
   row->addWidget(copyButton_);
 
@@ -270,7 +268,7 @@ QWidget* DocumentView::makeToolbar() {
 
 void DocumentView::showCopyState() {
   bool copied = feedback_.copied();
-  copyButton_->setIcon(copied ? Symbols::icon("checkmark", Color::connected(), 16) : Symbols::icon("doc.on.doc", Color::muted(), 16));
+  copyButton_->setSymbol(copied ? "checkmark" : "doc.on.doc", copied ? Color::connected() : Color::muted());
   QString label = copied ? "Copiado" : "Copiar conteúdo do arquivo";
   copyButton_->setToolTip(label);
   copyButton_->setAccessibleName(label);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class ChoiceBar;
+class CopyButton;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -37,7 +38,7 @@ public:
   QWidget* content() const { return content_; }
   QWidget* references() const { return references_; }
   ChoiceBar* modeSwitch() const { return modeSwitch_; }
-  QToolButton* copyButton() const { return copyButton_; }
+  CopyButton* copyButton() const { return copyButton_; }
   QScrollArea* scrollArea() const { return scroll_; }
 
 signals:
@@ -65,7 +66,7 @@ private:
   UrlOpener* opener_;
   CopyFeedback feedback_;
   ChoiceBar* modeSwitch_ = nullptr;
-  QToolButton* copyButton_ = nullptr;
+  CopyButton* copyButton_ = nullptr;
   QToolButton* moreButton_ = nullptr;
   QPushButton* editButton_ = nullptr;
   QScrollArea* scroll_ = nullptr;

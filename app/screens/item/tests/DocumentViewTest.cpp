@@ -1,6 +1,7 @@
 #include "kit/ChoiceBar.h"
 #include "kit/Kit.h"
 #include "kit/TextStyle.h"
+#include "screens/item/CopyButton.h"
 #include "screens/item/DocumentView.h"
 #include "screens/reader/LongText.h"
 #include "screens/reader/MarkdownReader.h"
@@ -121,6 +122,7 @@ TEST_F(DocumentViewTest, CopiesTheFileTextAndActionsOnlySignal) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "# Nota\n\nTexto\n");
   EXPECT_TRUE(page.feedback().copied());
   EXPECT_EQ(page.copyButton()->toolTip(), "Copiado");
+  EXPECT_EQ(page.copyButton()->symbol(), "checkmark");
 
   QSignalSpy edit(&page, &DocumentView::edit);
   QSignalSpy reveal(&page, &DocumentView::reveal);

@@ -2,6 +2,7 @@
 
 #include "kit/ActionStyle.h"
 #include "kit/ChoiceBar.h"
+#include "kit/Motion.h"
 #include "kit/Palette.h"
 #include "kit/Provider.h"
 #include "kit/ProviderIcon.h"
@@ -19,7 +20,9 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -198,7 +201,9 @@ DocumentView::DocumentView(Item item, std::vector<Item> items, Settings& setting
 
   connect(&feedback_, &CopyFeedback::copiedChanged, this, &DocumentView::showCopyState);
   connect(&settings_, &Settings::changed, this, [this](const QString& key) {
-    if (key == document::sourceKey(item_.kind)) rebuild();
+    if (key != document::sourceKey(item_.kind)) return;
+    rebuild();
+    fadeIn();
   });
   connect(&Theme::instance(), &Theme::schemeChanged, this, [this] {
     showCopyState();
@@ -384,6 +389,21 @@ QWidget* DocumentView::makeReferences() {
     for (const Item& memory : found.backlinks) addRow(memory);
   }
   return section;
+}
+
+// The new form eases in over 0.15 s; at once when motion is reduced. The effect sits on the
+// viewport, so only the visible part is drawn through it, and goes away when the fade ends.
+void DocumentView::fadeIn() {
+  if (Motion::reduced() || !isVisible()) return;
+  auto* effect = new QGraphicsOpacityEffect(scroll_->viewport());
+  scroll_->viewport()->setGraphicsEffect(effect);
+  auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+  fade->setDuration(150);
+  fade->setEasingCurve(QEasingCurve::OutCubic);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  connect(fade, &QPropertyAnimation::finished, this, [this] { scroll_->viewport()->setGraphicsEffect(nullptr); });
+  fade->start();
 }
 
 void DocumentView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Color::surface()); }

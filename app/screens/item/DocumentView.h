@@ -55,6 +55,7 @@ protected:
 private:
   QWidget* makeToolbar();
   void rebuild();
+  void fadeIn();
   void showCopyState();
   QWidget* makeHeader();
   QWidget* makeContent();

@@ -130,10 +130,13 @@ int main(int argc, char** argv) {
       }
       save(page, folder + "/page-skill-end" + suffix);
     }
-    settings.setValue("showMemorySource", true);
     {
       DocumentView page(plan, items, settings);
       page.resize(820, 750);
+      page.show();
+      QTest::qWait(100);
+      page.setShowsSource(true);  // the switch, with its fade
+      QTest::qWait(60);
       save(page, folder + "/page-memory-raw" + suffix);
     }
     settings.setValue("showMemorySource", false);

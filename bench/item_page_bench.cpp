@@ -6,10 +6,12 @@
 // they come into view. Run by hand: build-bench/bench/item_page_bench
 #include "kit/Kit.h"
 #include "kit/TextStyle.h"
+#include "screens/editor/Editor.h"
 #include "screens/item/DocumentView.h"
 #include "screens/reader/LazyColumn.h"
 #include "screens/reader/MarkdownReader.h"
 #include "support/Settings.h"
+#include "support/ThreadTaskRunner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -126,7 +128,7 @@ void report(const char* name, const Item& item, Settings& settings) {
     for (const Figures& figures : runs) value = std::max(value, figures.*field);
     return value;
   };
-  std::printf("%-34s open %6.1f ms   longest stall until complete %6.1f ms   while scrolling %6.1f ms  (worst of 5)\n",
+  std::printf("%-38s open %6.1f ms   longest stall until complete %6.1f ms   while scrolling %6.1f ms  (worst of 5)\n",
               name, worst(&Figures::open), worst(&Figures::stall), worst(&Figures::scrollStall));
 }
 
@@ -145,6 +147,22 @@ int main(int argc, char** argv) {
   Item skill{Kind::skills, "grande", "grande", skillText(1'000'000), "", "v", {}, {}};
   report("memory, 200,000 characters", memory, settings);
   report("SKILL.md, 1 MB", skill, settings);
+  {
+    // Not a target, for the record: the editor lays its whole text out when it opens.
+    QTemporaryDir home;
+    quillbay::Library library(std::filesystem::path(home.path().toStdString()), home.path().toStdString());
+    ThreadTaskRunner runner;
+    double worst = 0;
+    for (int run = 0; run < 5; ++run) {
+      QElapsedTimer clock;
+      clock.start();
+      Editor editor(library, quillbay::Draft::editing(memory), runner);
+      editor.show();
+      QCoreApplication::processEvents();
+      worst = std::max(worst, clock.nsecsElapsed() / 1e6);
+    }
+    std::printf("%-38s open %6.1f ms  (worst of 5)\n", "editor, memory of 200,000 characters", worst);
+  }
   settings.setValue("showSkillSource", true);
   report("SKILL.md, 1 MB, raw file", skill, settings);
   settings.setValue("showMemorySource", true);

@@ -90,6 +90,7 @@ struct Figures {
   double open;
   double stall;
   double scrollStall;
+  double resize;
 };
 
 Figures openPage(const Item& item, Settings& settings) {
@@ -117,7 +118,14 @@ Figures openPage(const Item& item, Settings& settings) {
     serve(20);
   }
   double scrollStall = probe.stop();
-  return {open, stall, scrollStall};
+
+  // A narrower window after all that scrolling: every row made so far is measured again.
+  QElapsedTimer resizing;
+  resizing.start();
+  page->resize(700, 750);
+  QCoreApplication::processEvents();
+  double resize = resizing.nsecsElapsed() / 1e6;
+  return {open, stall, scrollStall, resize};
 }
 
 void report(const char* name, const Item& item, Settings& settings) {
@@ -128,8 +136,9 @@ void report(const char* name, const Item& item, Settings& settings) {
     for (const Figures& figures : runs) value = std::max(value, figures.*field);
     return value;
   };
-  std::printf("%-38s open %6.1f ms   longest stall until complete %6.1f ms   while scrolling %6.1f ms  (worst of 5)\n",
-              name, worst(&Figures::open), worst(&Figures::stall), worst(&Figures::scrollStall));
+  std::printf("%-38s open %6.1f ms   longest stall until complete %6.1f ms   while scrolling %6.1f ms"
+              "   narrower afterwards %6.1f ms  (worst of 5)\n",
+              name, worst(&Figures::open), worst(&Figures::stall), worst(&Figures::scrollStall), worst(&Figures::resize));
 }
 
 }  // namespace

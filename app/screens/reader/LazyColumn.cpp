@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 LazyColumn::LazyColumn(int spacing, QWidget* parent) : QWidget(parent), spacing_(spacing) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -24,7 +25,7 @@ void LazyColumn::setRows(int count, Factory make) {
   }
   rows_.clear();
   heights_.clear();
-  otherWidths_.clear();
+  measuredWidths_.clear();
   resized_.clear();
   total_ = 0;
   make_ = std::move(make);
@@ -53,34 +54,67 @@ int LazyColumn::layoutWidth() const {
   return width() > 0 ? width() : 600;
 }
 
-int LazyColumn::heightForWidth(int width) const {
-  if (width == laidWidth_ || rows_.empty()) return total_;
-  if (otherWidths_.size() > 4 && !otherWidths_.count(width)) otherWidths_.clear();
-  Measured& measured = otherWidths_[width];
-  for (; measured.rows < rows_.size(); ++measured.rows)
-    measured.total += heightOf(rows_[measured.rows], width) + (measured.rows > 0 ? spacing_ : 0);
-  return measured.total;
-}
-
 QSize LazyColumn::sizeHint() const { return {layoutWidth(), total_}; }
 
-// Places rows from `from` on, below the one before it.
+// Places rows from `from` on, below the one before it. A row not yet measured at the current width
+// keeps its width too: giving a label a new width lays its text out again.
 void LazyColumn::place(std::size_t from) {
   int y = 0;
   if (from > 0) y = rows_[from - 1]->geometry().top() + heights_[from - 1] + spacing_;
   for (std::size_t i = from; i < rows_.size(); ++i) {
-    rows_[i]->setGeometry(0, y, layoutWidth(), heights_[i]);
+    rows_[i]->setGeometry(0, y, measuredWidths_[i], heights_[i]);
     y += heights_[i] + spacing_;
   }
   total_ = rows_.empty() ? 0 : y - spacing_;
 }
 
+// The part of the column in view, with the look-ahead, in the column's coordinates.
+std::pair<int, int> LazyColumn::visibleSpan() const {
+  if (!area_ || !isVisible()) return {INT_MIN, INT_MAX};
+  QWidget* viewport = area_->viewport();
+  int top = -mapTo(viewport, QPoint(0, 0)).y();
+  return {top - lookAhead, top + viewport->height() + lookAhead};
+}
+
 void LazyColumn::relayout(int width) {
   laidWidth_ = width;
-  otherWidths_.clear();
-  for (std::size_t i = 0; i < rows_.size(); ++i) heights_[i] = heightOf(rows_[i], width);
+  auto [top, bottom] = visibleSpan();
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    QRect at = rows_[i]->geometry();
+    if (at.bottom() < top || at.top() > bottom) continue;
+    heights_[i] = heightOf(rows_[i], width);
+    measuredWidths_[i] = width;
+  }
   place(0);
   updateGeometry();
+  if (!sliceScheduled_ && std::find_if(measuredWidths_.begin(), measuredWidths_.end(), [width](int w) { return w != width; }) !=
+                              measuredWidths_.end()) {
+    sliceScheduled_ = true;
+    QTimer::singleShot(0, this, &LazyColumn::remeasureSlice);
+  }
+}
+
+// Rows out of view measured again at the current width, a few milliseconds at a time.
+void LazyColumn::remeasureSlice() {
+  sliceScheduled_ = false;
+  QElapsedTimer clock;
+  clock.start();
+  std::size_t first = rows_.size();
+  std::size_t i = 0;
+  for (; i < rows_.size() && clock.elapsed() < sliceMilliseconds; ++i) {
+    if (measuredWidths_[i] == laidWidth_) continue;
+    heights_[i] = heightOf(rows_[i], laidWidth_);
+    measuredWidths_[i] = laidWidth_;
+    first = std::min(first, i);
+  }
+  if (first < rows_.size()) {
+      place(first);
+    updateGeometry();
+  }
+  if (i < rows_.size()) {
+    sliceScheduled_ = true;
+    QTimer::singleShot(0, this, &LazyColumn::remeasureSlice);
+  }
 }
 
 void LazyColumn::resizeEvent(QResizeEvent* event) {
@@ -115,6 +149,7 @@ bool LazyColumn::eventFilter(QObject* watched, QEvent* event) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
           if (!resized_.count(rows_[i])) continue;
           int height = heightOf(rows_[i], layoutWidth());
+          measuredWidths_[i] = layoutWidth();
           if (height != heights_[i]) {
             heights_[i] = height;
             first = std::min(first, i);
@@ -122,8 +157,7 @@ bool LazyColumn::eventFilter(QObject* watched, QEvent* event) {
         }
         resized_.clear();
         if (first < rows_.size()) {
-          otherWidths_.clear();
-          place(first);
+                  place(first);
           updateGeometry();
         }
       });
@@ -170,6 +204,7 @@ void LazyColumn::append() {
   widget->show();
   rows_.push_back(widget);
   heights_.push_back(height);
+  measuredWidths_.push_back(layoutWidth());
   total_ = top + height;
 }
 

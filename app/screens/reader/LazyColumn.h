@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -15,7 +14,8 @@ class QScrollArea;
 // main thread. Outside a scroll area every row is made, still in short slices.
 //
 // The column places its rows itself and keeps each row's height for the current width: a box
-// layout would measure every row again whenever one is added, which grows with the document.
+// layout would measure every row again whenever one is added, which grows with the document. After
+// a width change the rows in view are measured at once and the others a slice at a time.
 class LazyColumn : public QWidget {
   Q_OBJECT
 public:
@@ -31,8 +31,11 @@ public:
   // Makes every remaining row at once (pictures and tests).
   void buildAll();
 
+  // The height at the width the rows were last laid out at, whatever the width asked about:
+  // measuring every row at another width (a scroll area tries its width with and without the scroll
+  // bar, a parent asks before resizing the column) would cost as much as laying them all out.
   bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
+  int heightForWidth(int) const override { return total_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return {0, 0}; }
 
@@ -59,22 +62,19 @@ private:
   static int heightOf(QWidget* row, int width);
   void place(std::size_t from);
   void relayout(int width);
+  void remeasureSlice();
+  std::pair<int, int> visibleSpan() const;
 
   int spacing_;
   Factory make_;
   int count_ = 0;
   std::vector<QWidget*> rows_;
-  std::vector<int> heights_;  // at laidWidth_
+  std::vector<int> heights_;    // at measuredWidths_
+  std::vector<int> measuredWidths_;  // a row measured at another width waits for remeasureSlice
+  bool sliceScheduled_ = false;
   int laidWidth_ = -1;
   int total_ = 0;
   bool scheduled_ = false;
-  // Heights at other widths the enclosing layouts ask about (a scroll area tries the width with and
-  // without its scroll bar), kept up to date row by row: rows measured so far and their total.
-  struct Measured {
-    std::size_t rows = 0;
-    int total = 0;
-  };
-  mutable std::map<int, Measured> otherWidths_;
   std::set<QObject*> resized_;  // rows whose own layout asked to be measured again
   bool remeasureScheduled_ = false;
   QPointer<QScrollArea> area_;

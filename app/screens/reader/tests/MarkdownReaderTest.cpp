@@ -1,6 +1,7 @@
 #include "screens/reader/LazyColumn.h"
 #include "screens/reader/LongText.h"
 #include "screens/reader/MarkdownReader.h"
+#include "screens/reader/TextLook.h"
 #include "support/UrlOpener.h"
 
 #include <QApplication>
@@ -115,6 +116,30 @@ TEST(LazyColumn, MakesRowsOnlyNearTheVisibleArea) {
   int before = made;
   area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
   ASSERT_TRUE(QTest::qWaitFor([&] { return made > before; }, 2000));
+}
+
+TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  QString paragraph;
+  for (int i = 0; i < 60; ++i) paragraph += "palavra ";
+  auto* column = new LongText(paragraph.repeated(40) + "\n" + paragraph.repeated(40), textlook::sans(15), Qt::black, 6);
+  area.setWidget(column);
+  area.resize(700, 400);
+  area.show();
+  column->buildAll();
+  QTest::qWait(50);
+  area.resize(350, 400);
+  auto settled = [&] {
+    int y = 0;
+    for (int i = 0; i < column->builtRows(); ++i) {
+      QWidget* row = column->row(i);
+      if (row->width() != column->width() || row->y() != y || row->height() != row->heightForWidth(row->width())) return false;
+      y += row->height() + 6;
+    }
+    return column->heightForWidth(column->width()) == y - 6;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(settled, 3000));
 }
 
 TEST(LongText, CutsAfterLineBreaksAndInsideLongLinesOnlyAtBoundaries) {

@@ -2,7 +2,7 @@
 
 #include "screens/editor/EditorState.h"
 #include "store/Item.h"
-#include "store/Library.h"
+#include "library/Library.h"
 
 #include <QDialog>
 

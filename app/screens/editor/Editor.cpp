@@ -81,6 +81,17 @@ QLineEdit* plainField(const QString& placeholder, const QFont& font) {
   return field;
 }
 
+// The sheet's column is narrower than its 24-point margins by the cards' shadow margins, so a card's
+// edges line up with the texts; everything that is not a card is inset by as much.
+QMargins cardShadow() { return RaisedSurface::shadowMargins(); }
+
+void addInset(QBoxLayout* layout, QWidget* widget) {
+  auto* row = new QVBoxLayout;
+  row->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
+  row->addWidget(widget);
+  layout->addLayout(row);
+}
+
 QFont serifTitle() {
   QFont font = textlook::sans(22, QFont::DemiBold);
   font.setFamilies({"DejaVu Serif", "serif"});
@@ -102,15 +113,15 @@ Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QW
   content_ = new QWidget;
   outer->addWidget(content_);
   auto* layout = new QVBoxLayout(content_);
-  layout->setContentsMargins(24, 24, 24, 24);
+  layout->setContentsMargins(24 - cardShadow().left(), 24, 24 - cardShadow().right(), 24);
   layout->setSpacing(16);
-  layout->addWidget(new SheetHeading(qt(state_.heading()), state_.symbol()));
+  addInset(layout, new SheetHeading(qt(state_.heading()), state_.symbol()));
   layout->addWidget(makeMetadata());
   layout->addWidget(makeBodySection(), 1);
   notice_ = new Notice(QString(), false);
   notice_->hide();
-  layout->addWidget(notice_);
-  layout->addWidget(makeActions());
+  addInset(layout, notice_);
+  addInset(layout, makeActions());
 
   switch (state_.initialFocus()) {
     case EditorState::Field::title: titleField_->setFocus(); break;
@@ -170,6 +181,7 @@ QWidget* Editor::makeBodySection() {
   layout->setSpacing(9);
 
   auto* header = new QHBoxLayout;
+  header->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
   auto* label = new QLabel(state_.bodyLabel());
   label->setFont(textFont(TextStyle::headline));
   textlook::setTextColor(label, Color::ink());
@@ -204,6 +216,7 @@ QWidget* Editor::makeBodySection() {
   guidance_ = new QLabel;
   guidance_->setFont(textFont(TextStyle::callout));
   guidance_->setWordWrap(true);
+  guidance_->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
   textlook::setTextColor(guidance_, Color::muted());
   if (state_.draft().kind == Kind::memories) guidance_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   layout->addWidget(guidance_);

@@ -131,7 +131,7 @@ TEST(CopyFeedback, EndsOnceAfterTheFirstCopyEvenWhenCopiedAgain) {
   EXPECT_LE(feedback.remainingMilliseconds(), CopyFeedback::duration - 250);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !feedback.copied(); }, 3000));
   EXPECT_GE(clock.elapsed(), CopyFeedback::duration);
-  EXPECT_LT(clock.elapsed(), CopyFeedback::duration + 250);
+  EXPECT_LT(clock.elapsed(), 300 + CopyFeedback::duration);  // a restarted wait would end there at the earliest
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 

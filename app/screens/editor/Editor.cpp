@@ -8,6 +8,7 @@
 #include "kit/Surface.h"
 #include "kit/Symbols.h"
 #include "kit/TextStyle.h"
+#include "kit/Theme.h"
 #include "screens/reader/Hairline.h"
 #include "screens/reader/TextLook.h"
 #include "support/TaskRunner.h"
@@ -73,11 +74,6 @@ QLineEdit* plainField(const QString& placeholder, const QFont& font) {
   field->setFrame(false);
   field->setFont(font);
   field->setAttribute(Qt::WA_MacShowFocusRect, false);
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::Base, Qt::transparent);
-  palette.setColor(QPalette::Text, Color::ink());
-  palette.setColor(QPalette::PlaceholderText, Color::muted());
-  field->setPalette(palette);
   return field;
 }
 
@@ -123,6 +119,9 @@ Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QW
   addInset(layout, notice_);
   addInset(layout, makeActions());
 
+  applyScheme();
+  connect(&Theme::instance(), &Theme::schemeChanged, this, &Editor::applyScheme);
+
   switch (state_.initialFocus()) {
     case EditorState::Field::title: titleField_->setFocus(); break;
     case EditorState::Field::name: nameField_->setFocus(); break;
@@ -149,7 +148,7 @@ QWidget* Editor::makeMetadata() {
   row->setSpacing(12);
   auto* label = new QLabel("Identificador");
   label->setFont(textFont(TextStyle::body));
-  textlook::setTextColor(label, Color::muted());
+  muted_.push_back(label);
   row->addWidget(label);
   QFont mono = textlook::mono(pixelSize(TextStyle::body));
   if (!state_.isNew()) {
@@ -157,12 +156,10 @@ QWidget* Editor::makeMetadata() {
     name->setTextFormat(Qt::PlainText);
     name->setFont(mono);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    textlook::setTextColor(name, Color::ink());
     row->addWidget(name, 1);
-    auto* lock = new QLabel;
-    lock->setPixmap(Symbols::icon("lock", Color::muted(), 14).pixmap(14, 14));
-    lock->setToolTip("O identificador é fixo");
-    row->addWidget(lock);
+    lock_ = new QLabel;
+    lock_->setToolTip("O identificador é fixo");
+    row->addWidget(lock_);
   } else {
     nameField_ = plainField("nome-do-item", mono);
     nameField_->setText(qt(draft.name));
@@ -184,7 +181,6 @@ QWidget* Editor::makeBodySection() {
   header->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
   auto* label = new QLabel(state_.bodyLabel());
   label->setFont(textFont(TextStyle::headline));
-  textlook::setTextColor(label, Color::ink());
   header->addWidget(label);
   header->addStretch();
   if (state_.showsTemplateMenu()) {
@@ -205,10 +201,6 @@ QWidget* Editor::makeBodySection() {
   bodyEditor_->setAccessibleName(state_.bodyLabel());
   bodyEditor_->viewport()->setAutoFillBackground(false);
   bodyEditor_->setAutoFillBackground(false);
-  QPalette palette = bodyEditor_->palette();
-  palette.setColor(QPalette::Base, Qt::transparent);
-  palette.setColor(QPalette::Text, Color::ink());
-  bodyEditor_->setPalette(palette);
   showBody();
   connect(bodyEditor_, &QTextEdit::textChanged, this, &Editor::bodyEdited);
   layout->addWidget(new BodyCard(bodyEditor_), 1);
@@ -217,7 +209,7 @@ QWidget* Editor::makeBodySection() {
   guidance_->setFont(textFont(TextStyle::callout));
   guidance_->setWordWrap(true);
   guidance_->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
-  textlook::setTextColor(guidance_, Color::muted());
+  muted_.push_back(guidance_);
   if (state_.draft().kind == Kind::memories) guidance_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   layout->addWidget(guidance_);
   return section;
@@ -246,6 +238,20 @@ QWidget* Editor::makeActions() {
   saveShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   connect(saveShortcut_, &QShortcut::activated, this, &Editor::save);
   return actions;
+}
+
+// Colours of the scheme in use, again when it changes: text on the cards, the muted labels, the lock.
+void Editor::applyScheme() {
+  for (QWidget* field : {static_cast<QWidget*>(titleField_), static_cast<QWidget*>(nameField_), static_cast<QWidget*>(bodyEditor_)}) {
+    if (!field) continue;
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Color::ink());
+    palette.setColor(QPalette::PlaceholderText, Color::muted());
+    field->setPalette(palette);
+  }
+  for (QLabel* label : muted_) textlook::setTextColor(label, Color::muted());
+  if (lock_) lock_->setPixmap(Symbols::icon("lock", Color::muted(), 14).pixmap(14, 14));
 }
 
 void Editor::titleEdited(const QString& title) {

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class Notice;
 class QLabel;
 class QLineEdit;
@@ -60,6 +62,7 @@ private:
   void chooseTemplate(std::size_t index);
   void showBody();
   void refresh();
+  void applyScheme();
 
   quillbay::Library library_;
   TaskRunner& runner_;
@@ -76,4 +79,6 @@ private:
   QPushButton* saveButton_ = nullptr;
   QShortcut* saveShortcut_ = nullptr;
   QMessageBox* discardQuestion_ = nullptr;
+  std::vector<QLabel*> muted_;
+  QLabel* lock_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "kit/Kit.h"
 #include "kit/Notice.h"
 #include "kit/TextStyle.h"
+#include "kit/Theme.h"
 #include "screens/editor/Editor.h"
 #include "window/tests/Fakes.h"
 
@@ -133,6 +134,17 @@ TEST_F(EditorTest, FieldsFollowEachOtherAndTheTemplateMenuGuardsTypedText) {
   memory.show();
   memory.bodyEditor()->setPlainText(QString(1234, 'x') + QString::fromUtf8("\xF0\x9F\x98\x80"));
   EXPECT_EQ(memory.guidance()->text(), "1.236 / 200.000 caracteres");
+}
+
+TEST_F(EditorTest, FollowsASchemeChangeWhileOpen) {
+  Theme::setScheme(Scheme::light);
+  Editor editor(library, Draft::init(Kind::memories, "", std::nullopt), runner);
+  editor.show();
+  Theme::setScheme(Scheme::dark);
+  EXPECT_EQ(editor.guidance()->palette().color(QPalette::WindowText), Palette::of(Scheme::dark).muted);
+  EXPECT_EQ(editor.titleField()->palette().color(QPalette::Text), Palette::of(Scheme::dark).ink);
+  EXPECT_EQ(editor.bodyEditor()->palette().color(QPalette::Text), Palette::of(Scheme::dark).ink);
+  Theme::setScheme(Scheme::light);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(Applier, ConnectThenDisconnectRestoresTheUsersFiles) {
 // Every value outside the managed entries comes back as the user wrote it: the number text of
 // numbers the JSON writer would change, and a leading byte order mark.
 TEST_F(Applier, ClaudeConfigurationKeepsTheUsersNumbersAndByteOrderMark) {
-    ScopedEnv claude("CLAUDE_CONFIG_DIR", (temp / "claude").string());
+    environment["CLAUDE_CONFIG_DIR"] = (temp / "claude").string();
     server("docs", docs);
     const std::string configuration =
         "\xEF\xBB\xBF{\n"
@@ -141,7 +141,7 @@ TEST_F(Applier, ClaudeConfigurationKeepsTheUsersNumbersAndByteOrderMark) {
 
 // A key repeated in one object cannot be written back without losing one of its values.
 TEST_F(Applier, ClaudeConfigurationWithARepeatedKeyIsRefused) {
-    ScopedEnv claude("CLAUDE_CONFIG_DIR", (temp / "claude").string());
+    environment["CLAUDE_CONFIG_DIR"] = (temp / "claude").string();
     const std::string configuration = "{\"projects\": {\"a\": {\"x\": 1, \"x\": 2}}}\n";
     writeText(temp / "claude/.claude.json", configuration);
     EXPECT_EQ(failureOf([&] { connect(Agent::claude); }),

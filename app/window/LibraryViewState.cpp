@@ -435,7 +435,7 @@ void LibraryViewState::activated() {
 
 // The screens' callbacks.
 
-void LibraryViewState::didSave(const Item& item) {
+void LibraryViewState::didSave(Item item) {
   std::vector<Item> items;
   std::vector<Folded> folded;
   items.reserve(items_.size() + 1);

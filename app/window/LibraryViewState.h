@@ -135,7 +135,7 @@ public:
 
   // The screens' callbacks.
   // The editor saved an item.
-  void didSave(const quillbay::Item& item);
+  void didSave(quillbay::Item item);  // a copy: the item may be one of the list this replaces
   // The import sheet installed items; `id` is the first one's.
   void added(const std::string& id);
   // A link followed from the item page.

@@ -414,7 +414,7 @@ void UsageView::drawResults() {
   QTimer::singleShot(0, this, [this, generation] {
     if (generation != detailsGeneration_ || !state_->figures()) return;
     QWidget* details = buildDetails(*state_->figures(), !state_->server().empty());
-    figuresLayout_->replaceWidget(details_, details);
+    delete figuresLayout_->replaceWidget(details_, details);  // the old slot is ours to free
     details_->hide();
     details_->deleteLater();
     details_ = details;

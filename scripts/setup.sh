@@ -42,6 +42,7 @@ if [ "${QUILLBAY_SANITIZE:-0}" = 1 ]; then
   configure+=(-DQUILLBAY_SANITIZE=ON -DQUILLBAY_MCP_STATIC=OFF)
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 else
   build_dir=${QUILLBAY_BUILD_DIR:-build}
 fi

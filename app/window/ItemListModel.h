@@ -5,10 +5,12 @@
 #include <QAbstractListModel>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
-// The rows of the item list: the visible items of the current kind, in order. The list view asks
-// only for the rows it paints, so 10,000 items cost one copy of the list, not 10,000 widgets.
+// The rows of the item list: the visible items of the current kind, in order. The model keeps one
+// snapshot of every loaded item and, per row, an index into it, so a keystroke in the search field
+// copies indices, not items; the view asks only for the rows it paints.
 class ItemListModel : public QAbstractListModel {
   Q_OBJECT
 public:
@@ -19,21 +21,25 @@ public:
     KindRole,                   // the kind's raw value
   };
 
+  using Snapshot = std::shared_ptr<const std::vector<quillbay::Item>>;
+
   explicit ItemListModel(QObject* parent = nullptr);
 
-  // Replaces the rows. The same ids in the same order only refresh the rows' contents, so the
-  // view keeps its scroll position and selection across a reload that changed nothing in the list.
+  // Replaces the rows: `rows` index into `all`. The same items in the same order refresh the rows'
+  // contents only, so the view keeps its scroll position and selection.
+  void setRows(Snapshot all, std::vector<std::size_t> rows);
+  // The rows as plain items (tests and small lists).
   void setItems(std::vector<quillbay::Item> items);
 
-  const std::vector<quillbay::Item>& items() const { return items_; }
   const quillbay::Item* item(int row) const;
   // The row showing `id`, or -1.
-  int row(const QString& id) const;
+  int row(const std::string& id) const;
+  int row(const QString& id) const { return row(id.toStdString()); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QHash<int, QByteArray> roleNames() const override;
 
 private:
-  std::vector<quillbay::Item> items_;
+  Snapshot all_;
+  std::vector<std::size_t> rows_;
 };

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+// A one-pixel line in the palette's hairline colour, horizontal or vertical.
+class Divider : public QWidget {
+  Q_OBJECT
+public:
+  explicit Divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,152 @@
+#include "window/ItemRowDelegate.h"
+
+#include "window/ItemListModel.h"
+#include "window/KitBridge.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QFont pixelFont(int size, QFont::Weight weight = QFont::Normal) {
+  QFont font;
+  font.setPixelSize(size);
+  font.setWeight(weight);
+  return font;
+}
+
+int textWidth(const QStyleOptionViewItem& option) {
+  return std::max(1, option.rect.width() - 2 * (ItemRowDelegate::insetHorizontal + ItemRowDelegate::paddingHorizontal +
+                                                ItemRowDelegate::textInset));
+}
+
+// The summary's first two lines as laid out at `width`, the second elided when more remains.
+QStringList summaryLayout(const QString& summary, const QFont& font, int width) {
+  QStringList result;
+  if (summary.isEmpty()) return result;
+  QTextLayout layout(summary, font);
+  QTextOption wrap;
+  wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(wrap);
+  layout.beginLayout();
+  QFontMetrics metrics(font);
+  for (int n = 0; n < 2; ++n) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    const int start = line.textStart();
+    if (n == 1) {
+      result << metrics.elidedText(summary.mid(start).simplified(), Qt::ElideRight, width);
+    } else {
+      result << summary.mid(start, line.textLength()).trimmed();
+    }
+  }
+  layout.endLayout();
+  return result;
+}
+
+}  // namespace
+
+ItemRowDelegate::ItemRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QFont ItemRowDelegate::titleFont() { return pixelFont(14, QFont::DemiBold); }
+QFont ItemRowDelegate::summaryFont() { return pixelFont(13); }
+QFont ItemRowDelegate::dateFont() { return pixelFont(10); }
+
+int ItemRowDelegate::titleLineHeight(bool server) const {
+  const int text = QFontMetrics(titleFont()).height();
+  return server ? std::max(text, iconSize) : text;
+}
+
+int ItemRowDelegate::summaryLines(const QString& summary, int width) const {
+  if (summary.isEmpty()) return 0;
+  if (width != linesWidth_) {
+    lines_.clear();
+    linesWidth_ = width;
+  }
+  auto found = lines_.constFind(summary);
+  if (found != lines_.constEnd()) return *found;
+  // Most summaries are short: one measure answers without a layout.
+  const QFontMetrics metrics(summaryFont());
+  int count = 1;
+  if (summary.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(summary) > width)
+    count = summaryLayout(summary, summaryFont(), width).size() > 1 ? 2 : 1;
+  lines_.insert(summary, count);
+  return count;
+}
+
+QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const bool server = index.data(ItemListModel::KindRole).toString() == QLatin1String("mcps");
+  const int width = textWidth(option);
+  const int lines = summaryLines(index.data(ItemListModel::SummaryRole).toString(), width);
+  const int summaryLine = QFontMetrics(summaryFont()).height() + summaryLeading;
+  int height = paddingVertical + titleLineHeight(server);
+  if (lines > 0) height += lineSpacing + lines * summaryLine - summaryLeading;
+  height += lineSpacing + QFontMetrics(dateFont()).height() + paddingVertical;
+  return {option.rect.width(), height};
+}
+
+void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  const bool selected = option.state & QStyle::State_Selected;
+  const bool hovered = option.state & QStyle::State_MouseOver;
+  const QRectF card = QRectF(option.rect).adjusted(insetHorizontal, 1, -insetHorizontal, -1);
+  if (selected || hovered) {
+    QPainterPath shape;
+    shape.addRoundedRect(card, 7, 7);
+    painter->fillPath(shape, selected ? Color::actionInk() : withOpacity(Color::ink(), 0.05));
+  }
+  const QColor primary = selected ? Color::onAction() : Color::ink();
+  const QColor secondary = selected ? withOpacity(Color::onAction(), 0.82) : Color::muted();
+
+  const bool server = index.data(ItemListModel::KindRole).toString() == QLatin1String("mcps");
+  const int left = option.rect.left() + insetHorizontal + paddingHorizontal + textInset;
+  const int width = textWidth(option);
+  int y = option.rect.top() + paddingVertical;
+
+  // Title line.
+  const int titleHeight = titleLineHeight(server);
+  int titleLeft = left;
+  if (server) {
+    const QRect icon(left, y + (titleHeight - iconSize) / 2, iconSize, iconSize);
+    look::paintServerIcon(painter, icon, index.data(ItemListModel::SummaryRole).toString());
+    titleLeft += iconSize + iconSpacing;
+  }
+  painter->setFont(titleFont());
+  painter->setPen(primary);
+  const QFontMetrics titleMetrics(titleFont());
+  const QString title = titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                left + width - titleLeft);
+  painter->drawText(QRect(titleLeft, y, left + width - titleLeft, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+  y += titleHeight;
+
+  // Summary.
+  const QString summary = index.data(ItemListModel::SummaryRole).toString();
+  if (!summary.isEmpty()) {
+    y += lineSpacing;
+    painter->setFont(summaryFont());
+    painter->setPen(secondary);
+    const int lineHeight = QFontMetrics(summaryFont()).height();
+    const QStringList lines = summaryLines(summary, width) > 1 ? summaryLayout(summary, summaryFont(), width)
+                                                                : QStringList{QFontMetrics(summaryFont()).elidedText(
+                                                                      summary.simplified(), Qt::ElideRight, width)};
+    for (int n = 0; n < lines.size(); ++n) {
+      painter->drawText(QRect(left, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, lines[n]);
+      y += lineHeight + (n + 1 < lines.size() ? summaryLeading : 0);
+    }
+  }
+
+  // Date.
+  y += lineSpacing;
+  painter->setFont(dateFont());
+  painter->setPen(secondary);
+  painter->drawText(QRect(left, y, width, QFontMetrics(dateFont()).height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(ItemListModel::DateRole).toString());
+  painter->restore();
+}

@@ -1,0 +1,339 @@
+#include "window/Sidebar.h"
+
+#include "kit/ActionStyle.h"
+#include "kit/TextStyle.h"
+#include "kit/Theme.h"
+#include "window/Divider.h"
+#include "window/Formats.h"
+#include "window/KitBridge.h"
+#include "window/Spinner.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using quillbay::Kind;
+
+namespace {
+
+constexpr int rowHeight = 34;
+constexpr int rowSpacing = 9;
+constexpr int rowPadding = 10;
+constexpr int symbolWidth = 18;
+
+QLabel* passive(QLabel* label) {
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+  QPalette colours = widget->palette();
+  colours.setColor(QPalette::WindowText, colour);
+  colours.setColor(QPalette::ButtonText, colour);
+  widget->setPalette(colours);
+}
+
+bool paletteEvent(QEvent* event) {
+  return event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+}
+
+}  // namespace
+
+// Rows.
+
+SidebarRow::SidebarRow(Page page, const QString& symbol, QWidget* parent)
+    : QPushButton(parent), page_(std::move(page)), symbol_(symbol) {
+  SidebarStyle::apply(this, false);
+  setFixedHeight(rowHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(rowPadding, 0, rowPadding, 0);
+  row->setSpacing(rowSpacing);
+  icon_ = passive(new QLabel(this));
+  icon_->setFixedWidth(symbolWidth);
+  icon_->setAlignment(Qt::AlignCenter);
+  title_ = passive(new QLabel(page_.title(), this));
+  title_->setFont(font(TextStyle::body));
+  count_ = passive(new QLabel(this));
+  QFont countFont = font(TextStyle::caption);
+  count_->setFont(countFont);
+  spinner_ = new Spinner(10, this);
+  spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  spinner_->hide();
+  row->addWidget(icon_);
+  row->addWidget(title_);
+  row->addStretch(1);
+  row->addWidget(count_);
+  row->addWidget(spinner_);
+  count_->hide();
+  recolour();
+}
+
+void SidebarRow::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  SidebarStyle::setSelected(this, selected);
+  setAccessibleDescription(selected ? QStringLiteral("selecionado") : QString());
+  recolour();
+}
+
+void SidebarRow::setSymbol(const QString& symbol, bool accent) {
+  symbol_ = symbol;
+  accent_ = accent;
+  recolour();
+}
+
+void SidebarRow::setCount(std::optional<long long> count) {
+  const QString text = count ? ::countText(*count) : QString();
+  count_->setText(text);
+  count_->setVisible(!text.isEmpty());
+}
+
+QString SidebarRow::countText() const { return count_->isVisible() ? count_->text() : QString(); }
+
+void SidebarRow::setSpinning(bool spinning) { spinner_->setVisible(spinning); }
+
+bool SidebarRow::isSpinning() const { return !spinner_->isHidden(); }
+
+void SidebarRow::recolour() {
+  icon_->setPixmap(look::symbol(symbol_, 16, selected_ || accent_ ? Color::actionInk() : Color::muted()));
+  QFont titleFont = font(TextStyle::body, selected_ ? QFont::DemiBold : QFont::Normal);
+  title_->setFont(titleFont);
+  setTextColour(title_, Color::ink());
+  setTextColour(count_, Color::muted());
+}
+
+void SidebarRow::changeEvent(QEvent* event) {
+  if (paletteEvent(event)) recolour();
+  QPushButton::changeEvent(event);
+}
+
+// The sidebar.
+
+Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }");
+  list_ = new QWidget;
+  auto* rows = new QVBoxLayout(list_);
+  rows->setContentsMargins(12, 0, 12, 0);
+  rows->setSpacing(3);
+
+  // Brand header.
+  auto* brand = new QHBoxLayout;
+  brand->setContentsMargins(6, 12, 6, 12);
+  brand->setSpacing(8);
+  brandMark_ = new QLabel(list_);
+  brandMark_->setFixedSize(32, 32);
+  auto* name = new QLabel("Quillbay", list_);
+  QFont nameFont = font(TextStyle::body, QFont::DemiBold);
+  nameFont.setPixelSize(16);
+  nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+  name->setFont(nameFont);
+  brand->addWidget(brandMark_);
+  brand->addWidget(name);
+  brand->addStretch(1);
+  rows->addLayout(brand);
+
+  auto addRow = [this, rows](Page page, const char* symbol) {
+    auto* row = new SidebarRow(page, symbol, list_);
+    row->setToolTip(page.title());
+    connect(row, &QPushButton::clicked, this, [this, page] { emit pageRequested(page); });
+    rows->addWidget(row);
+    rows_.push_back(row);
+    return row;
+  };
+  rows->addWidget(sectionTitle("Biblioteca"));
+  addRow(Page::library(Kind::memories), "note.text");
+  addRow(Page::library(Kind::skills), "square.stack.3d.up");
+  addRow(Page::library(Kind::mcps), "powerplug");
+  rows->addWidget(sectionTitle("Integrações"));
+  addRow(Page::usage(), "chart.xyaxis.line");
+  addRow(Page::authentication(), "person.badge.key");
+  addRow(Page::agents(), "person.2");
+  syncRow_ = addRow(Page::sync(), "arrow.triangle.2.circlepath");
+  rows->addStretch(1);
+  scroll->setWidget(list_);
+  column->addWidget(scroll, 1);
+
+  // Footer, outside the scroll area so it stays at the bottom.
+  auto* footer = new QVBoxLayout;
+  footer->setContentsMargins(16, 16, 16, 16);
+  footer->setSpacing(12);
+
+  update_ = new QPushButton(this);
+  primaryActionStyle(update_);
+  update_->setToolTip("Revisar a atualização do Quillbay antes de instalar");
+  update_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  update_->setFont(font(TextStyle::callout, QFont::DemiBold));
+  update_->hide();
+  connect(update_, &QPushButton::clicked, this, &Sidebar::updateRequested);
+  footer->addWidget(update_);
+
+  library_ = new QPushButton(this);
+  library_->setFlat(true);
+  library_->setCursor(Qt::PointingHandCursor);
+  library_->setStyleSheet("QPushButton { border: none; background: transparent; text-align: left; padding: 0; }");
+  library_->setToolTip(QString::fromUtf8("Mostrar no gerenciador de arquivos — ") + libraryFolder);
+  library_->setAccessibleName("Biblioteca local");
+  library_->setFixedHeight(22);
+  auto* libraryRow = new QHBoxLayout(library_);
+  libraryRow->setContentsMargins(0, 0, 0, 0);
+  libraryRow->setSpacing(8);
+  libraryIcon_ = passive(new QLabel(library_));
+  auto* libraryText = passive(new QLabel("Biblioteca local", library_));
+  libraryText->setFont(font(TextStyle::body));
+  libraryArrow_ = passive(new QLabel(library_));
+  libraryRow->addWidget(libraryIcon_);
+  libraryRow->addWidget(libraryText);
+  libraryRow->addStretch(1);
+  libraryRow->addWidget(libraryArrow_);
+  connect(library_, &QPushButton::clicked, this, &Sidebar::libraryFolderRequested);
+  footer->addWidget(library_);
+
+  footer->addWidget(new Divider(Qt::Horizontal, this));
+
+  auto* appearanceRow = new QHBoxLayout;
+  appearanceRow->setSpacing(2);
+  appearanceLabel_ = new QLabel("Aparência", this);
+  appearanceLabel_->setFont(font(TextStyle::callout));
+  appearanceRow->addWidget(appearanceLabel_);
+  appearanceRow->addStretch(1);
+  appearanceRow->addSpacing(4);
+  auto* track = new QWidget(this);
+  track->setObjectName("appearanceTrack");
+  auto* segments = new QHBoxLayout(track);
+  segments->setContentsMargins(3, 3, 3, 3);
+  segments->setSpacing(2);
+  struct Segment {
+    Appearance value;
+    const char* symbol;
+    const char* label;
+  };
+  const Segment choices[] = {{Appearance::light, "sun.max", "Claro"},
+                             {Appearance::dark, "moon", "Escuro"},
+                             {Appearance::system, "desktopcomputer", "Sistema"}};
+  for (const Segment& choice : choices) {
+    auto* segment = new QToolButton(track);
+    segment->setProperty("symbol", choice.symbol);
+    segment->setAccessibleName(choice.label);
+    segment->setToolTip(choice.label);
+    segment->setCheckable(true);
+    segment->setAutoRaise(true);
+    segment->setIconSize({14, 14});
+    segment->setFixedSize(34, 28);
+    const Appearance value = choice.value;
+    connect(segment, &QToolButton::clicked, this, [this, value] {
+      setAppearance(value);
+      emit appearanceChosen(value);
+    });
+    segments->addWidget(segment);
+    segments_.push_back(segment);
+  }
+  appearanceRow->addWidget(track);
+  footer->addLayout(appearanceRow);
+  column->addLayout(footer);
+
+  setPage(Page::library(Kind::memories));
+  setAppearance(Appearance::system);
+  recolour();
+}
+
+QWidget* Sidebar::sectionTitle(const QString& title) {
+  auto* label = new QLabel(title, list_);
+  label->setFont(font(TextStyle::caption, QFont::DemiBold));
+  label->setContentsMargins(10, 14, 0, 4);
+  sectionTitles_.push_back(label);
+  return label;
+}
+
+SidebarRow* Sidebar::row(const Page& page) const {
+  for (SidebarRow* row : rows_)
+    if (row->page() == page) return row;
+  return nullptr;
+}
+
+void Sidebar::setPage(const Page& page) {
+  for (SidebarRow* row : rows_) row->setSelected(row->page() == page);
+}
+
+void Sidebar::setCounts(long long memories, long long skills, long long servers) {
+  row(Page::library(Kind::memories))->setCount(memories);
+  row(Page::library(Kind::skills))->setCount(skills);
+  row(Page::library(Kind::mcps))->setCount(servers);
+}
+
+void Sidebar::setWorking(bool working) { list_->setEnabled(!working); }
+
+void Sidebar::setSyncing(bool syncing) {
+  syncing_ = syncing;
+  syncRow_->setEnabled(!syncing);
+  syncRow_->setSpinning(syncing);
+}
+
+void Sidebar::setSyncIssue(const std::optional<QString>& issue) {
+  syncIssue_ = issue;
+  syncRow_->setSymbol(issue ? "exclamationmark.triangle" : "arrow.triangle.2.circlepath", issue.has_value());
+  syncRow_->setToolTip(issue ? *issue : Page::sync().title());
+}
+
+void Sidebar::setAppearance(Appearance appearance) {
+  appearance_ = appearance;
+  const QList<Appearance>& values = appearance::allCases();
+  for (std::size_t i = 0; i < segments_.size(); ++i)
+    segments_[i]->setChecked(values[static_cast<qsizetype>(i)] == appearance);
+  recolour();
+}
+
+void Sidebar::setUpdate(const std::optional<QString>& version, bool enabled) {
+  update_->setVisible(version.has_value());
+  if (version) update_->setText("Atualizar para " + *version);
+  update_->setEnabled(enabled);
+}
+
+void Sidebar::recolour() {
+  for (QLabel* title : sectionTitles_) setTextColour(title, Color::muted());
+  setTextColour(appearanceLabel_, Color::muted());
+  libraryIcon_->setPixmap(look::symbol("folder", 16, Color::actionInk()));
+  libraryArrow_->setPixmap(look::symbol("arrow.up.right", 11, Color::muted()));
+  update_->setIcon(look::symbolIcon("arrow.down.circle.fill", 16, Color::onAction()));
+  const QList<Appearance>& values = appearance::allCases();
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    QToolButton* segment = segments_[i];
+    const bool chosen = values[static_cast<qsizetype>(i)] == appearance_;
+    segment->setIcon(look::symbolIcon(segment->property("symbol").toString(), 14, chosen ? Color::ink() : Color::muted()));
+    segment->setStyleSheet(chosen ? QString("QToolButton { border: none; border-radius: 14px; background: %1; }")
+                                        .arg(Color::surface().name())
+                                  : QString("QToolButton { border: none; background: transparent; }"));
+  }
+  if (QWidget* track = findChild<QWidget*>("appearanceTrack"))
+    track->setStyleSheet(QString("#appearanceTrack { border-radius: 17px; background: rgba(%1, %2, %3, 17); }")
+                             .arg(Color::ink().red()).arg(Color::ink().green()).arg(Color::ink().blue()));
+  const QIcon mark = QApplication::windowIcon();
+  brandMark_->setPixmap(mark.pixmap(32, 32));
+}
+
+void Sidebar::changeEvent(QEvent* event) {
+  if (paletteEvent(event)) recolour();
+  QWidget::changeEvent(event);
+}
+
+void Sidebar::paintEvent(QPaintEvent*) {
+  // The sidebar column draws on the window's paper, a shade apart from the list's surface.
+  QPainter painter(this);
+  painter.fillRect(rect(), Color::paper());
+}

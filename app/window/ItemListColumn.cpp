@@ -144,7 +144,9 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   list_->viewport()->setAutoFillBackground(false);
   list_->setAutoFillBackground(false);
-  list_->setStyleSheet("QListView { background: transparent; }");
+  QPalette listColours = list_->palette();
+  listColours.setColor(QPalette::Base, Qt::transparent);
+  list_->setPalette(listColours);
   list_->setSpacing(0);
   list_->setContentsMargins(0, 4, 0, 4);
   connect(list_, &QListView::customContextMenuRequested, this, &ItemListColumn::showRowMenu);
@@ -175,7 +177,7 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
   bind("Ctrl+F", [this] { search_->setFocused(true); });
 
   setKind(Kind::memories);
-  updateIcons();
+  look::onScheme(this, [this] { updateIcons(); });
   updateNotice();
 }
 
@@ -255,11 +257,7 @@ void ItemListColumn::updateIcons() {
   QFont font;
   font.setPixelSize(13);
   notice_->setFont(font);
-}
-
-void ItemListColumn::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) updateIcons();
-  QWidget::changeEvent(event);
+  update();
 }
 
 void ItemListColumn::paintEvent(QPaintEvent*) {

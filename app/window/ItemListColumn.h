@@ -72,7 +72,6 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
 private:
   void updateNotice();

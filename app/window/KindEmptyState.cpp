@@ -1,6 +1,7 @@
 #include "window/KindEmptyState.h"
 
 #include "window/KitBridge.h"
+#include "window/SpacedText.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -68,15 +69,12 @@ KindEmptyState::KindEmptyState(Kind kind, bool reduced, QWidget* parent)
   column->addWidget(title_);
 
   // Line spacing 4 over the 14-pixel text.
-  sentence_ = new QLabel(content_);
-  sentence_->setTextFormat(Qt::RichText);
-  sentence_->setText(QString("<div style=\"line-height: 128%;\">%1</div>").arg(QString::fromUtf8(texts.sentence).toHtmlEscaped()));
-  sentence_->setAlignment(Qt::AlignCenter);
-  sentence_->setWordWrap(true);
+  sentence_ = new SpacedText(QString::fromUtf8(texts.sentence), 4, content_);
   sentence_->setFixedWidth(340);
   QFont sentenceFont;
   sentenceFont.setPixelSize(14);
   sentence_->setFont(sentenceFont);
+  sentence_->setFixedHeight(sentence_->heightForWidth(340));
   column->addWidget(sentence_, 0, Qt::AlignHCenter);
 
   auto* buttons = new QHBoxLayout;
@@ -112,7 +110,7 @@ KindEmptyState::KindEmptyState(Kind kind, bool reduced, QWidget* parent)
   entrance_->setEasingCurve(QEasingCurve::InOutCubic);
   connect(entrance_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setEntrance(v.toReal()); });
   connect(entrance_, &QVariantAnimation::finished, this, [fade] { fade->setEnabled(false); });
-  recolour();
+  look::onScheme(this, [this] { recolour(); });
 }
 
 void KindEmptyState::setLoading(bool loading) { import_->setEnabled(!loading); }
@@ -137,11 +135,5 @@ void KindEmptyState::recolour() {
   QPalette colours = palette();
   colours.setColor(QPalette::WindowText, Color::ink());
   title_->setPalette(colours);
-  colours.setColor(QPalette::WindowText, Color::muted());
-  sentence_->setPalette(colours);
-}
-
-void KindEmptyState::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) recolour();
-  QWidget::changeEvent(event);
+  sentence_->setColour(Color::muted());
 }

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class SpacedText;
 class QVariantAnimation;
 
 // What the detail column shows when a kind holds no item at all: the kind's symbol, title and
@@ -24,7 +25,7 @@ public:
   QPushButton* createButton() const { return create_; }  // null for memories
   QPushButton* agentsButton() const { return agents_; }
   QLabel* titleLabel() const { return title_; }
-  QLabel* sentenceLabel() const { return sentence_; }
+  SpacedText* sentence() const { return sentence_; }
 
 signals:
   void addRequested();
@@ -33,7 +34,6 @@ signals:
   void agentsRequested();
 
 protected:
-  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
 private:
@@ -45,7 +45,7 @@ private:
   QWidget* content_;
   QLabel* symbol_;
   QLabel* title_;
-  QLabel* sentence_;
+  SpacedText* sentence_;
   QPushButton* add_;
   QPushButton* import_;
   QPushButton* create_ = nullptr;

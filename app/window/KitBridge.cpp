@@ -33,9 +33,7 @@ QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent) 
 QPushButton* primaryButton(const QString& text, const QString& symbolName, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   primaryActionStyle(button);
-  auto recolour = [button, symbolName] { button->setIcon(Symbols::icon(symbolName, Color::onAction(), 14)); };
-  recolour();
-  QObject::connect(&Theme::instance(), &Theme::schemeChanged, button, recolour);
+  onScheme(button, [button, symbolName] { button->setIcon(Symbols::icon(symbolName, Color::onAction(), 14)); });
   return button;
 }
 
@@ -43,16 +41,29 @@ QPushButton* linkButton(const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  auto recolour = [button] {
+  onScheme(button, [button] {
     button->setStyleSheet(QString("QPushButton { border: none; background: transparent; padding: 2px 4px; color: %1; }"
                                   "QPushButton:hover { text-decoration: underline; }")
                               .arg(Color::actionInk().name()));
-  };
-  recolour();
-  QObject::connect(&Theme::instance(), &Theme::schemeChanged, button, recolour);
+  });
   return button;
 }
 
 QWidget* spinner(QWidget* parent, int size) { return new Spinner(size, parent); }
+
+void onScheme(QObject* context, std::function<void()> refresh) {
+  refresh();
+  QObject::connect(&Theme::instance(), &Theme::schemeChanged, context, [refresh] { refresh(); });
+}
+
+void tint(QWidget* widget, QColor (*colour)()) {
+  onScheme(widget, [widget, colour] {
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, colour());
+    colours.setColor(QPalette::ButtonText, colour());
+    colours.setColor(QPalette::Text, colour());
+    widget->setPalette(colours);
+  });
+}
 
 }  // namespace look

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QPushButton;
 class QWidget;
@@ -24,6 +26,11 @@ void paintServerIcon(QPainter* painter, const QRect& rect, const QString& summar
 QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent);
 QPushButton* primaryButton(const QString& text, const QString& symbol, QWidget* parent);
 QPushButton* linkButton(const QString& text, QWidget* parent);
+
+// Runs `refresh` now and after every change of the scheme, while `context` lives.
+void onScheme(QObject* context, std::function<void()> refresh);
+// Gives `widget` the palette colour `colour` for its text, now and after every change of the scheme.
+void tint(QWidget* widget, QColor (*colour)());
 
 // A small progress spinner of `size` pixels.
 QWidget* spinner(QWidget* parent, int size);

@@ -7,6 +7,7 @@
 #include "window/ColumnWidths.h"
 #include "window/DetailColumn.h"
 #include "window/ItemListColumn.h"
+#include "window/KitBridge.h"
 #include "window/LibraryViewState.h"
 #include "window/Screens.h"
 #include "window/Sidebar.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -49,14 +51,28 @@ private:
   QColor (*colour_)();
 };
 
-void styleSplitter(QSplitter* splitter) {
-  splitter->setHandleWidth(1);
-  splitter->setChildrenCollapsible(false);
-  splitter->setStyleSheet(QString("QSplitter::handle { background: rgba(%1, %2, %3, 31); }")
-                              .arg(Color::ink().red())
-                              .arg(Color::ink().green())
-                              .arg(Color::ink().blue()));
-}
+// A split view whose divider is one hairline pixel.
+class HairlineHandle : public QSplitterHandle {
+public:
+  using QSplitterHandle::QSplitterHandle;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Color::hairline());
+  }
+};
+
+class HairlineSplitter : public QSplitter {
+public:
+  HairlineSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {
+    setHandleWidth(1);
+    setChildrenCollapsible(false);
+  }
+
+protected:
+  QSplitterHandle* createHandle() override { return new HairlineHandle(orientation(), this); }
+};
 
 long long countOf(const std::vector<Item>& items, Kind kind) {
   long long count = 0;
@@ -85,8 +101,7 @@ LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options opti
     : QWidget(parent), state_(state), screens_(screens), options_(std::move(options)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  root_ = new QSplitter(Qt::Horizontal, this);
-  styleSplitter(root_);
+  root_ = new HairlineSplitter(this);
   layout->addWidget(root_);
 
   sidebar_ = new Sidebar(options_.libraryFolder, root_);
@@ -135,7 +150,8 @@ LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options opti
   cardRow->setSpacing(12);
   cardRow->addWidget(new Spinner(16, card));
   auto* importing = new QLabel(QString::fromUtf8("Importando…"), card);
-  importing->setFont(font(TextStyle::headline));
+  importing->setFont(::font(TextStyle::headline));
+  look::tint(importing, &Color::ink);
   cardRow->addWidget(importing);
   card->adjustSize();
   card->hide();
@@ -155,8 +171,7 @@ void LibraryView::buildLibraryPage() {
   libraryPage_ = new QWidget(content_);
   auto* layout = new QHBoxLayout(libraryPage_);
   layout->setContentsMargins(0, 0, 0, 0);
-  split_ = new QSplitter(Qt::Horizontal, libraryPage_);
-  styleSplitter(split_);
+  split_ = new HairlineSplitter(libraryPage_);
   list_ = new ItemListColumn(split_);
   detail_ = new DetailColumn(Motion::reduced(), split_);
   split_->addWidget(list_);
@@ -227,7 +242,11 @@ void LibraryView::pageChanged() {
   sidebar_->setPage(page);
   updateTitle();
   pendingChanged();
-  if (shownPage_ && *shownPage_ == page) return;
+  if (shownPage_ && *shownPage_ == page) {
+    // The kind follows the page in a second step: the rows follow the kind.
+    if (page.kind() && rowsKind_ != state_.kind()) rowsChanged();
+    return;
+  }
   const bool first = !shownPage_;
   shownPage_ = page;
   if (std::optional<Kind> kind = page.kind()) {
@@ -254,6 +273,7 @@ void LibraryView::itemsChanged() {
 void LibraryView::rowsChanged() {
   // The state's visible items point into its own list, which the snapshot copies index for index.
   rows_.clear();
+  rowsKind_ = state_.kind();
   const Item* base = state_.items().data();
   if (snapshot_ && snapshot_->size() == state_.items().size()) {
     for (const Item* item : state_.visible()) rows_.push_back(static_cast<std::size_t>(item - base));
@@ -398,7 +418,7 @@ void LibraryView::updateTitle() { window()->setWindowTitle(state_.page().title()
 
 void LibraryView::applySplit() {
   const int width = libraryPage_->width();
-  const LibrarySplit split = librarySplit(width);
+  const LibrarySplit split = ::librarySplit(width);
   list_->setMinimumWidth(split.list.minimum);
   list_->setMaximumWidth(split.list.maximum);
   detail_->setMinimumWidth(split.detail.minimum);

@@ -2,8 +2,11 @@
 
 #include "kit/Appearance.h"
 #include "store/Item.h"
+#include "store/Kind.h"
 #include "window/Page.h"
 
+#include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,9 +17,7 @@
 class DetailColumn;
 class ItemListColumn;
 class LibraryViewState;
-class QDialog;
 class QGraphicsOpacityEffect;
-class QMessageBox;
 class QSplitter;
 class QStackedWidget;
 class QVariantAnimation;
@@ -103,6 +104,7 @@ private:
 
   std::shared_ptr<const std::vector<quillbay::Item>> snapshot_;  // the loaded items as the list shows them
   std::vector<std::size_t> rows_;                                  // visible rows, indices into snapshot_
+  std::optional<quillbay::Kind> rowsKind_;
   std::optional<quillbay::Item> pageItem_;                          // the item the item page was built with
 
   QSplitter* root_;

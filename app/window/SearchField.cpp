@@ -8,29 +8,27 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
+#include "window/PlainButton.h"
 
 namespace {
-constexpr int height = 32;
+constexpr int fieldHeight = 32;
 constexpr int spacing = 7;
 constexpr int innerPadding = 10;
 constexpr qreal backgroundOpacity = 0.055;
 constexpr qreal focusBorder = 1.5;
 
-QToolButton* plainButton(QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setAutoRaise(true);
-  button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+PlainButton* plainButton(QWidget* parent) {
+  auto* button = new PlainButton(parent);
   button->setFocusPolicy(Qt::NoFocus);
   button->setCursor(Qt::ArrowCursor);
   button->setIconSize({16, 16});
-  button->setStyleSheet("QToolButton { border: none; background: transparent; padding: 0; }");
+  button->setFixedSize(18, 18);
   return button;
 }
 }  // namespace
 
 SearchField::SearchField(QWidget* parent) : QWidget(parent) {
-  setFixedHeight(height);
+  setFixedHeight(fieldHeight);
   setAttribute(Qt::WA_Hover);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(innerPadding, 0, innerPadding, 0);
@@ -39,13 +37,12 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent) {
   search_ = plainButton(this);
   search_->setAccessibleName("Buscar");
   search_->setToolTip("Buscar (Ctrl+F)");
-  connect(search_, &QToolButton::clicked, this, [this] { setFocused(true); });
+  connect(search_, &PlainButton::clicked, this, [this] { setFocused(true); });
 
   edit_ = new QLineEdit(this);
   edit_->setFrame(false);
   edit_->setClearButtonEnabled(false);
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
-  edit_->setStyleSheet("QLineEdit { background: transparent; border: none; padding: 0; }");
   QFont font;
   font.setPixelSize(13);
   edit_->setFont(font);
@@ -58,10 +55,21 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent) {
   clear_ = plainButton(this);
   clear_->setAccessibleName("Limpar busca");
   clear_->setToolTip("Limpar busca");
-  connect(clear_, &QToolButton::clicked, this, [this] {
+  connect(clear_, &PlainButton::clicked, this, [this] {
     edit_->clear();
     updateClear();
     emit textEdited(QString());
+  });
+
+  look::onScheme(edit_, [this] {
+    QPalette colours = edit_->palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, Color::ink());
+    colours.setColor(QPalette::PlaceholderText, Color::muted());
+    edit_->setPalette(colours);
+    search_->setIcon(look::symbolIcon("magnifyingglass", 16, Color::muted()));
+    clear_->setIcon(look::symbolIcon("xmark.circle.fill", 16, Color::muted()));
+    update();
   });
 
   row->addWidget(search_);
@@ -92,9 +100,6 @@ void SearchField::setFocused(bool focused) {
 
 void SearchField::updateClear() {
   clear_->setVisible(!edit_->text().isEmpty());
-  // Icons follow the palette in use at the moment they are drawn.
-  search_->setIcon(look::symbolIcon("magnifyingglass", 16, Color::muted()));
-  clear_->setIcon(look::symbolIcon("xmark.circle.fill", 16, Color::muted()));
 }
 
 bool SearchField::eventFilter(QObject* watched, QEvent* event) {

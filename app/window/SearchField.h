@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+class PlainButton;
 class QLineEdit;
-class QToolButton;
 
 // The search field over the item list: a capsule holding the search button, the text field and, while
 // there is text, the clear button. Escape empties it and gives the focus away; the clear button
@@ -20,8 +20,8 @@ public:
   void setFocused(bool focused);
 
   QLineEdit* editor() const { return edit_; }
-  QToolButton* searchButton() const { return search_; }
-  QToolButton* clearButton() const { return clear_; }
+  PlainButton* searchButton() const { return search_; }
+  PlainButton* clearButton() const { return clear_; }
 
 signals:
   void textEdited(const QString& text);  // typed, cleared by the button or by Escape
@@ -34,7 +34,7 @@ protected:
 private:
   void updateClear();
 
-  QToolButton* search_;
+  PlainButton* search_;
   QLineEdit* edit_;
-  QToolButton* clear_;
+  PlainButton* clear_;
 };

@@ -1,11 +1,13 @@
 #include "window/Sidebar.h"
 
 #include "kit/ActionStyle.h"
+#include "kit/Artwork.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
 #include "window/Divider.h"
 #include "window/Formats.h"
 #include "window/KitBridge.h"
+#include "window/PlainButton.h"
 #include "window/Spinner.h"
 
 #include <QApplication>
@@ -39,10 +41,6 @@ void setTextColour(QWidget* widget, const QColor& colour) {
   widget->setPalette(colours);
 }
 
-bool paletteEvent(QEvent* event) {
-  return event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
-}
-
 }  // namespace
 
 // Rows.
@@ -61,9 +59,9 @@ SidebarRow::SidebarRow(Page page, const QString& symbol, QWidget* parent)
   icon_->setFixedWidth(symbolWidth);
   icon_->setAlignment(Qt::AlignCenter);
   title_ = passive(new QLabel(page_.title(), this));
-  title_->setFont(font(TextStyle::body));
+  title_->setFont(::font(TextStyle::body));
   count_ = passive(new QLabel(this));
-  QFont countFont = font(TextStyle::caption);
+  QFont countFont = ::font(TextStyle::caption);
   count_->setFont(countFont);
   spinner_ = new Spinner(10, this);
   spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -74,7 +72,7 @@ SidebarRow::SidebarRow(Page page, const QString& symbol, QWidget* parent)
   row->addWidget(count_);
   row->addWidget(spinner_);
   count_->hide();
-  recolour();
+  look::onScheme(this, [this] { recolour(); });
 }
 
 void SidebarRow::setSelected(bool selected) {
@@ -105,16 +103,12 @@ bool SidebarRow::isSpinning() const { return !spinner_->isHidden(); }
 
 void SidebarRow::recolour() {
   icon_->setPixmap(look::symbol(symbol_, 16, selected_ || accent_ ? Color::actionInk() : Color::muted()));
-  QFont titleFont = font(TextStyle::body, selected_ ? QFont::DemiBold : QFont::Normal);
+  QFont titleFont = ::font(TextStyle::body, selected_ ? QFont::DemiBold : QFont::Normal);
   title_->setFont(titleFont);
   setTextColour(title_, Color::ink());
   setTextColour(count_, Color::muted());
 }
 
-void SidebarRow::changeEvent(QEvent* event) {
-  if (paletteEvent(event)) recolour();
-  QPushButton::changeEvent(event);
-}
 
 // The sidebar.
 
@@ -127,8 +121,9 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }");
+  scroll->viewport()->setAutoFillBackground(false);
   list_ = new QWidget;
+  list_->setAutoFillBackground(false);
   auto* rows = new QVBoxLayout(list_);
   rows->setContentsMargins(12, 0, 12, 0);
   rows->setSpacing(3);
@@ -137,14 +132,14 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   auto* brand = new QHBoxLayout;
   brand->setContentsMargins(6, 12, 6, 12);
   brand->setSpacing(8);
-  brandMark_ = new QLabel(list_);
-  brandMark_->setFixedSize(32, 32);
+  auto* mark = new BrandMark(32, list_);
   auto* name = new QLabel("Quillbay", list_);
-  QFont nameFont = font(TextStyle::body, QFont::DemiBold);
+  look::tint(name, &Color::ink);
+  QFont nameFont = ::font(TextStyle::body, QFont::DemiBold);
   nameFont.setPixelSize(16);
   nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
   name->setFont(nameFont);
-  brand->addWidget(brandMark_);
+  brand->addWidget(mark);
   brand->addWidget(name);
   brand->addStretch(1);
   rows->addLayout(brand);
@@ -179,15 +174,12 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   primaryActionStyle(update_);
   update_->setToolTip("Revisar a atualização do Quillbay antes de instalar");
   update_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  update_->setFont(font(TextStyle::callout, QFont::DemiBold));
+  update_->setFont(::font(TextStyle::callout, QFont::DemiBold));
   update_->hide();
   connect(update_, &QPushButton::clicked, this, &Sidebar::updateRequested);
   footer->addWidget(update_);
 
-  library_ = new QPushButton(this);
-  library_->setFlat(true);
-  library_->setCursor(Qt::PointingHandCursor);
-  library_->setStyleSheet("QPushButton { border: none; background: transparent; text-align: left; padding: 0; }");
+  library_ = new PlainButton(this);
   library_->setToolTip(QString::fromUtf8("Mostrar no gerenciador de arquivos — ") + libraryFolder);
   library_->setAccessibleName("Biblioteca local");
   library_->setFixedHeight(22);
@@ -196,13 +188,14 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   libraryRow->setSpacing(8);
   libraryIcon_ = passive(new QLabel(library_));
   auto* libraryText = passive(new QLabel("Biblioteca local", library_));
-  libraryText->setFont(font(TextStyle::body));
+  libraryText->setFont(::font(TextStyle::body));
+  look::tint(libraryText, &Color::ink);
   libraryArrow_ = passive(new QLabel(library_));
   libraryRow->addWidget(libraryIcon_);
   libraryRow->addWidget(libraryText);
   libraryRow->addStretch(1);
   libraryRow->addWidget(libraryArrow_);
-  connect(library_, &QPushButton::clicked, this, &Sidebar::libraryFolderRequested);
+  connect(library_, &QAbstractButton::clicked, this, &Sidebar::libraryFolderRequested);
   footer->addWidget(library_);
 
   footer->addWidget(new Divider(Qt::Horizontal, this));
@@ -210,7 +203,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   auto* appearanceRow = new QHBoxLayout;
   appearanceRow->setSpacing(2);
   appearanceLabel_ = new QLabel("Aparência", this);
-  appearanceLabel_->setFont(font(TextStyle::callout));
+  appearanceLabel_->setFont(::font(TextStyle::callout));
   appearanceRow->addWidget(appearanceLabel_);
   appearanceRow->addStretch(1);
   appearanceRow->addSpacing(4);
@@ -250,12 +243,12 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
 
   setPage(Page::library(Kind::memories));
   setAppearance(Appearance::system);
-  recolour();
+  look::onScheme(this, [this] { recolour(); });
 }
 
 QWidget* Sidebar::sectionTitle(const QString& title) {
   auto* label = new QLabel(title, list_);
-  label->setFont(font(TextStyle::caption, QFont::DemiBold));
+  label->setFont(::font(TextStyle::caption, QFont::DemiBold));
   label->setContentsMargins(10, 14, 0, 4);
   sectionTitles_.push_back(label);
   return label;
@@ -323,13 +316,7 @@ void Sidebar::recolour() {
   if (QWidget* track = findChild<QWidget*>("appearanceTrack"))
     track->setStyleSheet(QString("#appearanceTrack { border-radius: 17px; background: rgba(%1, %2, %3, 17); }")
                              .arg(Color::ink().red()).arg(Color::ink().green()).arg(Color::ink().blue()));
-  const QIcon mark = QApplication::windowIcon();
-  brandMark_->setPixmap(mark.pixmap(32, 32));
-}
-
-void Sidebar::changeEvent(QEvent* event) {
-  if (paletteEvent(event)) recolour();
-  QWidget::changeEvent(event);
+  update();
 }
 
 void Sidebar::paintEvent(QPaintEvent*) {

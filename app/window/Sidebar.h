@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QToolButton;
 class Spinner;
@@ -30,9 +31,6 @@ public:
   QString countText() const;
   void setSpinning(bool spinning);
   bool isSpinning() const;
-
-protected:
-  void changeEvent(QEvent* event) override;
 
 private:
   void recolour();
@@ -66,7 +64,7 @@ public:
   const std::vector<SidebarRow*>& rows() const { return rows_; }
   SidebarRow* row(const Page& page) const;
   QWidget* rowList() const { return list_; }
-  QPushButton* libraryButton() const { return library_; }
+  QAbstractButton* libraryButton() const { return library_; }
   QPushButton* updateButton() const { return update_; }
   const std::vector<QToolButton*>& appearanceSegments() const { return segments_; }
 
@@ -78,7 +76,6 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
 private:
   QWidget* sectionTitle(const QString& title);
@@ -87,9 +84,8 @@ private:
   QWidget* list_;
   std::vector<SidebarRow*> rows_;
   SidebarRow* syncRow_ = nullptr;
-  QLabel* brandMark_;
   QPushButton* update_;
-  QPushButton* library_;
+  QAbstractButton* library_;
   QLabel* libraryIcon_;
   QLabel* libraryArrow_;
   QLabel* appearanceLabel_;

@@ -34,7 +34,7 @@ UnavailableNotice::UnavailableNotice(const QString& symbol, const QString& title
   description_ = new QLabel(description, this);
   description_->setAlignment(Qt::AlignCenter);
   description_->setWordWrap(true);
-  description_->setMaximumWidth(380);
+  description_->setFixedWidth(340);
   QFont body;
   body.setPixelSize(13);
   description_->setFont(body);
@@ -47,7 +47,7 @@ UnavailableNotice::UnavailableNotice(const QString& symbol, const QString& title
     column->addWidget(action_, 0, Qt::AlignHCenter);
     connect(action_, &QPushButton::clicked, this, &UnavailableNotice::triggered);
   }
-  recolour();
+  look::onScheme(this, [this] { recolour(); });
 }
 
 void UnavailableNotice::recolour() {
@@ -57,9 +57,4 @@ void UnavailableNotice::recolour() {
   title_->setPalette(colours);
   colours.setColor(QPalette::WindowText, Color::muted());
   description_->setPalette(colours);
-}
-
-void UnavailableNotice::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) recolour();
-  QWidget::changeEvent(event);
 }

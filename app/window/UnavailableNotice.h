@@ -20,9 +20,6 @@ public:
 signals:
   void triggered();
 
-protected:
-  void changeEvent(QEvent* event) override;
-
 private:
   void recolour();
 

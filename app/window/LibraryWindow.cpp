@@ -1,0 +1,56 @@
+#include "window/LibraryWindow.h"
+
+#include "support/DesktopFileManager.h"
+#include "support/DialogFilePicker.h"
+#include "support/Settings.h"
+#include "support/ShippedGatewayTool.h"
+#include "support/SystemClock.h"
+#include "support/ThreadTaskRunner.h"
+#include "window/LibraryView.h"
+#include "window/LibraryViewState.h"
+#include "window/Screens.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+struct LibraryWindow::Services {
+  explicit Services(QWidget* window) : picker(window) {}
+  SystemClock clock;
+  ThreadTaskRunner tasks;
+  DialogFilePicker picker;
+  DesktopFileManager files;
+  ShippedGatewayTool gateway;
+};
+
+LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget* parent)
+    : QWidget(parent), services_(std::make_unique<Services>(this)), screens_(std::make_unique<AppScreens>()) {
+  const quillbay::Library library(std::nullopt, QDir::homePath().toStdString());
+  state_ = std::make_unique<LibraryViewState>(
+      library, quillbay::Kind::memories,
+      LibraryViewState::Services{settings, services_->clock, services_->tasks, services_->picker, services_->files,
+                                 services_->gateway});
+  LibraryView::Options options;
+  options.libraryFolder = QString::fromStdString(library.root().string());
+  options.appearance = appearance;
+  view_ = new LibraryView(*state_, *screens_, options, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive && shown_) state_->activated();
+  });
+}
+
+LibraryWindow::~LibraryWindow() {
+  // The view reads the state until it goes.
+  delete view_;
+  view_ = nullptr;
+}
+
+void LibraryWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  state_->shown();
+}

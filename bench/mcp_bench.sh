@@ -22,7 +22,7 @@ if [ -z "${QUILLBAY_MCP:-}" ] || [ -z "${STARTUP_BENCH:-}" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLBAY_BENCH=ON > /dev/null
   cmake --build "$build" --target QuillbayMCP startup_bench > /dev/null
 fi
-QUILLBAY_MCP="${QUILLBAY_MCP:-$build/mcp-server/QuillbayMCP}"
+QUILLBAY_MCP="${QUILLBAY_MCP:-$build/libexec/quillbay/QuillbayMCP}"
 STARTUP_BENCH="${STARTUP_BENCH:-$build/bench/startup_bench}"
 case "$QUILLBAY_MCP" in /*) ;; *) QUILLBAY_MCP="$root/$QUILLBAY_MCP" ;; esac
 

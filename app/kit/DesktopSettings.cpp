@@ -1,0 +1,83 @@
+#include "kit/DesktopSettings.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+#include "kit/Motion.h"
+
+namespace {
+
+const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString interface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString schemeKey = QStringLiteral("color-scheme");
+const QString gnomeGroup = QStringLiteral("org.gnome.desktop.interface");
+const QString animationsKey = QStringLiteral("enable-animations");
+
+QVariant unwrap(QVariant value) {
+  for (int depth = 0; depth < 4 && value.userType() == qMetaTypeId<QDBusVariant>(); ++depth)
+    value = qvariant_cast<QDBusVariant>(value).variant();
+  return value;
+}
+
+// One setting through Read (ReadOne is newer and not on every portal); none when nothing answers.
+std::optional<QVariant> read(QDBusConnection& bus, const QString& group, const QString& key) {
+  QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Read"));
+  call << group << key;
+  QDBusMessage reply = bus.call(call, QDBus::Block, 250);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+  return reply.arguments().first();
+}
+
+}  // namespace
+
+DesktopSettings& DesktopSettings::instance() {
+  static DesktopSettings* settings = new DesktopSettings;
+  return *settings;
+}
+
+Scheme DesktopSettings::schemeFromPortal(const QVariant& value) {
+  QVariant plain = unwrap(value);
+  bool ok = false;
+  uint scheme = plain.toUInt(&ok);
+  // 1 is "prefer dark"; 0 (no preference) and 2 (prefer light) are light.
+  return ok && scheme == 1 ? Scheme::dark : Scheme::light;
+}
+
+std::optional<bool> DesktopSettings::animationsFromPortal(const QVariant& value) {
+  QVariant plain = unwrap(value);
+  if (plain.userType() != QMetaType::Bool) return std::nullopt;
+  return plain.toBool();
+}
+
+void DesktopSettings::start() {
+  if (started_) return;
+  started_ = true;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  bus.connect(service, path, interface, QStringLiteral("SettingChanged"), this,
+              SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+  // Asking a portal that is not running would start one and wait for it: only ask a running one.
+  if (!bus.interface() || !bus.interface()->isServiceRegistered(service)) return;
+  if (auto value = read(bus, appearanceGroup, schemeKey)) scheme_ = schemeFromPortal(*value);
+  if (auto value = read(bus, gnomeGroup, animationsKey))
+    if (auto animations = animationsFromPortal(*value)) Motion::setDesktopReduced(!*animations);
+}
+
+void DesktopSettings::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+  settingChanged(group, key, value.variant());
+}
+
+void DesktopSettings::settingChanged(const QString& group, const QString& key, const QVariant& value) {
+  if (group == appearanceGroup && key == schemeKey) {
+    Scheme scheme = schemeFromPortal(value);
+    if (scheme == scheme_) return;
+    scheme_ = scheme;
+    emit colorSchemeChanged(scheme);
+  } else if (group == gnomeGroup && key == animationsKey) {
+    if (auto animations = animationsFromPortal(value)) Motion::setDesktopReduced(!*animations);
+  }
+}

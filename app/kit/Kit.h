@@ -1,0 +1,17 @@
+#pragma once
+
+// The whole kit, for screens that use most of it.
+#include "kit/ActionStyle.h"
+#include "kit/Appearance.h"
+#include "kit/Palette.h"
+#include "kit/ProviderIcon.h"
+#include "kit/Surface.h"
+#include "kit/Symbols.h"
+#include "kit/TextStyle.h"
+#include "kit/Theme.h"
+
+struct Kit {
+  // Once, after the QApplication exists: Fusion everywhere, the kit's palette for the scheme in
+  // use, the body font size and the symbol font.
+  static void install();
+};

@@ -1,0 +1,45 @@
+#include "kit/Motion.h"
+
+#include <QPointF>
+#include <QtGlobal>
+#include <cmath>
+
+namespace {
+std::optional<bool> desktopReduced;
+
+qreal springEasing(qreal progress) {
+  constexpr qreal seconds = Motion::springMilliseconds / 1000.0;
+  // Normalised so the curve ends exactly at 1 when the animation stops.
+  static const qreal end = Motion::spring(seconds, 0.18, 0.85);
+  return Motion::spring(progress * seconds, 0.18, 0.85) / end;
+}
+}  // namespace
+
+bool Motion::reduced() {
+  QByteArray forced = qgetenv("QUILLBAY_REDUCE_MOTION");
+  if (forced == "1") return true;
+  if (forced == "0") return false;
+  return desktopReduced.value_or(false);
+}
+
+void Motion::setDesktopReduced(std::optional<bool> reduced) { desktopReduced = reduced; }
+
+QEasingCurve Motion::pressCurve() {
+  QEasingCurve curve(QEasingCurve::BezierSpline);
+  curve.addCubicBezierSegment(QPointF(0.23, 1), QPointF(0.32, 1), QPointF(1, 1));
+  return curve;
+}
+
+qreal Motion::spring(qreal t, qreal response, qreal damping) {
+  if (t <= 0) return 0;
+  const qreal omega = 2 * M_PI / response;
+  const qreal decay = damping * omega;
+  const qreal damped = omega * std::sqrt(1 - damping * damping);
+  return 1 - std::exp(-decay * t) * (std::cos(damped * t) + decay / damped * std::sin(damped * t));
+}
+
+QEasingCurve Motion::springCurve() {
+  QEasingCurve curve;
+  curve.setCustomType(springEasing);
+  return curve;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <optional>
+
+// Whether animations are reduced: QUILLBAY_REDUCE_MOTION ("1" or "0") wins, else the desktop's
+// animations setting as the settings portal last reported it, else animations stay on.
+struct Motion {
+  static bool reduced();
+  // Set from the desktop's setting (DesktopSettings); none means the desktop did not say.
+  static void setDesktopReduced(std::optional<bool> reduced);
+
+  // The press curve of action buttons: cubic Bézier with control points (0.23, 1) and (0.32, 1).
+  static QEasingCurve pressCurve();
+  static constexpr int pressMilliseconds = 130;
+  // A spring of response 0.18 s and damping fraction 0.85, as an easing curve over springMilliseconds.
+  static QEasingCurve springCurve();
+  static constexpr int springMilliseconds = 240;
+  // The spring's progress at time t seconds (0 at rest before, settling at 1).
+  static qreal spring(qreal seconds, qreal response, qreal damping);
+};

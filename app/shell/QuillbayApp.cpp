@@ -1,0 +1,59 @@
+#include "shell/QuillbayApp.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "kit/Artwork.h"
+#include "kit/DesktopSettings.h"
+#include "kit/Kit.h"
+#include "shell/ShellWindow.h"
+#include "support/InstallLayout.h"
+#include "support/Settings.h"
+
+namespace {
+const QString appearanceKey = QStringLiteral("appearance");
+}
+
+QuillbayApp::QuillbayApp(Settings& settings, Options options, QObject* parent)
+    : QObject(parent), settings_(settings), updates_(options.distribution, std::move(options.updater)) {
+  QApplication::setApplicationDisplayName(QStringLiteral("Quillbay"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("quillbay"));
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  translator_ = std::make_unique<QTranslator>();
+  if (translator_->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator_.get());
+  Kit::install();
+  if (const QImage* icon = Artwork::light()) QApplication::setWindowIcon(QPixmap::fromImage(*icon));
+
+  DesktopSettings::instance().start();
+  connect(&DesktopSettings::instance(), &DesktopSettings::colorSchemeChanged, this, &QuillbayApp::applyAppearance);
+  connect(&settings_, &Settings::changed, this, [this](const QString& key) {
+    if (key == appearanceKey) applyAppearance();
+  });
+  applyAppearance();
+}
+
+QuillbayApp::~QuillbayApp() {
+  if (translator_) QCoreApplication::removeTranslator(translator_.get());
+}
+
+Appearance QuillbayApp::appearance() const {
+  QVariant stored = settings_.value(appearanceKey);
+  return appearance::fromStored(stored.isValid() ? std::optional(stored.toString()) : std::nullopt);
+}
+
+void QuillbayApp::setAppearance(Appearance value) { settings_.setValue(appearanceKey, appearance::raw(value)); }
+
+void QuillbayApp::applyAppearance() {
+  Theme::setScheme(appearance::resolve(appearance(), DesktopSettings::instance().colorScheme()));
+}
+
+ShellWindow* QuillbayApp::showWindow(const Content& content) {
+  ShellContext context{settings_, updates_, InstallLayout::current()};
+  QWidget* widget = content ? content(context) : placeholderContent();
+  window_ = std::make_unique<ShellWindow>(updates_, widget);
+  window_->show();
+  return window_.get();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "agents/ManagedGateway.h"
+
+#include <optional>
+
+// The gateway tool shipped with the application, as the window's launch task sees it.
+class GatewayTool {
+public:
+  virtual ~GatewayTool() = default;
+  // The shipped tool, or none when the application carries no usable one.
+  virtual std::optional<quillbay::ManagedGateway> bundled() const = 0;
+  // Prepares the tool's private runtime and waits for it; throws the core's errors. Runs off the main thread.
+  virtual void prepare(const quillbay::ManagedGateway& gateway) const = 0;
+};

@@ -1,0 +1,28 @@
+#include "support/InstallLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <climits>
+#include <unistd.h>
+
+InstallLayout InstallLayout::fromExecutable(const QString& executable) {
+  InstallLayout layout;
+  layout.executable_ = QDir::cleanPath(executable);
+  // bin/Quillbay: the root is the folder above bin.
+  layout.root_ = QDir::cleanPath(QFileInfo(layout.executable_).absolutePath() + QStringLiteral("/.."));
+  return layout;
+}
+
+const InstallLayout& InstallLayout::current() {
+  static const InstallLayout layout = [] {
+    char buffer[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    QString path = length > 0 ? QString::fromLocal8Bit(buffer, int(length)) : QString();
+    return fromExecutable(path);
+  }();
+  return layout;
+}
+
+QString InstallLayout::mcpServer() const { return root_ + QStringLiteral("/libexec/quillbay/QuillbayMCP"); }
+
+QString InstallLayout::resources() const { return root_ + QStringLiteral("/share/quillbay"); }

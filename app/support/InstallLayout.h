@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Where Quillbay's parts sit relative to the running executable, the same in the build tree and in
+// an install:  <root>/bin/Quillbay, <root>/libexec/quillbay/QuillbayMCP, <root>/share/quillbay/.
+class InstallLayout {
+public:
+  // From the executable's absolute path; nothing is read from disk.
+  static InstallLayout fromExecutable(const QString& executable);
+  // From /proc/self/exe, read once.
+  static const InstallLayout& current();
+
+  QString executable() const { return executable_; }
+  QString root() const { return root_; }
+  // The absolute path written into the agents' configuration.
+  QString mcpServer() const;
+  // Brand artwork, ProviderIcons/ and, when shipped, Gateway/.
+  QString resources() const;
+
+private:
+  QString executable_;
+  QString root_;
+};

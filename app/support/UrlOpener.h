@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Opens an address in the default browser. Callable from any thread: screens' background work (a shared
+// login) opens the authorization address as it arrives.
+class UrlOpener {
+public:
+  virtual ~UrlOpener() = default;
+  // True when the desktop accepted the address.
+  virtual bool open(const QString& url) = 0;
+};

@@ -1,0 +1,21 @@
+#include "support/InstallLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InstallLayoutTest, FindsTheServerAndResourcesBesideTheBinFolder) {
+  for (const char* exe : {"/opt/quillbay/bin/Quillbay", "/opt/quillbay/bin/../bin/Quillbay"}) {
+    InstallLayout layout = InstallLayout::fromExecutable(exe);
+    EXPECT_EQ(layout.root(), "/opt/quillbay") << exe;
+    EXPECT_EQ(layout.mcpServer(), "/opt/quillbay/libexec/quillbay/QuillbayMCP") << exe;
+    EXPECT_EQ(layout.resources(), "/opt/quillbay/share/quillbay") << exe;
+  }
+}
+
+TEST(InstallLayoutTest, CurrentIsTheRunningExecutable) {
+  InstallLayout layout = InstallLayout::current();
+  EXPECT_TRUE(layout.executable().endsWith("/app_support_tests")) << layout.executable().toStdString();
+}
+
+}  // namespace

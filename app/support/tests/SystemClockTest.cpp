@@ -1,0 +1,38 @@
+#include "support/SystemClock.h"
+
+#include <QElapsedTimer>
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(SystemClock, PausesFireOnceInOrderAndNeverAfterTheirContextIsGone) {
+  SystemClock clock;
+  QObject context;
+  auto doomed = std::make_unique<QObject>();
+  QStringList fired;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  clock.after(std::chrono::milliseconds(120), &context, [&] { fired << "late"; });
+  clock.after(std::chrono::milliseconds(0), &context, [&] { fired << "at once"; });
+  clock.after(std::chrono::milliseconds(30), doomed.get(), [&] { fired << "doomed"; });
+  doomed.reset();
+
+  ASSERT_TRUE(waitFor([&] { return fired.size() == 2; }, 5000));
+  EXPECT_EQ(fired, (QStringList{"at once", "late"}));
+  EXPECT_GE(elapsed.elapsed(), 115);
+  serveEvents(50);
+  EXPECT_EQ(fired.size(), 2);  // once each
+}
+
+TEST(SystemClock, NowIsTheWallClockInUtc) {
+  SystemClock clock;
+  QDateTime now = clock.now();
+  EXPECT_EQ(now.timeSpec(), Qt::UTC);
+  EXPECT_LE(std::abs(now.msecsTo(QDateTime::currentDateTimeUtc())), 1000);
+}
+
+} // namespace

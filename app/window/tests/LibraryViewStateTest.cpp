@@ -1,0 +1,429 @@
+#include "WindowFixture.h"
+#include "WaitFor.h"
+
+#include "support/ThreadTaskRunner.h"
+#include "window/IconArtwork.h"
+
+using quillbay::Draft;
+using quillbay::Item;
+using quillbay::Kind;
+
+namespace {
+
+using Ids = std::vector<std::string>;
+
+class LibraryViewStateTest : public WindowFixture {};
+
+TEST_F(LibraryViewStateTest, TheFirstReloadListsEveryKindNewestFirstAndSelectsTheFirstMemory) {
+  memory("antiga", "Antiga", 300);
+  memory("recente", "Recente", 10);
+  skill("pdf", 100);
+  server("docs", 50);
+
+  LibraryViewState& window = make();
+  EXPECT_EQ(window.page(), Page::library(Kind::memories));
+  EXPECT_FALSE(window.initialized());
+  EXPECT_EQ(window.nextSync(), clock.current);  // a check is due from the start
+  window.shown();
+  EXPECT_TRUE(window.loading());
+  tasks.runAll();
+
+  EXPECT_FALSE(window.loading());
+  EXPECT_TRUE(window.initialized());
+  EXPECT_EQ(itemIds(), (Ids{"memories/recente", "mcps/docs", "skills/pdf", "memories/antiga"}));
+  EXPECT_EQ(visibleIds(), (Ids{"memories/recente", "memories/antiga"}));
+  EXPECT_EQ(window.selection(), "memories/recente");
+  ASSERT_NE(window.selected(), nullptr);
+  EXPECT_EQ(window.selected()->title, "Recente");
+  EXPECT_EQ(window.installedNames(Kind::skills), Ids{"pdf"});
+  ASSERT_EQ(window.oauthServers().size(), 1u);
+  EXPECT_EQ(window.oauthServers().front().name, "docs");
+}
+
+TEST_F(LibraryViewStateTest, AReloadAskedForWhileAnotherRunsIsDroppedNotQueued) {
+  memory("nota", "Nota", 10);
+  LibraryViewState& window = make();
+  window.refresh();
+  window.refresh();
+  window.refresh("memories/nota");
+  EXPECT_EQ(tasks.started, 1);
+  tasks.runAll();
+  EXPECT_EQ(tasks.started, 1);
+  window.refresh();
+  EXPECT_EQ(tasks.started, 2);
+}
+
+TEST_F(LibraryViewStateTest, AFailedReloadKeepsTheListAndSelectionShowsTheProblemAndStillInitializes) {
+  memory("um", "Um", 20);
+  memory("dois", "Dois", 10);
+  LibraryViewState& window = shown();
+  window.setSelection("memories/um");
+
+  // A stray file in a kind folder makes every reload fail.
+  write(home / "library" / "memories" / "notas.txt", "solta");
+  window.refresh();
+  tasks.runAll();
+  ASSERT_TRUE(window.problem().has_value());
+  EXPECT_TRUE(window.problem()->startsWith("Arquivo inesperado: ")) << window.problem()->toStdString();
+  EXPECT_EQ(itemIds(), (Ids{"memories/dois", "memories/um"}));
+  EXPECT_EQ(window.selection(), "memories/um");
+  EXPECT_FALSE(window.loading());
+
+  window.setProblem(std::nullopt);
+  EXPECT_FALSE(window.problem().has_value());
+
+  // Failing the very first reload counts as initialized too.
+  state.reset();
+  LibraryViewState& again = shown();
+  EXPECT_TRUE(again.initialized());
+  EXPECT_TRUE(again.items().empty());
+  EXPECT_TRUE(again.problem().has_value());
+}
+
+TEST_F(LibraryViewStateTest, TheSearchIsCaseInsensitiveKeepsDiacriticsAndMovesAHiddenSelection) {
+  memory("deploy", "Deploy do site", 40);
+  memory("acento", "Deplóy com acento", 30);
+  memory("reuniao", "Reunião", 20);
+  memory("espaco", "Espaço duplo", 10);
+  LibraryViewState& window = shown();
+  window.setSelection("memories/reuniao");
+
+  window.setFilter("deploy");
+  EXPECT_EQ(visibleIds(), Ids{"memories/deploy"});
+  EXPECT_EQ(window.selection(), "memories/deploy");  // the hidden selection moved to the first match
+
+  window.setFilter("REUNIÃO");
+  EXPECT_EQ(visibleIds(), Ids{"memories/reuniao"});
+  window.setFilter("reuniao");  // the name matches; the title's diacritic does not matter then
+  EXPECT_EQ(visibleIds(), Ids{"memories/reuniao"});
+  window.setFilter("Texto de Reunião");  // the body is searched
+  EXPECT_EQ(visibleIds(), Ids{"memories/reuniao"});
+
+  window.setFilter("ço ");  // never trimmed
+  EXPECT_EQ(visibleIds(), Ids{"memories/espaco"});
+  EXPECT_EQ(window.filter(), "ço ");
+
+  window.setFilter("nada disso");
+  EXPECT_TRUE(visibleIds().empty());
+  EXPECT_FALSE(window.selection().has_value());
+
+  window.setFilter("acento");
+  EXPECT_EQ(window.selection(), "memories/acento");
+  window.setFilter("");  // clearing the search keeps the new selection
+  EXPECT_EQ(window.selection(), "memories/acento");
+  EXPECT_EQ(visibleIds().size(), 4u);
+}
+
+TEST_F(LibraryViewStateTest, ChangingKindClearsTheSearchAndSelectsTheKindsFirstItem) {
+  memory("nota", "Nota", 10);
+  skill("pdf", 30);
+  skill("planilha", 20);
+  LibraryViewState& window = shown();
+  window.setFilter("nota");
+
+  window.navigate(Page::library(Kind::skills));
+  EXPECT_EQ(window.kind(), Kind::skills);
+  EXPECT_EQ(window.page(), Page::library(Kind::skills));
+  EXPECT_EQ(window.filter(), "");
+  EXPECT_EQ(window.selection(), "skills/planilha");
+
+  window.navigate(Page::usage());  // a page without a kind keeps the kind
+  EXPECT_EQ(window.kind(), Kind::skills);
+  window.navigate(Page::library(Kind::mcps));
+  EXPECT_FALSE(window.selection().has_value());  // no servers
+  window.navigate(Page::library(Kind::memories));
+  EXPECT_EQ(window.selection(), "memories/nota");
+}
+
+TEST_F(LibraryViewStateTest, PagesChangeUnlessAPageWorksAndAskBeforeDroppingUnappliedChanges) {
+  LibraryViewState& window = shown();
+  window.navigate(Page::agents());
+  ASSERT_EQ(window.page(), Page::agents());
+
+  window.setWorking(true);
+  window.navigate(Page::sync());
+  EXPECT_EQ(window.page(), Page::agents());
+  EXPECT_FALSE(window.pending().has_value());
+  window.setWorking(false);
+
+  window.setHasChanges(true);
+  window.navigate(Page::library(Kind::skills));
+  EXPECT_EQ(window.page(), Page::agents());
+  EXPECT_EQ(window.pending(), Page::library(Kind::skills));
+  window.dismissDiscard();
+  EXPECT_FALSE(window.pending().has_value());
+  EXPECT_TRUE(window.hasChanges());
+
+  window.navigate(Page::library(Kind::skills));
+  window.discardAndLeave();
+  EXPECT_FALSE(window.hasChanges());
+  EXPECT_FALSE(window.pending().has_value());
+  EXPECT_EQ(window.page(), Page::library(Kind::skills));
+  EXPECT_EQ(window.kind(), Kind::skills);
+
+  window.configure(quillbay::Agent::codex);
+  EXPECT_EQ(window.page(), Page::agents());
+  EXPECT_EQ(window.requestedAgent(), quillbay::Agent::codex);
+  window.authenticate();
+  EXPECT_EQ(window.page(), Page::authentication());
+
+  EXPECT_EQ(Page::library(Kind::mcps).title(), "Servidores MCP");
+  EXPECT_EQ(Page::sync().title(), "Sincronização");
+  EXPECT_EQ(Page::authentication().title(), "Logins MCP");
+  EXPECT_NE(Page::library(Kind::mcps), Page::library(Kind::skills));
+}
+
+TEST_F(LibraryViewStateTest, DeletingARowThatIsNotSelectedKeepsTheSelectionAndMovesTheFileToTheTrash) {
+  Item kept = memory("fica", "Fica", 20);
+  Item doomed = memory("sai", "Sai", 10);
+  LibraryViewState& window = shown();
+  window.setSelection(kept.id());
+
+  window.requestDeletion(doomed);
+  EXPECT_EQ(LibraryViewState::deletionMessage(*window.deletion()),
+            "A exclusão de “Sai” será enviada na próxima sincronização Git.");
+  EXPECT_EQ(LibraryViewState::deletionTitle, "Mover para a lixeira local?");
+  EXPECT_EQ(LibraryViewState::deletionButton, "Mover para a lixeira");
+  clock.current = clock.current.addSecs(500);
+  window.confirmDeletion();
+  EXPECT_FALSE(window.deletion().has_value());
+  EXPECT_FALSE(std::filesystem::exists(library.file(doomed)));
+  EXPECT_FALSE(std::filesystem::is_empty(home / "trash"));
+  EXPECT_EQ(window.nextSync(), clock.current.addSecs(3));
+  EXPECT_TRUE(window.loading());
+  tasks.runAll();
+  EXPECT_EQ(itemIds(), Ids{"memories/fica"});
+  EXPECT_EQ(window.selection(), "memories/fica");
+
+  // The selected one: the kind's first visible item follows, or nothing.
+  window.requestDeletion(kept);
+  window.confirmDeletion();
+  tasks.runAll();
+  EXPECT_FALSE(window.selection().has_value());
+}
+
+TEST_F(LibraryViewStateTest, AFailedDeletionShowsTheProblemAndDoesNotReload) {
+  Item item = memory("nota", "Nota", 10);
+  LibraryViewState& window = shown();
+  const QDateTime before = window.nextSync();
+  library.save(Kind::memories, "nota", "Nota mudada", "Outro texto.", item.version);  // changed since read
+
+  window.requestDeletion(item);
+  window.confirmDeletion();
+  EXPECT_EQ(window.problem(), "O item mudou em outra sessão. Atualize antes de excluir.");
+  EXPECT_FALSE(window.deletion().has_value());
+  EXPECT_EQ(tasks.queued(), 0);
+  EXPECT_EQ(window.nextSync(), before);
+
+  window.requestDeletion(item);
+  window.dismissDeletion();
+  EXPECT_FALSE(window.deletion().has_value());
+}
+
+TEST_F(LibraryViewStateTest, ImportingAMemoryFileOpensTheEditorOnItsDraftAndWritesNothing) {
+  LibraryViewState& window = shown();
+  const std::string file = (user / "decisao.md").string();
+  write(file, "# Decisão\nTexto");
+  picker.answers.push_back(QString::fromStdString(file));
+
+  window.importFile();
+  ASSERT_EQ(picker.requests.size(), 1u);
+  const FilePickerRequest& request = picker.requests.front();
+  EXPECT_FALSE(request.folders);
+  EXPECT_EQ(request.prompt, "Importar");
+  EXPECT_EQ(request.message, "Confira o conteúdo antes de salvar.");
+  EXPECT_TRUE(request.mimeTypes.contains("text/plain"));
+  EXPECT_TRUE(request.mimeTypes.contains("text/markdown"));
+  EXPECT_TRUE(window.importing());
+  tasks.runAll();
+
+  EXPECT_FALSE(window.importing());
+  ASSERT_TRUE(window.panel().has_value());
+  EXPECT_EQ(window.panel()->identity(), "editor");
+  EXPECT_EQ(window.panel()->draft(), (Draft{Kind::memories, std::nullopt, "decisao", "Decisão", "Texto"}));
+  EXPECT_TRUE(std::filesystem::is_empty(home / "library" / "memories"));
+}
+
+TEST_F(LibraryViewStateTest, ImportingAServerFileKeepsItsTextAndAsksForJson) {
+  LibraryViewState& window = shown();
+  window.navigate(Page::library(Kind::mcps));
+  const std::string text = "{\"type\": \"stdio\", \"command\": \"npx\"}\n";
+  write(user / "Meu Servidor.v2.json", text);
+  picker.answers.push_back(QString::fromStdString((user / "Meu Servidor.v2.json").string()));
+  window.importFile();
+  tasks.runAll();
+  EXPECT_EQ(picker.requests.front().mimeTypes, QStringList{"application/json"});
+  ASSERT_TRUE(window.panel().has_value());
+  EXPECT_EQ(window.panel()->draft(), (Draft{Kind::mcps, std::nullopt, "meu-servidor-v2", "Meu Servidor.v2", text}));
+}
+
+TEST_F(LibraryViewStateTest, AFileThatIsNotUtf8OrCannotBeReadIsRefusedWithASentence) {
+  LibraryViewState& window = shown();
+  write(user / "latin1.md", "# Decis\xe3o\nTexto");
+  picker.answers.push_back(QString::fromStdString((user / "latin1.md").string()));
+  window.importFile();
+  tasks.runAll();
+  EXPECT_FALSE(window.importing());
+  EXPECT_FALSE(window.panel().has_value());
+  EXPECT_EQ(window.problem(), "O arquivo “latin1.md” não está em UTF-8. Salve-o como UTF-8 e importe de novo.");
+
+  window.setProblem(std::nullopt);
+  picker.answers.push_back(QString::fromStdString((user / "sumiu.md").string()));
+  window.importFile();
+  tasks.runAll();
+  EXPECT_EQ(window.problem(), QString::fromStdString((user / "sumiu.md").string()) + ": No such file or directory");
+}
+
+TEST_F(LibraryViewStateTest, CancellingTheOpenPanelChangesNothing) {
+  LibraryViewState& window = shown();
+  const int before = tasks.started;
+  picker.answers.push_back(QString());
+  window.importFile();
+  EXPECT_FALSE(window.importing());
+  EXPECT_EQ(tasks.started, before);
+  EXPECT_FALSE(window.panel().has_value());
+}
+
+TEST_F(LibraryViewStateTest, ASkillFolderImportDropsReloadsMeanwhileThenReloadsSelectingTheSkill) {
+  skill("antiga", 100);
+  LibraryViewState& window = shown();
+  window.navigate(Page::library(Kind::skills));
+  window.setFilter("antiga");
+  const std::filesystem::path folder = user / "nova-skill";
+  write(folder / "SKILL.md", "---\nname: nova\ndescription: Uma skill nova.\n---\n\nCorpo.\n");
+  picker.answers.push_back(QString::fromStdString(folder.string()));
+
+  window.importFile();
+  EXPECT_TRUE(picker.requests.back().folders);
+  EXPECT_EQ(picker.requests.back().message,
+            "Selecione a pasta que contém SKILL.md. Verifique scripts e segredos antes de copiar.");
+  ASSERT_TRUE(window.importing());
+  const int started = tasks.started;
+  window.refresh();   // dropped: an import runs
+  window.importFile();  // and no second import starts
+  EXPECT_EQ(tasks.started, started);
+  EXPECT_EQ(picker.requests.size(), 1u);
+
+  clock.current = clock.current.addSecs(100);
+  ASSERT_TRUE(tasks.runNext());  // the import
+  EXPECT_FALSE(window.importing());
+  EXPECT_EQ(window.nextSync(), clock.current.addSecs(3));
+  EXPECT_TRUE(window.loading());  // its own reload was made
+  tasks.runAll();
+  EXPECT_EQ(window.filter(), "");
+  EXPECT_EQ(window.selection(), "skills/nova");
+  EXPECT_TRUE(std::filesystem::exists(home / "library" / "skills" / "nova" / "SKILL.md"));
+}
+
+TEST_F(LibraryViewStateTest, AFailedSkillImportShowsTheProblem) {
+  LibraryViewState& window = shown();
+  window.navigate(Page::library(Kind::skills));
+  write(user / "vazia" / "README.md", "nada");
+  picker.answers.push_back(QString::fromStdString((user / "vazia").string()));
+  window.importFile();
+  tasks.runAll();
+  EXPECT_FALSE(window.importing());
+  EXPECT_TRUE(window.problem().has_value());
+  EXPECT_FALSE(window.loading());
+}
+
+TEST_F(LibraryViewStateTest, AddingOpensTheEditorForAMemoryAndTheImportSheetOtherwise) {
+  LibraryViewState& window = shown();
+  window.add();
+  ASSERT_TRUE(window.panel().has_value());
+  EXPECT_EQ(window.panel()->draft(), Draft::init(Kind::memories, "", std::nullopt));
+
+  window.navigate(Page::library(Kind::mcps));
+  window.add();
+  EXPECT_EQ(window.panel(), Panel::marketplace());
+  EXPECT_EQ(window.panel()->identity(), "marketplace");
+}
+
+TEST_F(LibraryViewStateTest, ComingToTheFrontReloadsOnlyWithoutASheetAndClosingTheSheetReloads) {
+  Item item = memory("nota", "Nota", 10);
+  LibraryViewState& window = shown();
+  window.edit(item);
+  EXPECT_EQ(window.panel()->draft(), Draft::editing(item));
+  const int before = tasks.started;
+
+  window.activated();
+  EXPECT_EQ(tasks.started, before);
+  window.sheetClosed();
+  EXPECT_FALSE(window.panel().has_value());
+  EXPECT_EQ(tasks.started, before + 1);
+  tasks.runAll();
+  window.activated();
+  EXPECT_EQ(tasks.started, before + 2);
+}
+
+TEST_F(LibraryViewStateTest, ASavedItemGoesToTheHeadShowsItsPageAndSelectsIt) {
+  Item old = memory("nota", "Nota", 30);
+  memory("outra", "Outra", 10);
+  skill("pdf", 20);
+  LibraryViewState& window = shown(Kind::skills);
+  window.setFilter("pdf");
+
+  Item saved = library.save(Kind::memories, "nota", "Nota nova", "Texto novo.", old.version);
+  window.didSave(saved);
+  EXPECT_EQ(itemIds(), (Ids{"memories/nota", "memories/outra", "skills/pdf"}));
+  EXPECT_EQ(window.items().front().title, "Nota nova");
+  EXPECT_EQ(window.page(), Page::library(Kind::memories));
+  EXPECT_EQ(window.filter(), "");
+  EXPECT_EQ(window.selection(), "memories/nota");
+  EXPECT_EQ(window.nextSync(), clock.current.addSecs(3));
+
+  window.setFilter("texto novo");  // the saved copy is the one searched
+  EXPECT_EQ(visibleIds(), Ids{"memories/nota"});
+
+  window.added("memories/outra");
+  EXPECT_EQ(window.filter(), "");
+  EXPECT_EQ(window.selection(), "memories/outra");
+  window.followLink(saved);
+  EXPECT_EQ(window.selection(), "memories/nota");
+}
+
+TEST_F(LibraryViewStateTest, RevealingShowsTheItemsFileAndReportsAnItemThatHasNone) {
+  Item pdf = skill("pdf", 10);
+  LibraryViewState& window = shown();
+  window.reveal(pdf);
+  EXPECT_EQ(files.revealed, std::vector<std::filesystem::path>{home / "library" / "skills" / "pdf" / "SKILL.md"});
+
+  Item bad = pdf;
+  bad.name = "../fora";
+  window.reveal(bad);
+  EXPECT_EQ(window.problem(), "Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.");
+  EXPECT_EQ(files.revealed.size(), 1u);
+
+  window.openLibraryFolder();
+  EXPECT_EQ(files.opened, std::vector<std::filesystem::path>{home / "library"});
+}
+
+TEST_F(LibraryViewStateTest, WithRealThreadsAReloadLandsAndResultsAfterTheWindowClosedAreDropped) {
+  memory("nota", "Nota", 10);
+  ThreadTaskRunner threads;
+  state = std::make_unique<LibraryViewState>(
+      library, Kind::memories, LibraryViewState::Services{*settings, clock, threads, picker, files, gateway});
+  state->shown();
+  ASSERT_TRUE(waitFor([&] { return state->initialized(); }));
+  EXPECT_EQ(state->selection(), "memories/nota");
+
+  state->refresh();
+  state.reset();  // closed while the reload runs
+  serveEvents(100);
+  SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+TEST(IconArtwork, TheDarkSchemeFallsBackToTheLightArtworkAndNeitherLeavesTheIcon) {
+  const std::filesystem::path dark = "/r/brand-dark.png", light = "/r/brand-light.png";
+  EXPECT_EQ(iconArtwork(true, dark, light), dark);
+  EXPECT_EQ(iconArtwork(false, dark, light), light);
+  EXPECT_EQ(iconArtwork(true, std::nullopt, light), light);
+  EXPECT_EQ(iconArtwork(false, dark, std::nullopt), std::nullopt);
+  EXPECT_EQ(iconArtwork(true, std::nullopt, std::nullopt), std::nullopt);
+}
+
+} // namespace

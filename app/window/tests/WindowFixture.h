@@ -1,0 +1,99 @@
+#pragma once
+
+// A window state on a real library in a private temporary home, with every outside service faked.
+#include "Fakes.h"
+
+#include "store/Library.h"
+#include "support/Settings.h"
+#include "window/LibraryViewState.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+class WindowFixture : public ::testing::Test {
+protected:
+  QTemporaryDir temp;
+  std::filesystem::path user;
+  std::filesystem::path home;
+  quillbay::Library library{std::filesystem::path("/nonexistent"), "/nonexistent"};
+  std::unique_ptr<Settings> settings;
+  FakeClock clock;
+  ManualTaskRunner tasks;
+  FakePicker picker;
+  RecordingFileManager files;
+  FakeGatewayTool gateway;
+  std::unique_ptr<LibraryViewState> state;
+
+  void SetUp() override {
+    ASSERT_TRUE(temp.isValid());
+    user = temp.path().toStdString() + "/user";
+    home = user / ".quillbay";
+    std::filesystem::create_directories(user);
+    // Settings and Git read nothing of the real user's.
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((user / ".config").string()));
+    qputenv("HOME", QByteArray::fromStdString(user.string()));
+    library = quillbay::Library(home, user);
+    settings = std::make_unique<Settings>();
+  }
+
+  void TearDown() override { state.reset(); }
+
+  LibraryViewState& make(quillbay::Kind kind = quillbay::Kind::memories) {
+    state = std::make_unique<LibraryViewState>(
+        library, kind, LibraryViewState::Services{*settings, clock, tasks, picker, files, gateway});
+    return *state;
+  }
+
+  // Shows the window and lets the first reload end.
+  LibraryViewState& shown(quillbay::Kind kind = quillbay::Kind::memories) {
+    make(kind).shown();
+    tasks.runAll();
+    return *state;
+  }
+
+  // Saves an item through the core and dates its file `age` seconds back, so the listing order is known.
+  quillbay::Item save(quillbay::Kind kind, const std::string& name, const std::string& title,
+                      const std::string& body, int age) {
+    quillbay::Item item = library.save(kind, name, title, body, std::nullopt);
+    std::filesystem::path file = library.file(item);
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));
+    if (kind == quillbay::Kind::skills)
+      std::filesystem::last_write_time(file.parent_path(),
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));
+    return *library.load(kind, name);
+  }
+
+  quillbay::Item memory(const std::string& name, const std::string& title, int age) {
+    return save(quillbay::Kind::memories, name, title, "Texto de " + title + ".", age);
+  }
+
+  quillbay::Item skill(const std::string& name, int age) {
+    return save(quillbay::Kind::skills, name, name,
+                "---\nname: " + name + "\ndescription: Faz " + name + ".\n---\n\nCorpo.\n", age);
+  }
+
+  quillbay::Item server(const std::string& name, int age) {
+    return save(quillbay::Kind::mcps, name, name, "{\"type\": \"http\", \"url\": \"https://mcp.example.com/mcp\"}",
+                age);
+  }
+
+  static void write(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  std::vector<std::string> visibleIds() const {
+    std::vector<std::string> ids;
+    for (const quillbay::Item* item : state->visible()) ids.push_back(item->id());
+    return ids;
+  }
+
+  std::vector<std::string> itemIds() const {
+    std::vector<std::string> ids;
+    for (const quillbay::Item& item : state->items()) ids.push_back(item.id());
+    return ids;
+  }
+};

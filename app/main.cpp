@@ -8,8 +8,25 @@
 #include "shell/ShellWindow.h"
 #include "support/InstallLayout.h"
 #include "support/Settings.h"
+#include "window/LibraryView.h"
+#include "window/LibraryWindow.h"
 
 namespace {
+
+// The update layer as the sidebar footer sees it; owned by the view.
+class ShellUpdates : public QObject, public UpdateSource {
+public:
+  ShellUpdates(AppUpdates& updates, LibraryView& view) : QObject(&view), updates_(updates) {
+    connect(&updates, &AppUpdates::availableVersionChanged, &view, [&view] { view.updatesChanged(); });
+    connect(&updates, &AppUpdates::canCheckChanged, &view, [&view] { view.updatesChanged(); });
+  }
+  std::optional<QString> availableVersion() const override { return updates_.availableVersion(); }
+  bool canCheck() const override { return updates_.canCheck(); }
+  void checkForUpdates() override { updates_.checkForUpdates(); }
+
+private:
+  AppUpdates& updates_;
+};
 
 bool hasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -41,7 +58,13 @@ int main(int argc, char** argv) {
 #else
   QuillbayApp quillbay(settings, {.distribution = false});
 #endif
-  quillbay.showWindow();
+  quillbay.showWindow([&quillbay](ShellContext& context) -> QWidget* {
+    auto* window = new LibraryWindow(context.settings, quillbay.appearance());
+    window->view().setUpdates(new ShellUpdates(context.updates, window->view()));
+    QObject::connect(&window->view(), &LibraryView::appearanceChosen, &quillbay,
+                     [&quillbay](Appearance value) { quillbay.setAppearance(value); });
+    return window;
+  });
   app.exec();
   return 0;
 }

@@ -421,8 +421,9 @@ void LibraryView::applySplit() {
   const LibrarySplit split = ::librarySplit(width);
   list_->setMinimumWidth(split.list.minimum);
   list_->setMaximumWidth(split.list.maximum);
+  // The detail's maximum is what the list's minimum leaves: left to the split, so the splitter's
+  // own maximum never holds the page back while the window grows.
   detail_->setMinimumWidth(split.detail.minimum);
-  detail_->setMaximumWidth(split.detail.maximum);
   const int list = listWidthWithin(split, width, wantedListWidth_);
   split_->setSizes({list, std::max(0, width - split_->handleWidth() - list)});
 }

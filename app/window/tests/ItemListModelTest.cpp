@@ -26,8 +26,8 @@ TEST(ItemListModel, RowsCarryTheItemsFieldsAndIds) {
   EXPECT_EQ(model.data(model.index(1), ItemListModel::IdRole).toString(), QString("memories/b"));
   EXPECT_EQ(model.data(model.index(1), ItemListModel::SummaryRole).toString(), QString("outro"));
   EXPECT_EQ(model.data(model.index(0), ItemListModel::KindRole).toString(), QString("memories"));
-  EXPECT_EQ(model.row("memories/b"), 1);
-  EXPECT_EQ(model.row("memories/z"), -1);
+  EXPECT_EQ(model.row(std::string("memories/b")), 1);
+  EXPECT_EQ(model.row(std::string("memories/z")), -1);
   EXPECT_EQ(model.item(2), nullptr);
 }
 

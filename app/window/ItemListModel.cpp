@@ -17,12 +17,14 @@ void ItemListModel::setRows(Snapshot all, std::vector<std::size_t> rows) {
   bool same = all && all_ && rows.size() == rows_.size();
   for (std::size_t i = 0; same && i < rows.size(); ++i) same = sameItem((*all)[rows[i]], (*all_)[rows_[i]]);
   if (same) {
+    if (all != all_) lines_.clear();
     all_ = std::move(all);
     rows_ = std::move(rows);
     if (!rows_.empty()) emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1));
     return;
   }
   beginResetModel();
+  if (all != all_) lines_.clear();
   all_ = std::move(all);
   rows_ = std::move(rows);
   endResetModel();

@@ -32,6 +32,18 @@ public:
   void setItems(std::vector<quillbay::Item> items);
 
   const quillbay::Item* item(int row) const;
+  // The number of summary lines the row takes at `width`, worked out once per item and width by
+  // `measure`: the rows are re-laid on every keystroke, and measuring text is the slow part.
+  template <typename Measure>
+  int summaryLines(int row, int width, Measure measure) const {
+    const std::size_t at = rows_[static_cast<std::size_t>(row)];
+    if (width != linesWidth_ || lines_.size() != all_->size()) {
+      lines_.assign(all_->size(), -1);
+      linesWidth_ = width;
+    }
+    if (lines_[at] < 0) lines_[at] = static_cast<signed char>(measure((*all_)[at]));
+    return lines_[at];
+  }
   // The row showing `id`, or -1.
   int row(const std::string& id) const;
   int row(const QString& id) const { return row(id.toStdString()); }
@@ -42,4 +54,6 @@ public:
 private:
   Snapshot all_;
   std::vector<std::size_t> rows_;
+  mutable std::vector<signed char> lines_;  // per item of all_, -1 until measured
+  mutable int linesWidth_ = -1;
 };

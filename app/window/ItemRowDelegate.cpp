@@ -20,9 +20,20 @@ QFont pixelFont(int size, QFont::Weight weight = QFont::Normal) {
   return font;
 }
 
+// The text's width in a row: the list's whole width less the insets. Layout passes an option
+// without a width, so the list's viewport decides, for measuring and painting alike.
+// The scroll bar's room is always left out, so rows keep their measure when it comes and goes.
+int rowWidth(const QStyleOptionViewItem& option) {
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) {
+    const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    return view->width() - 2 * view->frameWidth() - bar;
+  }
+  return option.rect.width();
+}
+
 int textWidth(const QStyleOptionViewItem& option) {
-  return std::max(1, option.rect.width() - 2 * (ItemRowDelegate::insetHorizontal + ItemRowDelegate::paddingHorizontal +
-                                                ItemRowDelegate::textInset));
+  return std::max(1, rowWidth(option) - 2 * (ItemRowDelegate::insetHorizontal + ItemRowDelegate::paddingHorizontal +
+                                             ItemRowDelegate::textInset));
 }
 
 // The summary's first two lines as laid out at `width`, the second elided when more remains.
@@ -63,32 +74,38 @@ int ItemRowDelegate::titleLineHeight(bool server) const {
   return server ? std::max(text, iconSize) : text;
 }
 
-int ItemRowDelegate::summaryLines(const QString& summary, int width) const {
-  if (summary.isEmpty()) return 0;
-  if (width != linesWidth_) {
-    lines_.clear();
-    linesWidth_ = width;
-  }
-  auto found = lines_.constFind(summary);
-  if (found != lines_.constEnd()) return *found;
-  // Most summaries are short: one measure answers without a layout.
-  const QFontMetrics metrics(summaryFont());
-  int count = 1;
-  if (summary.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(summary) > width)
-    count = summaryLayout(summary, summaryFont(), width).size() > 1 ? 2 : 1;
-  lines_.insert(summary, count);
-  return count;
+int ItemRowDelegate::summaryLines(const QModelIndex& index, int width) const {
+  auto measure = [width](const quillbay::Item& item) {
+    if (item.summary.empty()) return 0;
+    const QString summary = QString::fromStdString(item.summary);
+    if (summary.contains(QLatin1Char('\n'))) return 2;
+    // Text wider than the row cannot sit on one line; most summaries are long enough to tell by
+    // their length alone, before any measuring.
+    static const int narrowest = [] {
+      const QFontMetrics metrics(summaryFont());
+      int least = metrics.horizontalAdvance(QLatin1Char(' '));
+      for (QChar c : QStringLiteral("il.,'|!:;")) least = std::min(least, metrics.horizontalAdvance(c));
+      return std::max(1, least);
+    }();
+    if (summary.size() * narrowest > width) return 2;
+    return QFontMetrics(summaryFont()).horizontalAdvance(summary) > width ? 2 : 1;
+  };
+  if (const auto* model = qobject_cast<const ItemListModel*>(index.model()))
+    return model->summaryLines(index.row(), width, measure);
+  return 0;
 }
 
 QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  const bool server = index.data(ItemListModel::KindRole).toString() == QLatin1String("mcps");
+  const auto* model = qobject_cast<const ItemListModel*>(index.model());
+  const quillbay::Item* item = model ? model->item(index.row()) : nullptr;
+  const bool server = item && item->kind == quillbay::Kind::mcps;
   const int width = textWidth(option);
-  const int lines = summaryLines(index.data(ItemListModel::SummaryRole).toString(), width);
+  const int lines = summaryLines(index, width);
   const int summaryLine = QFontMetrics(summaryFont()).height() + summaryLeading;
   int height = paddingVertical + titleLineHeight(server);
   if (lines > 0) height += lineSpacing + lines * summaryLine - summaryLeading;
   height += lineSpacing + QFontMetrics(dateFont()).height() + paddingVertical;
-  return {option.rect.width(), height};
+  return {rowWidth(option), height};
 }
 
 void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -133,7 +150,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setFont(summaryFont());
     painter->setPen(secondary);
     const int lineHeight = QFontMetrics(summaryFont()).height();
-    const QStringList lines = summaryLines(summary, width) > 1 ? summaryLayout(summary, summaryFont(), width)
+    const QStringList lines = summaryLines(index, width) > 1 ? summaryLayout(summary, summaryFont(), width)
                                                                 : QStringList{QFontMetrics(summaryFont()).elidedText(
                                                                       summary.simplified(), Qt::ElideRight, width)};
     for (int n = 0; n < lines.size(); ++n) {

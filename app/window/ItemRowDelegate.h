@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QStyledItemDelegate>
 
 // Paints one row of the item list: for a server its provider icon, then the title on one line; the
@@ -28,9 +27,6 @@ public:
   static constexpr int textInset = 8;        // text inside the selection highlight
 
 private:
-  int summaryLines(const QString& summary, int width) const;
+  int summaryLines(const QModelIndex& index, int width) const;
   int titleLineHeight(bool server) const;
-
-  mutable QHash<QString, int> lines_;  // summary -> line count at linesWidth_
-  mutable int linesWidth_ = -1;
 };

@@ -314,7 +314,7 @@ void LibraryView::showDetail() {
   }
   const Item item = *selected;
   auto inputs = [this, item] {
-    ItemPageInputs in{state_.library(), item, *snapshot_, {}, {}, {}, {}, {}};
+    ItemPageInputs in{state_.library(), item, snapshot_, {}, {}, {}, {}, {}};
     LibraryViewState* state = &state_;
     in.navigate = [state](const Item& memory) { state->followLink(memory); };
     in.edit = [state, item] { state->edit(item); };

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,7 +30,9 @@ struct Binding {
 struct ItemPageInputs {
   quillbay::Library library;
   quillbay::Item item;
-  std::vector<quillbay::Item> items;  // every kind, for links and backlinks
+  // Every kind, for links and backlinks: the window's own copy, shared rather than copied again
+  // for each page.
+  std::shared_ptr<const std::vector<quillbay::Item>> items;
   std::function<void(const quillbay::Item&)> navigate;
   std::function<void()> edit;
   std::function<void()> reveal;

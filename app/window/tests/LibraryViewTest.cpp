@@ -395,7 +395,8 @@ TEST_F(LibraryViewTest, TheItemPagesCallbacksReachTheWindow) {
   ASSERT_EQ(screens.itemPages.size(), 1u);
   ItemPageInputs page = screens.itemPages.back();
   EXPECT_EQ(page.item.name, "dois");
-  EXPECT_EQ(page.items.size(), 3u);  // every kind, for links and backlinks
+  ASSERT_NE(page.items, nullptr);
+  EXPECT_EQ(page.items->size(), 3u);  // every kind, for links and backlinks
 
   // A link to a memory hidden by the search selects it and clears the search.
   QTest::keyClicks(searchText(), "dois");

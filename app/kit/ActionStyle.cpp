@@ -1,6 +1,7 @@
 #include "kit/ActionStyle.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -63,6 +64,12 @@ public:
 
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
+    // An action button answers the pointer on its shape only, not on the room left for its shadow.
+    if (kindOf(button_) == Kind::action &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!ActionStyle::shape(QRectF(button_->rect())).contains(mouse->position())) return true;
+    }
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
       qreal target = event->type() == QEvent::HoverEnter ? 1 : 0;
       // Action buttons change hover at once; sidebar rows fade unless motion is reduced.
@@ -276,7 +283,7 @@ QRectF ActionStyle::shape(const QRectF& bounds) { return bounds.marginsRemoved(Q
 
 void ActionStyle::apply(QPushButton* button, bool prominent) {
   button->setProperty(prominentProperty, prominent);
-  button->setFont(font(TextStyle::body, QFont::Medium));
+  button->setFont(textFont(TextStyle::body, QFont::Medium));
   styleAs(button, Kind::action);
 }
 
@@ -291,7 +298,7 @@ void ActionStyle::setSymbol(QPushButton* button, const QString& symbol) {
 }
 
 void primaryActionStyle(QPushButton* button) {
-  button->setFont(font(TextStyle::body, QFont::Medium));
+  button->setFont(textFont(TextStyle::body, QFont::Medium));
   styleAs(button, Kind::primary);
 }
 

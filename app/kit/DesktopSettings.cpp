@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 
 #include "kit/Motion.h"
@@ -23,11 +25,14 @@ QVariant unwrap(QVariant value) {
   return value;
 }
 
-// One setting through Read (ReadOne is newer and not on every portal); none when nothing answers.
-std::optional<QVariant> read(QDBusConnection& bus, const QString& group, const QString& key) {
+// One setting through Read (ReadOne is newer and not on every portal).
+QDBusMessage readCall(const QString& group, const QString& key) {
   QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Read"));
   call << group << key;
-  QDBusMessage reply = bus.call(call, QDBus::Block, 250);
+  return call;
+}
+
+std::optional<QVariant> answer(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
   return reply.arguments().first();
 }
@@ -62,9 +67,16 @@ void DesktopSettings::start() {
               SLOT(onSettingChanged(QString, QString, QDBusVariant)));
   // Asking a portal that is not running would start one and wait for it: only ask a running one.
   if (!bus.interface() || !bus.interface()->isServiceRegistered(service)) return;
-  if (auto value = read(bus, appearanceGroup, schemeKey)) scheme_ = schemeFromPortal(*value);
-  if (auto value = read(bus, gnomeGroup, animationsKey))
-    if (auto animations = animationsFromPortal(*value)) Motion::setDesktopReduced(!*animations);
+  // The scheme is waited for briefly, so the window does not open in the wrong one and then flip;
+  // the animations setting can arrive later.
+  if (auto value = answer(bus.call(readCall(appearanceGroup, schemeKey), QDBus::Block, 150)))
+    scheme_ = schemeFromPortal(*value);
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(readCall(gnomeGroup, animationsKey)), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* call) {
+    if (auto value = answer(call->reply()))
+      if (auto animations = animationsFromPortal(*value)) Motion::setDesktopReduced(!*animations);
+    call->deleteLater();
+  });
 }
 
 void DesktopSettings::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {

@@ -3,6 +3,11 @@
 // The whole kit, for screens that use most of it.
 #include "kit/ActionStyle.h"
 #include "kit/Appearance.h"
+#include "kit/Artwork.h"
+#include "kit/ChoiceBar.h"
+#include "kit/Notice.h"
+#include "kit/SheetHeading.h"
+#include "kit/Spinner.h"
 #include "kit/Palette.h"
 #include "kit/ProviderIcon.h"
 #include "kit/Surface.h"

@@ -55,43 +55,71 @@ QPainterPath rounded(const QRectF& rect, qreal radius) {
 
 }  // namespace
 
+namespace {
+
+// The blurred shadow of a rounded rectangle as a black image with alpha, `reach` wider on each side.
+QImage blurredShape(QSizeF size, qreal radius, qreal blur, qreal reach, qreal ratio) {
+  QImage mask((QSizeF(size.width() + 2 * reach, size.height() + 2 * reach) * ratio).toSize(), QImage::Format_Alpha8);
+  mask.fill(0);
+  {
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(ratio, ratio);
+    p.fillPath(rounded(QRectF(QPointF(reach, reach), size), radius), Qt::black);
+  }
+  blurAlpha(mask, blur * ratio);
+  QImage shadow(mask.size(), QImage::Format_ARGB32_Premultiplied);
+  shadow.fill(Qt::transparent);
+  {
+    QPainter p(&shadow);
+    p.drawImage(0, 0, mask);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(shadow.rect(), Qt::black);
+  }
+  return shadow;
+}
+
+}  // namespace
+
 void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, qreal opacity, qreal blur,
                  QPointF offset) {
   if (rect.isEmpty() || opacity <= 0) return;
   qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  qreal reach = std::ceil(blur * 3) + 1;
-  QSizeF size = rect.size() + QSizeF(2 * reach, 2 * reach);
-  QString key = QStringLiteral("%1x%2r%3b%4d%5")
-                    .arg(rect.width()).arg(rect.height()).arg(radius).arg(blur).arg(ratio);
-  // Cards and buttons repeat the same few sizes: keep their blurred masks.
-  static QCache<QString, QImage> masks(64);
-  QImage* mask = masks.object(key);
-  if (!mask) {
-    auto* image = new QImage((size * ratio).toSize(), QImage::Format_Alpha8);
-    image->fill(0);
-    {
-      QPainter p(image);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.scale(ratio, ratio);
-      p.fillPath(rounded(QRectF(QPointF(reach, reach), rect.size()), radius), Qt::black);
-    }
-    blurAlpha(*image, blur * ratio);
-    image->setDevicePixelRatio(ratio);
-    masks.insert(key, image);
-    mask = image;
-  }
-  QImage tinted(mask->size(), QImage::Format_ARGB32_Premultiplied);
-  tinted.fill(Qt::transparent);
-  {
-    QPainter p(&tinted);
-    p.drawImage(0, 0, *mask);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(tinted.rect(), Qt::black);
-  }
-  tinted.setDevicePixelRatio(ratio);
+  int reach = int(std::ceil(blur * 3)) + 1;
+  qreal r = std::min(radius, std::min(rect.width(), rect.height()) / 2);
+  // Far enough from the corners the shadow only varies across an edge, so one small blurred
+  // template serves every size: corners copied, edges and middle stretched from its centre line.
+  int c = int(std::ceil(r)) + reach + 1;
+  int side = 2 * c + 1;
+  QRectF target = rect.translated(offset).adjusted(-reach, -reach, reach, reach);
   painter.save();
   painter.setOpacity(painter.opacity() * opacity);
-  painter.drawImage(rect.topLeft() + offset - QPointF(reach, reach), tinted);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (rect.width() < side || rect.height() < side) {
+    painter.drawImage(target, blurredShape(rect.size(), r, blur, reach, ratio));
+    painter.restore();
+    return;
+  }
+  static QCache<QString, QImage> templates(32);
+  QString key = QStringLiteral("%1/%2/%3").arg(r).arg(blur).arg(ratio);
+  QImage* shape = templates.object(key);
+  if (!shape) {
+    shape = new QImage(blurredShape(QSizeF(side, side), r, blur, reach, ratio));
+    templates.insert(key, shape);
+  }
+  qreal k = reach + c;  // corner slice, logical pixels
+  qreal kd = k * ratio, md = 1 * ratio;
+  qreal w = target.width(), h = target.height(), x = target.left(), y = target.top();
+  auto piece = [&](QRectF to, QRectF from) { painter.drawImage(to, *shape, from); };
+  piece({x, y, k, k}, {0, 0, kd, kd});
+  piece({x + w - k, y, k, k}, {kd + md, 0, kd, kd});
+  piece({x, y + h - k, k, k}, {0, kd + md, kd, kd});
+  piece({x + w - k, y + h - k, k, k}, {kd + md, kd + md, kd, kd});
+  piece({x + k, y, w - 2 * k, k}, {kd, 0, md, kd});
+  piece({x + k, y + h - k, w - 2 * k, k}, {kd, kd + md, md, kd});
+  piece({x, y + k, k, h - 2 * k}, {0, kd, kd, md});
+  piece({x + w - k, y + k, k, h - 2 * k}, {kd + md, kd, kd, md});
+  piece({x + k, y + k, w - 2 * k, h - 2 * k}, {kd, kd, md, md});
   painter.restore();
 }
 

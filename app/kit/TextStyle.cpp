@@ -18,7 +18,7 @@ int pixelSize(TextStyle style) {
   return 13;
 }
 
-QFont font(TextStyle style, std::optional<QFont::Weight> weight) {
+QFont textFont(TextStyle style, std::optional<QFont::Weight> weight) {
   QFont f = QGuiApplication::font();
   if (!pinned.isEmpty()) f.setFamily(pinned);
   f.setPixelSize(pixelSize(style));

@@ -9,7 +9,7 @@ enum class TextStyle { body, callout, caption, headline, title2, title };
 
 // The desktop's sans serif (or the pinned family) at the style's size; `weight` overrides the
 // style's own weight (headline is semibold, the rest normal).
-QFont font(TextStyle style, std::optional<QFont::Weight> weight = std::nullopt);
+QFont textFont(TextStyle style, std::optional<QFont::Weight> weight = std::nullopt);
 int pixelSize(TextStyle style);
 
 // Tests and screenshots draw with DejaVu Sans so pictures are stable from machine to machine.

@@ -60,7 +60,7 @@ QWidget* placeholderContent() {
   auto* layout = new QVBoxLayout(content);
   auto* label = new QLabel(QStringLiteral("Esta tela ainda não está disponível."));
   label->setAlignment(Qt::AlignCenter);
-  label->setFont(font(TextStyle::body));
+  label->setFont(textFont(TextStyle::body));
   label->setForegroundRole(QPalette::PlaceholderText);
   layout->addWidget(label);
   return content;

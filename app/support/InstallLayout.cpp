@@ -13,15 +13,23 @@ InstallLayout InstallLayout::fromExecutable(const QString& executable) {
   return layout;
 }
 
-const InstallLayout& InstallLayout::current() {
-  static const InstallLayout layout = [] {
+namespace {
+
+InstallLayout& running() {
+  static InstallLayout layout = [] {
     char buffer[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     QString path = length > 0 ? QString::fromLocal8Bit(buffer, int(length)) : QString();
-    return fromExecutable(path);
+    return InstallLayout::fromExecutable(path);
   }();
   return layout;
 }
+
+}  // namespace
+
+const InstallLayout& InstallLayout::current() { return running(); }
+
+void InstallLayout::setCurrent(const InstallLayout& layout) { running() = layout; }
 
 QString InstallLayout::mcpServer() const { return root_ + QStringLiteral("/libexec/quillbay/QuillbayMCP"); }
 

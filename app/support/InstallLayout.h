@@ -10,6 +10,9 @@ public:
   static InstallLayout fromExecutable(const QString& executable);
   // From /proc/self/exe, read once.
   static const InstallLayout& current();
+  // Tests and tools that run from elsewhere point the application at another tree; call it before
+  // anything reads the resources.
+  static void setCurrent(const InstallLayout& layout);
 
   QString executable() const { return executable_; }
   QString root() const { return root_; }

@@ -17,12 +17,14 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 namespace quillbay {
 
 struct LoginRoutes;  // agents/LoginRoutes.h
+struct UsageReport;  // usage/UsageReport.h, in QuillbayUsage
 
 // The store: two folder locations, copied freely. Every operation reads the disk anew.
 class Library {
@@ -98,6 +100,15 @@ public:
     // 100, newest first. Lines that cannot be trusted are skipped; only the tail of each day file is
     // read; takes no lock. Throws a Failure when activity is not a real folder.
     std::vector<GatewayCall> recentCalls(Agent agent, std::chrono::system_clock::time_point now) const;
+
+    // Usage analytics: the MCP calls, skill uses and SKILL.md reads in the agents' own session logs
+    // over the last `days` (30, else 7) calendar days, for one agent or both (none). Never throws:
+    // whatever could not be seen makes the report partial. Takes no lock; reads nothing under home.
+    // `stop` is looked at before each file and after each chunk read.
+    UsageReport usage(int days, std::optional<Agent> agent, std::stop_token stop = {}) const;
+    // The same at `now`, with the agents' variables (CLAUDE_CONFIG_DIR, CODEX_HOME) read from `environment`.
+    UsageReport usage(int days, std::optional<Agent> agent, std::chrono::system_clock::time_point now,
+                      const std::map<std::string, std::string>& environment, std::stop_token stop = {}) const;
 
     // Git synchronisation of the library folder with one remote repository's `main`.
     fs::path syncPath() const;  // home/sync.json

@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QPushButton>
+#include <QMargins>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,25 @@ TEST_F(ButtonViewTest, PressDarkensAndShrinksUnlessMotionIsReduced) {
   EXPECT_NEAR(shrunk.center().x(), rest.center().x(), 1);
   button.setDown(false);
   emit button.released();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ButtonHitTest, OnlyTheShapeAnswersThePointer) {
+  QPushButton button("Salvar");
+  ActionStyle::apply(&button, false);
+  button.resize(button.sizeHint());
+  button.show();
+  int clicks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+  QMargins m = ActionStyle::shadowMargins();
+  QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(button.width() / 2, button.height() - m.bottom() + 1));
+  QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(0, button.height() / 2));
+  EXPECT_EQ(clicks, 0);
+  QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(m.left() + 1, button.height() / 2));
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ TEST(ShellWindowTest, NameSizeMinimumAndTitleFromTheContent) {
   EXPECT_EQ(window.locale().name(), "pt_BR");
   EXPECT_EQ(window.menuWidget(), nullptr) << "no update menu without a controller";
   EXPECT_EQ(window.content(), content);
+  bool quits = false;
+  for (QAction* action : window.actions()) quits |= action->shortcut() == QKeySequence("Ctrl+Q");
+  EXPECT_TRUE(quits);
 }
 
 TEST(ShellWindowTest, UpdateMenuFollowsTheLayer) {

@@ -13,9 +13,12 @@ TEST(InstallLayoutTest, FindsTheServerAndResourcesBesideTheBinFolder) {
   }
 }
 
-TEST(InstallLayoutTest, CurrentIsTheRunningExecutable) {
+TEST(InstallLayoutTest, CurrentIsTheRunningExecutableUntilATestPointsElsewhere) {
   InstallLayout layout = InstallLayout::current();
   EXPECT_TRUE(layout.executable().endsWith("/app_support_tests")) << layout.executable().toStdString();
+  InstallLayout::setCurrent(InstallLayout::fromExecutable("/srv/tree/bin/Quillbay"));
+  EXPECT_EQ(InstallLayout::current().resources(), "/srv/tree/share/quillbay");
+  InstallLayout::setCurrent(layout);
 }
 
 }  // namespace

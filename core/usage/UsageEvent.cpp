@@ -1,0 +1,7 @@
+#include "usage/UsageEvent.h"
+
+namespace quillbay {
+
+std::string UsageEvent::title() const { return tool ? name + " / " + *tool : name; }
+
+} // namespace quillbay

@@ -5,7 +5,7 @@
 #include "kit/ProviderIcon.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
-#include "window/Spinner.h"
+#include "kit/Spinner.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -49,7 +49,9 @@ QPushButton* linkButton(const QString& text, QWidget* parent) {
   return button;
 }
 
-QWidget* spinner(QWidget* parent, int size) { return new Spinner(size, parent); }
+QWidget* spinner(QWidget* parent, int size) {
+  return new Spinner(size <= 10 ? Spinner::Size::mini : Spinner::Size::small, parent);
+}
 
 void onScheme(QObject* context, std::function<void()> refresh) {
   refresh();

@@ -11,7 +11,7 @@
 #include "window/LibraryViewState.h"
 #include "window/Screens.h"
 #include "window/Sidebar.h"
-#include "window/Spinner.h"
+#include "kit/Spinner.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -148,9 +148,9 @@ LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options opti
   const QMargins shadow = RaisedSurface::shadowMargins();
   cardRow->setContentsMargins(shadow + QMargins(18, 18, 18, 18));
   cardRow->setSpacing(12);
-  cardRow->addWidget(new Spinner(16, card));
+  cardRow->addWidget(new Spinner(Spinner::Size::small, card));
   auto* importing = new QLabel(QString::fromUtf8("Importando…"), card);
-  importing->setFont(::font(TextStyle::headline));
+  importing->setFont(textFont(TextStyle::headline));
   look::tint(importing, &Color::ink);
   cardRow->addWidget(importing);
   card->adjustSize();

@@ -8,7 +8,8 @@
 #include "window/Formats.h"
 #include "window/KitBridge.h"
 #include "window/PlainButton.h"
-#include "window/Spinner.h"
+#include "kit/ChoiceBar.h"
+#include "kit/Spinner.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -59,11 +60,11 @@ SidebarRow::SidebarRow(Page page, const QString& symbol, QWidget* parent)
   icon_->setFixedWidth(symbolWidth);
   icon_->setAlignment(Qt::AlignCenter);
   title_ = passive(new QLabel(page_.title(), this));
-  title_->setFont(::font(TextStyle::body));
+  title_->setFont(textFont(TextStyle::body));
   count_ = passive(new QLabel(this));
-  QFont countFont = ::font(TextStyle::caption);
+  QFont countFont = textFont(TextStyle::caption);
   count_->setFont(countFont);
-  spinner_ = new Spinner(10, this);
+  spinner_ = new Spinner(Spinner::Size::mini, this);
   spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
   spinner_->hide();
   row->addWidget(icon_);
@@ -103,7 +104,7 @@ bool SidebarRow::isSpinning() const { return !spinner_->isHidden(); }
 
 void SidebarRow::recolour() {
   icon_->setPixmap(look::symbol(symbol_, 16, selected_ || accent_ ? Color::actionInk() : Color::muted()));
-  QFont titleFont = ::font(TextStyle::body, selected_ ? QFont::DemiBold : QFont::Normal);
+  QFont titleFont = textFont(TextStyle::body, selected_ ? QFont::DemiBold : QFont::Normal);
   title_->setFont(titleFont);
   setTextColour(title_, Color::ink());
   setTextColour(count_, Color::muted());
@@ -135,7 +136,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   auto* mark = new BrandMark(32, list_);
   auto* name = new QLabel("Quillbay", list_);
   look::tint(name, &Color::ink);
-  QFont nameFont = ::font(TextStyle::body, QFont::DemiBold);
+  QFont nameFont = textFont(TextStyle::body, QFont::DemiBold);
   nameFont.setPixelSize(16);
   nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
   name->setFont(nameFont);
@@ -174,7 +175,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   primaryActionStyle(update_);
   update_->setToolTip("Revisar a atualização do Quillbay antes de instalar");
   update_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  update_->setFont(::font(TextStyle::callout, QFont::DemiBold));
+  update_->setFont(textFont(TextStyle::callout, QFont::DemiBold));
   update_->hide();
   connect(update_, &QPushButton::clicked, this, &Sidebar::updateRequested);
   footer->addWidget(update_);
@@ -188,7 +189,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   libraryRow->setSpacing(8);
   libraryIcon_ = passive(new QLabel(library_));
   auto* libraryText = passive(new QLabel("Biblioteca local", library_));
-  libraryText->setFont(::font(TextStyle::body));
+  libraryText->setFont(textFont(TextStyle::body));
   look::tint(libraryText, &Color::ink);
   libraryArrow_ = passive(new QLabel(library_));
   libraryRow->addWidget(libraryIcon_);
@@ -203,41 +204,26 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   auto* appearanceRow = new QHBoxLayout;
   appearanceRow->setSpacing(2);
   appearanceLabel_ = new QLabel("Aparência", this);
-  appearanceLabel_->setFont(::font(TextStyle::callout));
+  appearanceLabel_->setFont(textFont(TextStyle::callout));
   appearanceRow->addWidget(appearanceLabel_);
   appearanceRow->addStretch(1);
   appearanceRow->addSpacing(4);
-  auto* track = new QWidget(this);
-  track->setObjectName("appearanceTrack");
-  auto* segments = new QHBoxLayout(track);
-  segments->setContentsMargins(3, 3, 3, 3);
-  segments->setSpacing(2);
-  struct Segment {
-    Appearance value;
-    const char* symbol;
-    const char* label;
-  };
-  const Segment choices[] = {{Appearance::light, "sun.max", "Claro"},
-                             {Appearance::dark, "moon", "Escuro"},
-                             {Appearance::system, "desktopcomputer", "Sistema"}};
-  for (const Segment& choice : choices) {
-    auto* segment = new QToolButton(track);
-    segment->setProperty("symbol", choice.symbol);
-    segment->setAccessibleName(choice.label);
-    segment->setToolTip(choice.label);
-    segment->setCheckable(true);
-    segment->setAutoRaise(true);
-    segment->setIconSize({14, 14});
-    segment->setFixedSize(34, 28);
-    const Appearance value = choice.value;
-    connect(segment, &QToolButton::clicked, this, [this, value] {
-      setAppearance(value);
-      emit appearanceChosen(value);
-    });
-    segments->addWidget(segment);
-    segments_.push_back(segment);
+  QList<ChoiceBar::Segment> segments;
+  for (Appearance value : appearance::allCases()) {
+    switch (value) {
+      case Appearance::light: segments.append({appearance::raw(value), {}, "sun.max", "Claro"}); break;
+      case Appearance::dark: segments.append({appearance::raw(value), {}, "moon", "Escuro"}); break;
+      case Appearance::system: segments.append({appearance::raw(value), {}, "desktopcomputer", "Sistema"}); break;
+    }
   }
-  appearanceRow->addWidget(track);
+  chooser_ = new ChoiceBar(segments, this);
+  connect(chooser_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
+    if (std::optional<Appearance> chosen = appearance::fromRaw(value.toString())) {
+      appearance_ = *chosen;
+      emit appearanceChosen(*chosen);
+    }
+  });
+  appearanceRow->addWidget(chooser_);
   footer->addLayout(appearanceRow);
   column->addLayout(footer);
 
@@ -248,7 +234,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
 
 QWidget* Sidebar::sectionTitle(const QString& title) {
   auto* label = new QLabel(title, list_);
-  label->setFont(::font(TextStyle::caption, QFont::DemiBold));
+  label->setFont(textFont(TextStyle::caption, QFont::DemiBold));
   label->setContentsMargins(10, 14, 0, 4);
   sectionTitles_.push_back(label);
   return label;
@@ -286,10 +272,7 @@ void Sidebar::setSyncIssue(const std::optional<QString>& issue) {
 
 void Sidebar::setAppearance(Appearance appearance) {
   appearance_ = appearance;
-  const QList<Appearance>& values = appearance::allCases();
-  for (std::size_t i = 0; i < segments_.size(); ++i)
-    segments_[i]->setChecked(values[static_cast<qsizetype>(i)] == appearance);
-  recolour();
+  chooser_->setSelection(appearance::raw(appearance));
 }
 
 void Sidebar::setUpdate(const std::optional<QString>& version, bool enabled) {
@@ -304,18 +287,6 @@ void Sidebar::recolour() {
   libraryIcon_->setPixmap(look::symbol("folder", 16, Color::actionInk()));
   libraryArrow_->setPixmap(look::symbol("arrow.up.right", 11, Color::muted()));
   update_->setIcon(look::symbolIcon("arrow.down.circle.fill", 16, Color::onAction()));
-  const QList<Appearance>& values = appearance::allCases();
-  for (std::size_t i = 0; i < segments_.size(); ++i) {
-    QToolButton* segment = segments_[i];
-    const bool chosen = values[static_cast<qsizetype>(i)] == appearance_;
-    segment->setIcon(look::symbolIcon(segment->property("symbol").toString(), 14, chosen ? Color::ink() : Color::muted()));
-    segment->setStyleSheet(chosen ? QString("QToolButton { border: none; border-radius: 14px; background: %1; }")
-                                        .arg(Color::surface().name())
-                                  : QString("QToolButton { border: none; background: transparent; }"));
-  }
-  if (QWidget* track = findChild<QWidget*>("appearanceTrack"))
-    track->setStyleSheet(QString("#appearanceTrack { border-radius: 17px; background: rgba(%1, %2, %3, 17); }")
-                             .arg(Color::ink().red()).arg(Color::ink().green()).arg(Color::ink().blue()));
   update();
 }
 

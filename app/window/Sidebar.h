@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QLabel;
+class ChoiceBar;
 class QToolButton;
 class Spinner;
 
@@ -66,7 +67,7 @@ public:
   QWidget* rowList() const { return list_; }
   QAbstractButton* libraryButton() const { return library_; }
   QPushButton* updateButton() const { return update_; }
-  const std::vector<QToolButton*>& appearanceSegments() const { return segments_; }
+  ChoiceBar* appearanceChooser() const { return chooser_; }
 
 signals:
   void pageRequested(const Page& page);
@@ -89,7 +90,7 @@ private:
   QLabel* libraryIcon_;
   QLabel* libraryArrow_;
   QLabel* appearanceLabel_;
-  std::vector<QToolButton*> segments_;
+  ChoiceBar* chooser_;
   std::vector<QLabel*> sectionTitles_;
   Appearance appearance_ = Appearance::system;
   bool syncing_ = false;

@@ -1,6 +1,7 @@
 #include "RecordingScreens.h"
 #include "WindowFixture.h"
 
+#include "kit/ChoiceBar.h"
 #include "window/DetailColumn.h"
 #include "window/ItemListColumn.h"
 #include "window/ItemListModel.h"
@@ -581,6 +582,25 @@ TEST(AppScreens, AScreenNotBuiltYetShowsThePlaceholder) {
   QDialog* sheet = screens.editor({library, Draft::init(Kind::memories, "", std::nullopt), {}}, &parent);
   ASSERT_NE(sheet->findChild<QLabel*>("screenPlaceholder"), nullptr);
   EXPECT_EQ(sheet->findChild<QLabel*>("screenPlaceholder")->text(), "Esta tela ainda não está disponível.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryViewTest, TheAppearanceChooserOffersLightDarkAndSystem) {
+  LibraryView& window = open();
+  ChoiceBar* chooser = window.sidebar()->appearanceChooser();
+  QStringList tooltips;
+  for (const ChoiceBar::Segment& segment : chooser->segments()) tooltips << segment.tooltip;
+  EXPECT_EQ(tooltips, (QStringList{"Claro", "Escuro", "Sistema"}));
+  EXPECT_EQ(chooser->selection().toString(), "system");
+  std::optional<Appearance> chosen;
+  QObject::connect(&window, &LibraryView::appearanceChosen, [&](Appearance value) { chosen = value; });
+  QTest::mouseClick(chooser, Qt::LeftButton, {}, chooser->segmentRects()[1].center().toPoint());
+  EXPECT_EQ(chosen, Appearance::dark);
+  window.setAppearance(Appearance::light);
+  EXPECT_EQ(chooser->selection().toString(), "light");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "window/LibraryWindow.h"
 
 #include "support/DesktopFileManager.h"
+#include "support/DesktopUrlOpener.h"
 #include "support/DialogFilePicker.h"
 #include "support/Settings.h"
 #include "support/ShippedGatewayTool.h"
@@ -20,11 +21,14 @@ struct LibraryWindow::Services {
   ThreadTaskRunner tasks;
   DialogFilePicker picker;
   DesktopFileManager files;
+  DesktopUrlOpener opener;
   ShippedGatewayTool gateway;
 };
 
 LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget* parent)
-    : QWidget(parent), services_(std::make_unique<Services>(this)), screens_(std::make_unique<AppScreens>()) {
+    : QWidget(parent),
+      services_(std::make_unique<Services>(this)),
+      screens_(std::make_unique<AppScreens>(settings, services_->tasks, services_->opener)) {
   const quillbay::Library library(std::nullopt, QDir::homePath().toStdString());
   state_ = std::make_unique<LibraryViewState>(
       library, quillbay::Kind::memories,

@@ -2,6 +2,14 @@
 
 #include "kit/Palette.h"
 
+// A screen joins as soon as its library is part of the build (see CMakeLists.txt).
+#ifdef QUILLBAY_HAVE_DOCUMENT_VIEW
+#include "screens/item/DocumentView.h"
+#endif
+#ifdef QUILLBAY_HAVE_EDITOR
+#include "screens/editor/Editor.h"
+#endif
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -38,14 +46,39 @@ QDialog* placeholderSheet(QWidget* parent) {
   return sheet;
 }
 
-QWidget* AppScreens::itemPage(const ItemPageInputs&, QWidget* parent) { return screenPlaceholder(parent); }
-
-bool AppScreens::updateItemPage(QWidget*, const ItemPageInputs&) {
-  // The placeholder shows nothing of the item: any copy will do.
-  return true;
+QWidget* AppScreens::itemPage(const ItemPageInputs& inputs, QWidget* parent) {
+#ifdef QUILLBAY_HAVE_DOCUMENT_VIEW
+  auto* page = new DocumentView(inputs.item, *inputs.items, settings_, &opener_, parent);
+  QObject::connect(page, &DocumentView::navigate, page, inputs.navigate);
+  QObject::connect(page, &DocumentView::edit, page, inputs.edit);
+  QObject::connect(page, &DocumentView::reveal, page, inputs.reveal);
+  QObject::connect(page, &DocumentView::deleteRequested, page, inputs.remove);
+  QObject::connect(page, &DocumentView::authenticate, page, inputs.authenticate);
+  return page;
+#else
+  return screenPlaceholder(parent);
+#endif
 }
 
-QDialog* AppScreens::editor(const EditorInputs&, QWidget* parent) { return placeholderSheet(parent); }
+bool AppScreens::updateItemPage(QWidget*, const ItemPageInputs&) {
+#ifdef QUILLBAY_HAVE_DOCUMENT_VIEW
+  // The page reads its item once: a newer copy needs a fresh page.
+  return false;
+#else
+  // The placeholder shows nothing of the item: any copy will do.
+  return true;
+#endif
+}
+
+QDialog* AppScreens::editor(const EditorInputs& inputs, QWidget* parent) {
+#ifdef QUILLBAY_HAVE_EDITOR
+  auto* sheet = new Editor(inputs.library, inputs.original, tasks_, parent);
+  QObject::connect(sheet, &Editor::didSave, sheet, inputs.didSave);
+  return sheet;
+#else
+  return placeholderSheet(parent);
+#endif
+}
 
 QDialog* AppScreens::marketplace(const MarketplaceInputs&, QWidget* parent) { return placeholderSheet(parent); }
 

@@ -18,6 +18,9 @@
 
 class QDialog;
 class QWidget;
+class Settings;
+class TaskRunner;
+class UrlOpener;
 
 // What the window hands each screen of the other subsystems: plain values, two-way bindings (the
 // value now and a setter the screen calls when it changes it) and callbacks.
@@ -103,6 +106,11 @@ public:
 // "Esta tela ainda não está disponível." and does nothing else.
 class AppScreens : public Screens {
 public:
+  // What the screens themselves need of the application: its settings (the item page's display
+  // settings, the synchronisation switch), the task runner for their core calls and the browser.
+  AppScreens(Settings& settings, TaskRunner& tasks, UrlOpener& opener)
+      : settings_(settings), tasks_(tasks), opener_(opener) {}
+
   QWidget* itemPage(const ItemPageInputs& inputs, QWidget* parent) override;
   bool updateItemPage(QWidget* page, const ItemPageInputs& inputs) override;
   QDialog* editor(const EditorInputs& inputs, QWidget* parent) override;
@@ -111,6 +119,11 @@ public:
   QWidget* authentication(const AuthenticationInputs& inputs, QWidget* parent) override;
   QWidget* agents(const AgentInputs& inputs, QWidget* parent) override;
   QWidget* sync(const SyncInputs& inputs, QWidget* parent) override;
+
+private:
+  Settings& settings_;
+  TaskRunner& tasks_;
+  UrlOpener& opener_;
 };
 
 // The placeholder itself, for a page, and for a sheet (with a button that closes it).

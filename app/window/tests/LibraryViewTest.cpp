@@ -11,6 +11,7 @@
 #include "window/SearchField.h"
 #include "window/Sidebar.h"
 #include "window/UnavailableNotice.h"
+#include "support/UrlOpener.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -571,15 +572,19 @@ TEST_F(LibraryViewTest, TheImportCardCoversTheWindowWhileAnImportRuns) {
   EXPECT_EQ(selectedRowId(), "skills/nova");
 }
 
-TEST(AppScreens, AScreenNotBuiltYetShowsThePlaceholder) {
-  AppScreens screens;
+struct NoBrowser : UrlOpener {
+  bool open(const QString&) override { return false; }
+};
+
+TEST_F(LibraryViewTest, AScreenNotBuiltYetShowsThePlaceholder) {
+  NoBrowser browser;
+  AppScreens real(*settings, tasks, browser);
   QWidget parent;
-  const quillbay::Library library(std::filesystem::path("/nonexistent"), "/nonexistent");
-  QWidget* page = screens.usage({library, {}}, &parent);
+  QWidget* page = real.usage({library, {}}, &parent);
   auto* label = qobject_cast<QLabel*>(page);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "Esta tela ainda não está disponível.");
-  QDialog* sheet = screens.editor({library, Draft::init(Kind::memories, "", std::nullopt), {}}, &parent);
+  QDialog* sheet = placeholderSheet(&parent);
   ASSERT_NE(sheet->findChild<QLabel*>("screenPlaceholder"), nullptr);
   EXPECT_EQ(sheet->findChild<QLabel*>("screenPlaceholder")->text(), "Esta tela ainda não está disponível.");
 }

@@ -28,7 +28,8 @@ struct LibraryWindow::Services {
 LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget* parent)
     : QWidget(parent),
       services_(std::make_unique<Services>(this)),
-      screens_(std::make_unique<AppScreens>(settings, services_->tasks, services_->opener)) {
+      screens_(std::make_unique<AppScreens>(AppScreens::Services{settings, services_->tasks, services_->opener,
+                                                                 services_->gateway, services_->picker})) {
   const quillbay::Library library(std::nullopt, QDir::homePath().toStdString());
   state_ = std::make_unique<LibraryViewState>(
       library, quillbay::Kind::memories,

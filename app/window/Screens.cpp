@@ -9,6 +9,9 @@
 #ifdef QUILLBAY_HAVE_EDITOR
 #include "screens/editor/Editor.h"
 #endif
+#ifdef QUILLBAY_HAVE_AGENT_VIEW
+#include "screens/agents/AgentView.h"
+#endif
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -48,7 +51,7 @@ QDialog* placeholderSheet(QWidget* parent) {
 
 QWidget* AppScreens::itemPage(const ItemPageInputs& inputs, QWidget* parent) {
 #ifdef QUILLBAY_HAVE_DOCUMENT_VIEW
-  auto* page = new DocumentView(inputs.item, *inputs.items, settings_, &opener_, parent);
+  auto* page = new DocumentView(inputs.item, *inputs.items, services_.settings, &services_.opener, parent);
   QObject::connect(page, &DocumentView::navigate, page, inputs.navigate);
   QObject::connect(page, &DocumentView::edit, page, inputs.edit);
   QObject::connect(page, &DocumentView::reveal, page, inputs.reveal);
@@ -72,7 +75,7 @@ bool AppScreens::updateItemPage(QWidget*, const ItemPageInputs&) {
 
 QDialog* AppScreens::editor(const EditorInputs& inputs, QWidget* parent) {
 #ifdef QUILLBAY_HAVE_EDITOR
-  auto* sheet = new Editor(inputs.library, inputs.original, tasks_, parent);
+  auto* sheet = new Editor(inputs.library, inputs.original, services_.tasks, parent);
   QObject::connect(sheet, &Editor::didSave, sheet, inputs.didSave);
   return sheet;
 #else
@@ -86,6 +89,21 @@ QWidget* AppScreens::usage(const UsageInputs&, QWidget* parent) { return screenP
 
 QWidget* AppScreens::authentication(const AuthenticationInputs&, QWidget* parent) { return screenPlaceholder(parent); }
 
-QWidget* AppScreens::agents(const AgentInputs&, QWidget* parent) { return screenPlaceholder(parent); }
+QWidget* AppScreens::agents(const AgentInputs& inputs, QWidget* parent) {
+#ifdef QUILLBAY_HAVE_AGENT_VIEW
+  const AgentServices services{services_.settings, services_.tasks, services_.gateway, services_.picker};
+  auto* page = new AgentView(inputs.library, services, AgentSetup::standard(inputs.library), parent);
+  // The window's values first, then the page's changes flow back.
+  page->setBusy(inputs.busy.value);
+  page->setHasChanges(inputs.hasChanges.value);
+  page->setRequestedAgent(inputs.requestedAgent.value);
+  QObject::connect(page, &AgentView::busyChanged, page, inputs.busy.set);
+  QObject::connect(page, &AgentView::hasChangesChanged, page, inputs.hasChanges.set);
+  QObject::connect(page, &AgentView::requestedAgentChanged, page, inputs.requestedAgent.set);
+  return page;
+#else
+  return screenPlaceholder(parent);
+#endif
+}
 
 QWidget* AppScreens::sync(const SyncInputs&, QWidget* parent) { return screenPlaceholder(parent); }

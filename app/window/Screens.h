@@ -18,6 +18,8 @@
 
 class QDialog;
 class QWidget;
+class FilePicker;
+class GatewayTool;
 class Settings;
 class TaskRunner;
 class UrlOpener;
@@ -107,9 +109,17 @@ public:
 class AppScreens : public Screens {
 public:
   // What the screens themselves need of the application: its settings (the item page's display
-  // settings, the synchronisation switch), the task runner for their core calls and the browser.
-  AppScreens(Settings& settings, TaskRunner& tasks, UrlOpener& opener)
-      : settings_(settings), tasks_(tasks), opener_(opener) {}
+  // settings, the remembered gateway paths), the task runner for their core calls, the browser,
+  // the shipped gateway tool and the open panel. Each outlives the screens.
+  struct Services {
+    Settings& settings;
+    TaskRunner& tasks;
+    UrlOpener& opener;
+    GatewayTool& gateway;
+    FilePicker& picker;
+  };
+
+  explicit AppScreens(Services services) : services_(services) {}
 
   QWidget* itemPage(const ItemPageInputs& inputs, QWidget* parent) override;
   bool updateItemPage(QWidget* page, const ItemPageInputs& inputs) override;
@@ -121,9 +131,7 @@ public:
   QWidget* sync(const SyncInputs& inputs, QWidget* parent) override;
 
 private:
-  Settings& settings_;
-  TaskRunner& tasks_;
-  UrlOpener& opener_;
+  Services services_;
 };
 
 // The placeholder itself, for a page, and for a sheet (with a button that closes it).

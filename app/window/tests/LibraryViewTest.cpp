@@ -578,7 +578,7 @@ struct NoBrowser : UrlOpener {
 
 TEST_F(LibraryViewTest, AScreenNotBuiltYetShowsThePlaceholder) {
   NoBrowser browser;
-  AppScreens real(*settings, tasks, browser);
+  AppScreens real({*settings, tasks, browser, gateway, picker});
   QWidget parent;
   QWidget* page = real.usage({library, {}}, &parent);
   auto* label = qobject_cast<QLabel*>(page);

@@ -23,6 +23,7 @@ DetailColumn::DetailColumn(bool reduced, QWidget* parent) : QWidget(parent), red
 void DetailColumn::dropItemPage() {
   if (page_) {
     stack_->removeWidget(page_);
+    page_->hide();
     page_->deleteLater();
   }
   page_ = nullptr;
@@ -51,6 +52,7 @@ void DetailColumn::show(DetailContent content, quillbay::Kind kind, bool loading
       if (!empty_ || emptyKind_ != kind) {
         if (empty_) {
           stack_->removeWidget(empty_);
+          empty_->hide();
           empty_->deleteLater();
         }
         empty_ = new KindEmptyState(kind, reduced_, this);

@@ -250,8 +250,7 @@ void LibraryView::pageChanged() {
   const bool first = !shownPage_;
   shownPage_ = page;
   if (std::optional<Kind> kind = page.kind()) {
-    if (screen_) screen_->deleteLater();
-    screen_ = nullptr;
+    dropScreen();
     screenPage_.reset();
     list_->setKind(*kind);
     content_->setCurrentWidget(libraryPage_);
@@ -333,9 +332,17 @@ void LibraryView::showDetail() {
                 [this, &inputs] { return screens_.itemPage(inputs(), detail_); });
 }
 
-void LibraryView::showIntegration() {
-  if (screen_) screen_->deleteLater();
+void LibraryView::dropScreen() {
+  // Hidden at once: the deletion waits for the event loop.
+  if (screen_) {
+    screen_->hide();
+    screen_->deleteLater();
+  }
   screen_ = nullptr;
+}
+
+void LibraryView::showIntegration() {
+  dropScreen();
   const Page page = state_.page();
   screenPage_ = page;
   LibraryViewState* state = &state_;

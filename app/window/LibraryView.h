@@ -85,6 +85,7 @@ private:
   void syncChanged();
   void showDetail();
   void showIntegration();
+  void dropScreen();
   void fadeIn();
   void applySplit();
   void updateTitle();

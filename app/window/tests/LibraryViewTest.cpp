@@ -609,3 +609,40 @@ TEST_F(LibraryViewTest, TheAppearanceChooserOffersLightDarkAndSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LibraryViewTest, TheHeaderShortcutsActOnlyOnALibraryPageAndNotDuringAReload) {
+  memory("um", "Um", 10);
+  LibraryView& window = open();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(searchText()->hasFocus());
+  EXPECT_TRUE(state->searchFocused());
+
+  state->refresh();  // the header waits for the reload: Ctrl+N does nothing, Ctrl+F still works
+  QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_FALSE(state->panel().has_value());
+  const int started = tasks.started;
+  QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(tasks.started, started);
+  tasks.runAll();
+
+  QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(state->panel().has_value());
+  EXPECT_EQ(state->panel()->draft(), Draft::init(Kind::memories, "", std::nullopt));
+  screens.sheet->reject();
+  tasks.runAll();
+  QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(tasks.started, started + 2);  // the sheet's reload, then this one
+  tasks.runAll();
+
+  // Elsewhere the list's shortcuts are gone with it.
+  state->navigate(Page::usage());
+  QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_FALSE(state->panel().has_value());
+}
+
+}  // namespace

@@ -69,8 +69,23 @@ QFont ItemRowDelegate::titleFont() { return pixelFont(14, QFont::DemiBold); }
 QFont ItemRowDelegate::summaryFont() { return pixelFont(13); }
 QFont ItemRowDelegate::dateFont() { return pixelFont(10); }
 
+namespace {
+// Line heights of the row's three fonts, measured once: sizeHint runs for every row on each keystroke.
+struct LineHeights {
+  int title;
+  int summary;
+  int date;
+};
+const LineHeights& lineHeights() {
+  static const LineHeights heights{QFontMetrics(ItemRowDelegate::titleFont()).height(),
+                                   QFontMetrics(ItemRowDelegate::summaryFont()).height(),
+                                   QFontMetrics(ItemRowDelegate::dateFont()).height()};
+  return heights;
+}
+}  // namespace
+
 int ItemRowDelegate::titleLineHeight(bool server) const {
-  const int text = QFontMetrics(titleFont()).height();
+  const int text = lineHeights().title;
   return server ? std::max(text, iconSize) : text;
 }
 
@@ -101,10 +116,10 @@ QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
   const bool server = item && item->kind == quillbay::Kind::mcps;
   const int width = textWidth(option);
   const int lines = summaryLines(index, width);
-  const int summaryLine = QFontMetrics(summaryFont()).height() + summaryLeading;
+  const int summaryLine = lineHeights().summary + summaryLeading;
   int height = paddingVertical + titleLineHeight(server);
   if (lines > 0) height += lineSpacing + lines * summaryLine - summaryLeading;
-  height += lineSpacing + QFontMetrics(dateFont()).height() + paddingVertical;
+  height += lineSpacing + lineHeights().date + paddingVertical;
   return {rowWidth(option), height};
 }
 

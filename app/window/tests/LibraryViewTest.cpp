@@ -5,6 +5,7 @@
 #include "window/DetailColumn.h"
 #include "window/ItemListColumn.h"
 #include "window/ItemListModel.h"
+#include "window/ItemRowDelegate.h"
 #include "window/KindEmptyState.h"
 #include "window/LibraryView.h"
 #include "window/PlainButton.h"
@@ -643,6 +644,73 @@ TEST_F(LibraryViewTest, TheHeaderShortcutsActOnlyOnALibraryPageAndNotDuringARelo
   state->navigate(Page::usage());
   QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
   EXPECT_FALSE(state->panel().has_value());
+}
+
+}  // namespace
+
+namespace {
+
+struct FakeUpdates : UpdateSource {
+  std::optional<QString> version;
+  bool can = true;
+  int checks = 0;
+  std::optional<QString> availableVersion() const override { return version; }
+  bool canCheck() const override { return can; }
+  void checkForUpdates() override { ++checks; }
+};
+
+TEST_F(LibraryViewTest, TheUpdateButtonShowsOnlyWithAnAnnouncedVersionAndWaitsForQuietMoments) {
+  LibraryView& window = open();
+  QPushButton* update = window.sidebar()->updateButton();
+  FakeUpdates updates;
+  window.setUpdates(&updates);
+  EXPECT_FALSE(update->isVisibleTo(&window));
+
+  updates.version = "1.4.0";
+  window.updatesChanged();
+  ASSERT_TRUE(update->isVisibleTo(&window));
+  EXPECT_EQ(update->text(), "Atualizar para 1.4.0");
+  EXPECT_EQ(update->toolTip(), "Revisar a atualização do Quillbay antes de instalar");
+  EXPECT_TRUE(update->isEnabled());
+  update->click();
+  EXPECT_EQ(updates.checks, 1);
+
+  state->setWorking(true);
+  EXPECT_FALSE(update->isEnabled());
+  EXPECT_TRUE(window.sidebar()->libraryButton()->isEnabled());  // the folder and the chooser stay usable
+  state->setWorking(false);
+  state->setHasChanges(true);
+  EXPECT_FALSE(update->isEnabled());
+  state->setHasChanges(false);
+  state->add();  // a sheet is open
+  EXPECT_FALSE(update->isEnabled());
+  screens.sheet->reject();
+  tasks.runAll();
+  EXPECT_TRUE(update->isEnabled());
+  updates.can = false;
+  window.updatesChanged();
+  EXPECT_FALSE(update->isEnabled());
+  window.setUpdates(nullptr);
+
+  window.sidebar()->libraryButton()->click();
+  ASSERT_EQ(files.opened.size(), 1u);
+  EXPECT_EQ(files.opened.front(), home / "library");
+}
+
+TEST_F(LibraryViewTest, ASummaryTakesAtMostTwoLinesAndATitleOne) {
+  save(Kind::memories, "curta", "Curta", "Uma linha.", 30);
+  save(Kind::memories, "longa", "Longa", std::string(600, 'a') + " fim.", 20);
+  save(Kind::memories, "media", std::string(150, 'T'), "Texto de duas linhas, talvez, se a coluna for estreita o suficiente para isso.", 10);
+  LibraryView& window = open();
+  QListView* list = window.list()->listView();
+  ItemListModel* model = window.list()->model();
+  auto height = [&](const std::string& name) {
+    return list->visualRect(model->index(model->row("memories/" + name))).height();
+  };
+  const int oneLine = height("curta");
+  const int twoLines = height("longa");
+  EXPECT_EQ(twoLines - oneLine, QFontMetrics(ItemRowDelegate::summaryFont()).height() + ItemRowDelegate::summaryLeading);
+  EXPECT_EQ(height("media"), twoLines);  // a long title stays on one line
 }
 
 }  // namespace

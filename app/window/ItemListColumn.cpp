@@ -93,6 +93,7 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
   add_->setPopupMode(QToolButton::MenuButtonPopup);
   add_->setIconSize({16, 16});
   add_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  add_->setFixedHeight(28);
   addMenu_ = new QMenu(add_);
   for (const NewEntry& entry : newEntries) {
     QAction* action = addMenu_->addAction(entry.label);

@@ -1,5 +1,5 @@
 // Listing memories, reading a SKILL.md with a huge header and digesting a large skill tree, with sha256sum over the same files as the yardstick.
-#include "store/Library.h"
+#include "library/Library.h"
 #include "store/ContextIndex.h"
 #include "store/SkillDocument.h"
 

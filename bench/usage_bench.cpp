@@ -1,7 +1,7 @@
 // The session scan over generated logs of both agents, beside cat over the same files and the usage
 // reporter ccusage over the same Claude Code files, in one run. Warm cache: every file is read once
 // before timing. Usage: usage_bench <ccusage binary or -> [megabytes...]   (default 100 500)
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/Process.h"
 #include "usage/UsageReport.h"
 

@@ -85,6 +85,27 @@ double milliseconds(Clock::time_point time) {
 
 constexpr std::array<Kind, 1> memoryKind{Kind::memories};
 
+// A search page as the tools answer it: {"total": n, "items": [...]}; a skill carries its description, another
+// item its title and, when it has any, its links and backlinks.
+json pageJson(const ContextIndex::Page& page) {
+    json items = json::array();
+    for (const ContextIndex::Hit& hit : page.items) {
+        json entry = {{"id", hit.id},
+                      {"version", hit.version},
+                      {"excerpt", hit.excerpt},
+                      {"modified", milliseconds(hit.modified)}};
+        if (hit.kind == Kind::skills) {
+            entry["description"] = hit.description;
+        } else {
+            entry["title"] = hit.title;
+            if (!hit.links.empty()) entry["links"] = hit.links;
+            if (!hit.backlinks.empty()) entry["backlinks"] = hit.backlinks;
+        }
+        items.push_back(std::move(entry));
+    }
+    return {{"total", page.total}, {"items", std::move(items)}};
+}
+
 } // namespace
 
 Tools::Tools(Library library, std::optional<Agent> agent)
@@ -100,13 +121,13 @@ json Tools::call(std::string_view name, const json& arguments) {
 
 json Tools::searchMemories(const json& arguments) {
     std::vector<Item> items = library_.items(memoryKind);
-    return memories_.search(items, text(arguments, "query"), offset(arguments));
+    return pageJson(memories_.search(items, text(arguments, "query"), offset(arguments)));
 }
 
 json Tools::searchSkills(const json& arguments) {
     if (!agent_) throw Failure("Ferramenta indisponível.");
     std::vector<Item> items = library_.approvedSkills(*agent_);
-    return skills_.search(items, text(arguments, "query"), offset(arguments));
+    return pageJson(skills_.search(items, text(arguments, "query"), offset(arguments)));
 }
 
 json Tools::readMemory(const json& arguments) {

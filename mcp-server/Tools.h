@@ -2,7 +2,7 @@
 
 #include "agents/Agent.h"
 #include "store/ContextIndex.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/Json.h"
 
 #include <optional>

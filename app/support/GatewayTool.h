@@ -3,6 +3,7 @@
 #include "agents/ManagedGateway.h"
 
 #include <optional>
+#include <stop_token>
 
 // The gateway tool shipped with the application, as the window's launch task sees it.
 class GatewayTool {
@@ -10,6 +11,7 @@ public:
   virtual ~GatewayTool() = default;
   // The shipped tool, or none when the application carries no usable one.
   virtual std::optional<quillbay::ManagedGateway> bundled() const = 0;
-  // Prepares the tool's private runtime and waits for it; throws the core's errors. Runs off the main thread.
-  virtual void prepare(const quillbay::ManagedGateway& gateway) const = 0;
+  // Prepares the tool's private runtime and waits for it; throws the core's errors. Runs off the main thread;
+  // a stop request ends the tool at once.
+  virtual void prepare(const quillbay::ManagedGateway& gateway, std::stop_token stop) const = 0;
 };

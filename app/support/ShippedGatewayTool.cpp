@@ -1,7 +1,9 @@
 #include "support/ShippedGatewayTool.h"
 
 std::optional<quillbay::ManagedGateway> ShippedGatewayTool::bundled() const {
-  return quillbay::ManagedGateway::bundled();
+  return quillbay::ManagedGateway::bundled(host_);
 }
 
-void ShippedGatewayTool::prepare(const quillbay::ManagedGateway& gateway) const { gateway.prepare(); }
+void ShippedGatewayTool::prepare(const quillbay::ManagedGateway& gateway, std::stop_token stop) const {
+  gateway.prepare(std::move(stop), host_);
+}

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "support/GatewayTool.h"
+#include "support/Host.h"
 
-// The real gateway tool: the core's ManagedGateway in the application's resource folder.
+// The real gateway tool: the core's ManagedGateway in the resource folder of the host it is given.
 class ShippedGatewayTool : public GatewayTool {
 public:
+  explicit ShippedGatewayTool(quillbay::Host host) : host_(std::move(host)) {}
   std::optional<quillbay::ManagedGateway> bundled() const override;
-  void prepare(const quillbay::ManagedGateway& gateway) const override;
+  void prepare(const quillbay::ManagedGateway& gateway, std::stop_token stop) const override;
+
+private:
+  quillbay::Host host_;
 };

@@ -33,7 +33,7 @@ void LaunchTask::start() {
     if (!gateway) continue;
 
     tasks_.run(
-        this, [tool = &gateway_, shippedTool = *shipped](std::stop_token) { tool->prepare(shippedTool); }, [] {},
+        this, [tool = &gateway_, shippedTool = *shipped](std::stop_token stop) { tool->prepare(shippedTool, std::move(stop)); }, [] {},
         [this](const QString& error) { state_.setProblem(error); });
     return;  // one preparation, whatever its outcome
   }

@@ -2,7 +2,7 @@
 
 #include "store/Item.h"
 #include "store/Kind.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "window/Page.h"
 #include "window/Panel.h"
 

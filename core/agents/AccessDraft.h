@@ -5,7 +5,7 @@
 
 namespace quillbay {
 
-// The editable policy of one agent; Library::access builds it.
+// The editable policy of one agent; AccessPolicies::access builds it.
 class AccessDraft {
 public:
     AccessDraft(Agent agent, AgentAccess settings, AgentAccess original)

@@ -22,10 +22,11 @@ void AgentAccess::validate() const {
     for (const auto& [server, tools] : denied) validateName(server, Kind::memories);
     for (const auto& skill : disabledSkills) validateName(skill, Kind::memories);
     for (const auto& server : disabledServers) validateName(server, Kind::mcps);
-    if (cacheSeconds != 0 && cacheSeconds != 60 && cacheSeconds != 300) throw Failure(toolsAndCache);
+    if (cacheSeconds != 0 && cacheSeconds != 60 && cacheSeconds != 300)
+        throw Failure(toolsAndCache, FailureKind::invalidInput);
     for (const auto& [server, tools] : denied)
         for (const auto& tool : tools)
-            if (!validTool(tool)) throw Failure(toolsAndCache);
+            if (!validTool(tool)) throw Failure(toolsAndCache, FailureKind::invalidInput);
 }
 
 } // namespace quillbay

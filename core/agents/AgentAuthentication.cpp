@@ -1,5 +1,7 @@
 #include "agents/AgentAuthentication.h"
 
+#include "support/Cancelled.h"
+#include "store/Files.h"
 #include "support/Failure.h"
 #include "support/Json.h"
 #include "support/Text.h"
@@ -13,22 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A regular file (links followed) this process may execute.
-bool isExecutableFile(const fs::path& file) {
-    struct stat status {};
-    return ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(file.c_str(), X_OK) == 0;
-}
-
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 AuthenticationStatus codexStatus(const std::string& output, const Item& item, const std::string& endpoint) {
-    json list;
-    try {
-        list = parseJson(output);
-    } catch (const std::exception&) {
-        return AuthenticationStatus::failed;
-    }
-    if (!list.is_array()) return AuthenticationStatus::failed;
+    std::optional<json> answer = jsonValue(output);
+    if (!answer || !answer->is_array()) return AuthenticationStatus::failed;
+    const json& list = *answer;
     for (const json& entry : list)
         if (!entry.is_object()) return AuthenticationStatus::failed;
 
@@ -94,8 +86,11 @@ std::vector<fs::path> AgentAuthentication::searchFolders(const fs::path& user, c
     return folders;
 }
 
-AgentAuthentication::AgentAuthentication(Agent agent, const Library& library, Environment environment)
-    : agent(agent), directory(library.user()), environment(std::move(environment)) {
+AgentAuthentication::AgentAuthentication(Agent agent, const LibraryHome& library)
+    : AgentAuthentication(agent, library, library.host().environment()) {}
+
+AgentAuthentication::AgentAuthentication(Agent agent, const LibraryHome& library, Environment environment)
+    : agent(agent), directory(library.user()), environment(std::move(environment)), host(library.host()) {
     auto inherited = this->environment.find("PATH");
     std::vector<fs::path> folders =
         searchFolders(directory, inherited != this->environment.end() ? inherited->second : std::string());
@@ -105,15 +100,16 @@ AgentAuthentication::AgentAuthentication(Agent agent, const Library& library, En
     }
     for (const fs::path& folder : folders) {
         fs::path candidate = folder / std::string(id(agent));
-        if (isExecutableFile(candidate)) {
+        if (executableFile(candidate)) {
             executable = candidate;
             break;
         }
     }
 }
 
-std::string AgentAuthentication::run(AgentRun kind, const std::vector<std::string>& arguments) const {
-    if (!executable) throw Failure("Instale a CLI do " + std::string(title(agent)) + ".");
+std::string AgentAuthentication::run(ToolRun kind, const std::vector<std::string>& arguments,
+                                     const std::stop_token& stop) const {
+    if (!executable) throw Failure("Instale a CLI do " + std::string(title(agent)) + ".", FailureKind::missingTool);
 
     Process process;
     process.program = *executable;
@@ -124,13 +120,15 @@ std::string AgentAuthentication::run(AgentRun kind, const std::vector<std::strin
     setVariable(process.environment, "NO_COLOR", "1");
     process.workingDirectory = directory;
     // A login's diagnostics on standard error choose its failure message; a query's are noise.
-    process.standardError = kind == AgentRun::login ? Sink::output : Sink::discard;
-    process.timeLimit = timeLimits[static_cast<std::size_t>(kind)];
+    process.standardError = kind == ToolRun::login ? Sink::output : Sink::discard;
+    process.timeLimit = timeLimits[kind];
     process.grace = grace;
+    process.stop = stop;
 
-    ProcessResult result = process.run();
+    ProcessResult result = host.run(process);
+    if (result.cancelled) throw Cancelled();
     if (result.succeeded()) return result.output;
-    if (kind != AgentRun::login)
+    if (kind != ToolRun::login)
         throw Failure("Não foi possível consultar a CLI do " + std::string(title(agent)) + ".");
 
     std::string said = text::lowercased(text::replacingInvalidUtf8(result.output));
@@ -145,14 +143,17 @@ std::string AgentAuthentication::run(AgentRun kind, const std::vector<std::strin
                   " mcp login " + arguments.back() + " no Terminal.");
 }
 
-std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const std::vector<Item>& items) const {
+std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const std::vector<Item>& items,
+                                                                         std::stop_token stop) const {
     std::map<std::string, AuthenticationStatus> result;
     if (items.empty()) return result;
 
     std::optional<std::string> codexAnswer;
     if (agent == Agent::codex && executable) {
         try {
-            codexAnswer = run(AgentRun::query, {"list", "--json"});
+            codexAnswer = run(ToolRun::query, {"list", "--json"}, stop);
+        } catch (const Cancelled&) {
+            throw;
         } catch (const std::exception&) {
             // Not reported: every server of this query reads as not verifiable.
         }
@@ -168,7 +169,9 @@ std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const 
             status = codexAnswer ? codexStatus(*codexAnswer, item, *endpoint) : AuthenticationStatus::failed;
         } else {
             try {
-                status = claudeStatus(run(AgentRun::query, {"get", item.name}), *endpoint);
+                status = claudeStatus(run(ToolRun::query, {"get", item.name}, stop), *endpoint);
+            } catch (const Cancelled&) {
+                throw;
             } catch (const std::exception&) {
                 status = AuthenticationStatus::pending;  // the tool does not know the server
             }
@@ -178,13 +181,13 @@ std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const 
     return result;
 }
 
-void AgentAuthentication::login(const Item& item) const {
-    std::map<std::string, AuthenticationStatus> states = statuses({item});
+void AgentAuthentication::login(const Item& item, std::stop_token stop) const {
+    std::map<std::string, AuthenticationStatus> states = statuses({item}, stop);
     auto state = states.find(item.name);
     if (state == states.end() || state->second == AuthenticationStatus::pending ||
         state->second == AuthenticationStatus::unavailable || state->second == AuthenticationStatus::failed)
         throw Failure("Confira a conexão e o endereço do servidor em Agentes.");
-    run(AgentRun::login, {"login", item.name});
+    run(ToolRun::login, {"login", item.name}, stop);
 }
 
 } // namespace quillbay

@@ -3,38 +3,39 @@
 // Asks a directly connected agent's own tool (`claude` or `codex`) for its login state on each library OAuth server,
 // and starts a login through it.
 #include "agents/Agent.h"
+#include "agents/ToolRun.h"
 #include "agents/AuthenticationStatus.h"
 #include "store/Item.h"
-#include "store/Library.h"
+#include "store/LibraryHome.h"
 #include "support/Process.h"
 
-#include <array>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 namespace quillbay {
 
-// The two kinds of run, indexing the time limits.
-enum class AgentRun { query, login };
-
 // A runner for one agent's tool; holds only what construction found, nothing between calls.
 struct AgentAuthentication {
-    using TimeLimits = std::array<std::chrono::milliseconds, 2>;  // indexed by AgentRun
+    using TimeLimits = ToolTimeLimits;
     static constexpr TimeLimits standardLimits{std::chrono::seconds(20), std::chrono::seconds(180)};
 
     // Builds the search path from the user's home folder and `environment`'s PATH, and looks for the tool there.
-    // `environment` is the application's: every run gets it with PATH and NO_COLOR replaced. Never fails.
-    AgentAuthentication(Agent agent, const Library& library, Environment environment = currentEnvironment());
+    // `environment` is the application's (by default the library host's): every run gets it with PATH and
+    // NO_COLOR replaced. Runs start through the library's host. Never fails.
+    AgentAuthentication(Agent agent, const LibraryHome& library);
+    AgentAuthentication(Agent agent, const LibraryHome& library, Environment environment);
 
     Agent agent;
     std::optional<std::filesystem::path> executable;  // the tool found, if any
     std::filesystem::path directory;                  // working folder of every run: the user's home folder
     std::string path;                                 // the search folders joined with ":", PATH of every run
     Environment environment;
+    Host host;
     TimeLimits timeLimits = standardLimits;
     std::chrono::milliseconds grace = std::chrono::seconds(2);  // between SIGTERM and SIGKILL
 
@@ -44,13 +45,15 @@ struct AgentAuthentication {
                                                             const std::string& pathVariable);
 
     // The state of every item that is an MCP server with an OAuth endpoint, by name; other items are left out.
-    // Never throws: a missing tool or an unreadable answer is a state.
-    std::map<std::string, AuthenticationStatus> statuses(const std::vector<Item>& items) const;
-    // Runs the tool's login for a server it knows; the tool opens the browser itself. Throws a Failure.
-    void login(const Item& item) const;
+    // Never throws but Cancelled, when a stop request ends a query: a missing tool or an unreadable answer is a state.
+    std::map<std::string, AuthenticationStatus> statuses(const std::vector<Item>& items,
+                                                         std::stop_token stop = {}) const;
+    // Runs the tool's login for a server it knows (asking its state first); the tool opens the browser itself.
+    // Throws a Failure. A stop request stops the tool at once and ends with Cancelled.
+    void login(const Item& item, std::stop_token stop = {}) const;
 
 private:
-    std::string run(AgentRun kind, const std::vector<std::string>& arguments) const;
+    std::string run(ToolRun kind, const std::vector<std::string>& arguments, const std::stop_token& stop = {}) const;
 };
 
 } // namespace quillbay

@@ -1,7 +1,7 @@
 #pragma once
 
-// One agent's reviewed set of file changes: computed by Library::plan without writing anything,
-// carried out by Library::apply after the digests are checked again.
+// One agent's reviewed set of file changes: computed by ConnectionPlanner without writing anything,
+// carried out by ConnectionApplier after the digests are checked again.
 #include "agents/Agent.h"
 #include "agents/AgentAccess.h"
 #include "agents/Change.h"
@@ -20,6 +20,9 @@ struct AgentPlan {
     bool connected = false;                // the manifest existed when planned
     std::vector<std::string> servers;      // "<name> · <definition>" per provided library server, newest first
     std::vector<std::string> preserved;    // the agent's own servers and adopted skills, ascending
+    std::vector<std::string> serverNames;       // the names of `servers`, in the same order
+    std::vector<std::string> preservedServers;  // the agent's own servers of `preserved`, ascending
+    std::vector<std::string> preservedSkills;   // the adopted skills of `preserved`, ascending
     AgentAccess access;                    // the policy this plan applies
     std::optional<bool> previousGateway;   // none: no manifest; else whether it was written in gateway mode
     std::string command;                   // the program the agent will start

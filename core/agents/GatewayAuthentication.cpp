@@ -1,6 +1,8 @@
 #include "agents/GatewayAuthentication.h"
 
+#include "agents/GatewayTool.h"
 #include "agents/ManagedGateway.h"
+#include "support/Cancelled.h"
 #include "support/Failure.h"
 #include "support/Json.h"
 #include "support/Process.h"
@@ -39,18 +41,14 @@ std::string errorMessage(const std::string& code, const std::string& server) {
 
 // A JSON object whose values are all strings, or none.
 std::optional<std::map<std::string, std::string>> stringObject(std::string_view text) {
-    try {
-        json value = parseJson(text);
-        if (!value.is_object()) return std::nullopt;
-        std::map<std::string, std::string> result;
-        for (const auto& [key, item] : value.items()) {
-            if (!item.is_string()) return std::nullopt;
-            result.emplace(key, item.get<std::string>());
-        }
-        return result;
-    } catch (const std::exception&) {
-        return std::nullopt;
+    std::optional<json> value = jsonValue(text);
+    if (!value || !value->is_object()) return std::nullopt;
+    std::map<std::string, std::string> result;
+    for (const auto& [key, item] : value->items()) {
+        if (!item.is_string()) return std::nullopt;
+        result.emplace(key, item.get<std::string>());
     }
+    return result;
 }
 
 // Only an https address, or plain http to a loopback literal, and never one carrying credentials.
@@ -63,8 +61,8 @@ bool acceptableAuthorization(const std::string& url) {
 }
 
 // The application's environment with PATH led by the tool's own folder and the usual install folders.
-Environment toolEnvironment(const std::string& path) {
-    Environment environment = currentEnvironment();
+Environment toolEnvironment(const std::string& path, const Host& host) {
+    Environment environment = host.environment();
     auto inherited = environment.find("PATH");
     // An empty PATH would add the working folder to the search, so it counts as none.
     std::string rest = inherited != environment.end() && !inherited->second.empty() ? inherited->second : "/usr/bin:/bin";
@@ -75,50 +73,51 @@ Environment toolEnvironment(const std::string& path) {
 
 } // namespace
 
-GatewayAuthentication::GatewayAuthentication(Library library, std::string path, std::string checksum)
+GatewayAuthentication::GatewayAuthentication(LibraryHome library, std::string path, std::string checksum)
     : library(std::move(library)), path(std::move(path)), checksum(std::move(checksum)) {}
 
-std::optional<std::string> GatewayAuthentication::bundledPath() {
-    if (const std::optional<ManagedGateway>& shipped = ManagedGateway::bundled()) return shipped->path;
+std::optional<std::string> GatewayAuthentication::bundledPath(const Host& host) {
+    if (std::optional<ManagedGateway> shipped = ManagedGateway::bundled(host)) return shipped->path;
     return std::nullopt;
 }
 
-GatewayLoginStatus GatewayAuthentication::status(const Item& item) const { return run(item, nullptr); }
+GatewayLoginStatus GatewayAuthentication::status(const Item& item) const { return run(item, nullptr, {}); }
 
-GatewayLoginStatus GatewayAuthentication::login(const Item& item,
-                                                const std::function<bool(const std::string&)>& open) const {
-    return run(item, &open);
+GatewayLoginStatus GatewayAuthentication::login(const Item& item, const std::function<bool(const std::string&)>& open,
+                                                std::stop_token stop) const {
+    return run(item, &open, stop);
 }
 
-GatewayLoginStatus GatewayAuthentication::run(const Item& item,
-                                              const std::function<bool(const std::string&)>* open) const {
+GatewayLoginStatus GatewayAuthentication::run(const Item& item, const std::function<bool(const std::string&)>* open,
+                                              const std::stop_token& stop) const {
     std::optional<std::string> endpoint = item.oauthEndpoint();
     bool unchanged = false;
     try {
-        unchanged = endpoint && library.gatewayDigest(path) == checksum;
+        unchanged = endpoint && GatewayTool(library).digest(path) == checksum;
     } catch (const std::exception&) {
         // The digest's own failure is not shown: the tool is simply not the one approved.
     }
-    if (!unchanged) throw Failure(changedTool);
+    if (!unchanged) throw Failure(changedTool, FailureKind::changedElsewhere);
 
-    const GatewayRun kind = open ? GatewayRun::login : GatewayRun::status;
+    const ToolRun kind = open ? ToolRun::login : ToolRun::query;
     Process process;
     process.program = path;
-    if (kind == GatewayRun::login) process.arguments = {"oauth", "login-app", item.name, *endpoint};
+    if (kind == ToolRun::login) process.arguments = {"oauth", "login-app", item.name, *endpoint};
     else process.arguments = {"oauth", "status", item.name};
     process.arguments.insert(process.arguments.end(), {"--home", library.home().string()});
-    process.environment = toolEnvironment(path);
+    process.environment = toolEnvironment(path, library.host());
     process.workingDirectory = library.user();
     process.standardError = Sink::discard;
-    process.timeLimit = timeLimits[static_cast<std::size_t>(kind)];
+    process.timeLimit = timeLimits[kind];
     process.grace = grace;
 
-    std::optional<std::string> shipped = shippedPath ? shippedPath() : std::nullopt;
+    std::optional<std::string> shipped = shippedPath ? shippedPath() : bundledPath(library.host());
     const std::string generic = shipped && *shipped == path ? shippedToolProblem : externalToolProblem;
 
     // The output is judged as it arrives, so the browser opens while the tool waits for it.
     std::stop_source stopper;
     process.stop = stopper.get_token();
+    std::stop_callback cancel(stop, [&] { stopper.request_stop(); });
     std::size_t consumed = 0;  // bytes of the authorization line, no longer part of the buffer
     bool opened = false;
     std::optional<std::string> failure;
@@ -127,7 +126,7 @@ GatewayLoginStatus GatewayAuthentication::run(const Item& item,
         std::string_view buffer = output.substr(consumed);
         if (buffer.size() > outputLimit) {
             failure = generic;
-        } else if (kind == GatewayRun::login && !opened) {
+        } else if (kind == ToolRun::login && !opened) {
             std::size_t lineEnd = buffer.find('\n');
             if (lineEnd == std::string_view::npos) return;
             auto line = stringObject(buffer.substr(0, lineEnd));
@@ -146,8 +145,9 @@ GatewayLoginStatus GatewayAuthentication::run(const Item& item,
         if (failure) stopper.request_stop();
     };
 
-    ProcessResult result = process.run();
+    ProcessResult result = library.host().run(process);
     if (failure) throw Failure(*failure);
+    if (stop.stop_requested()) throw Cancelled();
     if (result.output.size() - consumed > outputLimit) throw Failure(generic);
 
     auto answer = stringObject(std::string_view(result.output).substr(consumed));
@@ -157,7 +157,7 @@ GatewayLoginStatus GatewayAuthentication::run(const Item& item,
     auto state = answer->find("status");
     std::optional<GatewayLoginStatus> status = state != answer->end() ? gatewayLoginStatus(state->second) : std::nullopt;
     if (!result.succeeded() || server == answer->end() || server->second != item.name || !status ||
-        (kind == GatewayRun::login && !opened))
+        (kind == ToolRun::login && !opened))
         throw Failure(generic);
     return *status;
 }

@@ -8,13 +8,9 @@
 namespace quillbay {
 
 std::optional<GatewayCall> GatewayCall::decoded(std::string_view line) {
-    json value;
-    try {
-        value = parseJson(line);
-    } catch (const JsonSyntaxError&) {
-        return std::nullopt;
-    }
-    if (!value.is_object()) return std::nullopt;
+    std::optional<json> parsed = jsonValue(line);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const json& value = *parsed;
     auto field = [&](const char* key, bool (json::*type)() const noexcept) -> const json* {
         auto found = value.find(key);
         return found != value.end() && ((*found).*type)() ? &*found : nullptr;

@@ -1,12 +1,14 @@
 #include "agents/ManagedGateway.h"
 
+#include "support/Cancelled.h"
+#include "store/Files.h"
+#include "support/Descriptor.h"
 #include "support/Failure.h"
 #include "support/Process.h"
 #include "support/Text.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,31 +16,14 @@ namespace quillbay {
 
 namespace {
 
-// A regular file reached through any links, that this process may execute.
-bool executableFile(const fs::path& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
 // The whole file, links followed, when it is a readable regular file holding UTF-8.
 std::optional<std::string> readUtf8(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.open()) return std::nullopt;
     std::string bytes;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    char buffer[4096];
-    while (ok) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (!ok || !text::isValidUtf8(bytes)) return std::nullopt;
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || !readAll(file.fd, bytes)) return std::nullopt;
+    if (!text::isValidUtf8(bytes)) return std::nullopt;
     return bytes;
 }
 
@@ -51,17 +36,6 @@ std::optional<std::string> firstNonEmptyLine(const std::string& text) {
         start = end + 1;
     }
     return std::nullopt;
-}
-
-struct Shipped {
-    std::mutex mutex;
-    std::optional<fs::path> resources;
-    std::optional<std::optional<ManagedGateway>> gateway;  // outer: worked out yet
-};
-
-Shipped& shipped() {
-    static Shipped instance;
-    return instance;
 }
 
 }  // namespace
@@ -80,28 +54,22 @@ std::optional<ManagedGateway> ManagedGateway::described(const fs::path& resource
     return ManagedGateway{tool.string(), text::trimmed(*version), *nodeVersion};
 }
 
-void ManagedGateway::useResources(const fs::path& resources) {
-    std::lock_guard lock(shipped().mutex);
-    shipped().resources = resources;
+std::optional<ManagedGateway> ManagedGateway::bundled(const Host& host) {
+    if (!host.resources) return std::nullopt;
+    return described(*host.resources);
 }
 
-const std::optional<ManagedGateway>& ManagedGateway::bundled() {
-    Shipped& state = shipped();
-    std::lock_guard lock(state.mutex);
-    if (!state.gateway)
-        state.gateway.emplace(state.resources ? described(*state.resources) : std::nullopt);
-    return *state.gateway;
-}
-
-void ManagedGateway::prepare() const {
+void ManagedGateway::prepare(std::stop_token stop, const Host& host) const {
     Process preparation;
     preparation.program = path;
     preparation.arguments = {"--prepare-runtime"};
-    preparation.environment = currentEnvironment();
+    preparation.environment = host.environment();
     preparation.standardOutput = Sink::discard;
     preparation.standardError = Sink::discard;
+    preparation.stop = std::move(stop);
     // No time limit: a first preparation downloads and installs Node.js.
-    ProcessResult result = preparation.run();
+    ProcessResult result = host.run(preparation);
+    if (result.cancelled) throw Cancelled();
     switch (result.exitStatus.value_or(-1)) {
     case 0:
         return;
@@ -119,8 +87,8 @@ void ManagedGateway::prepare() const {
 
 std::string gatewaySettingKey(Agent agent) { return "gatewayCLI." + std::string(id(agent)); }
 
-GatewaySearch GatewaySearch::standard(const fs::path& user) {
-    return GatewaySearch{ManagedGateway::bundled(),
+GatewaySearch GatewaySearch::standard(const fs::path& user, const Host& host) {
+    return GatewaySearch{ManagedGateway::bundled(host),
                          {user / ".local/bin", "/home/linuxbrew/.linuxbrew/bin", "/usr/local/bin"}};
 }
 

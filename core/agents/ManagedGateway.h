@@ -2,9 +2,11 @@
 
 // The gateway tool the application ships in its resource folder, and where else a tool may be found.
 #include "agents/Agent.h"
+#include "support/Host.h"
 
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -22,16 +24,14 @@ struct ManagedGateway {
     // Reads the disk on every call.
     static std::optional<ManagedGateway> described(const fs::path& resources);
 
-    // The application's resource folder: the core cannot know where the executable lives, so the
-    // application names it once at start, before the first use of bundled().
-    static void useResources(const fs::path& resources);
-    // The shipped tool in the folder given to useResources (none without one); worked out on first
-    // use and kept for the life of the process.
-    static const std::optional<ManagedGateway>& bundled();
+    // The shipped tool in the host's resource folder (none without one). The core cannot know where the
+    // executable lives, so the application names the folder in its Host.
+    static std::optional<ManagedGateway> bundled(const Host& host);
 
-    // Runs the tool's runtime preparation and waits for it, however long it takes; throws a Failure
-    // naming what went wrong, or the platform's error when the tool cannot be started.
-    void prepare() const;
+    // Runs the tool's runtime preparation through the host and waits for it, however long it takes; throws a
+    // Failure naming what went wrong, or the platform's error when the tool cannot be started. A stop request
+    // stops the tool at once and ends with Cancelled.
+    void prepare(std::stop_token stop = {}, const Host& host = {}) const;
 
     bool operator==(const ManagedGateway&) const = default;
 };
@@ -47,8 +47,8 @@ struct GatewaySearch {
     // The first executable "quillbay" in the folders (links followed), or none.
     std::optional<fs::path> installed() const;
 
-    // The application's search: the shipped tool, then user/.local/bin, Homebrew on Linux, /usr/local/bin.
-    static GatewaySearch standard(const fs::path& user);
+    // The application's search: the host's shipped tool, then user/.local/bin, Homebrew on Linux, /usr/local/bin.
+    static GatewaySearch standard(const fs::path& user, const Host& host);
 };
 
 } // namespace quillbay

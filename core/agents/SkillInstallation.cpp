@@ -1,7 +1,8 @@
 #include "agents/SkillInstallation.h"
 
+#include "agents/ConnectionManifest.h"
+
 #include "store/Files.h"
-#include "store/Library.h"
 #include "support/Failure.h"
 
 #include <algorithm>
@@ -12,32 +13,6 @@ namespace quillbay {
 
 namespace {
 
-// What the last applied plan installed or adopted: an object of texts, anything else counts as empty.
-std::map<std::string, std::string> recordedSkills(const json& manifest) {
-    std::map<std::string, std::string> recorded;
-    if (!manifest.is_object()) return recorded;
-    auto skills = manifest.find("skills");
-    if (skills == manifest.end() || !skills->is_object()) return recorded;
-    for (const auto& [name, version] : skills->items()) {
-        if (!version.is_string()) return {};
-        recorded.emplace(name, version.get<std::string>());
-    }
-    return recorded;
-}
-
-// The names adopted before: a list of texts, anything else counts as empty.
-std::set<std::string> adoptedSkills(const json& manifest) {
-    std::set<std::string> adopted;
-    if (!manifest.is_object()) return adopted;
-    auto names = manifest.find("adopted");
-    if (names == manifest.end() || !names->is_array()) return adopted;
-    for (const json& name : *names) {
-        if (!name.is_string()) return {};
-        adopted.insert(name.get<std::string>());
-    }
-    return adopted;
-}
-
 template <typename Value>
 std::optional<Value> found(const std::map<std::string, Value>& map, const std::string& key) {
     auto entry = map.find(key);
@@ -47,10 +22,11 @@ std::optional<Value> found(const std::map<std::string, Value>& map, const std::s
 
 } // namespace
 
-SkillInstallation SkillInstallation::plan(const Library& library, const fs::path& skillsFolder,
-                                          const std::map<std::string, std::string>& wanted, const json& manifest) {
-    const std::map<std::string, std::string> recorded = recordedSkills(manifest);
-    const std::set<std::string> previouslyAdopted = adoptedSkills(manifest);
+SkillInstallation SkillInstallation::plan(const LibraryHome& library, const fs::path& skillsFolder,
+                                          const std::map<std::string, std::string>& wanted,
+                                          const ConnectionManifest& manifest) {
+    const std::map<std::string, std::string>& recorded = manifest.skills;
+    const std::set<std::string>& previouslyAdopted = manifest.adopted;
 
     std::set<std::string> names;
     for (const auto& [name, version] : recorded) names.insert(name);
@@ -67,7 +43,7 @@ SkillInstallation SkillInstallation::plan(const Library& library, const fs::path
             fileType(target) ? std::optional<std::string>(treeDigest(target)) : std::nullopt;
         const std::optional<std::string> want = found(wanted, name);
         const std::optional<std::string> last = found(recorded, name);
-        const Failure changedByHand("Skill local diferente em " + target.string());
+        const Failure changedByHand("Skill local diferente em " + target.string(), FailureKind::changedElsewhere);
         auto change = [&](std::optional<std::string> before, std::optional<std::string> after) {
             result.changes.push_back(Change{target, std::move(before), std::move(after), std::nullopt, source});
         };
@@ -75,6 +51,7 @@ SkillInstallation SkillInstallation::plan(const Library& library, const fs::path
         const bool adopted = previouslyAdopted.contains(name) || (!last && current && current == want);
         if (adopted) {
             result.preserved.push_back("Skill · " + name);
+            result.preservedNames.push_back(name);
             if (!want) continue;  // the user's folder stays; it is no longer recorded as adopted
             if (current != want) throw changedByHand;
             result.adopted.push_back(name);
@@ -97,9 +74,9 @@ SkillInstallation SkillInstallation::plan(const Library& library, const fs::path
     return result;
 }
 
-void SkillInstallation::record(json& manifest) const {
-    manifest["skills"] = skills;
-    manifest["adopted"] = adopted;
+void SkillInstallation::record(ConnectionManifest& manifest) const {
+    manifest.skills = skills;
+    manifest.adopted = std::set<std::string>(adopted.begin(), adopted.end());
 }
 
 std::map<std::string, std::string> wantedSkills(const std::vector<Item>& catalog, const AgentAccess& access) {

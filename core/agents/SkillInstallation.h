@@ -6,6 +6,7 @@
 #include "agents/AgentAccess.h"
 #include "agents/Change.h"
 #include "store/Item.h"
+#include "store/LibraryHome.h"
 #include "support/Json.h"
 
 #include <filesystem>
@@ -15,24 +16,25 @@
 
 namespace quillbay {
 
-class Library;
+struct ConnectionManifest;
 
 struct SkillInstallation {
     std::vector<Change> changes;                // one per skill folder to change, ascending name order
     std::vector<std::string> preserved;         // "Skill · <name>" per adopted skill, ascending
+    std::vector<std::string> preservedNames;    // the names of `preserved`
     std::map<std::string, std::string> skills;  // the new manifest's "skills": the wanted map
     std::vector<std::string> adopted;           // the new manifest's "adopted", ascending
 
     // `skillsFolder` is the agent's skills folder; `wanted` maps every skill the agent should have to
-    // its library version (empty for a disconnection); `manifest` is the old connection manifest
-    // (anything but an object counts as empty). Throws "Skill local diferente em <path>" when a
-    // folder differs from what this system left there or from the library's skill, the name rule's
-    // message for a malformed recorded name, and lets tree-digest failures pass.
-    static SkillInstallation plan(const Library& library, const std::filesystem::path& skillsFolder,
-                                  const std::map<std::string, std::string>& wanted, const json& manifest);
+    // its library version (empty for a disconnection); `manifest` is the old connection manifest.
+    // Throws "Skill local diferente em <path>" when a folder differs from what this system left there
+    // or from the library's skill, the name rule's message for a malformed recorded name, and lets
+    // tree-digest failures pass.
+    static SkillInstallation plan(const LibraryHome& library, const std::filesystem::path& skillsFolder,
+                                  const std::map<std::string, std::string>& wanted, const ConnectionManifest& manifest);
 
-    // Sets the manifest's "skills" and "adopted", both always written.
-    void record(json& manifest) const;
+    // Sets the manifest's "skills" and "adopted".
+    void record(ConnectionManifest& manifest) const;
 };
 
 // Name -> version of every skill item of `catalog` that `access` does not disable.

@@ -64,22 +64,6 @@ std::string utf16Prefix(std::string_view s, std::size_t length) {
     return utf8(std::u16string_view(units).substr(0, length));
 }
 
-// The pieces of a text between white-space characters, empty pieces dropped.
-std::vector<std::u32string> pieces(std::string_view s) {
-    std::vector<std::u32string> out;
-    std::u32string piece;
-    for (char32_t c : text::codePoints(s)) {
-        if (text::isWhiteSpace(c)) {
-            if (!piece.empty()) out.push_back(std::move(piece));
-            piece.clear();
-        } else {
-            piece.push_back(c);
-        }
-    }
-    if (!piece.empty()) out.push_back(std::move(piece));
-    return out;
-}
-
 // One to six "#" followed by a space or a tab.
 bool isHeading(std::string_view rest) {
     std::size_t hashes = 0;
@@ -111,15 +95,11 @@ std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
-double milliseconds(Clock::time_point time) {
-    return std::chrono::duration<double, std::milli>(time.time_since_epoch()).count();
-}
-
 } // namespace
 
 std::vector<std::string> ContextIndex::words(std::string_view query) {
     std::vector<std::string> out;
-    for (const auto& piece : pieces(text::folded(query))) {
+    for (const auto& piece : text::whiteSpacePieces(text::folded(query))) {
         std::string word = text::utf8(piece);
         if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
     }
@@ -137,7 +117,7 @@ std::vector<ContextIndex::Chunk> ContextIndex::chunks(std::string_view text) {
             cutSection(section, out);
             section.clear();
         }
-        for (const auto& piece : pieces(line)) {
+        for (const auto& piece : text::whiteSpacePieces(line)) {
             if (!section.empty()) section.push_back(u' ');
             for (char32_t c : piece) appendUtf16(section, c);
         }
@@ -184,7 +164,7 @@ std::optional<ContextIndex::Document::Match> ContextIndex::Document::match(
     return Match{score, best ? best->excerpt : std::string()};
 }
 
-json ContextIndex::search(std::span<const Item> items, std::string_view query, std::int64_t offset) {
+ContextIndex::Page ContextIndex::search(std::span<const Item> items, std::string_view query, std::int64_t offset) {
     if (text::utf16Length(query) > maximumQueryLength) throw Failure("Use até 256 caracteres na busca.");
     std::vector<std::string> queryWords = words(query);
 
@@ -212,14 +192,14 @@ json ContextIndex::search(std::span<const Item> items, std::string_view query, s
         }
     });
 
-    struct Hit {
+    struct Ranked {
         const Item* item;
         long score;
         std::string excerpt;
     };
     Documents fresh;
     fresh.reserve(items.size());
-    std::vector<Hit> hits;
+    std::vector<Ranked> hits;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Slot& slot = slots[i];
         if (slot.failure) std::rethrow_exception(slot.failure);
@@ -229,33 +209,33 @@ json ContextIndex::search(std::span<const Item> items, std::string_view query, s
     auto backlinks = backlinkMap(items, backlinkLimit);
     docs_ = std::move(fresh);
 
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.score > b.score; });
+    std::stable_sort(hits.begin(), hits.end(), [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
 
-    json page = json::array();
+    Page page;
+    page.total = hits.size();
     std::size_t first = static_cast<std::size_t>(std::max<std::int64_t>(offset, 0));
     for (std::size_t i = first; i < hits.size() && i < first + pageSize; ++i) {
         const Item& item = *hits[i].item;
-        json entry = {{"id", item.name},
-                      {"version", item.version},
-                      {"excerpt", hits[i].excerpt},
-                      {"modified", milliseconds(item.modified)}};
+        Hit hit;
+        hit.kind = item.kind;
+        hit.id = item.name;
+        hit.version = item.version;
+        hit.excerpt = std::move(hits[i].excerpt);
+        hit.modified = item.modified;
         if (item.kind == Kind::skills) {
-            entry["description"] = utf16Prefix(item.summary, descriptionLength);
+            hit.description = utf16Prefix(item.summary, descriptionLength);
         } else {
-            entry["title"] = item.title;
-            json links = json::array();
+            hit.title = item.title;
             for (const auto& name : item.links) {
-                if (links.size() == linkLimit) break;
+                if (hit.links.size() == linkLimit) break;
                 if (name != item.name && docs_.contains(std::string(id(Kind::memories)) + "/" + name))
-                    links.push_back(name);
+                    hit.links.push_back(name);
             }
-            if (!links.empty()) entry["links"] = std::move(links);
-            if (auto found = backlinks.find(item.name); found != backlinks.end() && !found->second.empty())
-                entry["backlinks"] = found->second;
+            if (auto found = backlinks.find(item.name); found != backlinks.end()) hit.backlinks = found->second;
         }
-        page.push_back(std::move(entry));
+        page.items.push_back(std::move(hit));
     }
-    return {{"total", hits.size()}, {"items", std::move(page)}};
+    return page;
 }
 
 } // namespace quillbay

@@ -2,7 +2,7 @@
 
 // The search index over memories or over skills, kept between searches.
 #include "store/Item.h"
-#include "support/Json.h"
+#include "store/Kind.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,11 +52,32 @@ public:
     // Item key ("memories/notes") to its document, shared so that reuse copies nothing.
     using Documents = std::unordered_map<std::string, std::shared_ptr<const Document>>;
 
+    // One ranked result.
+    struct Hit {
+        Kind kind = Kind::memories;
+        std::string id;  // the item's name
+        std::string version;
+        std::string excerpt;
+        Clock::time_point modified;
+        std::string title;        // other kinds than skills
+        std::string description;  // skills: the summary's first 320 UTF-16 code units
+        std::vector<std::string> links;      // other kinds: up to three linked items among those searched
+        std::vector<std::string> backlinks;  // other kinds: up to three items linking here
+        bool operator==(const Hit&) const = default;
+    };
+
+    // One page of ranked results and how many matched in all.
+    struct Page {
+        std::size_t total = 0;
+        std::vector<Hit> items;
+        bool operator==(const Page&) const = default;
+    };
+
     ContextIndex() = default;
 
-    // One page of ranked results: {"total": n, "items": [...]}. Throws Failure for a query
-    // longer than 256 UTF-16 code units, or a skill's SKILL.md Failure; `docs` is then unchanged.
-    json search(std::span<const Item> items, std::string_view query, std::int64_t offset);
+    // One page of ranked results, at most pageSize from `offset` (a negative one counts as 0). Throws Failure
+    // for a query longer than 256 UTF-16 code units, or a skill's SKILL.md Failure; `docs` is then unchanged.
+    Page search(std::span<const Item> items, std::string_view query, std::int64_t offset);
 
     // The documents of the items of the last successful search.
     const Documents& docs() const { return docs_; }

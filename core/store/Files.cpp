@@ -23,10 +23,6 @@ namespace quillbay {
 
 namespace {
 
-[[noreturn]] void throwErrno(const fs::path& path) {
-    throw std::system_error(errno, std::generic_category(), path.string());
-}
-
 class Sha256 {
 public:
     Sha256() : context(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
@@ -66,11 +62,8 @@ void feedFile(const fs::path& path, Sha256& sha) {
     }
     std::vector<char> buffer(chunkSize);
     for (;;) {
-        ssize_t n = ::read(file.fd, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwErrno(path);
-        }
+        ssize_t n = readSome(file.fd, buffer.data(), buffer.size());
+        if (n < 0) throwErrno(path);
         if (n == 0) break;
         sha.update(buffer.data(), static_cast<std::size_t>(n));
     }
@@ -177,16 +170,7 @@ std::optional<std::string> readFile(const fs::path& path) {
         throwErrno(path);
     }
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwErrno(path);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (!readAll(file.fd, bytes)) throwErrno(path);
     return bytes;
 }
 
@@ -202,15 +186,7 @@ void writeFile(std::string_view bytes, const fs::path& target) {
         Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (file.fd < 0) throw Failure("Não foi possível escrever em " + parent.string());
         if (::fchmod(file.fd, 0600) != 0) cannotWrite();
-        std::size_t written = 0;
-        while (written < bytes.size()) {
-            ssize_t n = ::write(file.fd, bytes.data() + written, bytes.size() - written);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                cannotWrite();
-            }
-            written += static_cast<std::size_t>(n);
-        }
+        if (!writeAll(file.fd, bytes)) cannotWrite();
         // The data must be on disk before the rename makes it the item.
         if (::fsync(file.fd) != 0) cannotWrite();
         int fd = file.fd;
@@ -248,6 +224,11 @@ void moveItem(const fs::path& from, const fs::path& to) {
         int error = errno;
         throw std::system_error(error, std::generic_category(), from.string() + " -> " + to.string());
     }
+}
+
+bool executableFile(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 } // namespace quillbay

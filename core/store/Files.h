@@ -1,7 +1,7 @@
 #pragma once
 
-// The only way the core touches the disk: nothing follows a symbolic link,
-// folders are made 0700, files are written atomically with mode 0600.
+// The library's file operations: nothing follows a symbolic link, folders are made 0700, files are
+// written atomically with mode 0600.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,5 +32,7 @@ std::string treeDigest(const fs::path& folder);
 std::vector<std::string> listFolder(const fs::path& folder);
 // Moves `from` to `to`, never replacing what is at `to`.
 void moveItem(const fs::path& from, const fs::path& to);
+// A regular file, reached through any links, that this process may execute.
+bool executableFile(const fs::path& path);
 
 } // namespace quillbay

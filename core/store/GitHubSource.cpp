@@ -13,21 +13,12 @@ namespace {
 const char* const usage = "Use autor/repositório, um link do GitHub ou npx skills add autor/repositório.";
 const std::string_view linkPrefix = "https://github.com/";
 
-[[noreturn]] void refuse() { throw Failure(usage); }
+[[noreturn]] void refuse() { throw Failure(usage, FailureKind::invalidInput); }
 
 // Split at every white-space character (line breaks included), empty words dropped.
 std::vector<std::string> words(std::string_view input) {
     std::vector<std::string> result;
-    std::u32string word;
-    for (char32_t c : text::codePoints(input)) {
-        if (text::isWhiteSpace(c) || text::isLineBreak(c)) {
-            if (!word.empty()) result.push_back(text::utf8(word));
-            word.clear();
-        } else {
-            word.push_back(c);
-        }
-    }
-    if (!word.empty()) result.push_back(text::utf8(word));
+    for (const std::u32string& word : text::whiteSpacePieces(input)) result.push_back(text::utf8(word));
     return result;
 }
 

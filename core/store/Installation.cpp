@@ -28,8 +28,8 @@ bool contains(const fs::path& folder, const fs::path& path) {
 
 } // namespace
 
-Installation::Installation(const Library& library)
-    : library_(library), staging_(createPrivateFolder(library.home())) {}
+Installation::Installation(const Locked& held)
+    : library_(held.library()), staging_(createPrivateFolder(library_.home())) {}
 
 Installation::~Installation() { removeQuietly(staging_); }
 
@@ -38,20 +38,22 @@ void Installation::stage(const ImportChoice& choice) {
     fs::path staged = staging_ / makeUuid();
     bool listedBefore = false;
     for (const Staged& earlier : staged_) listedBefore = listedBefore || earlier.target == target;
-    if (listedBefore || fileType(target)) throw Failure("Identificador duplicado ou já adicionado: " + choice.name());
+    if (listedBefore || fileType(target))
+        throw Failure("Identificador duplicado ou já adicionado: " + choice.name(), FailureKind::invalidInput);
 
     if (const ServerDefinition* server = choice.server()) {
         writeFile(server->json(), staged);
     } else {
         const SkillFolder& skill = *choice.skill();
         // A folder holding the library home would be copied into itself, its copy growing as it is made.
-        if (contains(skill.folder(), staging_)) throw Failure("A skill mudou durante a importação.");
+        if (contains(skill.folder(), staging_))
+            throw Failure("A skill mudou durante a importação.", FailureKind::changedElsewhere);
         std::string before = treeDigest(skill.folder());
         copyTree(skill.folder(), staged);
         std::string after = treeDigest(staged);
         SkillFolder copy(staged);
         if (before != after || copy.document().name() != choice.name())
-            throw Failure("A skill mudou durante a importação.");
+            throw Failure("A skill mudou durante a importação.", FailureKind::changedElsewhere);
     }
     staged_.push_back({staged, target});
 }

@@ -3,9 +3,9 @@
 // One all-or-nothing installation of import choices into the library. Every choice is first staged in
 // a private folder of the library home; only when all are staged are they moved into place, and a
 // failed move takes back the ones already placed. The staging folder is removed however it ends.
-// The caller holds the library lock.
+// It is made with the library lock held.
 #include "store/ImportChoice.h"
-#include "store/Library.h"
+#include "store/LibraryHome.h"
 
 #include <vector>
 
@@ -14,7 +14,7 @@ namespace quillbay {
 class Installation {
 public:
     // Creates the staging folder `<home>/<UUID>` (mode 0700).
-    explicit Installation(const Library& library);
+    explicit Installation(const Locked& held);
     // Removes the staging folder with everything left in it; errors are ignored.
     ~Installation();
     Installation(const Installation&) = delete;
@@ -37,7 +37,7 @@ private:
         fs::path target;
     };
 
-    const Library& library_;
+    const LibraryHome& library_;
     fs::path staging_;
     std::vector<Staged> staged_;
 };

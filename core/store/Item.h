@@ -11,7 +11,7 @@ namespace quillbay {
 
 using Clock = std::chrono::system_clock;
 
-// One library item, a snapshot read from disk by Library::load.
+// One library item, a snapshot read from disk by ItemStore::load.
 struct Item {
     Kind kind;
     std::string name;

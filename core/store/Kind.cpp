@@ -4,32 +4,30 @@
 
 namespace quillbay {
 
-std::string_view id(Kind kind) {
+namespace {
+
+struct KindNames {
+    std::string_view id, title, suffix;
+};
+
+const KindNames& names(Kind kind) {
+    static const KindNames memories{"memories", "Memórias", ".md"}, skills{"skills", "Skills", ""},
+        mcps{"mcps", "Servidores MCP", ".json"}, none{};
     switch (kind) {
-    case Kind::memories: return "memories";
-    case Kind::skills: return "skills";
-    case Kind::mcps: return "mcps";
+    case Kind::memories: return memories;
+    case Kind::skills: return skills;
+    case Kind::mcps: return mcps;
     }
-    return {};
+    return none;
 }
 
-std::string_view title(Kind kind) {
-    switch (kind) {
-    case Kind::memories: return "Memórias";
-    case Kind::skills: return "Skills";
-    case Kind::mcps: return "Servidores MCP";
-    }
-    return {};
-}
+} // namespace
 
-std::string_view suffix(Kind kind) {
-    switch (kind) {
-    case Kind::memories: return ".md";
-    case Kind::skills: return "";
-    case Kind::mcps: return ".json";
-    }
-    return {};
-}
+std::string_view id(Kind kind) { return names(kind).id; }
+
+std::string_view title(Kind kind) { return names(kind).title; }
+
+std::string_view suffix(Kind kind) { return names(kind).suffix; }
 
 std::optional<Kind> kindFromRawValue(std::string_view raw) {
     for (Kind kind : allKinds)
@@ -60,7 +58,9 @@ void validateName(std::string_view name, Kind kind) {
     if (kind == Kind::skills && (name.find('_') != std::string_view::npos || name == "synced" ||
                                  name == "anthropic-skills"))
         valid = false;
-    if (!valid) throw Failure("Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.");
+    if (!valid)
+        throw Failure("Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.",
+                      FailureKind::invalidInput);
 }
 
 } // namespace quillbay

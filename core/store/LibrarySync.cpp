@@ -1,4 +1,6 @@
-#include "store/Library.h"
+#include "store/LibrarySync.h"
+
+#include "store/ItemStore.h"
 
 #include "store/SyncState.h"
 #include "support/Failure.h"
@@ -12,37 +14,10 @@ namespace quillbay {
 
 namespace {
 
-const char* const gitMissing = "Git indisponível. Instale o pacote git.";
 const char* const refusedAddress = "Use um endereço SSH, HTTPS sem credenciais ou caminho absoluto.";
 const char* const foreignTree = "Use um repositório exclusivo do Quillbay, sem links ou arquivos externos.";
 const char* const noMain = "O remoto precisa ter a branch main ou estar vazio.";
 const char* const commitMessage = "Quillbay · sincronização";
-
-// Fixed for every run: the same author and committer, never a signature, never a repository hook.
-const std::vector<std::string> fixedOptions{"-c", "user.name=Quillbay",      "-c", "user.email=quillbay@localhost",
-                                            "-c", "commit.gpgSign=false",    "-c", "core.hooksPath=/dev/null"};
-
-Environment gitEnvironment(const GitSettings& settings) {
-    Environment inherited = settings.environment ? *settings.environment : currentEnvironment();
-    Environment environment;
-    // No inherited GIT_ variable may point Git at another repository, configuration or program.
-    for (auto& [name, value] : inherited)
-        if (!name.starts_with("GIT_")) environment.emplace(name, value);
-    environment["GIT_TERMINAL_PROMPT"] = "0";
-    environment["GIT_ALLOW_PROTOCOL"] = "file:ssh:https";
-    environment["GIT_SSH_COMMAND"] = "ssh -o BatchMode=yes -o ConnectTimeout=15";
-    return environment;
-}
-
-// Line breaks removed from both ends; spaces and tabs stay.
-std::string withoutOuterLineBreaks(const std::string& utf8) {
-    std::u32string points = text::codePoints(utf8);
-    std::size_t begin = 0, end = points.size();
-    while (begin < end && text::isLineBreak(points[begin])) ++begin;
-    while (end > begin && text::isLineBreak(points[end - 1])) --end;
-    if (begin == 0 && end == points.size()) return utf8;
-    return text::utf8(std::u32string_view(points).substr(begin, end - begin));
-}
 
 std::vector<std::string_view> pieces(std::string_view text, char separator) {
     std::vector<std::string_view> result;
@@ -95,53 +70,25 @@ bool scpForm(std::string_view remote) {
 
 } // namespace
 
-fs::path Library::syncPath() const { return home() / "sync.json"; }
-
-std::string Library::remote() const {
+std::string LibrarySync::remote() const {
     std::optional<std::string> data = readFile(syncPath());
     if (!data) return "";
     return SyncState::read(*data).remote;
 }
 
-void Library::validateRemote(std::string_view remote) {
+void LibrarySync::validateRemote(std::string_view remote) {
     // Text that is not UTF-8 could not be recorded and read back as the same address.
-    if (!text::isValidUtf8(remote)) throw Failure(refusedAddress);
+    if (!text::isValidUtf8(remote)) throw Failure(refusedAddress, FailureKind::invalidInput);
     for (char32_t c : text::codePoints(remote))
-        if (c == 0 || text::isWhiteSpace(c) || text::isLineBreak(c)) throw Failure(refusedAddress);
+        if (c == 0 || text::isWhiteSpace(c) || text::isLineBreak(c))
+            throw Failure(refusedAddress, FailureKind::invalidInput);
     if (urlForm(remote) || remote.starts_with("/") || scpForm(remote)) return;
-    throw Failure(refusedAddress);
+    throw Failure(refusedAddress, FailureKind::invalidInput);
 }
 
-std::string Library::git(const std::vector<std::string>& words, const GitSettings& settings) const {
-    Process process;
-    process.program = settings.program;
-    process.arguments = fixedOptions;
-    process.arguments.insert(process.arguments.end(), words.begin(), words.end());
-    process.environment = gitEnvironment(settings);
-    process.workingDirectory = root();
-    process.timeLimit = settings.timeLimit;
-
-    ProcessResult result;
-    try {
-        result = process.run();
-    } catch (const std::system_error& error) {
-        std::error_code ignored;
-        if (error.code() == std::errc::no_such_file_or_directory && !fs::exists(settings.program, ignored))
-            throw Failure(gitMissing);
-        throw;
-    }
-    if (result.succeeded()) return withoutOuterLineBreaks(text::replacingInvalidUtf8(result.output));
-
-    std::string message = text::trimmed(text::replacingInvalidUtf8(result.errorOutput));
-    // A merge stopped by conflicts explains itself on standard output only.
-    if (message.empty() && !result.timedOut) message = text::trimmed(text::replacingInvalidUtf8(result.output));
-    if (message.empty()) throw Failure(gitMissing);
-    throw Failure(message);
-}
-
-void Library::validateTree(std::string_view name, const GitSettings& settings) const {
+void LibrarySync::validateTree(const GitRunner& git, std::string_view name) const {
     static const text::Regex allowedPath("^(memories/[^/]+[.]md|mcps/[^/]+[.]json|skills/[^/]+/.+)$");
-    std::string listing = git({"ls-tree", "-r", "-z", std::string(name)}, settings);
+    std::string listing = git.command(library_.root(), {"ls-tree", "-r", "-z", std::string(name)});
     for (std::string_view entry : pieces(listing, '\0')) {
         std::vector<std::string_view> fields = pieces(entry, '\t');
         if (fields.size() != 2) throw Failure(foreignTree);
@@ -154,88 +101,101 @@ void Library::validateTree(std::string_view name, const GitSettings& settings) c
     }
 }
 
-void Library::synchronize(std::string_view remoteAddress, const GitSettings& settings) const {
+void LibrarySync::synchronize(const Locked& held, const GitRunner& git, std::string_view remoteAddress,
+                              const GitProgress& progress) const {
     const std::string remote(remoteAddress);
-    auto run = [&](const std::vector<std::string>& words) { return git(words, settings); };
-    const fs::path repository = root() / ".git";
+    auto run = [&](const std::vector<std::string>& words) { return git.command(library_.root(), words); };
+    auto step = [&](std::string_view name) {
+        if (progress) progress(name);
+    };
+    const fs::path root = library_.root();
+    const fs::path repository = root / ".git";
     auto mergeInProgress = [&] { return fileType(repository / "MERGE_HEAD").has_value(); };
 
-    catalog(allKinds);
+    ItemStore::catalog(held, allKinds);
 
     if (!fileType(repository)) {
         run({"init", "-b", "main"});
         run({"commit", "--allow-empty", "-m", "Quillbay"});
     }
     if (fileType(repository) != FileType::folder || run({"branch", "--show-current"}) != "main" || mergeInProgress())
-        throw Failure("Conclua a operação Git pendente e volte à branch main em " + root().string());
+        throw Failure("Conclua a operação Git pendente e volte à branch main em " + root.string());
 
+    step("commit");
     run({"add", "-f", "-A", "--", "memories", "skills", "mcps"});
-    validateTree(run({"write-tree"}), settings);
+    validateTree(git, run({"write-tree"}));
     if (!run({"diff", "--cached", "--name-only"}).empty()) run({"commit", "-m", commitMessage});
 
     // The address always follows "--", so Git never reads it as an option.
     std::string heads = run({"ls-remote", "--heads", "--", remote});
     if (!heads.empty()) {
         if (!remoteMain(heads)) throw Failure(noMain);
+        step("fetch");
         run({"fetch", "--no-tags", "--", remote, "refs/heads/main"});
-        validateTree("FETCH_HEAD", settings);
+        validateTree(git, "FETCH_HEAD");
+        step("merge");
         try {
             run({"merge", "--allow-unrelated-histories", "--no-ff", "--no-commit", "FETCH_HEAD"});
-            initialize();
-            catalog(allKinds);
+            library_.initialize();
+            ItemStore::catalog(held, allKinds);
             if (mergeInProgress()) {
                 if (run({"rev-list", "--count", "FETCH_HEAD..HEAD"}) == "0") {
                     // Nothing local to keep: a fast-forward, without a merge commit.
                     run({"merge", "--abort"});
                     run({"merge", "--ff-only", "FETCH_HEAD"});
-                    initialize();
+                    library_.initialize();
                 } else {
                     run({"commit", "-m", commitMessage});
                 }
             }
         } catch (...) {
             std::exception_ptr cause = std::current_exception();
-            // A failure of the recovery itself is reported in place of the cause.
+            // A failure of the recovery itself is reported in place of the cause. A cancelled run is taken back
+            // too, by a Git run that no stop request ends.
             if (mergeInProgress()) {
-                run({"merge", "--abort"});
-                initialize();
+                GitRunner(git.settings(), library_.host()).command(root, {"merge", "--abort"});
+                library_.initialize();
             }
             std::rethrow_exception(cause);
         }
     }
 
+    step("push");
     run({"push", "--", remote, "HEAD:refs/heads/main"});
     SyncState state;
     state.remote = remote;
-    state.lastSync = SyncState::timestamp(Clock::now());
+    state.lastSync = SyncState::timestamp(library_.host().now());
     state.revision = run({"rev-parse", "HEAD"});
     writeFile(state.data(), syncPath());
 }
 
-void Library::sync(std::string_view remote, const GitSettings& settings) const {
+void LibrarySync::sync(std::string_view remote, std::stop_token stop, const GitProgress& progress) const {
     validateRemote(remote);
-    locked([&] { synchronize(remote, settings); });
+    GitRunner git(settings_, library_.host(), std::move(stop));
+    library_.locked([&](const Locked& held) { synchronize(held, git, remote, progress); });
 }
 
-bool Library::syncIfNeeded(const GitSettings& settings) const {
+bool LibrarySync::syncIfNeeded(std::stop_token stop, const GitProgress& progress) const {
     const std::string recorded = remote();
     if (recorded.empty()) return false;
     validateRemote(recorded);
+    GitRunner git(settings_, library_.host(), std::move(stop));
+    const fs::path root = library_.root();
 
     // Asked before the lock, so a slow remote never holds it.
     std::optional<std::string> remoteCommit =
-        remoteMain(git({"ls-remote", "--heads", "--", recorded, "refs/heads/main"}, settings));
+        remoteMain(git.command(root, {"ls-remote", "--heads", "--", recorded, "refs/heads/main"}));
 
-    return locked([&] {
+    return library_.locked([&](const Locked& held) {
         // The user may have chosen another remote meanwhile: never synchronise with the old one.
         if (remote() != recorded) return false;
         // Without its own repository Git would read one around the library folder.
-        if (fileType(root() / ".git") == FileType::folder &&
-            git({"status", "--porcelain", "--ignored", "--", "memories", "skills", "mcps"}, settings).empty()) {
-            std::string head = git({"rev-parse", "HEAD"}, settings);
+        if (fileType(root / ".git") == FileType::folder &&
+            git.command(root, {"status", "--porcelain", "--ignored", "--", "memories", "skills", "mcps"}).empty()) {
+            std::string head = git.command(root, {"rev-parse", "HEAD"});
             if (remoteCommit && *remoteCommit == head) return false;
         }
-        synchronize(recorded, settings);
+        synchronize(held, git, recorded, progress);
         return true;
     });
 }

@@ -1,5 +1,6 @@
 #include "store/RepositoryImport.h"
 
+#include "store/GitRunner.h"
 #include "store/PrivateFolder.h"
 #include "support/Cancelled.h"
 #include "support/Failure.h"
@@ -28,10 +29,8 @@ void throwIfStopped(const std::stop_token& stop) {
 
 // One fixed Git run: the address always comes after "--", so no text of the user's is read as an option,
 // and the environment is exactly these variables, so nothing of the user's Git set-up takes part.
-void clone(const GitHubSource& source, const fs::path& temporary, const std::stop_token& stop,
-           const GitSettings& git) {
+void clone(const GitHubSource& source, const fs::path& temporary, const GitRunner& git) {
     Process process;
-    process.program = git.program;
     process.arguments = {"-c",       "core.hooksPath=/dev/null", "clone", "--depth=1", "--no-tags",
                          "--no-recurse-submodules", "--", source.address(), "source"};
     process.environment = {{"PATH", "/usr/bin:/bin"},
@@ -44,20 +43,9 @@ void clone(const GitHubSource& source, const fs::path& temporary, const std::sto
     // stream, as in the MCP server).
     process.standardOutput = Sink::discard;
     process.standardError = Sink::discard;
-    process.timeLimit = git.timeLimit;
-    process.stop = stop;
 
-    ProcessResult result;
-    try {
-        result = process.run();
-    } catch (const std::system_error& error) {
-        // A Git that is not installed is one of the reasons the sentence names.
-        std::error_code ignored;
-        if (error.code() == std::errc::no_such_file_or_directory && !fs::exists(git.program, ignored))
-            throw Failure(cannotDownload);
-        throw;
-    }
-    if (result.cancelled) throw Cancelled();
+    // A Git that is not installed is one of the reasons the sentence names.
+    ProcessResult result = git.run(std::move(process), cannotDownload);
     if (result.timedOut) throw Failure(tooSlow);
     if (!result.succeeded()) throw Failure(cannotDownload);
 }
@@ -124,10 +112,12 @@ std::vector<ImportChoice> RepositoryImport::discover(const fs::path& folder, Kin
     return found;
 }
 
-RepositoryImport::RepositoryImport(GitHubSource source, Kind kind, std::stop_token stop, const GitSettings& git)
-    : temporary_(createPrivateFolder(fs::temp_directory_path())), source_(std::move(source)) {
+RepositoryImport::RepositoryImport(GitHubSource source, Kind kind, std::stop_token stop, const GitSettings& git,
+                                   const GitProgress& progress, Host host)
+    : temporary_(createPrivateFolder(host.temporaryFolder())), source_(std::move(source)) {
     try {
-        clone(source_, temporary_, stop, git);
+        if (progress) progress("clone");
+        clone(source_, temporary_, GitRunner(git, std::move(host), stop));
         fs::path clone = temporary_ / "source";
         fs::remove_all(clone / ".git");
         choices_ = discover(clone, kind, stop);

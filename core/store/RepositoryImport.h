@@ -7,6 +7,7 @@
 #include "store/GitSettings.h"
 #include "store/ImportChoice.h"
 #include "store/Kind.h"
+#include "support/Host.h"
 
 #include <stop_token>
 #include <vector>
@@ -15,13 +16,15 @@ namespace quillbay {
 
 class RepositoryImport final {
 public:
-    // Clones `source` into `<temporary folder>/<UUID>/source`, removes the clone's Git data and discovers the
+    // Clones `source` into `<the host's temporary folder>/<UUID>/source`, removes the clone's Git data and discovers the
     // candidates of `kind`. Blocking: run it off the main thread. A stop request on `stop` ends the clone and
     // the discovery with Cancelled. Throws Failure (clone too slow, Git failing, nothing to offer, an
     // unreadable clone) or passes platform errors on; on any failure the temporary folder is gone.
     // `git` gives the program and time limit; the clone's environment is always its own fixed five
-    // variables (git.environment is not used).
-    RepositoryImport(GitHubSource source, Kind kind, std::stop_token stop = {}, const GitSettings& git = {});
+    // variables (git.environment is not used). `progress` hears "clone" before the clone starts; the host
+    // starts the clone.
+    RepositoryImport(GitHubSource source, Kind kind, std::stop_token stop = {}, const GitSettings& git = {},
+                     const GitProgress& progress = {}, Host host = {});
     // Removes the temporary folder with everything in it; errors are ignored.
     ~RepositoryImport();
     RepositoryImport(const RepositoryImport&) = delete;

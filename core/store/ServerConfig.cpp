@@ -16,7 +16,7 @@ const char* const badServer =
     "Confira o JSON do MCP. Use stdio ou http, sem credenciais, e apenas nomes de variáveis.";
 
 void require(bool condition) {
-    if (!condition) throw Failure(badServer);
+    if (!condition) throw Failure(badServer, FailureKind::invalidInput);
 }
 
 bool isVariableName(const std::string& name) {
@@ -95,7 +95,7 @@ json serverConfig(std::string_view text) {
     require(type != config.end() && type->is_string());
     if (*type == "stdio") return localCommand(std::move(config));
     if (*type == "http") return httpEndpoint(std::move(config));
-    throw Failure(badServer);
+    throw Failure(badServer, FailureKind::invalidInput);
 }
 
 std::string serverFileText(const json& config) { return prettyJson(config) + "\n"; }

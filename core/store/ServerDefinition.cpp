@@ -232,7 +232,7 @@ std::vector<std::string> ServerDefinition::arguments(std::string_view input) {
 
     for (std::string_view character : text::characters(line)) {
         Character c = describe(character);
-        if (text::isLineBreak(c.first) || c.first == 0) throw Failure(badQuoting);
+        if (text::isLineBreak(c.first) || c.first == 0) throw Failure(badQuoting, FailureKind::invalidInput);
         if (escaped) {
             current += character;
             escaped = false;
@@ -252,13 +252,13 @@ std::vector<std::string> ServerDefinition::arguments(std::string_view input) {
             current.clear();
             started = false;
         } else if (c.single && *c.single < 0x80 && shellCharacters.find(static_cast<char>(*c.single)) != std::string_view::npos) {
-            throw Failure(badQuoting);
+            throw Failure(badQuoting, FailureKind::invalidInput);
         } else {
             current += character;
             started = true;
         }
     }
-    if (escaped || quote != 0) throw Failure(badQuoting);
+    if (escaped || quote != 0) throw Failure(badQuoting, FailureKind::invalidInput);
     if (started || !current.empty()) tokens.push_back(std::move(current));
     return tokens;
 }
@@ -276,7 +276,7 @@ ServerDefinition::ServerDefinition(std::string_view input, std::string_view iden
             tokens = tokens.subspan(transport.size());
             break;
         }
-        if (tokens.size() < 2 || beginsWithHyphen(tokens.front())) throw Failure(notSimple);
+        if (tokens.size() < 2 || beginsWithHyphen(tokens.front())) throw Failure(notSimple, FailureKind::invalidInput);
         if (name.empty()) name = slug(tokens.front());
         tokens = tokens.subspan(1);
         if (contains(nameSeparators, tokens.front())) tokens = tokens.subspan(1);
@@ -284,13 +284,13 @@ ServerDefinition::ServerDefinition(std::string_view input, std::string_view iden
     }
 
     std::vector<std::string> names = variableNames(variables);
-    if (tokens.empty() || beginsWithHyphen(tokens.front())) throw Failure(notSimple);
+    if (tokens.empty() || beginsWithHyphen(tokens.front())) throw Failure(notSimple, FailureKind::invalidInput);
 
     if (tokens.front().find("://") != std::string::npos) {
-        if (tokens.size() != 1 || names.size() > 1) throw Failure(notOneUrl);
+        if (tokens.size() != 1 || names.size() > 1) throw Failure(notOneUrl, FailureKind::invalidInput);
         const std::string& url = tokens.front();
         std::optional<UrlComponents> parts = urlComponents(url);
-        if (!parts || !parts->host || parts->host->empty()) throw Failure(notOneUrl);
+        if (!parts || !parts->host || parts->host->empty()) throw Failure(notOneUrl, FailureKind::invalidInput);
         if (name.empty()) name = slug(hostName(*parts->host));
         nlohmann::json config{{"type", "http"}, {"url", url}};
         if (!names.empty()) config["tokenEnv"] = names.front();
@@ -299,14 +299,15 @@ ServerDefinition::ServerDefinition(std::string_view input, std::string_view iden
     }
 
     for (const std::string& token : tokens)
-        if (token.find('=') != std::string::npos || isCredentialOption(token)) throw Failure(notSimple);
+        if (token.find('=') != std::string::npos || isCredentialOption(token))
+            throw Failure(notSimple, FailureKind::invalidInput);
 
     const std::string& command = tokens.front();
     std::string candidate = lastPathComponent(command);
     if (contains(packageRunners, candidate)) {
         auto package = std::find_if(tokens.begin() + 1, tokens.end(),
                                     [](const std::string& token) { return !beginsWithHyphen(token); });
-        if (package == tokens.end()) throw Failure(notSimple);
+        if (package == tokens.end()) throw Failure(notSimple, FailureKind::invalidInput);
         candidate = packageName(*package);
     }
     if (name.empty()) name = slug(candidate);

@@ -23,19 +23,19 @@ std::string withUnixLineEnds(std::string_view text) {
 SkillDocument::SkillDocument(std::string_view source) {
     // The extra "\n" lets a closing "---" on the last line, without a break, still close the header.
     std::string text = withUnixLineEnds(source) + "\n";
-    if (!text.starts_with("---\n")) throw Failure(badHeader);
+    if (!text.starts_with("---\n")) throw Failure(badHeader, FailureKind::invalidInput);
     std::string_view rest = std::string_view(text).substr(4);
     std::size_t closing = rest.find("\n---\n");
-    if (closing == std::string_view::npos) throw Failure(badHeader);
+    if (closing == std::string_view::npos) throw Failure(badHeader, FailureKind::invalidInput);
 
     try {
         yaml::Node header = yaml::parseRecord(rest.substr(0, closing));
         name_ = header.text("name");
         description_ = header.text("description");
     } catch (const yaml::Error&) {
-        throw Failure(badHeader);
+        throw Failure(badHeader, FailureKind::invalidInput);
     }
-    if (text::trimmed(description_).empty()) throw Failure(badHeader);
+    if (text::trimmed(description_).empty()) throw Failure(badHeader, FailureKind::invalidInput);
 
     std::string_view body = rest.substr(closing + 5);
     markdown_ = std::string(body.substr(0, body.size() - 1));

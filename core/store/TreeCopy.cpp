@@ -15,10 +15,6 @@ namespace {
 
 [[noreturn]] void invalidEntry(const fs::path& path) { throw Failure("Arquivo inválido ou link em " + path.string()); }
 
-[[noreturn]] void throwErrno(int error, const fs::path& path) {
-    throw std::system_error(error, std::generic_category(), path.string());
-}
-
 void copyFile(const fs::path& from, const fs::path& to, bool keepModes) {
     // O_NONBLOCK: an entry swapped for a FIFO after its type was read must not hang the open.
     Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -35,20 +31,13 @@ void copyFile(const fs::path& from, const fs::path& to, bool keepModes) {
     if (::fchmod(out.fd, mode) != 0) throwErrno(errno, to);
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        ssize_t n = readSome(in.fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
+            if (errno == EAGAIN) continue;
             throwErrno(errno, from);
         }
         if (n == 0) break;
-        for (ssize_t written = 0; written < n;) {
-            ssize_t m = ::write(out.fd, buffer + written, static_cast<std::size_t>(n - written));
-            if (m < 0) {
-                if (errno == EINTR) continue;
-                throwErrno(errno, to);
-            }
-            written += m;
-        }
+        if (!writeAll(out.fd, std::string_view(buffer, static_cast<std::size_t>(n)))) throwErrno(errno, to);
     }
     if (::fsync(out.fd) != 0) throwErrno(errno, to);
     int fd = out.fd;

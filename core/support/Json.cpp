@@ -111,4 +111,12 @@ std::string compactJson(const json& value) { return value.dump(-1, ' ', false, j
 
 std::string prettyJson(const json& value) { return value.dump(2, ' ', false, json::error_handler_t::replace); }
 
+std::optional<json> jsonValue(std::string_view text, JsonTop top) {
+    try {
+        return parseJson(text, top);
+    } catch (const JsonSyntaxError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace quillbay

@@ -4,6 +4,7 @@
 // Objects keep their keys sorted in UTF-8 byte order (the default std::map).
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ enum class JsonTop {
 json parseJson(std::string_view text, JsonTop top = JsonTop::anyValue);
 
 inline constexpr std::size_t jsonMaximumDepth = 512;
+
+// parseJson's value, or none for text it refuses.
+std::optional<json> jsonValue(std::string_view text, JsonTop top = JsonTop::anyValue);
 
 // No spaces at all: {"a":[1,2]}. Forward slashes are never escaped; non-ASCII stays UTF-8.
 // Strings holding invalid UTF-8 are written with U+FFFD in place, so writing never throws.

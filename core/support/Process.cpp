@@ -1,5 +1,7 @@
 #include "support/Process.h"
 
+#include "support/Descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -39,30 +41,6 @@ void check(int result, const char* what) {
 }
 
 bool holdsNul(const std::string& s) { return s.find('\0') != std::string::npos; }
-
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool open() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // The child's standard descriptors are set up over 0-2; a pipe end there (this process started with them closed)
 // would be overwritten before it is duplicated, so pipe ends are kept at 3 or above.
@@ -210,19 +188,16 @@ private:
 
 enum class ReadState { data, empty, end };
 
-ReadState readSome(int fd, std::string& sink) {
+ReadState readAvailable(int fd, std::string& sink) {
     char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            sink.append(buffer, static_cast<std::size_t>(n));
-            return ReadState::data;
-        }
-        if (n == 0) return ReadState::end;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadState::empty;
-        fail(errno, "read");
+    ssize_t n = readSome(fd, buffer, sizeof buffer);
+    if (n > 0) {
+        sink.append(buffer, static_cast<std::size_t>(n));
+        return ReadState::data;
     }
+    if (n == 0) return ReadState::end;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadState::empty;
+    fail(errno, "read");
 }
 
 struct Reader {
@@ -237,7 +212,7 @@ void drain(Reader& reader) {
     if (capacity <= 0) capacity = 1 << 20;
     std::size_t before = reader.sink->size();
     while (reader.sink->size() - before < static_cast<std::size_t>(capacity))
-        if (readSome(reader.fd.get(), *reader.sink) != ReadState::data) break;
+        if (readAvailable(reader.fd.get(), *reader.sink) != ReadState::data) break;
     reader.fd.reset();
 }
 
@@ -271,62 +246,114 @@ void setVariable(Environment& environment, const std::string& name, const std::s
     environment[name] = value;
 }
 
-ProcessResult Process::run() const {
-    if (!program.is_absolute()) throw std::invalid_argument("program path is not absolute: " + program.string());
-    if (standardOutput == Sink::output) throw std::invalid_argument("standard output cannot go into itself");
+namespace {
 
-    std::vector<std::string> argumentTexts{program.string()};
-    for (const std::string& argument : arguments) {
-        if (holdsNul(argument)) throw std::invalid_argument("argument with NUL for " + program.string());
-        argumentTexts.push_back(argument);
+// The argument and environment texts of a run and the pointer lists posix_spawn takes; refuses what the
+// system could not pass on.
+struct CommandLine {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+
+    explicit CommandLine(const Process& process) {
+        arguments.push_back(process.program.string());
+        for (const std::string& argument : process.arguments) {
+            if (holdsNul(argument)) throw std::invalid_argument("argument with NUL for " + process.program.string());
+            arguments.push_back(argument);
+        }
+        for (const auto& [name, value] : process.environment) {
+            if (name.empty() || name.find('=') != std::string::npos || holdsNul(name) || holdsNul(value))
+                throw std::invalid_argument("invalid environment variable: " + name);
+            environment.push_back(name + "=" + value);
+        }
+        argv = pointers(arguments);
+        envp = pointers(environment);
     }
-    std::vector<std::string> environmentTexts;
-    for (const auto& [name, value] : environment) {
-        if (name.empty() || name.find('=') != std::string::npos || holdsNul(name) || holdsNul(value))
-            throw std::invalid_argument("invalid environment variable: " + name);
-        environmentTexts.push_back(name + "=" + value);
-    }
-    auto pointers = [](std::vector<std::string>& texts) {
+
+    static std::vector<char*> pointers(std::vector<std::string>& texts) {
         std::vector<char*> list;
         for (std::string& text : texts) list.push_back(text.data());
         list.push_back(nullptr);
         return list;
-    };
-    std::vector<char*> argv = pointers(argumentTexts);
-    std::vector<char*> envp = pointers(environmentTexts);
+    }
+};
 
+// The pipes of a run: this process keeps one end of each, the child gets the other.
+struct Streams {
     Pipe in, out, err;
+};
+
+// Starts the child with its standard streams, working folder and nothing else open.
+pid_t spawn(const Process& process, CommandLine& command, Streams& streams) {
     SpawnActions actions;
-    if (input) {
-        in = makePipe(false);
-        actions.dup(in.read.get(), STDIN_FILENO);
+    if (process.input) {
+        streams.in = makePipe(false);
+        actions.dup(streams.in.read.get(), STDIN_FILENO);
     } else {
         actions.nullDevice(STDIN_FILENO, O_RDONLY);
     }
-    if (standardOutput == Sink::capture) {
-        out = makePipe(true);
-        actions.dup(out.write.get(), STDOUT_FILENO);
+    if (process.standardOutput == Sink::capture) {
+        streams.out = makePipe(true);
+        actions.dup(streams.out.write.get(), STDOUT_FILENO);
     } else {
         actions.nullDevice(STDOUT_FILENO, O_WRONLY);
     }
-    if (standardError == Sink::capture) {
-        err = makePipe(true);
-        actions.dup(err.write.get(), STDERR_FILENO);
-    } else if (standardError == Sink::output) {
+    if (process.standardError == Sink::capture) {
+        streams.err = makePipe(true);
+        actions.dup(streams.err.write.get(), STDERR_FILENO);
+    } else if (process.standardError == Sink::output) {
         actions.dup(STDOUT_FILENO, STDERR_FILENO);
     } else {
         actions.nullDevice(STDERR_FILENO, O_WRONLY);
     }
-    if (workingDirectory)
-        check(::posix_spawn_file_actions_addchdir_np(actions.get(), workingDirectory->c_str()), "addchdir");
+    const std::optional<std::filesystem::path>& folder = process.workingDirectory;
+    if (folder) check(::posix_spawn_file_actions_addchdir_np(actions.get(), folder->c_str()), "addchdir");
     check(::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1), "addclosefrom");
     SpawnAttributes attributes;
 
     pid_t pid = 0;
-    if (int error = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data()))
-        fail(error, workingDirectory ? program.string() + " (in " + workingDirectory->string() + ")"
-                                     : program.string());
+    const std::string& program = command.arguments.front();
+    if (int error = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), command.argv.data(),
+                                  command.envp.data()))
+        fail(error, folder ? program + " (in " + folder->string() + ")" : program);
+    return pid;
+}
+
+// Writes the next chunk of `input` when the child's standard input takes it; closes it when all is written or
+// the child closed its end.
+void feedInput(Descriptor& writer, short events, const std::string& input, std::size_t& written,
+               PipeSignalBlock& pipeSignal) {
+    if (events & (POLLERR | POLLHUP)) {
+        writer.reset(); // the child closed its input
+    } else if (events & POLLOUT) {
+        std::size_t chunk = std::min<std::size_t>(input.size() - written, 65536);
+        ssize_t n = ::write(writer.get(), input.data() + written, chunk);
+        if (n >= 0) {
+            written += static_cast<std::size_t>(n);
+            if (written == input.size()) writer.reset();
+        } else if (errno == EPIPE) {
+            pipeSignal.raised = true;
+            writer.reset();
+        } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            fail(errno, "write");
+        }
+    }
+}
+
+} // namespace
+
+ProcessResult Process::run() const {
+    if (!program.is_absolute()) throw std::invalid_argument("program path is not absolute: " + program.string());
+    if (standardOutput == Sink::output) throw std::invalid_argument("standard output cannot go into itself");
+
+    CommandLine command(*this);
+    Streams streams;
+    const pid_t pid = spawn(*this, command, streams);
     Child child(pid);
+    Pipe& in = streams.in;
+    Pipe& out = streams.out;
+    Pipe& err = streams.err;
     in.read.reset();
     out.write.reset();
     err.write.reset();
@@ -382,28 +409,11 @@ ProcessResult Process::run() const {
         const std::size_t outputBefore = result.output.size();
         for (std::size_t i = 0; i < readers.size(); ++i)
             if (polled[i].revents & (POLLIN | POLLHUP | POLLERR))
-                if (readSome(readers[i].fd.get(), *readers[i].sink) == ReadState::end) readers[i].fd.reset();
+                if (readAvailable(readers[i].fd.get(), *readers[i].sink) == ReadState::end) readers[i].fd.reset();
         if (onOutput && result.output.size() != outputBefore) onOutput(result.output);
         std::erase_if(readers, [](const Reader& reader) { return !reader.fd.open(); });
 
-        if (writer.open()) {
-            short events = polled[writerIndex].revents;
-            if (events & (POLLERR | POLLHUP)) {
-                writer.reset(); // the child closed its input
-            } else if (events & POLLOUT) {
-                std::size_t chunk = std::min<std::size_t>(input->size() - written, 65536);
-                ssize_t n = ::write(writer.get(), input->data() + written, chunk);
-                if (n >= 0) {
-                    written += static_cast<std::size_t>(n);
-                    if (written == input->size()) writer.reset();
-                } else if (errno == EPIPE) {
-                    pipeSignal->raised = true;
-                    writer.reset();
-                } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-                    fail(errno, "write");
-                }
-            }
-        }
+        if (writer.open()) feedInput(writer, polled[writerIndex].revents, *input, written, *pipeSignal);
     }
 
     // A stopped run leaves nothing behind: group members that outlived the child get no further grace.

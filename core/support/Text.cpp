@@ -355,4 +355,19 @@ bool Regex::matches(std::string_view text) const {
 
 bool matches(std::string_view text, std::string_view pattern) { return Regex(pattern).matches(text); }
 
+std::vector<std::u32string> whiteSpacePieces(std::string_view text) {
+    std::vector<std::u32string> out;
+    std::u32string piece;
+    for (char32_t c : codePoints(text)) {
+        if (isWhiteSpace(c)) {
+            if (!piece.empty()) out.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece.push_back(c);
+        }
+    }
+    if (!piece.empty()) out.push_back(std::move(piece));
+    return out;
+}
+
 } // namespace quillbay::text

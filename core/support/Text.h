@@ -71,4 +71,7 @@ private:
 // Compiles the expression each call: for patterns used once.
 bool matches(std::string_view text, std::string_view pattern);
 
+// The pieces of a text between white-space characters (line breaks are white space), empty pieces dropped.
+std::vector<std::u32string> whiteSpacePieces(std::string_view text);
+
 } // namespace quillbay::text

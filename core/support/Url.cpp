@@ -145,25 +145,22 @@ bool splitAuthority(std::string_view authority, UrlComponents& parts) {
     return true;
 }
 
+// Moves what follows the first `mark` of `text` into `part`; false when it holds a character it may not.
+bool splitOff(std::string_view& text, char mark, std::optional<std::string>& part) {
+    std::size_t at = text.find(mark);
+    if (at == std::string_view::npos) return true;
+    std::string_view tail = text.substr(at + 1);
+    if (!consistsOf(tail, ":@/?")) return false;
+    part = std::string(tail);
+    text = text.substr(0, at);
+    return true;
+}
+
 } // namespace
 
 std::optional<UrlComponents> urlComponents(std::string_view text) {
     UrlComponents parts;
-
-    std::size_t hash = text.find('#');
-    if (hash != std::string_view::npos) {
-        std::string_view fragment = text.substr(hash + 1);
-        if (!consistsOf(fragment, ":@/?")) return std::nullopt;
-        parts.fragment = std::string(fragment);
-        text = text.substr(0, hash);
-    }
-    std::size_t question = text.find('?');
-    if (question != std::string_view::npos) {
-        std::string_view query = text.substr(question + 1);
-        if (!consistsOf(query, ":@/?")) return std::nullopt;
-        parts.query = std::string(query);
-        text = text.substr(0, question);
-    }
+    if (!splitOff(text, '#', parts.fragment) || !splitOff(text, '?', parts.query)) return std::nullopt;
 
     // A ":" before the first "/" ends a scheme; a relative reference may not hold one there.
     std::size_t colon = text.find(':');

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/Failure.h"
+#include "support/Host.h"
 
 // Small helpers shared by the core's tests.
 #include <cstdio>
@@ -28,6 +29,16 @@ inline std::string failureOf(const std::function<void()>& action) {
         return failure.what();
     }
     return "";
+}
+
+// The kind of the Failure `action` throws, or none when it throws none.
+inline std::optional<FailureKind> failureKindOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.kind();
+    }
+    return std::nullopt;
 }
 
 // A private folder under the shared temporary folder, removed afterwards.
@@ -123,7 +134,15 @@ inline void withoutFreeDescriptors(const std::function<void()>& action) {
     ::setrlimit(RLIMIT_NOFILE, &saved);
 }
 
-// Sets or unsets an environment variable for the life of the value.
+// A host whose environment is `environment` as it is at each read, so a test changes what the operations see
+// without touching this process's environment; the clock and the children are real.
+inline Host hostReading(const Environment& environment) {
+    Host host;
+    host.environment = [&environment] { return environment; };
+    return host;
+}
+
+// Sets or unsets an environment variable of this process for the life of the value, for tests of the real one.
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {

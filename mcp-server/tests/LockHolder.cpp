@@ -2,7 +2,7 @@
 // then waits to be killed. With "--release" it says "released" after one whole locked
 // operation and then waits. Termination signals remove a held lock through HeldLock.
 #include "store/HeldLock.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/Failure.h"
 
 #include <cstdio>
@@ -28,10 +28,10 @@ int main(int argc, char** argv) {
     Library library{fs::path(argv[argc - 1]), fs::path(argv[argc - 1])};
     try {
         if (release) {
-            library.locked([] {});
+            library.locked([](const auto&) {});
             sayAndWait("released");
         }
-        library.locked([] { sayAndWait("locked"); });
+        library.locked([](const auto&) { sayAndWait("locked"); });
     } catch (const Failure&) {
         sayAndWait("busy");
     }

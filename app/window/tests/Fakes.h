@@ -130,7 +130,7 @@ public:
   mutable int prepared = 0;
 
   std::optional<quillbay::ManagedGateway> bundled() const override { return shipped; }
-  void prepare(const quillbay::ManagedGateway&) const override {
+  void prepare(const quillbay::ManagedGateway&, std::stop_token) const override {
     ++prepared;
     if (failure) throw quillbay::Failure(*failure);
   }

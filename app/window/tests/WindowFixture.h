@@ -3,7 +3,7 @@
 // A window state on a real library in a private temporary home, with every outside service faked.
 #include "Fakes.h"
 
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/Settings.h"
 #include "window/LibraryViewState.h"
 
@@ -63,7 +63,7 @@ protected:
     if (kind == quillbay::Kind::skills)
       std::filesystem::last_write_time(file.parent_path(),
                                        std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));
-    return *library.load(kind, name);
+    return library.locked([&](const quillbay::LockedLibrary& held) { return *held.load(kind, name); });
   }
 
   quillbay::Item memory(const std::string& name, const std::string& title, int age) {

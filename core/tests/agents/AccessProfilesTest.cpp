@@ -1,4 +1,4 @@
-#include "store/Library.h"
+#include "library/Library.h"
 
 #include "support/Failure.h"
 

@@ -1,10 +1,12 @@
 #include "agents/AgentAuthentication.h"
+#include "support/Cancelled.h"
 
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,6 +234,23 @@ TEST_F(AgentAuthenticationTest, MissingToolMakesEveryOAuthServerUnavailable) {
         EXPECT_EQ(failureOf([&] { runner.login(http("a", "https://a.example/mcp")); }),
                   "Confira a conexão e o endereço do servidor em Agentes.");
     }
+}
+
+TEST_F(AgentAuthenticationTest, AStopRequestEndsTheQueryOrTheLoginAtOnce) {
+    AgentAuthentication runner = tool(Agent::claude, "echo 'URL: https://a.example/mcp'", "sleep 30");
+    runner.timeLimits = {std::chrono::seconds(10), std::chrono::seconds(10)};  // unheard, a stop ends as a Failure
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_THROW(runner.statuses({http("a", "https://a.example/mcp")}, stopped.get_token()), Cancelled);
+    EXPECT_THROW(runner.login(http("a", "https://a.example/mcp"), stopped.get_token()), Cancelled);
+
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop.request_stop();
+    });
+    EXPECT_THROW(runner.login(http("a", "https://a.example/mcp"), stop.get_token()), Cancelled);
+    stopper.join();
 }
 
 TEST_F(AgentAuthenticationTest, LoginRunsOnlyForAServerTheToolKnows) {

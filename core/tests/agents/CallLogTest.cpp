@@ -1,8 +1,8 @@
 #include "agents/GatewayCall.h"
-#include "store/Library.h"
+#include "library/Library.h"
 
 #include "TemporaryLibrary.h"
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::vector<std::string> toolsOf(const std::vector<GatewayCall>& calls) {
     return tools;
 }
 
-class CallLog : public TemporaryLibrary {
+class CallLogTest : public TemporaryLibrary {
 protected:
     fs::path activity() const { return library->home() / "activity"; }
     void day(const std::string& name, const std::string& bytes) { write(activity() / (name + ".jsonl"), bytes); }
@@ -74,7 +74,7 @@ TEST(GatewayCallLog, DecodesAllSevenFieldsAndTheInstant) {
     EXPECT_DOUBLE_EQ(call->date().time_since_epoch().count(), 1'700'000'000.123);
 }
 
-TEST_F(CallLog, ActivityFolderAbsentEmptyOrNotARealFolder) {
+TEST_F(CallLogTest, ActivityFolderAbsentEmptyOrNotARealFolder) {
     EXPECT_TRUE(recent().empty());
     fs::create_directories(activity());
     EXPECT_TRUE(recent().empty());
@@ -90,7 +90,7 @@ TEST_F(CallLog, ActivityFolderAbsentEmptyOrNotARealFolder) {
     EXPECT_EQ(failureOf([&] { recent(); }), "Pasta de atividade inválida.");
 }
 
-TEST_F(CallLog, KeepsOnlyLinesItCanTrust) {
+TEST_F(CallLogTest, KeepsOnlyLinesItCanTrust) {
     struct Case {
         const char* label;
         std::string text;
@@ -144,7 +144,7 @@ TEST_F(CallLog, KeepsOnlyLinesItCanTrust) {
     }
 }
 
-TEST_F(CallLog, KeepsTheSevenDaysBeforeNowEachInItsOwnFile) {
+TEST_F(CallLogTest, KeepsTheSevenDaysBeforeNowEachInItsOwnFile) {
     struct Case {
         const char* label;
         Clock::time_point now;
@@ -184,7 +184,7 @@ TEST_F(CallLog, KeepsTheSevenDaysBeforeNowEachInItsOwnFile) {
     }
 }
 
-TEST_F(CallLog, NewestFirstAcrossDaysStableForEqualInstants) {
+TEST_F(CallLogTest, NewestFirstAcrossDaysStableForEqualInstants) {
     const long long yesterday = nowMs - dayMs;
     day("2023-11-14", line(nowMs - 3000, "c") + "\n\n" + line(nowMs - 5000, "a") + "\n" + line(nowMs - 4000, "b") +
                           "\n" + line(nowMs - 2000, "same1") + "\n" + line(nowMs - 2000, "same2") + "\n");
@@ -195,7 +195,7 @@ TEST_F(CallLog, NewestFirstAcrossDaysStableForEqualInstants) {
     EXPECT_EQ(toolsOf(recent(Agent::codex)), (std::vector<std::string>{"y3"}));
 }
 
-TEST_F(CallLog, StopsAtOneHundredCallsReadingFromTheEnd) {
+TEST_F(CallLogTest, StopsAtOneHundredCallsReadingFromTheEnd) {
     // The 50 first lines carry later instants: kept only if reading went past the 100 last lines.
     std::string today;
     for (int i = 0; i < 50; ++i) today += line(nowMs - i, "early" + std::to_string(i)) + "\n";
@@ -217,7 +217,7 @@ TEST_F(CallLog, StopsAtOneHundredCallsReadingFromTheEnd) {
     EXPECT_EQ(calls.back().tool, "yesterday");
 }
 
-TEST_F(CallLog, ReadsOnlyTheTailOfALargeDayFile) {
+TEST_F(CallLogTest, ReadsOnlyTheTailOfALargeDayFile) {
     // A sparse 20 MiB file: a call at its start, zeros, a call placed `shift` bytes from where the
     // read window starts, zeros, and a last call ending the file.
     const long long size = 20LL * 1024 * 1024;
@@ -244,7 +244,7 @@ TEST_F(CallLog, ReadsOnlyTheTailOfALargeDayFile) {
               (std::vector<std::string>{"2023-11-14-last", "2023-11-14-boundary", "2023-11-13-last"}));
 }
 
-TEST_F(CallLog, SkipsDayFilesThatAreNotRegularFiles) {
+TEST_F(CallLogTest, SkipsDayFilesThatAreNotRegularFiles) {
     write(folder / "elsewhere.jsonl", line(nowMs, "linked") + "\n");
     fs::create_directories(activity());
     fs::create_symlink(folder / "elsewhere.jsonl", activity() / "2023-11-14.jsonl");
@@ -254,7 +254,7 @@ TEST_F(CallLog, SkipsDayFilesThatAreNotRegularFiles) {
     EXPECT_EQ(toolsOf(recent()), (std::vector<std::string>{"real"}));
 }
 
-TEST_F(CallLog, AFileThatCannotBeOpenedEndsTheCall) {
+TEST_F(CallLogTest, AFileThatCannotBeOpenedEndsTheCall) {
     day("2023-11-14", line(nowMs) + "\n");
     bool threw = false;
     withoutFreeDescriptors([&] {

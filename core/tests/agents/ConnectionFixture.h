@@ -1,9 +1,10 @@
 #pragma once
 
 // A library home and a fake user home in one private folder, with a stand-in helper program and
-// gateway tool, and the agents' folder variables unset unless a test sets them.
-#include "TestSupport.h"
-#include "store/Library.h"
+// gateway tool. The library's host sees `environment`: the agents' folder variables are unset unless a test
+// sets them there.
+#include "LibraryTestSupport.h"
+#include "library/Library.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace quillbay::testing {
 
 class ConnectionFixture : public ::testing::Test {
 protected:
-    ConnectionFixture() : library(temp / "home", temp / "user") {}
+    ConnectionFixture() : library(temp / "home", temp / "user", hostReading(environment)) {}
 
     void SetUp() override {
         library.initialize();
@@ -61,8 +62,7 @@ protected:
     }
 
     TempFolder temp;
-    ScopedEnv claudeFolder{"CLAUDE_CONFIG_DIR", std::nullopt};
-    ScopedEnv codexFolder{"CODEX_HOME", std::nullopt};
+    Environment environment;
     Library library;
     fs::path helper = temp / "app/QuillbayMCP";
     fs::path tool = temp / "tools/quillbay";

@@ -1,7 +1,8 @@
 #include "agents/GatewayAuthentication.h"
 
 #include "TemporaryLibrary.h"
-#include "TestSupport.h"
+#include "support/Cancelled.h"
+#include "LibraryTestSupport.h"
 #include "support/Failure.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,14 @@ TEST_F(GatewayAuthenticationTest, AnswersThatAreNotOneStatusForThisServerGiveThe
     EXPECT_EQ(failureOf([&] { shipped.status(notion()); }), shippedProblem);
     shipped.shippedPath = [] { return std::optional<std::string>("/elsewhere/quillbay"); };
     EXPECT_EQ(failureOf([&] { shipped.status(notion()); }), externalProblem);
+}
+
+TEST_F(GatewayAuthenticationTest, AStopRequestEndsALoginAtOnce) {
+    GatewayAuthentication hanging = runner("sleep 30");
+    hanging.timeLimits = {10s, 10s};  // a stop that went unheard ends as a Failure instead
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(hanging.login(notion(), [](const std::string&) { return true; }, stop.get_token()), Cancelled);
 }
 
 TEST_F(GatewayAuthenticationTest, ErrorCodesWinOverTheExitStatus) {

@@ -1,7 +1,8 @@
+#include "agents/ConnectionManifest.h"
 #include "agents/SkillInstallation.h"
 
 #include "TemporaryLibrary.h"
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include "store/Files.h"
 
@@ -178,11 +179,11 @@ TEST_F(SkillInstallationTest, PlansInNameOrderAndDisconnectsKeepingAdoptedFolder
     EXPECT_TRUE(removal.adopted.empty());
     EXPECT_TRUE(removal.skills.empty());
 
-    json written = json::object();
+    ConnectionManifest written;
     removal.record(written);
-    EXPECT_EQ(compactJson(written), R"({"adopted":[],"skills":{}})");
+    EXPECT_EQ(compactJson(written.encoded()), R"({"adopted":[],"skills":{}})");
     fresh.record(written);
-    EXPECT_EQ(compactJson(written), R"({"adopted":[],"skills":{"alpha":")" + two + R"(","beta":")" + two + R"("}})");
+    EXPECT_EQ(compactJson(written.encoded()), R"({"adopted":[],"skills":{"alpha":")" + two + R"(","beta":")" + two + R"("}})");
 }
 
 TEST_F(SkillInstallationTest, TreeDigestCoversEveryFileOfTheFolder) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Library.h"
+#include "library/Library.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -36,9 +36,9 @@ Item skill(std::string name, std::string description, std::string markdown, std:
     return item;
 }
 
-std::vector<std::string> ids(const json& result) {
+std::vector<std::string> ids(const ContextIndex::Page& result) {
     std::vector<std::string> out;
-    for (const auto& entry : result["items"]) out.push_back(entry["id"]);
+    for (const auto& entry : result.items) out.push_back(entry.id);
     return out;
 }
 
@@ -65,7 +65,7 @@ TEST(ContextIndex, QueryLimitCountsUtf16UnitsAndKeepsTheCache) {
 
     std::string faces;
     for (int i = 0; i < 128; ++i) faces += "\U0001F600";  // 256 UTF-16 units, 512 bytes
-    EXPECT_EQ(index.search(items, faces, 0)["total"], 0);
+    EXPECT_EQ(index.search(items, faces, 0).total, 0u);
     try {
         index.search({}, faces + "a", 0);
         FAIL() << "257 units accepted";
@@ -101,23 +101,23 @@ TEST(ContextIndex, RanksStablyAndPages) {
     items.push_back(memory("other", "Other", "nothing to see"));
 
     ContextIndex index;
-    json first = index.search(items, "common", 0);
-    EXPECT_EQ(first["total"], 41);
-    ASSERT_EQ(first["items"].size(), 30u);
+    ContextIndex::Page first = index.search(items, "common", 0);
+    EXPECT_EQ(first.total, 41u);
+    ASSERT_EQ(first.items.size(), 30u);
     EXPECT_EQ(ids(first)[0], "best");
     EXPECT_EQ(ids(first)[1], "m0");
     EXPECT_EQ(ids(first)[29], "m28");
 
-    json second = index.search(items, "common", 30);
-    EXPECT_EQ(second["total"], 41);
-    ASSERT_EQ(second["items"].size(), 11u);
+    ContextIndex::Page second = index.search(items, "common", 30);
+    EXPECT_EQ(second.total, 41u);
+    ASSERT_EQ(second.items.size(), 11u);
     EXPECT_EQ(ids(second)[0], "m29") << "offset 30 starts with the 31st match";
 
     EXPECT_EQ(ids(index.search(items, "common", -5)), ids(first));
-    EXPECT_EQ(index.search(items, "common", 100)["items"].size(), 0u);
+    EXPECT_EQ(index.search(items, "common", 100).items.size(), 0u);
 
-    json all = index.search(items, "", 0);
-    EXPECT_EQ(all["total"], 42) << "an empty query lists everything in the given order";
+    ContextIndex::Page all = index.search(items, "", 0);
+    EXPECT_EQ(all.total, 42u) << "an empty query lists everything in the given order";
     EXPECT_EQ(ids(all)[0], "m0");
 }
 
@@ -162,17 +162,17 @@ TEST(ContextIndex, ExcerptIsTheFirstChunkWithMostWordsAsWritten) {
     std::string body = "Introdução geral. " + std::string(300, 'x') + " Configuração do Servidor e da rede. " +
                        std::string(300, 'y') + " servidor rede outra vez.";
     ContextIndex index;
-    json result = index.search(std::vector<Item>{memory("long", "Long", body)}, "configuracao servidor", 0);
-    ASSERT_EQ(result["items"].size(), 1u);
-    std::string excerpt = result["items"][0]["excerpt"];
+    ContextIndex::Page result = index.search(std::vector<Item>{memory("long", "Long", body)}, "configuracao servidor", 0);
+    ASSERT_EQ(result.items.size(), 1u);
+    std::string excerpt = result.items[0].excerpt;
     EXPECT_NE(excerpt.find("Configuração do Servidor"), std::string::npos) << excerpt;
 
-    json none = index.search(std::vector<Item>{memory("long", "Long", body)}, "long", 0);
-    EXPECT_EQ(std::string(none["items"][0]["excerpt"]).rfind("Introdução geral.", 0), 0u)
+    ContextIndex::Page none = index.search(std::vector<Item>{memory("long", "Long", body)}, "long", 0);
+    EXPECT_EQ(none.items[0].excerpt.rfind("Introdução geral.", 0), 0u)
         << "no chunk holds the word: the first chunk";
 
-    json empty = index.search(std::vector<Item>{memory("blank", "Blank", "")}, "", 0);
-    EXPECT_EQ(empty["items"][0]["excerpt"], "");
+    ContextIndex::Page empty = index.search(std::vector<Item>{memory("blank", "Blank", "")}, "", 0);
+    EXPECT_EQ(empty.items[0].excerpt, "");
 }
 
 TEST(ContextIndex, ReusesDocumentsWhileTheVersionHolds) {
@@ -185,7 +185,7 @@ TEST(ContextIndex, ReusesDocumentsWhileTheVersionHolds) {
 
     // A changed body under the same version is not prepared again: the old text still answers.
     items[1].body = "delta";
-    EXPECT_EQ(index.search(items, "beta", 0)["total"], 1);
+    EXPECT_EQ(index.search(items, "beta", 0).total, 1u);
     EXPECT_EQ(index.docs().at("memories/b"), first.at("memories/b"));
 
     items[1].version = "v2";
@@ -206,42 +206,46 @@ TEST(ContextIndex, MemoryResultsCarryLinksAndBacklinks) {
         memory("s5", "S5", "[[hub]]", {"hub"}),
     };
     ContextIndex index;
-    json result = index.search(items, "hub", 0);
+    ContextIndex::Page result = index.search(items, "hub", 0);
     ASSERT_EQ(ids(result)[0], "hub");
-    json expected = {{"id", "hub"},
-                     {"version", "v1"},
-                     {"title", "Hub"},
-                     {"excerpt", "see [[hub]] [[s1]] [[gone]] [[s2]] [[s3]] [[s4]]"},
-                     {"modified", 1'234'567.5},
-                     {"links", {"s1", "s2", "s3"}},
-                     {"backlinks", {"s1", "s2", "s3"}}};
-    EXPECT_EQ(result["items"][0], expected);
+    ContextIndex::Hit expected;
+    expected.kind = Kind::memories;
+    expected.id = "hub";
+    expected.version = "v1";
+    expected.title = "Hub";
+    expected.excerpt = "see [[hub]] [[s1]] [[gone]] [[s2]] [[s3]] [[s4]]";
+    expected.modified = items[0].modified;
+    expected.links = {"s1", "s2", "s3"};
+    expected.backlinks = {"s1", "s2", "s3"};
+    EXPECT_EQ(result.items[0], expected);
 
-    json s5 = index.search(items, "s5", 0)["items"][0];
-    EXPECT_EQ(s5["links"], json({"hub"}));
-    EXPECT_FALSE(s5.contains("backlinks"));
+    ContextIndex::Hit s5 = index.search(items, "s5", 0).items[0];
+    EXPECT_EQ(s5.links, std::vector<std::string>{"hub"});
+    EXPECT_TRUE(s5.backlinks.empty());
 
     // Without the hub among the searched items its name is no link.
-    json alone = index.search(std::vector<Item>{items[1]}, "", 0)["items"][0];
-    EXPECT_FALSE(alone.contains("links"));
-    EXPECT_FALSE(alone.contains("backlinks"));
+    ContextIndex::Hit alone = index.search(std::vector<Item>{items[1]}, "", 0).items[0];
+    EXPECT_TRUE(alone.links.empty());
+    EXPECT_TRUE(alone.backlinks.empty());
 }
 
 TEST(ContextIndex, SkillResultsCarryADescriptionOnly) {
     std::string description = std::string(319, 'd') + "\U0001F600" + "tail";
     Item tool = skill("tool", description, "# Usage\nRun the tool carefully.\n");
     ContextIndex index;
-    json result = index.search(std::vector<Item>{tool}, "carefully", 0);
-    ASSERT_EQ(result["items"].size(), 1u);
-    json expected = {{"id", "tool"},
-                     {"version", "s1"},
-                     {"excerpt", "# Usage Run the tool carefully."},
-                     {"modified", 2000.0},
-                     {"description", std::string(319, 'd')}};
-    EXPECT_EQ(result["items"][0], expected);
+    ContextIndex::Page result = index.search(std::vector<Item>{tool}, "carefully", 0);
+    ASSERT_EQ(result.items.size(), 1u);
+    ContextIndex::Hit expected;
+    expected.kind = Kind::skills;
+    expected.id = "tool";
+    expected.version = "s1";
+    expected.excerpt = "# Usage Run the tool carefully.";
+    expected.modified = tool.modified;
+    expected.description = std::string(319, 'd');
+    EXPECT_EQ(result.items[0], expected);
 
     // The header is searched but not cut into chunks.
-    EXPECT_EQ(index.search(std::vector<Item>{tool}, "name:", 0)["total"], 1);
+    EXPECT_EQ(index.search(std::vector<Item>{tool}, "name:", 0).total, 1u);
     EXPECT_EQ(score(tool, "tail"), 3) << "the summary is the label";
 }
 

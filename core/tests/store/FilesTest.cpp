@@ -1,7 +1,7 @@
 #include "store/Files.h"
 #include "store/Kind.h"
 #include "support/Failure.h"
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "store/GitHubSource.h"
 #include "store/Kind.h"
 
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

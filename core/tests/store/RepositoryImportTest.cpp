@@ -1,10 +1,10 @@
-#include "store/Library.h"
+#include "library/Library.h"
 #include "store/RepositoryImport.h"
 #include "support/Cancelled.h"
 #include "support/Failure.h"
 #include "support/Process.h"
 
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ protected:
     std::vector<std::string> leftovers() const { return listFolder(temp / "tmp"); }
 
     TempFolder temp;
-    ScopedEnv temporaryFolder{"TMPDIR", (temp / "tmp").string()};
+    Host host = Host::with({{"TMPDIR", (temp / "tmp").string()}});
     Environment testEnvironment;
     GitSettings git;
 };
@@ -126,7 +126,7 @@ TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
     fs::path temporary;
     {
         RepositoryImport import(GitHubSource("npx skills add https://github.com/owner/skills -s zeta"), Kind::skills,
-                                {}, git);
+                                {}, git, {}, host);
         temporary = import.temporary();
         EXPECT_EQ(import.source().repository(), "owner/skills");
         EXPECT_EQ(import.source().requested(), std::set<std::string>{"zeta"});
@@ -158,14 +158,14 @@ TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
         // Installing takes the choices while the import is alive.
         Library library(temp / "home", temp / "user");
         library.install({import.choices()[2], import.choices()[5]});
-        EXPECT_TRUE(library.load(Kind::skills, "hidden"));
-        EXPECT_TRUE(library.load(Kind::skills, "zeta"));
+        EXPECT_TRUE(loaded(library, Kind::skills, "hidden"));
+        EXPECT_TRUE(loaded(library, Kind::skills, "zeta"));
         EXPECT_TRUE(fileType(library.location(Kind::skills, "zeta") / "inner" / "SKILL.md"));
 
         // Two skills of one name in one list: neither is installed.
         EXPECT_EQ(failureOf([&] { library.install({import.choices()[0], import.choices()[1]}); }),
                   "Identificador duplicado ou já adicionado: beta");
-        EXPECT_FALSE(library.load(Kind::skills, "beta"));
+        EXPECT_FALSE(loaded(library, Kind::skills, "beta"));
     }
     EXPECT_FALSE(fileType(temporary)) << "releasing the import removes its folder";
     EXPECT_TRUE(leftovers().empty());
@@ -182,7 +182,10 @@ TEST_F(RepositoryImportTest, OffersTheServersOfARepository) {
         fs::create_directories(work / "folder" / "mcp.json");
         fs::create_symlink("../.mcp.json", work / "pkg" / "mcp.json");
     });
-    RepositoryImport import(GitHubSource("owner/servers"), Kind::mcps, {}, git);
+    std::vector<std::string> steps;
+    RepositoryImport import(GitHubSource("owner/servers"), Kind::mcps, {}, git,
+                            [&](std::string_view step) { steps.emplace_back(step); }, host);
+    EXPECT_EQ(steps, std::vector<std::string>{"clone"});
     ASSERT_EQ(names(import), (std::vector<std::string>{"local", "pkg", "remote"}));
     EXPECT_EQ(import.choices()[0].id(), "mcps/local");
     EXPECT_EQ(import.choices()[0].kind(), Kind::mcps);
@@ -190,7 +193,7 @@ TEST_F(RepositoryImportTest, OffersTheServersOfARepository) {
     EXPECT_EQ(import.choices()[2].detail(), import.choices()[2].server()->summary());
 
     // The same repository has no skill to offer.
-    EXPECT_EQ(failureOf([&] { RepositoryImport(GitHubSource("owner/servers"), Kind::skills, {}, git); }), noSkill);
+    EXPECT_EQ(failureOf([&] { RepositoryImport(GitHubSource("owner/servers"), Kind::skills, {}, git, {}, host); }), noSkill);
     EXPECT_EQ(leftovers().size(), 1u) << "only the live import's folder";
 }
 
@@ -223,7 +226,7 @@ TEST_F(RepositoryImportTest, AFailedImportLeavesNothingBehind) {
         {"owner/plain", Kind::skills, empty, "Não foi possível ler o repositório."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(failureOf([&] { RepositoryImport(GitHubSource(c.repository), c.kind, {}, c.settings); }),
+        EXPECT_EQ(failureOf([&] { RepositoryImport(GitHubSource(c.repository), c.kind, {}, c.settings, {}, host); }),
                   c.message)
             << c.settings.program << " " << c.repository;
         EXPECT_TRUE(leftovers().empty()) << c.message;
@@ -239,7 +242,8 @@ TEST_F(RepositoryImportTest, ACancelledImportStopsGitAndRemovesItsFolder) {
         stop.request_stop();
     });
     auto started = std::chrono::steady_clock::now();
-    EXPECT_THROW(RepositoryImport(GitHubSource("owner/plain"), Kind::skills, stop.get_token(), hanging), Cancelled);
+    EXPECT_THROW(RepositoryImport(GitHubSource("owner/plain"), Kind::skills, stop.get_token(), hanging, {}, host),
+                 Cancelled);
     canceller.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_TRUE(leftovers().empty());
@@ -277,11 +281,11 @@ TEST_F(RepositoryImportTest, DiscoveryNeverEntersGitDataOrModulesNorFollowsLinks
 TEST_F(RepositoryImportTest, ASkillOfAReleasedImportCanNoLongerBeInstalled) {
     publish("owner/one", [](const fs::path& work) { writeText(work / "one" / "SKILL.md", skillText("one")); });
     std::optional<RepositoryImport> import;
-    import.emplace(GitHubSource("owner/one"), Kind::skills, std::stop_token{}, git);
+    import.emplace(GitHubSource("owner/one"), Kind::skills, std::stop_token{}, git, GitProgress{}, host);
     ImportChoice choice = import->choices().at(0);
     fs::path folder = choice.skill()->folder();
     import.reset();
     Library library(temp / "home", temp / "user");
     EXPECT_EQ(failureOf([&] { library.install({choice}); }), "Pasta inválida em " + folder.string());
-    EXPECT_FALSE(library.load(Kind::skills, "one"));
+    EXPECT_FALSE(loaded(library, Kind::skills, "one"));
 }

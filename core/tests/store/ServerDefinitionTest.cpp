@@ -1,7 +1,7 @@
 #include "store/ServerDefinition.h"
 #include "support/Failure.h"
 
-#include "TestSupport.h"
+#include "LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

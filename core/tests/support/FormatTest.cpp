@@ -1,5 +1,6 @@
 #include "support/Format.h"
-#include "usage/UsageFixture.h"
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ TEST(Format, PercentWithOneFractionDigitAtMostRoundedHalfToEven) {
 }
 
 TEST(Format, DatesBySkeletonInTheLocaleAndZone) {
-    UsageTime time = testing::at("2026-12-19T14:05:30Z");
+    using namespace std::chrono;
+    system_clock::time_point time = sys_days{2026y / 12 / 19} + 14h + 5min + 30s;
     EXPECT_EQ(format::date(time, "dMMMjmm", "pt_BR", "UTC"), "19 de dez., 14:05");
     EXPECT_EQ(format::date(time, "dMMMjmm", "pt_BR", "America/Sao_Paulo"), "19 de dez., 11:05");
     EXPECT_EQ(format::date(time, "yMMMdjm", "pt_BR", "UTC"), "19 de dez. de 2026, 14:05");

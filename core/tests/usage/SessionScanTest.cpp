@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "usage/SessionScan.h"
 #include "usage/UsageFixture.h"
 

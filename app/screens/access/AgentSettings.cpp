@@ -1,0 +1,360 @@
+#include "access/AgentSettings.h"
+
+#include "access/ToolRules.h"
+#include "activity/ActivityView.h"
+#include "activity/LocalKit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace quillbay;
+using namespace accessRules;
+
+namespace {
+
+
+}  // namespace
+
+AgentSettings::AgentSettings(Library library, std::vector<Item> items, AccessDraft draft, QString gatewayCLI,
+                             bool activity, std::optional<ManagedGateway> shipped, TaskRunner& tasks,
+                             FilePicker& picker, QWidget* parent)
+    : QWidget(parent), library_(std::move(library)), items_(std::move(items)), draft_(std::move(draft)),
+      gatewayCLI_(std::move(gatewayCLI)), activity_(activity), shipped_(std::move(shipped)), tasks_(tasks),
+      picker_(picker) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(14);
+  faces_ = new ChoiceBar({{false, "Acesso"}, {true, "Atividade do gateway"}});
+  faces_->setSelection(activity_);
+  connect(faces_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
+    if (value.toBool() == activity_) return;
+    setActivity(value.toBool());
+    emit activityChanged(activity_);
+  });
+  column->addWidget(faces_, 0, Qt::AlignLeft);
+  faceSlot_ = new QVBoxLayout;
+  column->addLayout(faceSlot_, 1);
+  showFace();
+}
+
+void AgentSettings::setSettings(const AgentAccess& settings) {
+  if (draft_.settings == settings) return;
+  draft_.settings = settings;
+  refresh();
+}
+
+void AgentSettings::setGatewayCLI(const QString& path) {
+  if (gatewayCLI_ == path) return;
+  gatewayCLI_ = path;
+  refresh();
+}
+
+void AgentSettings::setActivity(bool activity) {
+  if (activity_ == activity) return;
+  activity_ = activity;
+  faces_->setSelection(activity);
+  showFace();
+}
+
+void AgentSettings::edit(const AgentAccess& settings) {
+  if (draft_.settings == settings) return;
+  draft_.settings = settings;
+  refresh();
+  emit settingsChanged(settings);
+}
+
+void AgentSettings::editCLI(const QString& path) {
+  if (gatewayCLI_ == path) return;
+  gatewayCLI_ = path;
+  refresh();
+  emit gatewayCLIChanged(path);
+}
+
+const FilePickerRequest AgentSettings::toolRequest{
+    false, QStringLiteral("Escolher"), QStringLiteral("Selecione o executável quillbay instalado neste computador."), {}};
+
+// A cancelled panel leaves the path as it was; the chosen file is taken as it is, not checked here.
+void AgentSettings::chooseCLI() {
+  if (std::optional<QString> path = picker_.choose(toolRequest)) editCLI(*path);
+}
+
+QAbstractButton* AgentSettings::itemSwitch(Kind kind, const std::string& name) const {
+  auto found = resources_.find({kind, name});
+  return found == resources_.end() ? nullptr : found->second.toggle;
+}
+
+ToolRules* AgentSettings::toolRules(const std::string& server) const {
+  if (server == ownServer) return ownRules_;
+  auto found = serverRules_.find(server);
+  return found == serverRules_.end() ? nullptr : found->second;
+}
+
+QLabel* AgentSettings::count(Kind kind) const {
+  auto found = counts_.find(kind);
+  return found == counts_.end() ? nullptr : found->second;
+}
+
+// Each face is made anew when it shows: the activity reloads, and the tool groups start collapsed.
+void AgentSettings::showFace() {
+  kit::retire(face_);
+  activityView_ = nullptr;
+  gatewaySwitch_ = nullptr;
+  directText_ = nullptr;
+  gatewayPart_ = nullptr;
+  gatewayTool_ = nullptr;
+  gatewayToolShipped_.reset();
+  pathField_ = nullptr;
+  cache_ = nullptr;
+  ownRulesSlot_ = nullptr;
+  ownRules_ = nullptr;
+  resources_.clear();
+  serverRules_.clear();
+  counts_.clear();
+  if (activity_) {
+    activityView_ = new ActivityView(library_, draft_.agent(), tasks_);
+    face_ = activityView_;
+  } else {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(accessFace());
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->widget()->setAutoFillBackground(false);
+    face_ = scroll;
+    refresh();
+  }
+  faceSlot_->addWidget(face_);
+}
+
+QWidget* AgentSettings::accessFace() {
+  auto* face = new QWidget;
+  auto* column = new QVBoxLayout(face);
+  column->setContentsMargins(3, 3, 3, 3);
+  column->setSpacing(16);
+  column->addWidget(connection());
+  if (QWidget* servers = resources(Kind::mcps)) column->addWidget(servers);
+  if (QWidget* skills = resources(Kind::skills)) column->addWidget(skills);
+  column->addWidget(kit::text("Alterações valem só para este agente neste computador. Cópias e servidores próprios do "
+                         "agente continuam disponíveis.",
+                         TextStyle::callout, Color::muted(), true));
+  column->addStretch();
+  return face;
+}
+
+QWidget* AgentSettings::connection() {
+  auto* card = new RaisedSurface(12);
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(12);
+
+  auto* top = new QHBoxLayout;
+  top->setSpacing(6);
+  top->addWidget(kit::symbolLabel("point.3.connected.trianglepath.dotted", Color::ink(), 16));
+  top->addWidget(kit::text("Gateway local", TextStyle::headline, Color::ink()));
+  top->addStretch();
+  gatewaySwitch_ = new kit::Switch;
+  gatewaySwitch_->setAccessibleName("Gateway local");
+  connect(gatewaySwitch_, &QAbstractButton::toggled, this, [this](bool on) {
+    AgentAccess settings = draft_.settings;
+    settings.gateway = on;
+    edit(settings);
+  });
+  top->addWidget(gatewaySwitch_);
+  column->addLayout(top);
+
+  directText_ = kit::text("Conexão direta pelo app, sem Node.js. Cada agente faz seu próprio login. Ative o gateway para "
+                     "compartilhar logins e controlar as ferramentas.",
+                     TextStyle::body, Color::muted(), true);
+  column->addWidget(directText_);
+
+  gatewayPart_ = new QWidget;
+  auto* gateway = new QVBoxLayout(gatewayPart_);
+  gateway->setContentsMargins(0, 0, 0, 0);
+  gateway->setSpacing(12);
+  gatewayTool_ = new QVBoxLayout;
+  gatewayTool_->setSpacing(10);
+  gateway->addLayout(gatewayTool_);
+  gateway->addWidget(kit::divider());
+
+  auto* cacheRow = new QHBoxLayout;
+  cacheRow->addWidget(kit::text("Cache de leituras elegíveis", TextStyle::body, Color::ink()));
+  cacheRow->addStretch();
+  QList<ChoiceBar::Segment> segments;
+  for (const CacheChoice& choice : cacheChoices)
+    segments.push_back({QVariant::fromValue<qlonglong>(choice.seconds), choice.label});
+  cache_ = new ChoiceBar(segments);
+  cache_->setAccessibleName("Cache de leituras elegíveis");
+  connect(cache_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
+    AgentAccess settings = draft_.settings;
+    settings.cacheSeconds = value.toLongLong();
+    edit(settings);
+  });
+  cacheRow->addWidget(cache_);
+  gateway->addLayout(cacheRow);
+  ownRulesSlot_ = new QVBoxLayout;
+  gateway->addLayout(ownRulesSlot_);
+  column->addWidget(gatewayPart_);
+  return card;
+}
+
+// The tool section in the form the current path calls for: the shipped tool, or an outside one.
+void AgentSettings::buildGatewayTool() {
+  bool shippedInUse = usesShippedTool(shipped_, gatewayCLI_);
+  if (gatewayToolShipped_ == shippedInUse) {
+    if (pathField_ && pathField_->text() != gatewayCLI_) pathField_->setText(gatewayCLI_);
+    return;
+  }
+  gatewayToolShipped_ = shippedInUse;
+  while (QLayoutItem* item = gatewayTool_->takeAt(0)) {
+    kit::retire(item->widget());
+    delete item;
+  }
+  pathField_ = nullptr;
+
+  auto row = [this] {
+    auto* widget = new QWidget;
+    auto* line = new QHBoxLayout(widget);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    gatewayTool_->addWidget(widget);
+    return line;
+  };
+  if (shippedInUse) {
+    QHBoxLayout* line = row();
+    line->addWidget(kit::labelled("shippingbox", shippedToolLabel(*shipped_), TextStyle::body), 1);
+    auto* choose = new QPushButton("Escolher CLI externa…");
+    ActionStyle::apply(choose);
+    connect(choose, &QPushButton::clicked, this, &AgentSettings::chooseCLI);
+    line->addWidget(choose);
+    gatewayTool_->addWidget(kit::text("Ao revisar, o Quillbay instala o Node.js privado se necessário. A CLI e o Node.js "
+                                 "acompanham as atualizações do app.",
+                                 TextStyle::callout, Color::muted(), true));
+    return;
+  }
+  if (shipped_) {
+    QHBoxLayout* line = row();
+    line->addWidget(kit::text("CLI externa · requer Node.js instalado", TextStyle::body, Color::muted()));
+    line->addStretch();
+    auto* useShipped = new QPushButton("Usar CLI do app");
+    ActionStyle::apply(useShipped);
+    connect(useShipped, &QPushButton::clicked, this, [this] { editCLI(QString::fromStdString(shipped_->path)); });
+    line->addWidget(useShipped);
+  }
+  QHBoxLayout* line = row();
+  pathField_ = new QLineEdit(gatewayCLI_);
+  pathField_->setPlaceholderText("/home/linuxbrew/.linuxbrew/bin/quillbay");
+  pathField_->setAccessibleName("Caminho absoluto da CLI");
+  pathField_->setFont(kit::monospaced(TextStyle::body));
+  // As typed: the plan gets the path unchanged.
+  connect(pathField_, &QLineEdit::textEdited, this, [this](const QString& path) { editCLI(path); });
+  line->addWidget(pathField_, 1);
+  auto* choose = new QPushButton("Escolher…");
+  ActionStyle::apply(choose);
+  connect(choose, &QPushButton::clicked, this, &AgentSettings::chooseCLI);
+  line->addWidget(choose);
+}
+
+QWidget* AgentSettings::resources(Kind kind) {
+  std::vector<Item> ofKind = itemsOf(items_, kind);
+  if (ofKind.empty()) return nullptr;
+  auto* card = new RaisedSurface(12);
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(12);
+
+  auto* header = new QHBoxLayout;
+  header->addWidget(kit::labelled(kind == Kind::mcps ? "powerplug" : "square.stack.3d.up",
+                             kind == Kind::mcps ? "Servidores MCP" : "Skills", TextStyle::headline),
+                    1);
+  QLabel* count = kit::text({}, TextStyle::body, Color::muted());
+  counts_[kind] = count;
+  header->addWidget(count);
+  column->addLayout(header);
+
+  for (const Item& item : ofKind) {
+    column->addWidget(kit::divider());
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    if (kind == Kind::mcps) row->addWidget(new ProviderIcon(provider::server(QString::fromStdString(item.summary)), 30));
+    auto* names = new QVBoxLayout;
+    names->setSpacing(3);
+    QLabel* name = kit::text(QString::fromStdString(item.name), TextStyle::body, Color::ink());
+    QFont medium = name->font();
+    medium.setWeight(QFont::Medium);
+    name->setFont(medium);
+    names->addWidget(name);
+    QLabel* summary = kit::text(QString::fromStdString(item.summary), TextStyle::callout, Color::muted());
+    summary->setTextFormat(Qt::PlainText);
+    summary->setMinimumWidth(1);  // one line, cut rather than widening the card
+    names->addWidget(summary);
+    row->addLayout(names, 1);
+    auto* toggle = new kit::Switch(true);
+    toggle->setAccessibleName(QString::fromStdString(item.name));
+    std::string itemName = item.name;
+    connect(toggle, &QAbstractButton::toggled, this, [this, kind, itemName](bool on) {
+      AgentAccess settings = draft_.settings;
+      accessRules::setEnabled(kind == Kind::mcps ? settings.disabledServers : settings.disabledSkills, itemName, on);
+      edit(settings);
+    });
+    row->addWidget(toggle);
+    column->addLayout(row);
+    auto* rulesSlot = new QVBoxLayout;
+    column->addLayout(rulesSlot);
+    resources_[{kind, item.name}] = Resource{toggle, rulesSlot};
+  }
+  return card;
+}
+
+void AgentSettings::place(ToolRules*& slot, QVBoxLayout* layout, int index, bool shown, const std::string& server) {
+  if (shown && !slot) {
+    slot = new ToolRules(server, draft_.settings.denied);
+    connect(slot, &ToolRules::deniedChanged, this, [this](const Denied& denied) {
+      AgentAccess settings = draft_.settings;
+      settings.denied = denied;
+      edit(settings);
+    });
+    layout->insertWidget(index, slot);
+  } else if (!shown && slot) {
+    kit::retire(slot);
+    slot = nullptr;
+  } else if (slot) {
+    slot->setDenied(draft_.settings.denied);
+  }
+}
+
+// Brings the access face's controls to the draft and path; tool groups come and go with their rule.
+void AgentSettings::refresh() {
+  if (!gatewaySwitch_) return;
+  const AgentAccess& settings = draft_.settings;
+  {
+    QSignalBlocker blocker(gatewaySwitch_);
+    gatewaySwitch_->setChecked(settings.gateway);
+  }
+  directText_->setVisible(!settings.gateway);
+  gatewayPart_->setVisible(settings.gateway);
+  buildGatewayTool();
+  cache_->setSelection(QVariant::fromValue<qlonglong>(settings.cacheSeconds));
+  place(ownRules_, ownRulesSlot_, 0, settings.gateway, ownServer);
+
+  for (auto& [key, resource] : resources_) {
+    const auto& [kind, name] = key;
+    const std::vector<std::string>& disabled = kind == Kind::mcps ? settings.disabledServers : settings.disabledSkills;
+    QSignalBlocker blocker(resource.toggle);
+    resource.toggle->setChecked(accessRules::isEnabled(disabled, name));
+    if (kind == Kind::mcps) {
+      Item server{};
+      server.kind = kind;
+      server.name = name;
+      ToolRules*& rules = serverRules_[name];
+      place(rules, resource.rulesSlot, 0, showsToolRules(server, settings), name);
+      if (!rules) serverRules_.erase(name);
+    }
+  }
+  for (auto& [kind, label] : counts_)
+    label->setText(countText(items_, kind, kind == Kind::mcps ? settings.disabledServers : settings.disabledSkills));
+}

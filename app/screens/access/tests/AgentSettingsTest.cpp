@@ -1,0 +1,204 @@
+#include "access/AgentSettings.h"
+#include "access/ToolRules.h"
+#include "activity/ActivityView.h"
+#include "activity/LocalKit.h"
+#include "ScreenTesting.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace quillbay;
+
+namespace {
+
+Item item(Kind kind, std::string name, std::string summary = "") {
+  Item result{};
+  result.kind = kind;
+  result.name = std::move(name);
+  result.summary = std::move(summary);
+  return result;
+}
+
+QPushButton* button(QWidget* root, const QString& text) {
+  QCoreApplication::processEvents();
+  for (QPushButton* candidate : root->findChildren<QPushButton*>())
+    if (candidate->text() == text && candidate->isVisibleTo(root)) return candidate;
+  return nullptr;
+}
+
+bool shows(QWidget* root, const QString& text) {
+  QCoreApplication::processEvents();
+  for (QLabel* label : root->findChildren<QLabel*>())
+    if (label->text() == text && label->isVisibleTo(root)) return true;
+  return false;
+}
+
+const ManagedGateway shipped{"/opt/quillbay/share/quillbay/Gateway/quillbay", "1.4.0", "v22.11.0"};
+
+class AgentSettingsTest : public ::testing::Test {
+protected:
+  std::unique_ptr<AgentSettings> editor(AgentAccess settings, QString cli = "",
+                                        std::optional<ManagedGateway> tool = shipped) {
+    auto view = std::make_unique<AgentSettings>(library, items, AccessDraft(Agent::claude, settings, settings), cli,
+                                                false, tool, tasks, picker);
+    view->resize(700, 900);
+    view->show();
+    // The page's side of the bindings.
+    QObject::connect(view.get(), &AgentSettings::settingsChanged, [this](const AgentAccess& s) { edited = s; });
+    return view;
+  }
+
+  QTemporaryDir folder;
+  Library library{std::filesystem::path(folder.path().toStdString()) / "home", folder.path().toStdString()};
+  std::vector<Item> items{item(Kind::mcps, "docs", "https://mcp.notion.com/mcp"), item(Kind::skills, "alpha"),
+                          item(Kind::mcps, "linear", "https://mcp.linear.app/mcp"), item(Kind::skills, "beta"),
+                          item(Kind::skills, "gamma")};
+  std::optional<AgentAccess> edited;
+  ThreadTaskRunner tasks;
+  FakePicker picker;
+};
+
+TEST_F(AgentSettingsTest, CountsAndSwitchesKeepTheDisabledListsAsTheEditorRules) {
+  AgentAccess settings;
+  settings.disabledSkills = {"beta", "gone"};
+  auto view = editor(settings);
+  EXPECT_EQ(view->count(Kind::skills)->text(), "2 de 3");
+  EXPECT_EQ(view->count(Kind::mcps)->text(), "2 de 2");
+  EXPECT_FALSE(view->itemSwitch(Kind::skills, "beta")->isChecked());
+
+  view->itemSwitch(Kind::mcps, "docs")->click();
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->disabledServers, std::vector<std::string>{"docs"});
+  EXPECT_EQ(view->count(Kind::mcps)->text(), "1 de 2");
+  view->itemSwitch(Kind::skills, "beta")->click();
+  EXPECT_EQ(edited->disabledSkills, std::vector<std::string>{"gone"});
+}
+
+TEST_F(AgentSettingsTest, NoCardForAKindWithoutItems) {
+  items = {item(Kind::skills, "alpha")};
+  auto view = editor({});
+  EXPECT_EQ(view->count(Kind::mcps), nullptr);
+  EXPECT_NE(view->count(Kind::skills), nullptr);
+  EXPECT_TRUE(shows(view.get(), "Alterações valem só para este agente neste computador. Cópias e servidores "
+                                "próprios do agente continuam disponíveis."));
+}
+
+TEST_F(AgentSettingsTest, ToolRulesOnlyInGatewayModeAndForEnabledServers) {
+  AgentAccess settings;
+  settings.denied = {{"docs", {"write"}}};
+  settings.cacheSeconds = 60;
+  auto view = editor(settings);
+  EXPECT_EQ(view->toolRules("quillbay"), nullptr);
+  EXPECT_EQ(view->toolRules("docs"), nullptr);
+  EXPECT_TRUE(shows(view.get(), "Conexão direta pelo app, sem Node.js. Cada agente faz seu próprio login. Ative o "
+                                "gateway para compartilhar logins e controlar as ferramentas."));
+
+  view->gatewaySwitch()->click();
+  ASSERT_TRUE(edited && edited->gateway);
+  EXPECT_EQ(edited->denied, settings.denied);  // kept while off, shown again now
+  ASSERT_NE(view->toolRules("quillbay"), nullptr);
+  ASSERT_NE(view->toolRules("docs"), nullptr);
+  EXPECT_EQ(view->toolRules("docs")->disclosure()->text(), "Ferramentas bloqueadas em docs · 1");
+  EXPECT_NE(view->toolRules("linear"), nullptr);
+  EXPECT_TRUE(view->findChild<ChoiceBar*>() != nullptr);
+
+  view->itemSwitch(Kind::mcps, "docs")->click();
+  EXPECT_EQ(view->toolRules("docs"), nullptr);
+  EXPECT_EQ(edited->denied, settings.denied);
+}
+
+TEST_F(AgentSettingsTest, BlockingAndAllowingThroughTheGroup) {
+  AgentAccess settings;
+  settings.gateway = true;
+  auto view = editor(settings);
+  ToolRules* own = view->toolRules("quillbay");
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->expanded());
+  own->disclosure()->click();
+  EXPECT_TRUE(own->expanded());
+  EXPECT_TRUE(shows(own, "search_memories, search_skills, read_memory, save_memory"));
+  view->toolRules("docs")->disclosure()->click();
+  EXPECT_TRUE(shows(view->toolRules("docs"), "Use o nome original exibido em Atividade."));
+  EXPECT_FALSE(own->blockButton()->isEnabled());
+  own->nameField()->setText("read memory");
+  EXPECT_FALSE(own->blockButton()->isEnabled());
+  own->nameField()->setText("read_memory");
+  ASSERT_TRUE(own->blockButton()->isEnabled());
+  own->blockButton()->click();
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->denied, (std::map<std::string, std::vector<std::string>>{{"quillbay", {"read_memory"}}}));
+  EXPECT_EQ(own->nameField()->text(), "");
+  own->nameField()->setText("read_memory");
+  EXPECT_FALSE(own->blockButton()->isEnabled());  // already blocked
+  EXPECT_TRUE(own->expanded());                   // the group survived the edit
+
+  QPushButton* allow = button(own, "Permitir");
+  ASSERT_NE(allow, nullptr);
+  allow->click();
+  EXPECT_TRUE(edited->denied.empty());
+}
+
+TEST_F(AgentSettingsTest, TheGatewayToolSectionFollowsThePath) {
+  AgentAccess settings;
+  settings.gateway = true;
+  auto view = editor(settings, QString::fromStdString(shipped.path), shipped);
+  QSignalSpy paths(view.get(), &AgentSettings::gatewayCLIChanged);
+  EXPECT_TRUE(shows(view.get(), "CLI do app 1.4.0 · Node.js v22.11.0"));
+  ASSERT_NE(button(view.get(), "Escolher CLI externa…"), nullptr);
+  button(view.get(), "Escolher CLI externa…")->click();  // cancelled
+  EXPECT_EQ(paths.count(), 0);
+
+  picker.answers = {"/home/ana/.local/bin/quillbay"};
+  button(view.get(), "Escolher CLI externa…")->click();
+  ASSERT_EQ(paths.count(), 1);
+  ASSERT_EQ(picker.requests.size(), 2u);
+  EXPECT_EQ(picker.requests[1], (FilePickerRequest{false, "Escolher",
+                                                   "Selecione o executável quillbay instalado neste computador.", {}}));
+  EXPECT_EQ(view->gatewayCLI(), "/home/ana/.local/bin/quillbay");
+  EXPECT_TRUE(shows(view.get(), "CLI externa · requer Node.js instalado"));
+  auto* field = view->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+  for (auto* candidate : view->findChildren<QLineEdit*>())
+    if (candidate->accessibleName() == "Caminho absoluto da CLI") field = candidate;
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), "/home/ana/.local/bin/quillbay");
+  EXPECT_EQ(field->placeholderText(), "/home/linuxbrew/.linuxbrew/bin/quillbay");
+
+  button(view.get(), "Usar CLI do app")->click();
+  EXPECT_EQ(view->gatewayCLI(), QString::fromStdString(shipped.path));
+  EXPECT_TRUE(shows(view.get(), "CLI do app 1.4.0 · Node.js v22.11.0"));
+
+  auto bare = editor(settings, "", std::nullopt);
+  EXPECT_EQ(button(bare.get(), "Usar CLI do app"), nullptr);
+  EXPECT_NE(button(bare.get(), "Escolher…"), nullptr);
+}
+
+TEST_F(AgentSettingsTest, TheCacheChoiceAndTheFacesKeepTheDraft) {
+  AgentAccess settings;
+  settings.gateway = true;
+  settings.cacheSeconds = 60;
+  auto view = editor(settings);
+  ChoiceBar* cache = nullptr;
+  for (auto* bar : view->findChildren<ChoiceBar*>())
+    if (bar != view->faces()) cache = bar;
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache->selection().toLongLong(), 60);
+  tap(cache, 2);
+  EXPECT_EQ(edited->cacheSeconds, 300);
+
+  QSignalSpy faces(view.get(), &AgentSettings::activityChanged);
+  tap(view->faces(), 1);
+  ASSERT_EQ(faces.count(), 1);
+  EXPECT_NE(view->activityView(), nullptr);
+  EXPECT_EQ(view->gatewaySwitch(), nullptr);
+  tap(view->faces(), 0);
+  EXPECT_EQ(view->activityView(), nullptr);
+  EXPECT_EQ(view->settings().cacheSeconds, 300);
+}
+
+}  // namespace

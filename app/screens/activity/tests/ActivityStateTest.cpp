@@ -1,0 +1,126 @@
+#include "activity/ActivityState.h"
+#include "activity/CallFormat.h"
+#include "ScreenTesting.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace quillbay;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Call {
+  std::string tool;
+  double durationMs;
+  bool ok = true;
+  bool cached = false;
+};
+
+class ActivityStateTest : public ::testing::Test {
+protected:
+  fs::path home() const { return fs::path(folder.path().toStdString()) / "home"; }
+  Library library() const { return Library(home(), fs::path(folder.path().toStdString()) / "user"); }
+
+  // Claude's calls, a minute ago and a second apart, in the day file the gateway would write.
+  void log(const std::vector<Call>& calls) {
+    auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    fs::create_directories(home() / "activity");
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      auto at = now - std::chrono::seconds(60 + i);
+      std::ofstream out(home() / "activity" / callLogFileName(at), std::ios::app);
+      out << R"({"at":)" << at.time_since_epoch().count() << R"(,"agent":"claude","server":"docs","tool":")"
+          << calls[i].tool << R"(","durationMs":)" << calls[i].durationMs << R"(,"ok":)"
+          << (calls[i].ok ? "true" : "false") << R"(,"cached":)" << (calls[i].cached ? "true" : "false") << "}\n";
+    }
+  }
+
+  static void load(ActivityState& state, bool refresh = false) {
+    refresh ? state.refresh() : state.start();
+    ASSERT_TRUE(state.busy());
+    ASSERT_TRUE(waitFor([&] { return !state.busy(); }));
+  }
+
+  QTemporaryDir folder;
+  ThreadTaskRunner tasks;
+};
+
+TEST_F(ActivityStateTest, WithoutALogTheEmptyStateNamesTheAgent) {
+  for (auto [agent, name] : {std::pair{Agent::claude, "Claude Code"}, {Agent::codex, "Codex"}}) {
+    ActivityState state(library(), agent, tasks);
+    EXPECT_EQ(state.body(), ActivityState::Body::loading);  // busy from the start, nothing held yet
+    load(state);
+    EXPECT_EQ(state.body(), ActivityState::Body::empty);
+    EXPECT_EQ(state.average(), 0);
+    EXPECT_EQ(state.emptyDescription(),
+              QString("Apenas chamadas pelo gateway aparecem aqui. Em Acesso, confira se o gateway está ativo e "
+                      "reinicie %1 após aplicar alterações.")
+                  .arg(name));
+  }
+}
+
+TEST_F(ActivityStateTest, FiguresCountCachedAndFailedCallsAndAverageTheDurations) {
+  log({{"search", 10, true, true}, {"read", 20, false, true}, {"write", 31, false}});
+  ActivityState state(library(), Agent::claude, tasks);
+  load(state);
+  ASSERT_EQ(state.body(), ActivityState::Body::calls);
+  EXPECT_EQ(state.count(), 3);
+  EXPECT_EQ(state.cached(), 2);
+  EXPECT_EQ(state.failed(), 2);
+  EXPECT_NEAR(state.average(), 61.0 / 3, 1e-9);
+  EXPECT_EQ(durationText(state.average(), icu::Locale("pt", "BR")), "20 ms");
+  EXPECT_EQ(state.calls().front().tool, "search");  // newest first
+}
+
+TEST_F(ActivityStateTest, AFailedReloadHidesTheOldListUntilTheNextSuccess) {
+  log({{"search", 5}});
+  ActivityState state(library(), Agent::claude, tasks);
+  load(state);
+  ASSERT_EQ(state.body(), ActivityState::Body::calls);
+
+  fs::rename(home() / "activity", home() / "kept");
+  std::ofstream(home() / "activity") << "not a folder";
+  load(state, true);
+  EXPECT_EQ(state.revision(), 1);
+  EXPECT_EQ(state.body(), ActivityState::Body::problem);
+  EXPECT_EQ(state.problem(), QString("Pasta de atividade inválida."));
+  EXPECT_EQ(state.count(), 1);  // still held, not shown
+
+  fs::remove(home() / "activity");
+  fs::rename(home() / "kept", home() / "activity");
+  log({{"read", 7}});
+  load(state, true);
+  EXPECT_EQ(state.body(), ActivityState::Body::calls);
+  EXPECT_FALSE(state.problem());
+  EXPECT_EQ(state.count(), 2);
+}
+
+TEST_F(ActivityStateTest, DroppedWhenTheViewIsGone) {
+  log({{"search", 5}});
+  auto* state = new ActivityState(library(), Agent::claude, tasks);
+  state->start();
+  delete state;  // the read finishes on its own; nothing is delivered to the deleted state
+  QThread::msleep(50);
+  QCoreApplication::processEvents();
+}
+
+TEST(CallFormat, DurationsRoundHalfToEvenWithTheLocaleGrouping) {
+  icu::Locale brazil("pt", "BR");
+  EXPECT_EQ(durationText(2.5, brazil), "2 ms");
+  EXPECT_EQ(durationText(3.5, brazil), "4 ms");
+  EXPECT_EQ(durationText(20.3333, brazil), "20 ms");
+  EXPECT_EQ(durationText(1234, brazil), "1.234 ms");
+  EXPECT_EQ(durationText(1234, icu::Locale("en", "US")), "1,234 ms");
+}
+
+TEST(CallFormat, CallTimesInTheWindowLocaleAndTheGivenZone) {
+  std::unique_ptr<icu::TimeZone> saoPaulo(icu::TimeZone::createTimeZone("America/Sao_Paulo"));
+  // 2026-12-19 17:05 UTC is 14:05 in São Paulo.
+  EXPECT_EQ(callTimeText(1797699900000.0, icu::Locale("pt", "BR"), saoPaulo.get()), "19 de dez., 14:05");
+  std::unique_ptr<icu::TimeZone> utc(icu::TimeZone::createTimeZone("UTC"));
+  EXPECT_EQ(callTimeText(1797699900000.0, icu::Locale("en", "US"), utc.get()), "Dec 19, 5:05\u202fPM");
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+// Shared by the agent screens' tests (and their screenshot program): the support layer's event-loop
+// wait, the window's stand-ins, the real task runner, and a shipped gateway tool put where a test
+// wants it.
+#include "Fakes.h"
+#include "WaitFor.h"
+#include "kit/ChoiceBar.h"
+#include "support/ThreadTaskRunner.h"
+
+#include <QTest>
+
+// Preparing runs the tool for real, so its exit status is mapped by the core as in the application.
+class StubGatewayTool : public GatewayTool {
+public:
+  std::optional<quillbay::ManagedGateway> shipped;
+  mutable int prepared = 0;
+
+  std::optional<quillbay::ManagedGateway> bundled() const override { return shipped; }
+  void prepare(const quillbay::ManagedGateway& gateway, std::stop_token stop) const override {
+    ++prepared;
+    gateway.prepare(std::move(stop));
+  }
+};
+
+// A tap on one segment of a chooser, as the user makes it.
+inline void tap(ChoiceBar* bar, int index) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->segmentRects().at(index).center().toPoint());
+}

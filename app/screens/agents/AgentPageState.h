@@ -1,0 +1,126 @@
+#pragma once
+
+// The agents page without its widgets: which screen shows, the draft being edited, the plan under
+// review, and the operations that load, plan and apply off the main thread. Agents' files change
+// only through Library::apply of a plan the user reviewed.
+#include "agents/ManagedGateway.h"
+#include "library/Library.h"
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+class FilePicker;
+class GatewayTool;
+class Settings;
+class TaskRunner;
+
+// What the page needs of the installed program.
+struct AgentSetup {
+  std::filesystem::path helper;       // QuillbayMCP, written into a direct connection
+  std::filesystem::path executable;   // the running program, for the temporary-mount refusal
+  bool appImage = false;
+  std::vector<std::filesystem::path> gatewayFolders;  // where an installed gateway tool is looked for
+
+  // The running program's own: its install layout, APPIMAGE and the standard folders.
+  static AgentSetup standard(const quillbay::Library& library);
+};
+
+// The outside world, each outliving the page.
+struct AgentServices {
+  Settings& settings;
+  TaskRunner& tasks;
+  GatewayTool& gateway;
+  FilePicker& picker;
+};
+
+class AgentPageState : public QObject {
+  Q_OBJECT
+public:
+  enum class Screen { list, editor, review };
+
+  AgentPageState(quillbay::Library library, AgentServices services, AgentSetup setup, QObject* parent = nullptr);
+
+  const quillbay::Library& library() const { return library_; }
+  const AgentSetup& setup() const { return setup_; }
+  const AgentServices& services() const { return services_; }
+  // The gateway tool shipped with the application, if it carries one.
+  std::optional<quillbay::ManagedGateway> shipped() const;
+
+  Screen screen() const;
+  const std::optional<quillbay::AgentPlan>& review() const { return review_; }
+  const std::optional<quillbay::AccessDraft>& editing() const { return editing_; }
+  const std::vector<quillbay::Item>& items() const { return items_; }
+  const QString& gatewayCLI() const { return gatewayCLI_; }
+  bool activity() const { return activity_; }
+  bool preparing() const { return preparing_; }
+  const std::optional<QString>& message() const { return message_; }
+  const std::optional<QString>& problem() const { return problem_; }
+  bool discard() const { return discard_; }
+  bool modified() const;
+  // The progress line's label while busy.
+  QString progressLabel() const;
+
+  // The page's bindings with the main window.
+  bool busy() const { return busy_; }
+  void setBusy(bool busy);
+  bool hasChanges() const { return hasChanges_; }
+  void setHasChanges(bool hasChanges);
+  std::optional<quillbay::Agent> requestedAgent() const { return requestedAgent_; }
+  void setRequestedAgent(std::optional<quillbay::Agent> agent);
+
+  // The editor's edits, written back by the access settings.
+  void setSettings(const quillbay::AgentAccess& settings);
+  void setGatewayCLI(const QString& path);
+  void setActivity(bool activity);
+
+  // The page became visible: a requested agent opens in the editor and is consumed.
+  void shown();
+  void configure(quillbay::Agent agent, bool activity);
+  void preview(quillbay::Agent agent, bool disconnect);
+  // Applies the plan under review, the only way this page changes an agent's files.
+  void applyReview();
+  // The editor's back button: straight to the list, or the discard question when something changed.
+  void leaveEditor();
+  void discardAndLeave();
+  void keepEditing();
+  // The review's "Voltar".
+  void closeReview();
+
+signals:
+  void changed();
+  void busyChanged(bool busy);
+  void hasChangesChanged(bool hasChanges);
+  void requestedAgentChanged(std::optional<quillbay::Agent> agent);
+
+private:
+  void plan(quillbay::Agent agent, bool disconnect, std::optional<quillbay::AccessDraft> draft, QString gatewayCLI);
+  void fail(const QString& problem);
+  // Clears busy without a redraw of its own: the caller's update() follows.
+  void endBusy();
+  // Emits changed() and keeps hasChanges following `modified`.
+  void update();
+
+  quillbay::Library library_;
+  AgentServices services_;
+  AgentSetup setup_;
+
+  std::optional<quillbay::AgentPlan> review_;
+  std::optional<quillbay::AccessDraft> editing_;
+  std::vector<quillbay::Item> items_;
+  QString gatewayCLI_;
+  bool activity_ = false;
+  bool preparing_ = false;
+  std::optional<QString> message_;
+  std::optional<QString> problem_;
+  bool busy_ = false;
+  bool hasChanges_ = false;
+  std::optional<quillbay::Agent> requestedAgent_;
+  bool discard_ = false;
+  quillbay::AgentAccess originalSettings_;
+  QString originalCLI_;
+  bool lastModified_ = false;
+};

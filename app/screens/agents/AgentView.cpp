@@ -1,0 +1,330 @@
+#include "agents/AgentView.h"
+
+#include "access/AgentSettings.h"
+#include "activity/LocalKit.h"
+#include "agents/AgentReview.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace quillbay;
+using Screen = AgentPageState::Screen;
+
+namespace {
+
+QLabel* title2(const QString& content) {
+  QLabel* label = kit::text(content, TextStyle::title2, Color::ink());
+  QFont font = label->font();
+  font.setWeight(QFont::DemiBold);
+  label->setFont(font);
+  return label;
+}
+
+// Several lines with 4 px between them, in the monospaced callout face.
+QLabel* codeLines(const QString& content) {
+  auto* label = new QLabel;
+  label->setTextFormat(Qt::RichText);
+  label->setText(QString("<div style=\"line-height: 140%; white-space: pre-wrap;\">%1</div>")
+                     .arg(content.toHtmlEscaped()));
+  label->setFont(kit::monospaced(TextStyle::callout));
+  label->setStyleSheet(QString("color: %1;").arg(Color::ink().name()));
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+
+QPushButton* action(const QString& title, const char* symbol = nullptr) {
+  auto* button = new QPushButton(title);
+  ActionStyle::apply(button);
+  if (symbol) ActionStyle::setSymbol(button, symbol);
+  return button;
+}
+
+}  // namespace
+
+AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, QWidget* parent)
+    : QWidget(parent), state_(std::move(library), services, std::move(setup)) {
+  auto* column = column_ = new QVBoxLayout(this);
+  column->setSpacing(18);
+  screenSlot_ = new QVBoxLayout;
+  column->addLayout(screenSlot_, 1);
+
+  progress_ = new QWidget;
+  auto* progress = new QHBoxLayout(progress_);
+  progress->setContentsMargins(0, 0, 0, 0);
+  progress->addWidget(new Spinner(Spinner::Size::small));
+  progressLabel_ = kit::text({}, TextStyle::callout, Color::muted());
+  progress->addWidget(progressLabel_);
+  progress->addStretch();
+  column->addWidget(progress_);
+
+  notices_ = new QVBoxLayout;
+  notices_->setSpacing(8);
+  column->addLayout(notices_);
+  column->addStretch(0);  // takes the room a short screen (the list) leaves, so notices sit under it
+
+  connect(&state_, &AgentPageState::changed, this, &AgentView::render);
+  // Colours are set when widgets are made: a new scheme rebuilds the screen from the state.
+  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] {
+    shownScreen_.clear();
+    render();
+  });
+  connect(&state_, &AgentPageState::busyChanged, this, &AgentView::busyChanged);
+  connect(&state_, &AgentPageState::hasChangesChanged, this, &AgentView::hasChangesChanged);
+  connect(&state_, &AgentPageState::requestedAgentChanged, this, &AgentView::requestedAgentChanged);
+  render();
+}
+
+void AgentView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  state_.shown();
+  render();  // the list's connection states are read again on each showing
+}
+
+void AgentView::render() {
+  QString key;
+  switch (state_.screen()) {
+  case Screen::list: key = "list"; break;
+  case Screen::editor: key = QString("editor:") + QString::fromUtf8(id(state_.editing()->agent())); break;
+  case Screen::review: key = QString::fromStdString("review:" + state_.review()->id()); break;
+  }
+  // The list is drawn anew each time (its connection states are read from disk); the editor
+  // and the review keep their widgets, and the editor's groups their state, while they show.
+  if (key != shownScreen_ || key == "list") {
+    bool moved = key != shownScreen_ && !shownScreen_.isEmpty();
+    kit::retire(screen_);
+    editor_ = nullptr;
+    reviewButton_ = nullptr;
+    shownScreen_ = key;
+    switch (state_.screen()) {
+    case Screen::list: screen_ = agentList(); break;
+    case Screen::editor: screen_ = accessEditor(); break;
+    case Screen::review: screen_ = changeReview(); break;
+    }
+    screenSlot_->addWidget(screen_);
+    if (moved) kit::fadeIn(screen_, 180);
+    bool list = state_.screen() == Screen::list;
+    column_->setStretch(0, list ? 0 : 1);
+    column_->setStretch(3, list ? 1 : 0);
+  }
+  if (editor_) {
+    editor_->setSettings(state_.editing()->settings);
+    editor_->setGatewayCLI(state_.gatewayCLI());
+    editor_->setActivity(state_.activity());
+    reviewButton_->setVisible(!state_.activity());
+  }
+  screen_->setEnabled(!state_.busy());
+  progress_->setVisible(state_.busy());
+  progressLabel_->setText(state_.progressLabel());
+
+  while (QLayoutItem* item = notices_->takeAt(0)) {
+    kit::retire(item->widget());
+    delete item;
+  }
+  if (state_.message()) notices_->addWidget(new Notice(*state_.message(), true));
+  if (state_.problem()) notices_->addWidget(new Notice(*state_.problem(), false));
+  if (state_.discard()) askToDiscard();
+}
+
+QWidget* AgentView::agentList() {
+  auto* list = new QWidget;
+  auto* column = new QVBoxLayout(list);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(14);
+  QLabel* intro = kit::text("Escolha o que cada agente pode usar neste computador. Você revisa as alterações antes de "
+                       "aplicá-las.",
+                       TextStyle::body, Color::muted(), true);
+  intro->setContentsMargins(0, 0, 0, 4);
+  column->addWidget(intro);
+  for (Agent agent : allAgents) column->addWidget(agentRow(agent));
+  return list;
+}
+
+QWidget* AgentView::agentRow(Agent agent) {
+  bool connected = state_.library().connected(agent);
+  QString name = QString::fromUtf8(title(agent));
+  auto* card = new RaisedSurface(12);
+  card->setObjectName(QString::fromUtf8(id(agent)));
+  auto* row = new QHBoxLayout(card);
+  row->setContentsMargins(20, 20, 20, 20);
+  row->setSpacing(14);
+  row->addWidget(new ProviderIcon(agent == Agent::codex ? Provider::codex : Provider::claude, 44));
+
+  auto* names = new QVBoxLayout;
+  names->setSpacing(5);
+  names->addWidget(kit::text(name, TextStyle::headline, Color::ink()));
+  auto* status = new QHBoxLayout;
+  status->setSpacing(4);
+  status->addWidget(connected ? kit::symbolLabel("checkmark.circle.fill", Color::connected(), 14)
+                              : kit::symbolLabel("circle", Color::muted(), 14));
+  status->addWidget(kit::text(connected ? "Conectado" : "Não conectado", TextStyle::callout,
+                         connected ? Color::connected() : Color::muted()));
+  status->addStretch();
+  names->addLayout(status);
+  row->addLayout(names);
+  row->addStretch();
+
+  if (!connected) {
+    auto* configure = new QPushButton("Configurar acesso…");
+    primaryActionStyle(configure);
+    connect(configure, &QPushButton::clicked, this, [this, agent] { state_.configure(agent, false); });
+    row->addWidget(configure);
+    return card;
+  }
+  QPushButton* activity = action("Atividade", "waveform.path.ecg");
+  activity->setToolTip("Ver chamadas do gateway de " + name);
+  connect(activity, &QPushButton::clicked, this, [this, agent] { state_.configure(agent, true); });
+  row->addWidget(activity);
+  QPushButton* access = action("Acesso", "slider.horizontal.3");
+  connect(access, &QPushButton::clicked, this, [this, agent] { state_.configure(agent, false); });
+  row->addWidget(access);
+
+  auto* more = new QToolButton;
+  more->setObjectName("more");
+  more->setAccessibleName("Mais ações");
+  more->setIcon(Symbols::icon("ellipsis.circle", Color::muted(), 20));
+  more->setIconSize(QSize(20, 20));
+  more->setAutoRaise(true);
+  more->setPopupMode(QToolButton::InstantPopup);
+  more->setStyleSheet("QToolButton { border: none; } QToolButton::menu-indicator { image: none; }");
+  more->setToolTip("Mais ações de " + name + ", incluindo desconectar");
+  auto* menu = new QMenu(more);
+  QAction* disconnect = menu->addAction(Symbols::icon("person.crop.circle.badge.minus", Color::red()),
+                                        "Revisar desconexão…");
+  connect(disconnect, &QAction::triggered, this, [this, agent] { state_.preview(agent, true); });
+  more->setMenu(menu);
+  row->addWidget(more);
+  return card;
+}
+
+QWidget* AgentView::accessEditor() {
+  const AccessDraft& draft = *state_.editing();
+  auto* editor = new QWidget;
+  auto* column = new QVBoxLayout(editor);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(14);
+
+  auto* header = new QHBoxLayout;
+  header->setSpacing(12);
+  QPushButton* back = action("Agentes", "chevron.left");
+  back->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(back, &QPushButton::clicked, &state_, &AgentPageState::leaveEditor);
+  header->addWidget(back);
+  header->addWidget(new ProviderIcon(draft.agent() == Agent::codex ? Provider::codex : Provider::claude, 30));
+  header->addWidget(title2(QString::fromUtf8(title(draft.agent()))));
+  header->addStretch();
+  auto* review = new QPushButton("Revisar alterações…");
+  primaryActionStyle(review);
+  Agent agent = draft.agent();
+  connect(review, &QPushButton::clicked, this, [this, agent] { state_.preview(agent, false); });
+  header->addWidget(review);
+  reviewButton_ = review;
+  column->addLayout(header);
+
+  editor_ = new AgentSettings(state_.library(), state_.items(), draft, state_.gatewayCLI(), state_.activity(),
+                              state_.shipped(), state_.services().tasks, state_.services().picker);
+  connect(editor_, &AgentSettings::settingsChanged, &state_, &AgentPageState::setSettings);
+  connect(editor_, &AgentSettings::gatewayCLIChanged, &state_, &AgentPageState::setGatewayCLI);
+  connect(editor_, &AgentSettings::activityChanged, &state_, &AgentPageState::setActivity);
+  column->addWidget(editor_, 1);
+  return editor;
+}
+
+void AgentView::askToDiscard() {
+  if (discardDialog_) return;
+  discardDialog_ = new QMessageBox(QMessageBox::NoIcon, "Descartar alterações de acesso?",
+                                   "Descartar alterações de acesso?", QMessageBox::NoButton, this);
+  discardDialog_->setObjectName("discard");
+  discardDialog_->setWindowModality(Qt::WindowModal);
+  QPushButton* discard = discardDialog_->addButton("Descartar e voltar", QMessageBox::DestructiveRole);
+  kit::destructiveStyle(discard);
+  ActionStyle::apply(discardDialog_->addButton("Continuar editando", QMessageBox::RejectRole));
+  connect(discardDialog_, &QMessageBox::finished, this, [this, discard] {
+    bool leave = discardDialog_->clickedButton() == discard;
+    discardDialog_->setObjectName({});
+    discardDialog_->deleteLater();
+    discardDialog_ = nullptr;
+    leave ? state_.discardAndLeave() : state_.keepEditing();
+  });
+  discardDialog_->open();
+}
+
+QWidget* AgentView::changeReview() {
+  const AgentPlan& plan = *state_.review();
+  AgentReview review = AgentReview::of(plan);
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(14);
+
+  auto* header = new QHBoxLayout;
+  header->setSpacing(12);
+  header->addWidget(new ProviderIcon(plan.agent == Agent::codex ? Provider::codex : Provider::claude, 32));
+  header->addWidget(title2(QString::fromUtf8(title(plan.agent))));
+  header->addStretch();
+  QPushButton* back = action("Voltar");
+  back->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(back, &QPushButton::clicked, &state_, &AgentPageState::closeReview);
+  header->addWidget(back);
+  auto* confirm = new QPushButton(plan.disconnect ? "Confirmar desconexão" : "Aplicar alterações");
+  plan.disconnect ? kit::destructiveStyle(confirm) : primaryActionStyle(confirm);
+  confirm->setEnabled(review.canConfirm);
+  connect(confirm, &QPushButton::clicked, &state_, &AgentPageState::applyReview);
+  header->addWidget(confirm);
+  column->addLayout(header);
+
+  QLabel* headline = kit::text(review.headline, TextStyle::headline, Color::ink(), true);
+  headline->setObjectName("headline");
+  column->addWidget(headline);
+
+  auto* card = new RaisedSurface(12);
+  auto* frame = new QVBoxLayout(card);
+  frame->setContentsMargins(1, 1, 1, 3);
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* body = new QWidget;
+  body->setObjectName("changes");
+  auto* lines = new QVBoxLayout(body);
+  lines->setContentsMargins(16, 16, 16, 16);
+  lines->setSpacing(10);
+  auto selectable = [](QLabel* label) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+  };
+  if (review.connect) {
+    lines->addWidget(kit::labelled("terminal", review.connection));
+    QLabel* command = selectable(kit::text(review.command, TextStyle::body, Color::ink(), true));
+    command->setFont(kit::monospaced(TextStyle::body));
+    lines->addWidget(command);
+    for (const QString& line : review.gateway) lines->addWidget(selectable(kit::text(line, TextStyle::body, Color::ink(), true)));
+    if (review.preserved) lines->addWidget(selectable(kit::text(*review.preserved, TextStyle::body, Color::muted(), true)));
+    lines->addWidget(kit::divider());
+  }
+  lines->addWidget(kit::labelled("doc.on.doc", "Arquivos a alterar"));
+  QLabel* paths = codeLines(review.paths);
+  paths->setObjectName("paths");
+  paths->setProperty("plainText", review.paths);
+  lines->addWidget(paths);
+  if (review.servers) {
+    lines->addWidget(kit::divider());
+    lines->addWidget(kit::labelled("powerplug", "Servidores adicionais"));
+    lines->addWidget(codeLines(*review.servers));
+  }
+  lines->addStretch();
+  scroll->setWidget(body);
+  body->setAutoFillBackground(false);  // setWidget turned it on: the card shows through
+  frame->addWidget(scroll);
+  column->addWidget(card, 1);
+  column->addWidget(kit::text(reviewFooter, TextStyle::callout, Color::muted(), true));
+  return page;
+}

@@ -1,0 +1,14 @@
+#include "agents/Placement.h"
+
+#include <cstdlib>
+#include <string>
+
+bool runsFromTemporaryMount(const std::filesystem::path& executable, bool appImage) {
+  if (appImage) return true;
+  std::string path = executable.string();
+  for (const char* prefix : {"/tmp/", "/var/tmp/", "/dev/shm/"})
+    if (path.starts_with(prefix)) return true;
+  return false;
+}
+
+bool runningAsAppImage() { return std::getenv("APPIMAGE") != nullptr; }

@@ -1,0 +1,23 @@
+# Fails when a file of FOLDER includes a core header from a folder not in ALLOWED (comma-separated).
+cmake_minimum_required(VERSION 3.25)
+# Run with cmake -P by every build of a layer.
+string(REPLACE "," ";" allowed "${ALLOWED}")
+file(GLOB layers LIST_DIRECTORIES true RELATIVE ${CORE} ${CORE}/*)
+file(GLOB_RECURSE files ${FOLDER}/*.h ${FOLDER}/*.cpp)
+set(faults "")
+foreach(path IN LISTS files)
+  # A layer's tests are checked on their own (FOLDER names them).
+  if(path MATCHES "/tests/" AND NOT FOLDER MATCHES "/tests/")
+    continue()
+  endif()
+  file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*" "\\1" used "${line}")
+    if(IS_DIRECTORY ${CORE}/${used} AND NOT used IN_LIST allowed)
+      string(APPEND faults "\n  ${path}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "An include runs back up the core's layers (allowed here: ${ALLOWED}):${faults}")
+endif()

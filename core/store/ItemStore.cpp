@@ -1,0 +1,240 @@
+// Listing, loading, saving and trashing items.
+#include "store/ItemStore.h"
+
+#include "store/MemoryLinks.h"
+#include "store/ServerConfig.h"
+#include "store/SkillDocument.h"
+#include "support/Descriptor.h"
+#include "support/Failure.h"
+#include "support/Parallel.h"
+#include "support/Text.h"
+#include "support/Uuid.h"
+
+#include <algorithm>
+#include <limits>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace quillbay {
+
+namespace {
+
+const std::string memoryMessage =
+    "Informe o título em uma linha (até 160 caracteres) e o texto da memória (até 200 mil).";
+
+struct ItemFile {
+    std::string bytes;
+    Clock::time_point modified;
+};
+
+// One open, one fstat: listing reads thousands of these, so the type check, the
+// content and the date come from the same descriptor. None when nothing is there.
+std::optional<ItemFile> readItemFile(const fs::path& path) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.open()) {
+        int error = errno;
+        if (error == ENOENT) return std::nullopt;
+        if (error == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
+        // The type is judged before any read error: a socket or an unreadable folder is refused as such.
+        if (std::optional<FileType> type = fileType(path); type && *type != FileType::regular)
+            throw Failure("Arquivo inválido ou link em " + path.string());
+        throwErrno(error, path);
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) throwErrno(path);
+    if (!S_ISREG(info.st_mode)) throw Failure("Arquivo inválido ou link em " + path.string());
+    ItemFile item;
+    auto since = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+    item.modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
+    if (!readAll(file.fd, item.bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
+        throwErrno(path);
+    return item;
+}
+
+struct MemoryText {
+    std::string title;
+    std::string body;
+};
+
+MemoryText splitMemory(const std::string& text, std::string_view name) {
+    if (text.starts_with("# ")) {
+        if (auto lineBreak = text::firstLineBreak(text))
+            return {text::trimmed(std::string_view(text).substr(2, lineBreak->offset - 2)),
+                    text::trimmed(std::string_view(text).substr(lineBreak->offset + lineBreak->length))};
+    }
+    return {std::string(name), text::trimmed(text)};
+}
+
+std::string serverSummary(const nlohmann::json& config) {
+    if (auto url = config.find("url"); url != config.end()) return url->is_string() ? url->get<std::string>() : "";
+    if (auto command = config.find("command"); command != config.end() && command->is_string())
+        return command->get<std::string>();
+    return "";
+}
+
+// Leftovers of an interrupted atomic write: ".quillbay-" and a UUID.
+bool isTemporaryFile(std::string_view name) {
+    static const text::Regex pattern("^\\.quillbay-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
+    return name.starts_with(".quillbay-") && pattern.matches(name);
+}
+
+} // namespace
+
+std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_view name) {
+    fs::path place = held.library().location(kind, name);
+    fs::path path = place;
+    if (kind == Kind::skills) {
+        std::optional<FileType> type = fileType(place);
+        if (!type) return std::nullopt;
+        if (*type != FileType::folder) throw Failure("Pasta de skill inválida.");
+        path = place / "SKILL.md";
+    }
+    std::optional<ItemFile> file = readItemFile(path);
+    if (!file && kind != Kind::skills) return std::nullopt;
+    if (!file || !text::isValidUtf8(file->bytes)) throw Failure("Arquivo ausente ou fora de UTF-8 em " + path.string());
+    const std::string* bytes = &file->bytes;
+
+    Item item{kind, std::string(name), std::string(name), {}, {}, {}, {}, {}};
+    switch (kind) {
+    case Kind::memories: {
+        MemoryText memory = splitMemory(*bytes, name);
+        item.title = std::move(memory.title);
+        item.body = std::move(memory.body);
+        item.summary = text::prefixCharacters(item.body, 230);
+        break;
+    }
+    case Kind::skills: {
+        SkillDocument document(*bytes);
+        if (document.name() != name) throw Failure("O campo name de SKILL.md deve ser igual a " + std::string(name) + ".");
+        item.body = *bytes;
+        item.summary = document.description();
+        break;
+    }
+    case Kind::mcps:
+        item.summary = serverSummary(serverConfig(*bytes));
+        item.body = *bytes;
+        break;
+    }
+    item.modified = file->modified;
+    item.version = kind == Kind::skills ? treeDigest(place) : digest(*bytes);
+    if (kind == Kind::memories) item.links = memoryLinks(item.body);
+    return item;
+}
+
+std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> kinds) {
+    const fs::path root = held.library().root();
+    struct Entry {
+        Kind kind;
+        std::string name;
+        std::optional<Item> item;
+        std::exception_ptr failure;
+    };
+    std::vector<Entry> entries;
+    for (Kind kind : kinds) {
+        std::vector<std::string> files;
+        try {
+            files = listFolder(root / std::string(id(kind)));
+        } catch (...) {
+            // Reported after the items of the kinds before it, as a walk in order would.
+            entries.push_back(Entry{kind, {}, std::nullopt, std::current_exception()});
+            break;
+        }
+        for (const std::string& file : files) {
+            if (file == ".DS_Store" || isTemporaryFile(file)) continue;
+            Entry entry{kind, file, std::nullopt, nullptr};
+            if (kind != Kind::skills) {
+                std::string_view tail = suffix(kind);
+                if (file.ends_with(tail)) entry.name.resize(file.size() - tail.size());
+                else entry.failure = std::make_exception_ptr(Failure("Arquivo inesperado: " + file));
+            }
+            entries.push_back(std::move(entry));
+        }
+    }
+
+    // Items are independent files: load them on a few threads, then report as a
+    // sequential walk would (the first failure in listing order wins).
+    auto loadRange = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            Entry& entry = entries[i];
+            if (entry.failure) continue;
+            try {
+                entry.item = load(held, entry.kind, entry.name);
+            } catch (...) {
+                entry.failure = std::current_exception();
+            }
+        }
+    };
+    parallelRanges(entries.size(), 32, loadRange);
+
+    std::vector<Item> items;
+    items.reserve(entries.size());
+    for (Entry& entry : entries) {
+        if (entry.failure) std::rethrow_exception(entry.failure);
+        if (entry.item) items.push_back(std::move(*entry.item));
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.modified > b.modified; });
+    return items;
+}
+
+std::vector<Item> ItemStore::items(std::span<const Kind> kinds) const {
+    return library_.locked([&](const Locked& held) { return catalog(held, kinds); });
+}
+
+std::optional<Item> ItemStore::memory(std::string_view name) const {
+    return library_.locked([&](const Locked& held) { return load(held, Kind::memories, name); });
+}
+
+Item ItemStore::save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
+                     const std::optional<std::string>& version) const {
+    return library_.locked([&](const Locked& held) {
+        fs::path place = library_.location(kind, name);
+        std::optional<Item> current = load(held, kind, name);
+        bool fresh = !current && !version;
+        bool update = current && version && *version == current->version;
+        if (!fresh && !update)
+            throw Failure("O item já existe ou mudou em outra sessão. Reabra-o antes de editar.",
+                          FailureKind::changedElsewhere);
+
+        switch (kind) {
+        case Kind::memories: {
+            std::string cleanTitle = text::trimmed(title), cleanBody = text::trimmed(body);
+            if (cleanTitle.empty() || text::containsLineBreak(title) || text::utf16Length(cleanTitle) > 160 ||
+                cleanBody.empty() || text::utf16Length(cleanBody) > 200000)
+                throw Failure(memoryMessage, FailureKind::invalidInput);
+            writeFile("# " + cleanTitle + "\n\n" + cleanBody + "\n", place);
+            break;
+        }
+        case Kind::skills: {
+            SkillDocument document{std::string(body)};
+            if (document.name() != name)
+                throw Failure("O campo name de SKILL.md deve ser igual a " + std::string(name) + ".");
+            writeFile(body, place / "SKILL.md");
+            break;
+        }
+        case Kind::mcps:
+            writeFile(serverFileText(serverConfig(body)), place);
+            break;
+        }
+        std::optional<Item> saved = load(held, kind, name);
+        if (!saved) throw Failure("Falha ao salvar.");
+        return std::move(*saved);
+    });
+}
+
+void ItemStore::remove(const Item& item) const {
+    library_.locked([&](const Locked& held) {
+        fs::path place = library_.location(item.kind, item.name);
+        std::optional<Item> current = load(held, item.kind, item.name);
+        if (!current || current->version != item.version)
+            throw Failure("O item mudou em outra sessão. Atualize antes de excluir.", FailureKind::changedElsewhere);
+        directory(library_.home() / "trash");
+        fs::path trash = library_.home() / "trash" / makeUuid();
+        directory(trash);
+        moveItem(place, trash / place.filename());
+    });
+}
+
+} // namespace quillbay

@@ -1,0 +1,77 @@
+#pragma once
+
+// The library home: its two folder locations, the host it runs on, and the lock that operations changing or
+// reading the library hold. Copied freely; every operation reads the disk anew.
+#include "store/Files.h"
+#include "store/Kind.h"
+#include "store/Item.h"
+#include "support/Host.h"
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+namespace quillbay {
+
+class LibraryHome;
+
+// Proof that the library lock is held: made only by LibraryHome::locked and handed to its body, so the
+// operations that need the lock take one, and a body holding it has no way to ask for the lock again.
+class Locked {
+public:
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    const LibraryHome& library() const { return library_; }
+
+private:
+    friend class LibraryHome;
+    explicit Locked(const LibraryHome& library) : library_(library) {}
+    const LibraryHome& library_;
+};
+
+class LibraryHome {
+public:
+    // home: the explicit folder, else $QUILLBAY_HOME of the host's environment (empty counts as unset),
+    // else user/.quillbay.
+    LibraryHome(std::optional<fs::path> home, fs::path user, Host host = {});
+
+    const fs::path& home() const { return home_; }
+    const fs::path& user() const { return user_; }
+    fs::path root() const { return home_ / "library"; }
+    const Host& host() const { return host_; }
+
+    // Where an item of that kind and name lives; throws the name rule's Failure.
+    fs::path location(Kind kind, std::string_view name) const;
+    // The file holding the item's text (a skill's SKILL.md).
+    fs::path file(const Item& item) const;
+
+    // Makes the library folder and its kind folders.
+    void initialize() const;
+
+    // Runs `body(const Locked&)` holding the library lock, made in the home as ".lock"; always releases it.
+    // Throws the busy Failure while another operation holds it.
+    template <typename Body>
+    auto locked(Body&& body) const -> std::invoke_result_t<Body, const Locked&>;
+
+private:
+    void withLock(const std::function<void(const Locked&)>& body) const;
+
+    fs::path home_;
+    fs::path user_;
+    Host host_;
+};
+
+template <typename Body>
+auto LibraryHome::locked(Body&& body) const -> std::invoke_result_t<Body, const Locked&> {
+    using Result = std::invoke_result_t<Body, const Locked&>;
+    if constexpr (std::is_void_v<Result>) {
+        withLock([&](const Locked& held) { body(held); });
+    } else {
+        std::optional<Result> result;
+        withLock([&](const Locked& held) { result.emplace(body(held)); });
+        return std::move(*result);
+    }
+}
+
+} // namespace quillbay

@@ -1,0 +1,35 @@
+#pragma once
+
+// What operations take from the machine they run on: its environment variables, its clock and the starting of
+// child processes. Given at construction and real by default, so tests pass a fixed environment and clock
+// instead of changing this process's.
+#include "support/Process.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quillbay {
+
+struct Host {
+    using Clock = std::chrono::system_clock;
+
+    std::function<Environment()> environment = currentEnvironment;
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    std::function<ProcessResult(const Process&)> run = [](const Process& process) { return process.run(); };
+    // The application's resource folder (the one holding Gateway/); none for a program that ships no resources.
+    std::optional<std::filesystem::path> resources;
+
+    // One variable of environment(); none when it is not set.
+    std::optional<std::string> variable(const std::string& name) const;
+    // The folder for temporary files, chosen as std::filesystem::temp_directory_path does (TMPDIR, TMP, TEMP,
+    // TEMPDIR, else /tmp) from environment(); throws std::filesystem::filesystem_error when it is no folder.
+    std::filesystem::path temporaryFolder() const;
+
+    // A host with exactly this environment and, when given, a clock stopped at `at`; children start for real.
+    static Host with(Environment environment, std::optional<Clock::time_point> at = std::nullopt);
+};
+
+} // namespace quillbay

@@ -3,6 +3,7 @@
 #include "support/DesktopFileManager.h"
 #include "support/DesktopUrlOpener.h"
 #include "support/DialogFilePicker.h"
+#include "support/InstallLayout.h"
 #include "support/Settings.h"
 #include "support/ShippedGatewayTool.h"
 #include "support/SystemClock.h"
@@ -15,8 +16,18 @@
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
+namespace {
+// The machine as the core sees it, with the application's resource folder (where a shipped
+// gateway tool would be).
+quillbay::Host applicationHost() {
+  quillbay::Host host;
+  host.resources = InstallLayout::current().resources().toStdString();
+  return host;
+}
+}  // namespace
+
 struct LibraryWindow::Services {
-  explicit Services(QWidget* window) : picker(window) {}
+  explicit Services(QWidget* window) : picker(window), gateway(applicationHost()) {}
   SystemClock clock;
   ThreadTaskRunner tasks;
   DialogFilePicker picker;
@@ -30,7 +41,7 @@ LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget*
       services_(std::make_unique<Services>(this)),
       screens_(std::make_unique<AppScreens>(AppScreens::Services{settings, services_->tasks, services_->opener,
                                                                  services_->gateway, services_->picker})) {
-  const quillbay::Library library(std::nullopt, QDir::homePath().toStdString());
+  const quillbay::Library library(std::nullopt, QDir::homePath().toStdString(), applicationHost());
   state_ = std::make_unique<LibraryViewState>(
       library, quillbay::Kind::memories,
       LibraryViewState::Services{settings, services_->clock, services_->tasks, services_->picker, services_->files,

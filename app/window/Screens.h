@@ -4,7 +4,7 @@
 #include "store/Draft.h"
 #include "store/Item.h"
 #include "store/Kind.h"
-#include "store/Library.h"
+#include "library/Library.h"
 
 #include <QDateTime>
 #include <QString>

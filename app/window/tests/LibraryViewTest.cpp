@@ -403,7 +403,7 @@ TEST_F(LibraryViewTest, TheItemPagesCallbacksReachTheWindow) {
 
   // A link to a memory hidden by the search selects it and clears the search.
   QTest::keyClicks(searchText(), "dois");
-  page.navigate(*library.load(Kind::memories, "um"));
+  page.navigate(*library.memory("um"));
   EXPECT_EQ(state->filter(), "");
   EXPECT_EQ(state->selection(), "memories/um");
   EXPECT_EQ(screens.itemPages.back().item.name, "um");
@@ -441,7 +441,7 @@ TEST_F(LibraryViewTest, TheItemPageIsKeptWhileTheSameItemStaysAndRebuiltForANewe
   EXPECT_EQ(screens.itemPages.size(), 1u);
 
   // Edited elsewhere: the page takes the newer copy, or a fresh page shows it.
-  library.save(Kind::memories, "dois", "Dois editado", "Novo texto.", library.load(Kind::memories, "dois")->version);
+  library.save(Kind::memories, "dois", "Dois editado", "Novo texto.", library.memory("dois")->version);
   state->refresh();
   tasks.runAll();
   EXPECT_EQ(screens.updates, 1);

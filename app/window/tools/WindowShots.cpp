@@ -3,7 +3,7 @@
 #include "kit/Kit.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
-#include "store/Library.h"
+#include "library/Library.h"
 #include "support/Settings.h"
 #include "window/ItemListColumn.h"
 #include "window/LibraryView.h"

@@ -85,6 +85,16 @@ bool sameContent(const Item& a, const Item& b) {
          a.modified == b.modified && a.links == b.links;
 }
 
+// Closes a dialog whose state went away by itself, without answering for the user.
+template <typename Dialog>
+void closeQuietly(QPointer<Dialog>& dialog, QObject* receiver) {
+  if (!dialog) return;
+  Dialog* open = dialog;
+  dialog = nullptr;
+  open->disconnect(receiver);
+  open->close();
+}
+
 QMessageBox* alert(QWidget* parent, const QString& title, const QString& message) {
   auto* box = new QMessageBox(parent);
   box->setWindowModality(Qt::WindowModal);
@@ -456,12 +466,9 @@ void LibraryView::panelChanged() {
   updateUpdateButton();
   const std::optional<Panel>& panel = state_.panel();
   if (!panel) {
-    if (sheet_) {
-      // Closed by the state itself: no second "closed" for it.
-      QDialog* sheet = sheet_;
-      sheet_ = nullptr;
-      sheet->disconnect(this);
-      sheet->close();
+    // Closed by the state itself: no second "closed" for it.
+    if (QDialog* sheet = sheet_) {
+      closeQuietly(sheet_, this);
       sheet->deleteLater();
     }
     return;
@@ -492,12 +499,7 @@ void LibraryView::panelChanged() {
 void LibraryView::deletionChanged() {
   const std::optional<Item>& item = state_.deletion();
   if (!item) {
-    if (deletion_) {
-      QMessageBox* box = deletion_;
-      deletion_ = nullptr;
-      box->disconnect(this);
-      box->close();
-    }
+    closeQuietly(deletion_, this);
     return;
   }
   if (deletion_) return;
@@ -520,12 +522,7 @@ void LibraryView::deletionChanged() {
 void LibraryView::problemChanged() {
   const std::optional<QString>& problem = state_.problem();
   if (!problem) {
-    if (problem_) {
-      QMessageBox* box = problem_;
-      problem_ = nullptr;
-      box->disconnect(this);
-      box->close();
-    }
+    closeQuietly(problem_, this);
     return;
   }
   if (problem_) {
@@ -546,12 +543,7 @@ void LibraryView::problemChanged() {
 void LibraryView::pendingChanged() {
   const std::optional<Page>& pending = state_.pending();
   if (!pending) {
-    if (discard_) {
-      QMessageBox* box = discard_;
-      discard_ = nullptr;
-      box->disconnect(this);
-      box->close();
-    }
+    closeQuietly(discard_, this);
     return;
   }
   if (discard_) return;

@@ -12,6 +12,9 @@
 #ifdef QUILLBAY_HAVE_AGENT_VIEW
 #include "screens/agents/AgentView.h"
 #endif
+#ifdef QUILLBAY_HAVE_MARKETPLACE
+#include "screens/import/Marketplace.h"
+#endif
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -83,7 +86,16 @@ QDialog* AppScreens::editor(const EditorInputs& inputs, QWidget* parent) {
 #endif
 }
 
-QDialog* AppScreens::marketplace(const MarketplaceInputs&, QWidget* parent) { return placeholderSheet(parent); }
+QDialog* AppScreens::marketplace(const MarketplaceInputs& inputs, QWidget* parent) {
+#ifdef QUILLBAY_HAVE_MARKETPLACE
+  auto* sheet = new Marketplace(inputs.library, inputs.kind, inputs.installed, services_.tasks, {}, parent);
+  std::function<void(const std::string&)> added = inputs.added;
+  QObject::connect(sheet, &Marketplace::added, sheet, [added](const QString& id) { added(id.toStdString()); });
+  return sheet;
+#else
+  return placeholderSheet(parent);
+#endif
+}
 
 QWidget* AppScreens::usage(const UsageInputs&, QWidget* parent) { return screenPlaceholder(parent); }
 

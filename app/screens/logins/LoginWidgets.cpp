@@ -1,0 +1,183 @@
+#include "logins/LoginWidgets.h"
+
+#include "kit/Palette.h"
+#include "kit/Spinner.h"
+#include "kit/Symbols.h"
+#include "kit/TextStyle.h"
+#include "kit/Theme.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+ToneLabel::ToneLabel(const QString& text, Tone tone, QWidget* parent) : QLabel(text, parent), tone_(tone) {
+  setTextFormat(Qt::PlainText);
+  restyle();
+  connect(&Theme::instance(), &Theme::schemeChanged, this, &ToneLabel::restyle);
+}
+
+QColor ToneLabel::color() const {
+  switch (tone_) {
+  case Tone::muted: return Color::muted();
+  case Tone::connected: return Color::connected();
+  case Tone::ink: break;
+  }
+  return Color::ink();
+}
+
+void ToneLabel::setTone(Tone tone) {
+  if (tone_ == tone) return;
+  tone_ = tone;
+  restyle();
+}
+
+void ToneLabel::setSpacedText(const QString& text, int extra) {
+  plain_ = text;
+  extra_ = extra;
+  setWordWrap(true);
+  setTextFormat(Qt::RichText);
+  const int line = QFontMetrics(font()).lineSpacing();
+  const int percent = int(std::lround(100.0 * (line + extra) / std::max(1, line)));
+  setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>").arg(percent).arg(text.toHtmlEscaped()));
+}
+
+void ToneLabel::restyle() {
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::WindowText, color());
+  palette.setColor(QPalette::Text, color());
+  setPalette(palette);
+}
+
+void ToneLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange && !plain_.isNull()) setSpacedText(plain_, extra_);
+  QLabel::changeEvent(event);
+}
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setText(text);
+}
+
+void ElidedLabel::setText(const QString& text) {
+  text_ = text;
+  setToolTip(text);
+  setAccessibleName(text);
+  updateGeometry();
+  update();
+}
+
+QSize ElidedLabel::sizeHint() const {
+  QFontMetrics metrics(font());
+  return QSize(metrics.horizontalAdvance(text_), metrics.height());
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return QSize(0, QFontMetrics(font()).height()); }
+
+QString ElidedLabel::shownText() const { return QFontMetrics(font()).elidedText(text_, Qt::ElideMiddle, width()); }
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(Color::muted());
+  painter.setFont(font());
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+}
+
+SymbolLabel::SymbolLabel(const QString& symbol, qreal pixelSize, std::function<QColor()> color, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), pixelSize_(pixelSize), color_(std::move(color)) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  connect(&Theme::instance(), &Theme::schemeChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize SymbolLabel::sizeHint() const {
+  const int side = int(std::ceil(pixelSize_));
+  return QSize(side, side);
+}
+
+void SymbolLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  Symbols::paint(painter, rect(), symbol_, color_(), pixelSize_);
+}
+
+PlainButton::PlainButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+  setFlat(true);
+  setCursor(Qt::PointingHandCursor);
+  setFont(textFont(TextStyle::body));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PlainButton::sizeHint() const {
+  QFontMetrics metrics(font());
+  return QSize(metrics.horizontalAdvance(text()) + 2, metrics.height() + 4);
+}
+
+void PlainButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QColor ink = Color::actionInk();
+  if (!isEnabled()) ink = withOpacity(ink, 0.5);
+  else if (isDown()) ink = withOpacity(ink, 0.65);
+  painter.setPen(ink);
+  painter.setFont(font());
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+  if (hasFocus()) {
+    painter.setPen(withOpacity(Color::actionInk(), 0.5));
+    painter.drawLine(QPoint(0, height() - 1), QPoint(width(), height() - 1));
+  }
+}
+
+Divider::Divider(int inset, QWidget* parent) : QWidget(parent), inset_(inset) {
+  setFixedHeight(1);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Divider::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(QRect(inset_, 0, std::max(0, width() - inset_), 1), Color::hairline());
+}
+
+EmptyState::EmptyState(const QString& title, const QString& symbol, const QString& description, QWidget* parent)
+    : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 32, 24, 32);
+  layout->setSpacing(8);
+  layout->addStretch(1);
+  auto* icon = new SymbolLabel(symbol, 44, [] { return Color::muted(); });
+  layout->addWidget(icon, 0, Qt::AlignHCenter);
+  layout->addSpacing(4);
+  auto* heading = new ToneLabel(title, ToneLabel::Tone::ink);
+  heading->setFont(textFont(TextStyle::title2, QFont::Bold));
+  heading->setAlignment(Qt::AlignHCenter);
+  heading->setWordWrap(true);
+  layout->addWidget(heading);
+  auto* detail = new ToneLabel(description, ToneLabel::Tone::muted);
+  detail->setFont(textFont(TextStyle::body));
+  detail->setAlignment(Qt::AlignHCenter);
+  detail->setWordWrap(true);
+  layout->addWidget(detail);
+  layout->addStretch(1);
+}
+
+ProgressLine::ProgressLine(const QString& text, QWidget* parent)
+    : QWidget(parent), label_(new ToneLabel(text, ToneLabel::Tone::muted)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  layout->addWidget(new Spinner(Spinner::Size::small), 0, Qt::AlignVCenter);
+  label_->setFont(textFont(TextStyle::body));
+  layout->addWidget(label_, 0, Qt::AlignVCenter);
+}
+
+void ProgressLine::setText(const QString& text) { label_->setText(text); }
+QString ProgressLine::text() const { return label_->text(); }
+
+QFont monospacedFont(int pixelSize) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // The pinned family's monospaced sibling keeps pictures stable where DejaVu is pinned.
+  if (textFont(TextStyle::body).family() == QStringLiteral("DejaVu Sans")) font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(pixelSize);
+  return font;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// Small pieces the logins page and the sync panel draw with, beside the kit's own.
+#include <QColor>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+
+// A label in one of the palette's text colours, following the scheme as it changes.
+class ToneLabel : public QLabel {
+  Q_OBJECT
+public:
+  enum class Tone { ink, muted, connected };
+  explicit ToneLabel(const QString& text = {}, Tone tone = Tone::ink, QWidget* parent = nullptr);
+  void setTone(Tone tone);
+  Tone tone() const { return tone_; }
+  // Wrapping text with `extra` pixels between its lines.
+  void setSpacedText(const QString& text, int extra);
+  // The text as the user reads it, without the markup that spaces its lines.
+  QString plainText() const { return plain_.isNull() ? text() : plain_; }
+  QColor color() const;
+
+protected:
+  void changeEvent(QEvent* event) override;
+
+private:
+  void restyle();
+  Tone tone_;
+  QString plain_;
+  int extra_ = 0;
+};
+
+// One line of text cut in the middle when it does not fit; the whole text is its help text.
+class ElidedLabel : public QWidget {
+  Q_OBJECT
+public:
+  explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+  QString text() const { return text_; }
+  void setText(const QString& text);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  QString shownText() const;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QString text_;
+};
+
+// A symbol of the kit's table drawn in a colour that follows the scheme.
+class SymbolLabel : public QWidget {
+  Q_OBJECT
+public:
+  SymbolLabel(const QString& symbol, qreal pixelSize, std::function<QColor()> color, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QString symbol_;
+  qreal pixelSize_;
+  std::function<QColor()> color_;
+};
+
+// A borderless text button in the accent colour.
+class PlainButton : public QPushButton {
+  Q_OBJECT
+public:
+  explicit PlainButton(const QString& text, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A one-pixel hairline, inset from the leading edge.
+class Divider : public QWidget {
+  Q_OBJECT
+public:
+  explicit Divider(int inset = 0, QWidget* parent = nullptr);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  int inset_;
+};
+
+// The platform's empty-state view: a large muted symbol, a title and a description, centred.
+class EmptyState : public QWidget {
+  Q_OBJECT
+public:
+  EmptyState(const QString& title, const QString& symbol, const QString& description, QWidget* parent = nullptr);
+};
+
+// A small indeterminate progress indicator followed by a muted text.
+class ProgressLine : public QWidget {
+  Q_OBJECT
+public:
+  explicit ProgressLine(const QString& text = {}, QWidget* parent = nullptr);
+  void setText(const QString& text);
+  QString text() const;
+
+private:
+  ToneLabel* label_;
+};
+
+// The monospaced font at a text style's size.
+QFont monospacedFont(int pixelSize);

@@ -1,0 +1,106 @@
+// Pictures of the logins page with stand-in tools: every shared state, a failing query, an unshared server,
+// Codex's own logins opened, a login under way and the empty page, in the light and the dark appearance.
+// Usage: logins-shots <folder>
+#include "logins/AuthenticationView.h"
+#include "logins/DirectLogins.h"
+#include "logins/DirectLoginsState.h"
+
+#include "LoginWorld.h"
+#include "ShotApplication.h"
+#include "agents/ManagedGateway.h"
+#include "kit/Kit.h"
+#include "support/DesktopUrlOpener.h"
+#include "support/Settings.h"
+#include "support/ThreadTaskRunner.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <iostream>
+
+using namespace quillbay;
+using Direct = LoginWorld::Direct;
+
+namespace {
+
+template <typename Condition>
+void serveUntil(Condition condition) {
+  ShotApplication::serveUntil(condition, 15000);
+}
+
+void save(QWidget& widget, const QString& path) { ShotApplication::save(widget, path); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: logins-shots <folder>\n";
+    return 64;
+  }
+  ShotApplication application(argc, argv);
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(folder);
+
+  LoginWorld world;
+  std::vector<Item> servers{
+      world.server("notion", "https://mcp.notion.com/mcp"),
+      world.server("linear", "https://mcp.linear.app/sse"),
+      world.server("figma", "https://mcp.figma.com/mcp"),
+      world.server("vercel", "https://mcp.vercel.com"),
+      world.server("cloudflare-docs", "https://docs.mcp.cloudflare.com/sse"),
+      world.server("interno", "https://mcp.interno.example.com/v1/servidor/muito/longo/para/caber/na/linha/mcp"),
+  };
+  world.writeGateway({{"notion", "connected"},
+                      {"linear", "expired"},
+                      {"figma", "inactive"},
+                      {"vercel", "disconnected"},
+                      {"cloudflare-docs", "error:timeout"}},
+                     "https://auth.example.com/authorize");
+  world.access(true, false);
+  world.sharedManifest(Agent::claude, {servers.begin(), servers.end() - 1});
+  world.directManifest(Agent::codex);
+  world.writeCodex({{"notion", {"https://mcp.notion.com/mcp", Direct::authenticated}},
+                    {"linear", {"https://mcp.linear.app/sse", Direct::signedOut}},
+                    {"figma", {"https://mcp.figma.com/mcp", Direct::unknown}}});
+
+  Settings settings;
+  settings.setValue(QString::fromStdString(gatewaySettingKey(Agent::claude)), QString::fromStdString(world.gateway().string()));
+  ThreadTaskRunner tasks;
+  DesktopUrlOpener opener([](const QUrl&) { return true; });
+  LoginServices services{tasks, opener, settings};
+
+  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+    Theme::setScheme(scheme);
+    const QString suffix = scheme == Scheme::light ? "light" : "dark";
+
+    AuthenticationView page(world.library, servers, false, services);
+    page.resize(880, 1240);
+    page.show();
+    serveUntil([&] { return !page.state().checking(); });
+    save(page, folder + "/logins-" + suffix + ".png");
+
+    for (DirectLoginsState* group : page.state().groups()) group->setExpanded(true);
+    serveUntil([&] {
+      for (DirectLoginsState* group : page.state().groups())
+        if (group->states().size() < group->servers().size()) return false;
+      return true;
+    });
+    save(page, folder + "/logins-direct-" + suffix + ".png");
+
+    // A login under way: the header's text, the row's progress and the disabled list.
+    page.resize(880, 700);
+    page.setWorking(true);
+    save(page, folder + "/logins-working-" + suffix + ".png");
+    page.setWorking(false);
+
+    AuthenticationView empty(world.library, {}, false, services);
+    empty.resize(880, 600);
+    empty.show();
+    serveUntil([&] { return !empty.state().checking(); });
+    save(empty, folder + "/logins-empty-" + suffix + ".png");
+  }
+  return 0;
+}

@@ -1,0 +1,120 @@
+#include "sync/SyncState.h"
+
+#include "support/Settings.h"
+#include "support/TaskRunner.h"
+
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+
+#include <memory>
+#include <utility>
+
+using namespace quillbay;
+
+const QString SyncState::automaticKey = QStringLiteral("automaticSync");
+const QString SyncState::confirmationTitle =
+    QStringLiteral("Enviar e receber memórias, skills e MCPs, incluindo exclusões?");
+const QString SyncState::syncedText = QStringLiteral("Biblioteca sincronizada.");
+
+SyncState::SyncState(Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue,
+                     Services services, QObject* parent)
+    : QObject(parent), library_(std::move(library)), lastChecked_(std::move(lastChecked)), issue_(std::move(issue)),
+      services_(services) {
+  connect(&services_.settings, &Settings::changed, this, [this](const QString& key) {
+    if (key == automaticKey) emit changed();
+  });
+}
+
+SyncState::~SyncState() {
+  if (syncing_) emit busyChanged(false);
+}
+
+void SyncState::appear() {
+  try {
+    // One small file and no lock: read where the panel is.
+    setRemote(QString::fromStdString(library_.remote()));
+    message_ = issue_;
+  } catch (const std::exception& error) {
+    message_ = QString::fromUtf8(error.what());
+  }
+  emit changed();
+}
+
+void SyncState::setRemote(const QString& remote) {
+  remote_ = remote;
+  message_.reset();
+  emit changed();
+}
+
+bool SyncState::canReview() const { return !remote_.trimmed().isEmpty(); }
+
+bool SyncState::automaticSync() const { return services_.settings.flag(automaticKey, false); }
+
+void SyncState::setAutomaticSync(bool on) { services_.settings.setValue(automaticKey, on); }
+
+QString SyncState::automaticExplanation() const {
+  return automaticSync() ? QStringLiteral("Após a primeira sincronização, o app aberto envia mudanças e verifica o "
+                                          "remoto a cada minuto. Inclui exclusões.")
+                         : QStringLiteral("Revise e confirme cada sincronização para enviar e receber mudanças, "
+                                          "inclusive exclusões.");
+}
+
+void SyncState::setLastChecked(std::optional<QDateTime> moment) {
+  lastChecked_ = std::move(moment);
+  emit changed();
+}
+
+std::optional<QString> SyncState::lastCheckedLine() const {
+  if (!lastChecked_) return std::nullopt;
+  return QStringLiteral("Última verificação às ") + timeText(*lastChecked_);
+}
+
+QString SyncState::timeText(const QDateTime& moment) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale("pt_BR");
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(locale, status));
+  icu::UnicodeString pattern;
+  if (U_SUCCESS(status)) pattern = generator->getBestPattern(icu::UnicodeString(u"jmmss"), status);
+  if (U_FAILURE(status)) return moment.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+  icu::SimpleDateFormat format(pattern, locale, status);
+  icu::UnicodeString result;
+  format.format(UDate(moment.toMSecsSinceEpoch()), result);
+  if (U_FAILURE(status)) return moment.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+  return QString(reinterpret_cast<const QChar*>(result.getBuffer()), result.length());
+}
+
+void SyncState::setBusy(bool busy) {
+  if (busy_ == busy) return;
+  busy_ = busy;
+  emit busyChanged(busy);
+  emit changed();
+}
+
+void SyncState::sync() {
+  if (busy_) return;
+  syncing_ = true;
+  setBusy(true);
+  message_.reset();
+  success_ = false;
+  emit changed();
+  const std::string remote = remote_.toStdString();
+  services_.tasks.run(
+      this, [library = library_, remote](std::stop_token) { library.sync(remote); },
+      [this] {
+        syncing_ = false;
+        success_ = true;
+        message_ = syncedText;
+        lastChecked_ = QDateTime::currentDateTime();
+        emit didSync();
+        setBusy(false);
+        emit changed();
+      },
+      [this](const QString& error) {
+        syncing_ = false;
+        message_ = error;
+        setBusy(false);
+        emit changed();
+      });
+}

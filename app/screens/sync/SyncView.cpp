@@ -1,0 +1,206 @@
+#include "sync/SyncView.h"
+
+#include "sync/ToggleSwitch.h"
+#include "logins/LoginWidgets.h"
+
+#include "kit/ActionStyle.h"
+#include "kit/Notice.h"
+#include "kit/Palette.h"
+#include "kit/Surface.h"
+#include "kit/TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace quillbay;
+
+SyncConfirmation::SyncConfirmation(const QString& remote, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("syncConfirmation"));
+  setWindowModality(Qt::WindowModal);
+  setWindowTitle(QStringLiteral("Sincronização"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(20, 20, 20, 16);
+  layout->setSpacing(10);
+  auto* title = new ToneLabel(SyncState::confirmationTitle);
+  title->setFont(textFont(TextStyle::headline));
+  title->setWordWrap(true);
+  layout->addWidget(title);
+  // The address exactly as typed: plain text, never markup.
+  message_ = new ToneLabel(remote, ToneLabel::Tone::muted);
+  message_->setObjectName(QStringLiteral("confirmationMessage"));
+  message_->setFont(textFont(TextStyle::body));
+  message_->setWordWrap(true);
+  message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(message_);
+  layout->addSpacing(6);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
+  buttons->addStretch(1);
+  cancel_ = new QPushButton(QStringLiteral("Cancelar"));
+  ActionStyle::apply(cancel_, false);
+  sync_ = new QPushButton(QStringLiteral("Sincronizar agora"));
+  ActionStyle::apply(sync_, true);
+  sync_->setDefault(true);
+  buttons->addWidget(cancel_);
+  buttons->addWidget(sync_);
+  layout->addLayout(buttons);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(sync_, &QPushButton::clicked, this, &QDialog::accept);
+  setFixedWidth(380);
+}
+
+QString SyncConfirmation::message() const { return message_->text(); }
+
+namespace {
+
+RaisedSurface* card(QVBoxLayout*& layout, int spacing) {
+  auto* surface = new RaisedSurface(12);
+  layout = new QVBoxLayout(surface);
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setSpacing(spacing);
+  return surface;
+}
+
+} // namespace
+
+SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue, bool busy,
+                   SyncState::Services services, QWidget* parent)
+    : QWidget(parent),
+      state_(new SyncState(std::move(library), std::move(lastChecked), std::move(issue), services, this)) {
+  state_->setBusy(busy);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->viewport()->setAutoFillBackground(false);
+  page->addWidget(scroll);
+
+  stack_ = new QWidget;
+  stack_->setObjectName(QStringLiteral("syncContent"));
+  auto* stack = new QVBoxLayout(stack_);
+  // The cards' shadow margins (5) bring their edges in line with the texts, which are inset by as much.
+  const QMargins shadow = RaisedSurface::shadowMargins();
+  stack->setContentsMargins(24 - shadow.left(), 20, 24 - shadow.right(), 24);
+  stack->setSpacing(18);
+  scroll->setWidget(stack_);
+
+  auto* title = new ToneLabel(QStringLiteral("Repositório Git"));
+  title->setFont(textFont(TextStyle::title2, QFont::DemiBold));
+  title->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
+  stack->addWidget(title);
+  auto* intro = new ToneLabel;
+  intro->setFont(textFont(TextStyle::body));
+  intro->setSpacedText(QStringLiteral("Use um repositório privado exclusivo da biblioteca. Configure o mesmo endereço "
+                                      "no computador e no servidor."),
+                       3);
+  intro->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
+  stack->addWidget(intro);
+
+  QVBoxLayout* remoteLayout = nullptr;
+  stack->addWidget(card(remoteLayout, 10));
+  auto* remoteTitle = new ToneLabel(QStringLiteral("Repositório remoto"));
+  remoteTitle->setFont(textFont(TextStyle::headline));
+  remoteLayout->addWidget(remoteTitle);
+  remote_ = new QLineEdit;
+  remote_->setObjectName(QStringLiteral("remoteField"));
+  remote_->setPlaceholderText(QStringLiteral("git@github.com:voce/biblioteca.git"));
+  remote_->setFont(monospacedFont(pixelSize(TextStyle::body)));
+  remote_->setAccessibleName(QStringLiteral("Repositório remoto"));
+  remote_->setClearButtonEnabled(false);
+  remote_->setMinimumHeight(30);
+  remote_->setTextMargins(6, 0, 6, 0);
+  remoteLayout->addWidget(remote_);
+  connect(remote_, &QLineEdit::textEdited, state_, &SyncState::setRemote);
+  auto* remoteHint = new ToneLabel(QStringLiteral("Requer Git e acesso já autorizado. Não inclua credenciais na URL."),
+                                   ToneLabel::Tone::muted);
+  remoteHint->setFont(textFont(TextStyle::callout));
+  remoteHint->setWordWrap(true);
+  remoteLayout->addWidget(remoteHint);
+
+  QVBoxLayout* automaticLayout = nullptr;
+  stack->addWidget(card(automaticLayout, 8));
+  automatic_ = new ToggleSwitch(QStringLiteral("Sincronizar automaticamente"));
+  automatic_->setObjectName(QStringLiteral("automaticSwitch"));
+  automatic_->setFont(textFont(TextStyle::headline));
+  connect(automatic_, &QAbstractButton::clicked, state_, &SyncState::setAutomaticSync);
+  automaticLayout->addWidget(automatic_);
+  explanation_ = new ToneLabel(QString(), ToneLabel::Tone::muted);
+  explanation_->setObjectName(QStringLiteral("automaticExplanation"));
+  explanation_->setFont(textFont(TextStyle::body));
+  automaticLayout->addWidget(explanation_);
+  lastChecked_ = new ToneLabel(QString(), ToneLabel::Tone::connected);
+  lastChecked_->setObjectName(QStringLiteral("lastChecked"));
+  lastChecked_->setFont(textFont(TextStyle::callout));
+  automaticLayout->addWidget(lastChecked_);
+  auto* review = new ToneLabel(QStringLiteral("Revise novas skills e servidores em Agentes antes de ativá-los."));
+  review->setFont(textFont(TextStyle::callout));
+  review->setWordWrap(true);
+  automaticLayout->addWidget(review);
+
+  notice_ = new Notice(QString(), false);
+  notice_->setObjectName(QStringLiteral("notice"));
+  auto* noticeRow = new QVBoxLayout;
+  noticeRow->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
+  noticeRow->addWidget(notice_);
+  stack->addLayout(noticeRow);
+
+  auto* actions = new QHBoxLayout;
+  actions->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
+  actions->setSpacing(10);
+  progress_ = new ProgressLine(QStringLiteral("Sincronizando…"));
+  progress_->setObjectName(QStringLiteral("progress"));
+  actions->addWidget(progress_, 0, Qt::AlignVCenter);
+  actions->addStretch(1);
+  review_ = new QPushButton(QStringLiteral("Revisar sincronização…"));
+  review_->setObjectName(QStringLiteral("reviewButton"));
+  primaryActionStyle(review_);
+  connect(review_, &QPushButton::clicked, this, &SyncView::review);
+  actions->addWidget(review_, 0, Qt::AlignVCenter);
+  stack->addLayout(actions);
+  stack->addStretch(1);
+
+  connect(state_, &SyncState::changed, this, &SyncView::refresh);
+  connect(state_, &SyncState::busyChanged, this, &SyncView::busyChanged);
+  connect(state_, &SyncState::didSync, this, &SyncView::didSync);
+  refresh();
+}
+
+void SyncView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) state_->appear();
+}
+
+void SyncView::review() {
+  if (state_->busy() || !state_->canReview() || confirmation_) return;
+  confirmation_ = new SyncConfirmation(state_->remote(), this);
+  connect(confirmation_, &QDialog::finished, this, [this](int result) {
+    confirmation_->deleteLater();
+    confirmation_ = nullptr;
+    if (result == QDialog::Accepted) state_->sync();
+  });
+  confirmation_->open();
+}
+
+void SyncView::refresh() {
+  stack_->setEnabled(!state_->busy());
+  if (remote_->text() != state_->remote()) remote_->setText(state_->remote());
+  automatic_->setChecked(state_->automaticSync());
+  explanation_->setSpacedText(state_->automaticExplanation(), 3);
+  const std::optional<QString> line = state_->lastCheckedLine();
+  lastChecked_->setVisible(line.has_value());
+  if (line) lastChecked_->setText(*line);
+  notice_->setVisible(state_->message().has_value());
+  if (state_->message()) {
+    notice_->setText(*state_->message());
+    notice_->setSuccess(state_->success());
+  }
+  progress_->setVisible(state_->busy());
+  review_->setEnabled(state_->canReview());
+}

@@ -1,0 +1,88 @@
+// Pictures of the sync panel against a local bare repository: fresh, typed, under way, synchronised and
+// failed, in the light and the dark appearance. Usage: sync-shots <folder>
+#include "sync/SyncView.h"
+
+#include "ShotApplication.h"
+#include "kit/Kit.h"
+#include "support/Process.h"
+#include "support/Settings.h"
+#include "support/ThreadTaskRunner.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <filesystem>
+#include <iostream>
+
+using namespace quillbay;
+
+namespace {
+
+void save(QWidget& widget, const QString& path) { ShotApplication::save(widget, path); }
+
+void type(SyncView& view, const QString& text) {
+  auto* field = view.findChild<QLineEdit*>("remoteField");
+  field->setText(text);
+  emit field->textEdited(text);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: sync-shots <folder>\n";
+    return 64;
+  }
+  ShotApplication application(argc, argv);
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(folder);
+
+  QTemporaryDir work;
+  const std::filesystem::path root = work.path().toStdString();
+  Process git;
+  git.program = "/usr/bin/git";
+  git.arguments = {"init", "-q", "--bare", "-b", "main", (root / "remote.git").string()};
+  git.environment = currentEnvironment();
+  git.run();
+
+  Settings settings;
+  ThreadTaskRunner tasks;
+  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+    Theme::setScheme(scheme);
+    const QString suffix = scheme == Scheme::light ? "light" : "dark";
+    Library library(root / ("home-" + suffix.toStdString()), root / "user");
+    library.save(Kind::memories, "nota", "Nota", "Uma nota para sincronizar.", std::nullopt);
+    settings.setValue("automaticSync", false);
+
+    SyncView fresh(library, std::nullopt, std::nullopt, false, {settings, tasks});
+    fresh.resize(880, 720);
+    fresh.show();
+    save(fresh, folder + "/sync-fresh-" + suffix + ".png");
+
+    SyncView page(library, QDateTime::currentDateTime().addSecs(-95),
+                  QStringLiteral("Biblioteca ocupada. Aguarde a outra operação e tente de novo."), false, {settings, tasks});
+    page.resize(880, 720);
+    page.show();
+    save(page, folder + "/sync-issue-" + suffix + ".png");
+
+    type(page, QString::fromStdString((root / "remote.git").string()));
+    page.review();
+    page.confirmation()->adjustSize();
+    save(*page.confirmation(), folder + "/sync-confirm-" + suffix + ".png");
+    page.confirmation()->accept();
+    save(page, folder + "/sync-running-" + suffix + ".png");
+    ShotApplication::serveUntil([&] { return !page.busy(); });
+    settings.setValue("automaticSync", true);
+    save(page, folder + "/sync-done-" + suffix + ".png");
+
+    type(page, QString::fromStdString((root / "missing.git").string()));
+    page.state().sync();
+    ShotApplication::serveUntil([&] { return !page.busy(); });
+    save(page, folder + "/sync-failed-" + suffix + ".png");
+  }
+  return 0;
+}

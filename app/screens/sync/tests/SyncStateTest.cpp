@@ -1,0 +1,169 @@
+#include "sync/SyncState.h"
+
+#include "Fakes.h"
+#include "SyncWorld.h"
+#include "WaitFor.h"
+#include "support/Settings.h"
+#include "support/ThreadTaskRunner.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillbay;
+
+namespace {
+
+const QString refusedAddress = "Use um endereço SSH, HTTPS sem credenciais ou caminho absoluto.";
+
+class SyncStateTest : public ::testing::Test {
+protected:
+  void SetUp() override { settings.remove(SyncState::automaticKey); }
+
+  std::unique_ptr<SyncState> panel(std::optional<QDateTime> lastChecked = {}, std::optional<QString> issue = {}) {
+    auto state = std::make_unique<SyncState>(world.library, lastChecked, issue, SyncState::Services{settings, threads});
+    state->appear();
+    return state;
+  }
+
+  SyncWorld world;
+  Settings settings;
+  ThreadTaskRunner threads;
+};
+
+TEST_F(SyncStateTest, AFreshPanelOffersNothingUntilAnAddressIsTyped) {
+  auto state = panel();
+  EXPECT_EQ(state->remote(), "");
+  EXPECT_FALSE(state->message());
+  EXPECT_FALSE(state->canReview());
+  EXPECT_FALSE(state->lastCheckedLine());
+  for (QString blanks : {" ", "  \t", "\n", "\u00a0\u2028"}) {
+    state->setRemote(blanks);
+    EXPECT_FALSE(state->canReview()) << blanks.toStdString();
+  }
+  state->setRemote(" /srv/library.git");
+  EXPECT_TRUE(state->canReview());
+  EXPECT_EQ(state->remote(), " /srv/library.git") << "kept as typed";
+}
+
+TEST_F(SyncStateTest, TheWindowsIssueIsTheFirstNoticeAndAnEditRemovesIt) {
+  auto state = panel(std::nullopt, QString("Biblioteca ocupada. Aguarde a outra operação e tente de novo."));
+  EXPECT_EQ(state->message(), QString("Biblioteca ocupada. Aguarde a outra operação e tente de novo."));
+  EXPECT_FALSE(state->success());
+  state->setRemote("g");
+  EXPECT_FALSE(state->message());
+}
+
+TEST_F(SyncStateTest, AnUnreadableRecordIsShownAndTheFieldStaysEmpty) {
+  std::filesystem::create_directories(world.library.syncPath());
+  auto state = panel(std::nullopt, QString("ignored"));
+  ASSERT_TRUE(state->message());
+  EXPECT_TRUE(state->message()->startsWith("Arquivo inválido ou link em ")) << state->message()->toStdString();
+  EXPECT_EQ(state->remote(), "");
+  EXPECT_FALSE(state->canReview());
+}
+
+TEST_F(SyncStateTest, ASynchronisationWithABareRepositorySucceeds) {
+  const std::string remote = world.bareRemote();
+  world.memory("primeira", "Texto da primeira memória.");
+  auto state = panel();
+  state->setRemote(QString::fromStdString(remote));
+  std::vector<bool> busy;
+  int synced = 0;
+  QObject::connect(state.get(), &SyncState::busyChanged, [&](bool on) { busy.push_back(on); });
+  QObject::connect(state.get(), &SyncState::didSync, [&] {
+    ++synced;
+    EXPECT_TRUE(state->success());
+    EXPECT_TRUE(state->busy()) << "didSync comes before busy is cleared";
+  });
+
+  state->sync();
+  EXPECT_TRUE(state->busy());
+  EXPECT_FALSE(state->message());
+  ASSERT_TRUE(waitFor([&] { return !state->busy(); }, 60000));
+  EXPECT_EQ(state->message(), QString("Biblioteca sincronizada."));
+  EXPECT_TRUE(state->success());
+  EXPECT_EQ(synced, 1);
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+  ASSERT_TRUE(state->lastCheckedLine());
+  EXPECT_TRUE(state->lastCheckedLine()->startsWith("Última verificação às "));
+  EXPECT_EQ(world.library.remote(), remote);
+
+  // The next showing reads the recorded remote.
+  auto again = panel();
+  EXPECT_EQ(again->remote(), QString::fromStdString(remote));
+  EXPECT_TRUE(again->canReview());
+}
+
+TEST_F(SyncStateTest, AFailedSynchronisationShowsItsSentenceAndDoesNotReport) {
+  struct Case {
+    QString remote;
+    QString expected;  // empty: Git's own message, which names the missing repository
+  };
+  const QString missing = QString::fromStdString((world.root() / "missing.git").string());
+  const std::vector<Case> cases{
+      {missing, ""},
+      {" " + missing, refusedAddress},
+      {"https://user:secret@example.com/library.git", refusedAddress},
+  };
+  for (const Case& c : cases) {
+    auto state = panel();
+    state->setRemote(c.remote);
+    std::vector<bool> busy;
+    int synced = 0;
+    QObject::connect(state.get(), &SyncState::busyChanged, [&](bool on) { busy.push_back(on); });
+    QObject::connect(state.get(), &SyncState::didSync, [&] { ++synced; });
+    state->sync();
+    ASSERT_TRUE(waitFor([&] { return !state->busy(); }, 60000));
+    ASSERT_TRUE(state->message());
+    if (c.expected.isEmpty()) EXPECT_TRUE(state->message()->contains(missing)) << state->message()->toStdString();
+    else EXPECT_EQ(*state->message(), c.expected);
+    EXPECT_FALSE(state->success());
+    EXPECT_EQ(synced, 0);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+    EXPECT_EQ(state->remote(), c.remote) << "the address stays as typed";
+    EXPECT_FALSE(state->lastCheckedLine());
+  }
+  EXPECT_EQ(world.library.remote(), "");
+}
+
+TEST_F(SyncStateTest, TheSwitchWritesTheSettingAndTheExplanationFollows) {
+  auto state = panel();
+  EXPECT_FALSE(state->automaticSync());
+  EXPECT_EQ(state->automaticExplanation(),
+            "Revise e confirme cada sincronização para enviar e receber mudanças, inclusive exclusões.");
+  QSignalSpy changed(state.get(), &SyncState::changed);
+  state->setAutomaticSync(true);
+  EXPECT_TRUE(settings.flag("automaticSync"));
+  EXPECT_GE(changed.size(), 1);
+  EXPECT_EQ(state->automaticExplanation(), "Após a primeira sincronização, o app aberto envia mudanças e verifica o "
+                                           "remoto a cada minuto. Inclui exclusões.");
+  state->setAutomaticSync(false);
+  EXPECT_FALSE(settings.flag("automaticSync", true));
+  EXPECT_TRUE(settings.value("automaticSync").isValid()) << "false is stored, not removed";
+}
+
+TEST_F(SyncStateTest, TheLastCheckReadsAsATwentyFourHourTime) {
+  const QDateTime moment(QDate(2026, 12, 19), QTime(9, 5, 7), Qt::UTC);  // the tests run with TZ=UTC
+  EXPECT_EQ(SyncState::timeText(moment), "09:05:07");
+  auto state = panel(moment);
+  EXPECT_EQ(state->lastCheckedLine(), QString("Última verificação às 09:05:07"));
+  EXPECT_EQ(SyncState::timeText(QDateTime(QDate(2026, 12, 19), QTime(23, 59, 59), Qt::UTC)), "23:59:59");
+}
+
+TEST_F(SyncStateTest, APanelGoneDuringItsSynchronisationHandsBusyBack) {
+  ManualTaskRunner tasks;
+  auto state = std::make_unique<SyncState>(world.library, std::nullopt, std::nullopt, SyncState::Services{settings, tasks});
+  state->setRemote(" x");
+  std::vector<bool> busy;
+  QObject::connect(state.get(), &SyncState::busyChanged, [&](bool on) { busy.push_back(on); });
+  state->sync();
+  state->sync();  // busy: a second one is refused
+  EXPECT_EQ(tasks.queued(), 1);
+  state.reset();
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+  tasks.runAll();
+}
+
+} // namespace

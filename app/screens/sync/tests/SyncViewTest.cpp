@@ -1,0 +1,131 @@
+#include "sync/SyncView.h"
+#include "sync/ToggleSwitch.h"
+
+#include "SyncWorld.h"
+#include "WaitFor.h"
+#include "kit/Notice.h"
+#include "logins/LoginWidgets.h"
+#include "support/Settings.h"
+#include "support/ThreadTaskRunner.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillbay;
+
+namespace {
+
+class SyncViewTest : public ::testing::Test {
+protected:
+  void SetUp() override { settings.remove(SyncState::automaticKey); }
+
+  std::unique_ptr<SyncView> shown(std::optional<QDateTime> lastChecked = {}, std::optional<QString> issue = {}) {
+    auto view = std::make_unique<SyncView>(world.library, lastChecked, issue, false,
+                                           SyncState::Services{settings, threads});
+    view->resize(760, 760);
+    view->show();
+    return view;
+  }
+
+  template <typename T>
+  static T* child(QWidget& parent, const QString& name) {
+    return parent.findChild<T*>(name);
+  }
+
+  SyncWorld world;
+  Settings settings;
+  ThreadTaskRunner threads;
+};
+
+TEST_F(SyncViewTest, TheButtonWaitsForAnAddressAndAnEditRemovesTheIssue) {
+  auto view = shown(std::nullopt, QString("Git indisponível. Instale o pacote git."));
+  auto* field = child<QLineEdit>(*view, "remoteField");
+  auto* review = child<QPushButton>(*view, "reviewButton");
+  auto* notice = child<Notice>(*view, "notice");
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(field->accessibleName(), "Repositório remoto");
+  EXPECT_FALSE(field->placeholderText().isEmpty());
+  EXPECT_FALSE(review->isEnabled());
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_FALSE(notice->success());
+  EXPECT_EQ(notice->text(), "Git indisponível. Instale o pacote git.");
+  EXPECT_FALSE(child<QWidget>(*view, "lastChecked")->isVisible());
+  EXPECT_FALSE(child<QWidget>(*view, "progress")->isVisible());
+
+  QTest::keyClicks(field, "   ");
+  EXPECT_FALSE(review->isEnabled());
+  EXPECT_FALSE(notice->isVisible());
+  QTest::keyClicks(field, "/srv/x.git");
+  EXPECT_TRUE(review->isEnabled());
+  EXPECT_EQ(view->state().remote(), "   /srv/x.git");
+}
+
+TEST_F(SyncViewTest, TheConfirmationQuotesTheAddressAndSynchronisesOnlyWhenConfirmed) {
+  const std::string remote = world.bareRemote();
+  world.memory("nota", "Uma nota.");
+  auto view = shown(QDateTime(QDate(2026, 12, 19), QTime(8, 0, 1), Qt::UTC));
+  EXPECT_EQ(child<ToneLabel>(*view, "lastChecked")->text(), "Última verificação às 08:00:01");
+  auto* field = child<QLineEdit>(*view, "remoteField");
+  QTest::keyClicks(field, QString::fromStdString(remote));
+  int synced = 0;
+  std::vector<bool> busy;
+  QObject::connect(view.get(), &SyncView::didSync, [&] { ++synced; });
+  QObject::connect(view.get(), &SyncView::busyChanged, [&](bool on) { busy.push_back(on); });
+
+  child<QPushButton>(*view, "reviewButton")->click();
+  ASSERT_TRUE(view->confirmation());
+  EXPECT_EQ(view->confirmation()->message(), QString::fromStdString(remote));
+  view->confirmation()->cancelButton()->click();
+  serveEvents(20);
+  EXPECT_FALSE(view->confirmation());
+  EXPECT_FALSE(view->busy());
+  EXPECT_EQ(world.library.remote(), "");
+
+  child<QPushButton>(*view, "reviewButton")->click();
+  ASSERT_TRUE(view->confirmation());
+  view->confirmation()->syncButton()->click();
+  EXPECT_TRUE(view->busy());
+  EXPECT_TRUE(child<QWidget>(*view, "progress")->isVisible());
+  EXPECT_FALSE(child<QWidget>(*view, "syncContent")->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return !view->busy(); }, 60000));
+  auto* notice = child<Notice>(*view, "notice");
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->success());
+  EXPECT_EQ(notice->text(), "Biblioteca sincronizada.");
+  EXPECT_EQ(synced, 1);
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(child<QWidget>(*view, "syncContent")->isEnabled());
+  EXPECT_FALSE(child<QWidget>(*view, "progress")->isVisible());
+  EXPECT_NE(child<ToneLabel>(*view, "lastChecked")->text(), "Última verificação às 08:00:01");
+  EXPECT_EQ(world.library.remote(), remote);
+
+  // The window's flag from another operation shows the progress and disables the page.
+  view->setBusy(true);
+  EXPECT_TRUE(child<QWidget>(*view, "progress")->isVisible());
+  EXPECT_FALSE(child<QPushButton>(*view, "reviewButton")->isEnabled() &&
+               child<QWidget>(*view, "syncContent")->isEnabled());
+  view->setBusy(false);
+}
+
+TEST_F(SyncViewTest, TheSwitchStoresTheSettingAndChangesTheExplanation) {
+  auto view = shown();
+  auto* toggle = child<ToggleSwitch>(*view, "automaticSwitch");
+  auto* explanation = child<ToneLabel>(*view, "automaticExplanation");
+  EXPECT_FALSE(toggle->isChecked());
+  EXPECT_EQ(explanation->plainText(),
+            "Revise e confirme cada sincronização para enviar e receber mudanças, inclusive exclusões.");
+  toggle->click();
+  EXPECT_TRUE(settings.flag("automaticSync"));
+  EXPECT_TRUE(toggle->isChecked());
+  EXPECT_EQ(explanation->plainText(), "Após a primeira sincronização, o app aberto envia mudanças e verifica o remoto "
+                                      "a cada minuto. Inclui exclusões.");
+  // A change made elsewhere shows at once.
+  settings.setValue("automaticSync", false);
+  EXPECT_FALSE(toggle->isChecked());
+}
+
+} // namespace

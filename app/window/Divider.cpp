@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace views {
+
 Divider::Divider(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) {
   if (orientation == Qt::Horizontal) {
     setFixedHeight(1);
@@ -18,3 +20,5 @@ void Divider::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Color::hairline());
 }
+
+}  // namespace views

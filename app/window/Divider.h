@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+
+namespace views {
+
 // A one-pixel line in the palette's hairline colour, horizontal or vertical.
 class Divider : public QWidget {
   Q_OBJECT
@@ -11,3 +14,5 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace views

@@ -114,7 +114,7 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
   row->addWidget(import_);
   row->addWidget(reload_);
   column->addWidget(header_);
-  column->addWidget(new Divider(Qt::Horizontal, this));
+  column->addWidget(new views::Divider(Qt::Horizontal, this));
 
   // Search field.
   auto* searchRow = new QHBoxLayout;

@@ -69,7 +69,7 @@ KindEmptyState::KindEmptyState(Kind kind, bool reduced, QWidget* parent)
   column->addWidget(title_);
 
   // Line spacing 4 over the 14-pixel text.
-  sentence_ = new SpacedText(QString::fromUtf8(texts.sentence), 4, content_);
+  sentence_ = new views::SpacedText(QString::fromUtf8(texts.sentence), 4, content_);
   sentence_->setFixedWidth(340);
   QFont sentenceFont;
   sentenceFont.setPixelSize(14);

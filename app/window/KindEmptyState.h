@@ -6,7 +6,9 @@
 
 class QLabel;
 class QPushButton;
+namespace views {
 class SpacedText;
+}
 class QVariantAnimation;
 
 // What the detail column shows when a kind holds no item at all: the kind's symbol, title and
@@ -25,7 +27,7 @@ public:
   QPushButton* createButton() const { return create_; }  // null for memories
   QPushButton* agentsButton() const { return agents_; }
   QLabel* titleLabel() const { return title_; }
-  SpacedText* sentence() const { return sentence_; }
+  views::SpacedText* sentence() const { return sentence_; }
 
 signals:
   void addRequested();
@@ -45,7 +47,7 @@ private:
   QWidget* content_;
   QLabel* symbol_;
   QLabel* title_;
-  SpacedText* sentence_;
+  views::SpacedText* sentence_;
   QPushButton* add_;
   QPushButton* import_;
   QPushButton* create_ = nullptr;

@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QPainter>
 
+namespace views {
+
 PlainButton::PlainButton(QWidget* parent) : QAbstractButton(parent) {
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
@@ -21,3 +23,5 @@ void PlainButton::paintEvent(QPaintEvent*) {
   const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
   icon().paint(&painter, target);
 }
+
+}  // namespace views

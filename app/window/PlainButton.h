@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 
+
+namespace views {
+
 // A button that draws only its content: its icon centred when it has no layout of its own, or
 // nothing at all (its child widgets are the label). The platform's plain button style.
 class PlainButton : public QAbstractButton {
@@ -13,3 +16,5 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace views

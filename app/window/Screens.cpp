@@ -15,6 +15,12 @@
 #ifdef QUILLBAY_HAVE_MARKETPLACE
 #include "screens/import/Marketplace.h"
 #endif
+#ifdef QUILLBAY_HAVE_AUTHENTICATION_VIEW
+#include "screens/logins/AuthenticationView.h"
+#endif
+#ifdef QUILLBAY_HAVE_SYNC_VIEW
+#include "screens/sync/SyncView.h"
+#endif
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -99,7 +105,17 @@ QDialog* AppScreens::marketplace(const MarketplaceInputs& inputs, QWidget* paren
 
 QWidget* AppScreens::usage(const UsageInputs&, QWidget* parent) { return screenPlaceholder(parent); }
 
-QWidget* AppScreens::authentication(const AuthenticationInputs&, QWidget* parent) { return screenPlaceholder(parent); }
+QWidget* AppScreens::authentication(const AuthenticationInputs& inputs, QWidget* parent) {
+#ifdef QUILLBAY_HAVE_AUTHENTICATION_VIEW
+  const LoginServices services{services_.tasks, services_.opener, services_.settings};
+  auto* page = new AuthenticationView(inputs.library, inputs.servers, inputs.working.value, services, parent);
+  QObject::connect(page, &AuthenticationView::workingChanged, page, inputs.working.set);
+  QObject::connect(page, &AuthenticationView::configure, page, inputs.configure);
+  return page;
+#else
+  return screenPlaceholder(parent);
+#endif
+}
 
 QWidget* AppScreens::agents(const AgentInputs& inputs, QWidget* parent) {
 #ifdef QUILLBAY_HAVE_AGENT_VIEW
@@ -118,4 +134,15 @@ QWidget* AppScreens::agents(const AgentInputs& inputs, QWidget* parent) {
 #endif
 }
 
-QWidget* AppScreens::sync(const SyncInputs&, QWidget* parent) { return screenPlaceholder(parent); }
+QWidget* AppScreens::sync(const SyncInputs& inputs, QWidget* parent) {
+#ifdef QUILLBAY_HAVE_SYNC_VIEW
+  // The page reads and writes the setting "automaticSync" itself; the window follows the setting.
+  auto* page = new SyncView(inputs.library, inputs.lastChecked, inputs.issue, inputs.busy.value,
+                            {services_.settings, services_.tasks}, parent);
+  QObject::connect(page, &SyncView::busyChanged, page, inputs.busy.set);
+  QObject::connect(page, &SyncView::didSync, page, inputs.didSync);
+  return page;
+#else
+  return screenPlaceholder(parent);
+#endif
+}

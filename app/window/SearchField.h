@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+namespace views {
 class PlainButton;
+}
 class QLineEdit;
 
 // The search field over the item list: a capsule holding the search button, the text field and, while
@@ -20,8 +22,8 @@ public:
   void setFocused(bool focused);
 
   QLineEdit* editor() const { return edit_; }
-  PlainButton* searchButton() const { return search_; }
-  PlainButton* clearButton() const { return clear_; }
+  views::PlainButton* searchButton() const { return search_; }
+  views::PlainButton* clearButton() const { return clear_; }
 
 signals:
   void textEdited(const QString& text);  // typed, cleared by the button or by Escape
@@ -34,7 +36,7 @@ protected:
 private:
   void updateClear();
 
-  PlainButton* search_;
+  views::PlainButton* search_;
   QLineEdit* edit_;
-  PlainButton* clear_;
+  views::PlainButton* clear_;
 };

@@ -180,7 +180,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   connect(update_, &QPushButton::clicked, this, &Sidebar::updateRequested);
   footer->addWidget(update_);
 
-  library_ = new PlainButton(this);
+  library_ = new views::PlainButton(this);
   library_->setToolTip(QString::fromUtf8("Mostrar no gerenciador de arquivos — ") + libraryFolder);
   library_->setAccessibleName("Biblioteca local");
   library_->setFixedHeight(22);
@@ -199,7 +199,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   connect(library_, &QAbstractButton::clicked, this, &Sidebar::libraryFolderRequested);
   footer->addWidget(library_);
 
-  footer->addWidget(new Divider(Qt::Horizontal, this));
+  footer->addWidget(new views::Divider(Qt::Horizontal, this));
 
   auto* appearanceRow = new QHBoxLayout;
   appearanceRow->setSpacing(2);

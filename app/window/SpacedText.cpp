@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace views {
+
 namespace {
 
 // Lays `text` out at `width`; calls `line` with each line and its top.
@@ -71,3 +73,5 @@ void SpacedText::paintEvent(QPaintEvent*) {
   painter.setPen(colour_);
   layOut(text_, font(), width(), lineSpacing_, [&](QTextLayout& layout) { layout.draw(&painter, {0, 0}); });
 }
+
+}  // namespace views

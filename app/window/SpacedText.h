@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+
+namespace views {
+
 // Wrapped, centred text with extra space between its lines, sized for the lines it needs.
 class SpacedText : public QWidget {
   Q_OBJECT
@@ -26,3 +29,5 @@ private:
   int lineSpacing_;
   QColor colour_;
 };
+
+}  // namespace views

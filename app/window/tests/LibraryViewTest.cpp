@@ -8,6 +8,7 @@
 #include "window/ItemRowDelegate.h"
 #include "window/KindEmptyState.h"
 #include "window/LibraryView.h"
+#include "window/LibraryWindow.h"
 #include "window/PlainButton.h"
 #include "window/SearchField.h"
 #include "window/Sidebar.h"
@@ -711,6 +712,36 @@ TEST_F(LibraryViewTest, ASummaryTakesAtMostTwoLinesAndATitleOne) {
   const int twoLines = height("longa");
   EXPECT_EQ(twoLines - oneLine, QFontMetrics(ItemRowDelegate::summaryFont()).height() + ItemRowDelegate::summaryLeading);
   EXPECT_EQ(height("media"), twoLines);  // a long title stays on one line
+}
+
+}  // namespace
+
+namespace {
+
+// The window as the application runs it, with this build's screens and the real services, on a
+// small library: every page opens and the list shows what is there.
+TEST_F(LibraryViewTest, TheApplicationsWindowOpensEveryPage) {
+  memory("um", "Um", 20);
+  skill("pdf", 10);
+  server("docs", 5);
+  qputenv("QUILLBAY_HOME", QByteArray::fromStdString(home.string()));
+  {
+    LibraryWindow window(*settings, Appearance::light);
+    window.resize(1180, 750);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().initialized(); }, 10000));
+    EXPECT_EQ(window.view().list()->model()->rowCount(), 1);
+    EXPECT_EQ(window.windowTitle(), "Memórias");
+    for (const Page& page : {Page::library(Kind::skills), Page::library(Kind::mcps), Page::usage(),
+                             Page::authentication(), Page::agents(), Page::sync(), Page::library(Kind::memories)}) {
+      window.state().navigate(page);
+      QApplication::processEvents();
+      EXPECT_EQ(window.state().page(), page);
+      EXPECT_EQ(window.windowTitle(), page.title());
+    }
+    EXPECT_EQ(window.view().list()->model()->rowCount(), 1);
+  }
+  qunsetenv("QUILLBAY_HOME");
 }
 
 }  // namespace

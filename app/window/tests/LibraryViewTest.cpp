@@ -568,6 +568,10 @@ TEST_F(LibraryViewTest, TheImportCardCoversTheWindowWhileAnImportRuns) {
   EXPECT_TRUE(state->importing());
   EXPECT_TRUE(window.importCard()->isVisible());
   EXPECT_FALSE(window.sidebar()->isEnabled());
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);  // the whole window ignores input
+  EXPECT_FALSE(state->panel().has_value());
   tasks.runAll();
   EXPECT_FALSE(window.importCard()->isVisible());
   EXPECT_TRUE(window.sidebar()->isEnabled());

@@ -5,6 +5,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <map>
 #include <memory>
 
 namespace quillbay::format {
@@ -34,22 +35,46 @@ std::string percent(double fraction, const char* locale) {
     return utf8(text);
 }
 
-std::string date(std::chrono::system_clock::time_point time, std::string_view skeleton, const char* locale,
-                 const std::string& zone) {
-    UErrorCode status = U_ZERO_ERROR;
+namespace {
+
+// Building a pattern generator and a formatter costs far more than formatting one date, and pages
+// write dozens of dates at once: each thread keeps the formatters it built, one per skeleton, locale
+// and time zone (the default ones as they are now, so a changed default builds a new formatter).
+const icu::SimpleDateFormat* formatterFor(std::string_view skeleton, const char* locale, const std::string& zone) {
     icu::Locale where = localeOf(locale);
+    std::string zoneId = zone;
+    if (zoneId.empty()) {
+        std::unique_ptr<icu::TimeZone> current(icu::TimeZone::createDefault());
+        icu::UnicodeString id;
+        current->getID(id);
+        zoneId = utf8(id);
+    }
+    std::string key = std::string(skeleton) + '\n' + where.getName() + '\n' + zoneId;
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formatters;
+    if (auto found = formatters.find(key); found != formatters.end()) return found->second.get();
+
+    UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(where, status));
-    if (U_FAILURE(status)) return "";
+    if (U_FAILURE(status)) return nullptr;
     icu::UnicodeString pattern = generator->getBestPattern(
         icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))),
         status);
-    icu::SimpleDateFormat formatter(pattern, where, status);
-    if (U_FAILURE(status)) return "";
-    if (!zone.empty()) formatter.adoptTimeZone(icu::TimeZone::createTimeZone(zone.c_str()));
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
+    if (U_FAILURE(status)) return nullptr;
+    if (!zone.empty()) formatter->adoptTimeZone(icu::TimeZone::createTimeZone(zone.c_str()));
+    return formatters.emplace(std::move(key), std::move(formatter)).first->second.get();
+}
+
+} // namespace
+
+std::string date(std::chrono::system_clock::time_point time, std::string_view skeleton, const char* locale,
+                 const std::string& zone) {
+    const icu::SimpleDateFormat* formatter = formatterFor(skeleton, locale, zone);
+    if (!formatter) return "";
     auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
     icu::UnicodeString text;
-    formatter.format(static_cast<UDate>(milliseconds), text);
+    formatter->format(static_cast<UDate>(milliseconds), text);
     return utf8(text);
 }
 

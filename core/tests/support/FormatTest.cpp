@@ -3,6 +3,9 @@
 #include <chrono>
 
 #include <gtest/gtest.h>
+#include <unicode/timezone.h>
+
+#include <memory>
 
 namespace quillbay {
 namespace {
@@ -25,6 +28,17 @@ TEST(Format, DatesBySkeletonInTheLocaleAndZone) {
     EXPECT_EQ(format::date(time, "yMMMdjm", "pt_BR", "UTC"), "19 de dez. de 2026, 14:05");
     // A 12-hour locale gets its day-period marker.
     EXPECT_NE(format::date(time, "dMMMjmm", "en_US", "UTC").find("PM"), std::string::npos);
+}
+
+TEST(Format, DatesInTheDefaultZoneFollowItWhenItChanges) {
+    using namespace std::chrono;
+    system_clock::time_point time = sys_days{2026y / 12 / 19} + 14h + 5min + 30s;
+    std::unique_ptr<icu::TimeZone> before(icu::TimeZone::createDefault());
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+    EXPECT_EQ(format::date(time, "dMMMjmm", "pt_BR"), "19 de dez., 14:05");
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/Sao_Paulo"));
+    EXPECT_EQ(format::date(time, "dMMMjmm", "pt_BR"), "19 de dez., 11:05");
+    icu::TimeZone::adoptDefault(before.release());
 }
 
 } // namespace

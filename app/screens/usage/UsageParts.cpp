@@ -1,0 +1,158 @@
+#include "UsageParts.h"
+
+#include "kit/Palette.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+void tint(QWidget* widget, PaletteColor color) {
+  auto apply = [widget, color] {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color());
+    palette.setColor(QPalette::Text, color());
+    palette.setColor(QPalette::ButtonText, color());
+    widget->setPalette(palette);
+    widget->update();
+  };
+  apply();
+  QObject::connect(&Theme::instance(), &Theme::schemeChanged, widget, apply);
+}
+
+QLabel* textLabel(const QString& text, TextStyle style, QWidget* parent, PaletteColor color,
+                  std::optional<QFont::Weight> weight) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(textFont(style, weight));
+  label->setTextFormat(Qt::PlainText);
+  if (color) tint(label, color);
+  return label;
+}
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setToolTip(text);
+}
+
+QSize ElidedLabel::sizeHint() const {
+  QFontMetrics metrics(font());
+  return QSize(metrics.horizontalAdvance(text_), metrics.height());
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return QSize(0, QFontMetrics(font()).height()); }
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  QFontMetrics metrics(font());
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text_, Qt::ElideRight, width()));
+}
+
+SymbolView::SymbolView(const QString& symbol, qreal pixelSize, PaletteColor color, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), pixelSize_(pixelSize), color_(color) {
+  setFixedSize(sizeHint());
+  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] { update(); });
+}
+
+QSize SymbolView::sizeHint() const {
+  int side = qRound(pixelSize_);
+  return QSize(side, side);
+}
+
+void SymbolView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  Symbols::paint(painter, rect(), symbol_, color_(), pixelSize_);
+}
+
+Card::Card(int padding, int spacing, QWidget* parent) : RaisedSurface(12, parent) {
+  rows_ = new QVBoxLayout(this);
+  rows_->setContentsMargins(shadowMargins() + QMargins(padding, padding, padding, padding));
+  rows_->setSpacing(spacing);
+}
+
+MetricCard::MetricCard(QWidget* parent) : Card(14, 5, parent) {
+  title_ = textLabel(QString(), TextStyle::body, this, &Color::muted);
+  valueLabel_ = textLabel(QString(), TextStyle::title, this, nullptr, QFont::Bold);
+  rows()->addWidget(title_);
+  rows()->addWidget(valueLabel_);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  count_.setDuration(450);
+  count_.setEasingCurve(QEasingCurve::OutCubic);
+  connect(&count_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& v) { valueLabel_->setText(QString::number(qRound64(v.toDouble()))); });
+  connect(&count_, &QVariantAnimation::finished, this, [this] { valueLabel_->setText(value_); });
+}
+
+void MetricCard::setMetric(const QString& title, const QString& value, bool reduced) {
+  title_->setText(title);
+  bool isNumber = false;
+  const qlonglong target = value.toLongLong(&isNumber);
+  bool wasNumber = false;
+  const qlonglong from = valueLabel_->text().toLongLong(&wasNumber);
+  value_ = value;
+  count_.stop();
+  if (reduced || !isNumber || (wasNumber ? from : 0) >= target) {
+    valueLabel_->setText(value);
+    return;
+  }
+  count_.setStartValue(double(wasNumber ? from : 0));
+  count_.setEndValue(double(target));
+  count_.start();
+}
+
+DisclosureToggle::DisclosureToggle(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+  setText(title);
+  setFont(textFont(TextStyle::body, QFont::Medium));
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAccessibleName(title);
+}
+
+QSize DisclosureToggle::sizeHint() const {
+  QFontMetrics metrics(font());
+  return QSize(14 + 6 + metrics.horizontalAdvance(text()), std::max(18, metrics.height()));
+}
+
+void DisclosureToggle::setOpen(bool open) {
+  open_ = open;
+  update();
+}
+
+void DisclosureToggle::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF symbol(0, (height() - 14) / 2.0, 14, 14);
+  painter.save();
+  painter.translate(symbol.center());
+  if (open_) painter.rotate(90);
+  painter.translate(-symbol.center());
+  Symbols::paint(painter, symbol, QStringLiteral("chevron.right"), Color::muted(), 14);
+  painter.restore();
+  painter.setPen(Color::ink());
+  painter.setFont(font());
+  painter.drawText(rect().adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+  if (hasFocus()) {
+    painter.setPen(QPen(withOpacity(Color::actionInk(), 0.6), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+  }
+}
+
+DisclosureGroup::DisclosureGroup(const QString& title, QWidget* parent) : Card(14, 8, parent) {
+  toggle_ = new DisclosureToggle(title, this);
+  rows()->addWidget(toggle_);
+  body_ = new QWidget(this);
+  content_ = new QVBoxLayout(body_);
+  content_->setContentsMargins(0, 0, 0, 0);
+  content_->setSpacing(8);
+  body_->hide();
+  rows()->addWidget(body_);
+  connect(toggle_, &QAbstractButton::clicked, this, [this] { setOpen(!open_); });
+  connect(&Theme::instance(), &Theme::schemeChanged, toggle_, [this] { toggle_->update(); });
+}
+
+void DisclosureGroup::setOpen(bool open) {
+  open_ = open;
+  toggle_->setOpen(open);
+  body_->setVisible(open);
+}

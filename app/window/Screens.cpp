@@ -21,6 +21,9 @@
 #ifdef QUILLBAY_HAVE_SYNC_VIEW
 #include "screens/sync/SyncView.h"
 #endif
+#ifdef QUILLBAY_HAVE_USAGE_VIEW
+#include "screens/usage/UsageView.h"
+#endif
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -103,7 +106,13 @@ QDialog* AppScreens::marketplace(const MarketplaceInputs& inputs, QWidget* paren
 #endif
 }
 
-QWidget* AppScreens::usage(const UsageInputs&, QWidget* parent) { return screenPlaceholder(parent); }
+QWidget* AppScreens::usage(const UsageInputs& inputs, QWidget* parent) {
+#ifdef QUILLBAY_HAVE_USAGE_VIEW
+  return new UsageView(inputs.library, inputs.items, services_.tasks, {}, parent);
+#else
+  return screenPlaceholder(parent);
+#endif
+}
 
 QWidget* AppScreens::authentication(const AuthenticationInputs& inputs, QWidget* parent) {
 #ifdef QUILLBAY_HAVE_AUTHENTICATION_VIEW

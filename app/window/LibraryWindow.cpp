@@ -8,12 +8,17 @@
 #include "support/ShippedGatewayTool.h"
 #include "support/SystemClock.h"
 #include "support/ThreadTaskRunner.h"
+#include "kit/Theme.h"
+#include "window/IconArtwork.h"
+#include "window/KitBridge.h"
 #include "window/LibraryView.h"
 #include "window/LibraryViewState.h"
 #include "window/Screens.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,6 +29,20 @@ quillbay::Host applicationHost() {
   host.resources = InstallLayout::current().resources().toStdString();
   return host;
 }
+// The application's icon follows the scheme: the dark artwork on dark, else the light one; with
+// neither, the icon stays as it is.
+void followScheme() {
+  const std::filesystem::path resources = InstallLayout::current().resources().toStdString();
+  auto present = [](const std::filesystem::path& file) -> std::optional<std::filesystem::path> {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) return file;
+    return std::nullopt;
+  };
+  const std::optional<std::filesystem::path> art = iconArtwork(
+      Theme::scheme() == Scheme::dark, present(resources / "Quillbay-Dark.png"), present(resources / "Quillbay-Light.png"));
+  if (art) QApplication::setWindowIcon(QIcon(QString::fromStdString(art->string())));
+}
+
 }  // namespace
 
 struct LibraryWindow::Services {
@@ -53,6 +72,7 @@ LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget*
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
+  look::onScheme(this, [] { followScheme(); });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive && shown_) state_->activated();
   });

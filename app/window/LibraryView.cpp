@@ -254,7 +254,7 @@ void LibraryView::pageChanged() {
   pendingChanged();
   if (shownPage_ && *shownPage_ == page) {
     // The kind follows the page in a second step: the rows follow the kind.
-    if (page.kind() && rowsKind_ != state_.kind()) rowsChanged();
+    if (page.kind() == state_.kind() && rowsKind_ != state_.kind()) rowsChanged();
     return;
   }
   const bool first = !shownPage_;
@@ -264,7 +264,8 @@ void LibraryView::pageChanged() {
     screenPage_.reset();
     list_->setKind(*kind);
     content_->setCurrentWidget(libraryPage_);
-    rowsChanged();
+    // Until the state's kind has followed the page, the rows (and an item page) would be the old kind's.
+    if (*kind == state_.kind()) rowsChanged();
   } else {
     showIntegration();
     content_->setCurrentWidget(integrationHost_);

@@ -749,3 +749,19 @@ TEST_F(LibraryViewTest, TheApplicationsWindowOpensEveryPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LibraryViewTest, SwitchingKindBuildsOnlyThePageOfTheNewKindsFirstItem) {
+  memory("um", "Um", 20);
+  skill("pdf", 10);
+  LibraryView& window = open();
+  ASSERT_EQ(screens.itemPages.size(), 1u);
+  window.sidebar()->row(Page::library(Kind::skills))->click();
+  ASSERT_EQ(screens.itemPages.size(), 2u);
+  EXPECT_EQ(screens.itemPages.back().item.id(), "skills/pdf");
+  EXPECT_EQ(rowTitles(), QStringList{"pdf"});
+  EXPECT_EQ(window.window()->windowTitle(), "Skills");
+}
+
+}  // namespace

@@ -35,8 +35,17 @@ if [ ! -d mcp-server/tests/sdk/node_modules/@modelcontextprotocol/sdk ]; then
   (cd mcp-server/tests/sdk && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-build_dir=${QUILLBAY_BUILD_DIR:-build}
+# QUILLBAY_SANITIZE=1: a second build, under AddressSanitizer and UndefinedBehaviorSanitizer.
+configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${QUILLBAY_SANITIZE:-0}" = 1 ]; then
+  build_dir=${QUILLBAY_BUILD_DIR:-build-asan}
+  configure+=(-DQUILLBAY_SANITIZE=ON -DQUILLBAY_MCP_STATIC=OFF)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+else
+  build_dir=${QUILLBAY_BUILD_DIR:-build}
+fi
 if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B "$build_dir" -G Ninja "${configure[@]}"
 fi
 cmake --build "$build_dir"

@@ -159,9 +159,13 @@ public:
             for (auto& [name, entry] : codexServers(outside)) existing_[name] = entry;
             return;
         }
-        claudeConfiguration_ = parseJson(configurationBytes_ ? *configurationBytes_ : "{}");
-        if (!claudeConfiguration_.is_object()) throw Failure(invalidClaude);
-        if (const json* servers = member(claudeConfiguration_, "mcpServers")) {
+        claudeFile_ = parseJsonKeeping(configurationBytes_ ? *configurationBytes_ : "{}");
+        if (!claudeFile_.value.is_object()) throw Failure(invalidClaude);
+        // Writing the file back would keep only one of the values.
+        if (claudeFile_.repeatedKey)
+            throw Failure("Não é possível regravar " + files_.configuration.string() + " sem perder um valor: a chave \"" +
+                          *claudeFile_.repeatedKey + "\" aparece duas vezes no mesmo objeto. Corrija o arquivo e tente de novo.");
+        if (const json* servers = member(claudeFile_.value, "mcpServers")) {
             if (!servers->is_object()) throw Failure(invalidClaude);
             existing_ = *servers;
         }
@@ -244,10 +248,10 @@ public:
         if (agent_ == Agent::claude) {
             json servers = existing_;
             for (const auto& [name, entry] : managed_.items()) servers[name] = entry;
-            claudeConfiguration_["mcpServers"] = servers;
+            claudeFile_.value["mcpServers"] = servers;
             manifest_.servers = managed_;
             if (!old_.servers || *old_.servers != managed_)
-                replace(files_.configuration, configurationBytes_, prettyJson(claudeConfiguration_) + "\n");
+                replace(files_.configuration, configurationBytes_, prettyJsonKeeping(claudeFile_.value, claudeFile_) + "\n");
             return;
         }
         ServerEntries entries;
@@ -341,7 +345,7 @@ private:
     AgentAccess stored_;
     std::vector<Item> catalogItems_;
 
-    json claudeConfiguration_;
+    KeptJson claudeFile_;
     json existing_ = json::object();
     std::vector<std::string> preserved_;
     json managed_ = json::object();

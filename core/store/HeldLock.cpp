@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <new>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace quillbay {
@@ -21,6 +22,14 @@ struct Slot {
 
 std::array<Slot, 8> slots;
 std::atomic_flag claiming = ATOMIC_FLAG_INIT;
+std::atomic<int> stepsUnderway{0};
+
+sigset_t terminationSignals() noexcept {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal);
+    return set;
+}
 
 const char* copy(const std::filesystem::path& path) noexcept {
     const std::string& text = path.native();
@@ -30,6 +39,9 @@ const char* copy(const std::filesystem::path& path) noexcept {
 }
 
 extern "C" void onTermination(int signal) {
+    // Another thread between creating a lock and registering it (or between releasing and
+    // removing it) is not interrupted by this handler: let it finish, then the slots are true.
+    while (stepsUnderway.load() > 0) {}
     HeldLock::removeHeld();
     // Die by the same signal, so the parent sees how the process ended.
     ::signal(signal, SIG_DFL);
@@ -81,6 +93,18 @@ void HeldLock::removeHeld() noexcept {
         if (text) ::unlink(text);
         slot.held.store(false);
     }
+}
+
+HeldLock::Step::Step() noexcept {
+    sigset_t blocked = terminationSignals();
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    ++stepsUnderway;
+}
+
+HeldLock::Step::~Step() {
+    --stepsUnderway;
+    // A signal that arrived meanwhile is delivered here, with the slots up to date.
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void HeldLock::removeOnTermination() {

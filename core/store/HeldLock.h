@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 
 namespace quillbay {
@@ -19,6 +20,20 @@ public:
 
     // SIGTERM, SIGINT and SIGHUP remove the held lock, then end the process by that signal.
     static void removeOnTermination();
+
+    // Held across creating a lock file and calling taken(), and across released() and removing
+    // it, so that no termination signal falls between the two. It blocks those signals on this
+    // thread; a handler running on another thread waits until the step is over.
+    class Step {
+    public:
+        Step() noexcept;
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        sigset_t previous;
+    };
 };
 
 } // namespace quillbay

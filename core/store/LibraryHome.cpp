@@ -47,18 +47,23 @@ void LibraryHome::initialize() const {
 void LibraryHome::withLock(const std::function<void(const Locked&)>& body) const {
     directory(home_);
     fs::path lock = home_ / ".lock";
-    int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd;
+    {
+        HeldLock::Step step;
+        fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) HeldLock::taken(lock);
+    }
     if (fd < 0) {
         if (errno == EEXIST)
             throw Failure("Biblioteca ocupada. Aguarde a outra operação e tente de novo.", FailureKind::busy);
         throw Failure("Sem acesso de gravação em " + home_.string());
     }
-    HeldLock::taken(lock);
     struct Release {
         int fd;
         const fs::path& lock;
         ~Release() {
             ::close(fd);
+            HeldLock::Step step;
             HeldLock::released(lock);
             ::unlink(lock.c_str());
         }

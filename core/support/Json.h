@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillbay {
 
@@ -27,6 +28,25 @@ inline constexpr std::size_t jsonMaximumDepth = 512;
 
 // parseJson's value, or none for text it refuses.
 std::optional<json> jsonValue(std::string_view text, JsonTop top = JsonTop::anyValue);
+
+// A user's JSON text read so that writing it back keeps what it says and how its numbers are
+// written: nlohmann would turn 123456789012345678901234567890 into 1.2345678901234568e+29 and
+// 1E5 into 100000.0. Each number that would not be written as read stands in the value as a
+// placeholder text (that no text of the document contains), turned back into its number text
+// by prettyJsonKeeping. A leading byte order mark is kept too.
+struct KeptJson {
+    json value;
+    std::string marker;                 // the placeholders' common start
+    std::vector<std::string> numbers;   // number texts, by placeholder index
+    bool byteOrderMark = false;
+    std::optional<std::string> repeatedKey;  // a key that appears twice in one object: one value is lost
+};
+
+// Reads like parseJson; throws JsonSyntaxError.
+KeptJson parseJsonKeeping(std::string_view text, JsonTop top = JsonTop::anyValue);
+// prettyJson of `value`, a changed copy of `read.value`, with the numbers and byte order mark of
+// `read` back in place. Throws std::invalid_argument for a text holding the marker that is no placeholder.
+std::string prettyJsonKeeping(const json& value, const KeptJson& read);
 
 // No spaces at all: {"a":[1,2]}. Forward slashes are never escaped; non-ASCII stays UTF-8.
 // Strings holding invalid UTF-8 are written with U+FFFD in place, so writing never throws.

@@ -9,23 +9,56 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace quillbay::text {
 
 namespace {
 
+// ICU counts in 32-bit signed offsets; the texts here may be longer. A sequence is at most
+// four bytes, so decoding looks through a window of that size at `i`.
+constexpr std::size_t longestSequence = 4;
+
 // Decodes one code point at `i`, advancing it; -1 for an invalid sequence.
 UChar32 next(std::string_view s, std::size_t& i) {
     UChar32 c;
-    int32_t pos = static_cast<int32_t>(i);
-    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), pos, static_cast<int32_t>(s.size()), c);
-    i = static_cast<std::size_t>(pos);
+    int32_t pos = 0;
+    auto window = static_cast<int32_t>(std::min(longestSequence, s.size() - i));
+    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data() + i), pos, window, c);
+    i += static_cast<std::size_t>(pos);
     return c;
 }
 
+// Decodes the code point that ends at `end`, not before `begin`, moving `end` to its start; -1 when invalid.
+UChar32 previous(std::string_view s, std::size_t begin, std::size_t& end) {
+    std::size_t start = std::max(begin, end - std::min(end, longestSequence));
+    UChar32 c;
+    auto pos = static_cast<int32_t>(end - start);
+    U8_PREV(reinterpret_cast<const uint8_t*>(s.data() + start), 0, pos, c);
+    end = start + static_cast<std::size_t>(pos);
+    return c;
+}
+
+// The end of the run of ASCII bytes from `i`, eight at a time.
+std::size_t asciiEnd(std::string_view s, std::size_t i) {
+    for (std::uint64_t word; s.size() - i >= sizeof word; i += sizeof word) {
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
+// A length ICU can take, or std::length_error.
+int32_t icuLength(std::size_t size) {
+    if (size > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("text too long for ICU");
+    return static_cast<int32_t>(size);
+}
+
 icu::UnicodeString unicode(std::string_view s) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), icuLength(s.size())));
 }
 
 std::string toUtf8(const icu::UnicodeString& u) {
@@ -43,7 +76,7 @@ bool isLineBreak(char32_t c) {
 }
 
 bool isValidUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();)
+    for (std::size_t i = asciiEnd(s, 0); i < s.size(); i = asciiEnd(s, i))
         if (next(s, i) < 0) return false;
     return true;
 }
@@ -100,11 +133,10 @@ std::string trimmed(std::string_view s) {
     }
     // Walk back from the end over white space.
     while (end > begin) {
-        int32_t pos = static_cast<int32_t>(end);
-        UChar32 c;
-        U8_PREV(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(begin), pos, c);
+        std::size_t start = end;
+        UChar32 c = previous(s, begin, start);
         if (c < 0 || !(isWhiteSpace(static_cast<char32_t>(c)) || isLineBreak(static_cast<char32_t>(c)))) break;
-        end = static_cast<std::size_t>(pos);
+        end = start;
     }
     return std::string(s.substr(begin, end - begin));
 }
@@ -152,6 +184,10 @@ std::vector<std::string_view> lines(std::string_view s) {
 std::size_t utf16Length(std::string_view s) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < s.size();) {
+        std::size_t ascii = asciiEnd(s, i);
+        units += ascii - i;
+        i = ascii;
+        if (i == s.size()) break;
         UChar32 c = next(s, i);
         units += (c > 0xFFFF) ? 2 : 1;
     }
@@ -202,7 +238,7 @@ std::pair<std::size_t, std::size_t> clusterPrefix(std::string_view valid, std::s
     if (ascii > n) return {n, n};
 
     UErrorCode status = U_ZERO_ERROR;
-    UText* ut = utext_openUTF8(nullptr, valid.data(), static_cast<int64_t>(valid.size()), &status);
+    UText* ut = utext_openUTF8(nullptr, valid.data(), icuLength(valid.size()), &status);
     icu::BreakIterator& breaks = characterBreaks();
     breaks.setText(ut, status);
     std::size_t count = 0;
@@ -227,7 +263,8 @@ std::string prefixCharacters(std::string_view s, std::size_t n) {
 std::vector<std::string_view> characters(std::string_view valid) {
     std::vector<std::string_view> out;
     UErrorCode status = U_ZERO_ERROR;
-    UText* ut = utext_openUTF8(nullptr, valid.data(), static_cast<int64_t>(valid.size()), &status);
+    // Break positions are 32-bit.
+    UText* ut = utext_openUTF8(nullptr, valid.data(), icuLength(valid.size()), &status);
     if (U_FAILURE(status)) throw std::runtime_error("ICU text unavailable");
     icu::BreakIterator& breaks = characterBreaks();
     breaks.setText(ut, status);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Text rules on UTF-8 strings, through ICU.
+// Text rules on UTF-8 strings, through ICU. Offsets are sizes throughout; the rules that
+// hand a text to ICU itself (case, folding, characters) throw std::length_error past 2 GiB.
 #include <cstddef>
 #include <memory>
 #include <optional>

@@ -57,7 +57,7 @@ bool attach(std::vector<Frame>& stack, Node node, Node& root) {
         if (!top.keys.insert(node.scalar).second) throw Error("chave repetida: " + node.scalar);
         top.key = std::move(node.scalar);
     } else {
-        top.node.entries.emplace_back(std::move(*top.key), std::move(node));
+        top.node.entries.push_back({std::move(*top.key), std::move(node)});
         top.key.reset();
     }
     return false;

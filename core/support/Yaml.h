@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace quillbay::yaml {
@@ -24,16 +23,23 @@ inline constexpr std::size_t maximumDepth = 256;
 
 struct Node {
     enum class Type { scalar, sequence, mapping };
+    // A mapping member. Not a std::pair: a pair of a type being defined does not compile everywhere.
+    struct Entry;
 
     Type type = Type::scalar;
     std::string scalar;                                // a scalar's value
     std::vector<Node> items;                           // a sequence's elements
-    std::vector<std::pair<std::string, Node>> entries; // a mapping's members, in document order
+    std::vector<Entry> entries;                        // a mapping's members, in document order
 
     // The member under `key` of a mapping; null when absent or when this is no mapping.
     const Node* find(std::string_view key) const;
     // The scalar under `key`; throws Error when absent or not a scalar.
     const std::string& text(std::string_view key) const;
+};
+
+struct Node::Entry {
+    std::string first;  // the key
+    Node second;        // the value
 };
 
 // The single document of `text`; throws Error.

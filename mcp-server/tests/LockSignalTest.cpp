@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <thread>
 
 using namespace quillbay::testing;
 
@@ -52,4 +55,29 @@ TEST(HeldLockOnSignal, AProcessThatReleasedTheLockLeavesALaterOneInPlace) {
     ::kill(holder.pid(), SIGTERM);
     holder.wait();
     EXPECT_EQ(readText(home / ".lock"), "999");
+}
+
+// The server ended by SIGTERM at many moments of a run of saves: never a lock left behind.
+// QUILLBAY_SIGTERM_RUNS sets the number of runs for a longer measure by hand.
+TEST(HeldLockOnSignal, AServerKilledMidSaveLeavesNoLock) {
+    const char* asked = std::getenv("QUILLBAY_SIGTERM_RUNS");
+    const int runs = asked ? std::atoi(asked) : 40;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(asked ? 3600 : 4);
+    std::string saves;
+    for (int i = 0; i < 300; ++i)
+        saves += R"({"id":)" + std::to_string(i) + R"(,"method":"tools/call","params":{"name":"save_memory",)"
+                 R"("arguments":{"id":"note-)" + std::to_string(i) + R"(","title":"T","body":"B"}}})" "\n";
+    int stale = 0, run = 0;
+    for (; run < runs && std::chrono::steady_clock::now() < deadline; ++run) {
+        TempFolder home;
+        Child server({QUILLBAY_MCP_BINARY, "--home", home.path().string()});
+        ASSERT_TRUE(server.write(saves));
+        ASSERT_TRUE(server.readLine());  // saving has begun
+        // A different moment of the run each time, a few hundred microseconds apart.
+        std::this_thread::sleep_for(std::chrono::microseconds(137 * (run % 23)));
+        ::kill(server.pid(), SIGTERM);
+        server.wait();
+        if (fs::exists(home / ".lock")) ++stale;
+    }
+    EXPECT_EQ(stale, 0) << "stale locks after " << run << " runs";
 }

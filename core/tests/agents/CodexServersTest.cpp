@@ -77,3 +77,45 @@ TEST(CodexServers, ManagedTablesReadBackBesideTheUserTables) {
     EXPECT_EQ(removed.text, user);
     EXPECT_EQ(codexServers(removed.text).size(), 1u);
 }
+
+// Texts the TOML reader assumes never happen (an unreachable branch, failed assertions,
+// depending on how it was built) are refused before it reads them; TOML around them still reads.
+TEST(CodexServers, TextTheReaderAssumesAwayIsRefusedFirst) {
+    const std::string refused[] = {
+        "é = 1", "[té]", "a = 1 é", " é", "a = [ é ]", "a = {é=1}", "a = 19é", "a=1\xC2\xA0", "a = 1\xFF",
+        "[#", "[[#", "[ #", "[=", "[.", "[\n",
+        "a = [}]", "a = [1,}]", "a = [ # c\n }]", "a = [[}]]", "a = {b=[}]}",
+        "[a]\n[b.[c]]",
+        "a = 9x\"é\"", "a = tru'é'", "\"a\"\"é\" = 1", "a\"é\" = 1",
+        "a = 3[b.\"é\"]", "a = [1x\"é\"]", "a = {b = 2.\"é\"}",
+        "a = \"\"\"\\é\"\"\"", "a = \"\"\"\\ é\"\"\"", "[a.\"\"\"\\é\"]",
+        "[\"\"\"a\"\"\"]", "\"\"\"a\"\"\" = 1", "a = {'\'\'b\'\'\' = 1}",
+        "a = 1979-05-27 7 ", "a = [1979-05-27 1]", "a = 1_979-05-27 1,", "a = 1979-05-27 12 ",
+    };
+    for (const std::string& text : refused) {
+        try {
+            codexServers(text);
+            ADD_FAILURE() << "read: " << text;
+        } catch (const Failure& error) {
+            EXPECT_STREQ(error.what(), "Conflito no config.toml. Verifique nomes duplicados no Codex.") << text;
+        }
+    }
+
+    const std::string read = "\xEF\xBB\xBF# comentário é\n"
+                             "title = \"é \\\" ] } [ #\"\n"
+                             "lit = 'ação ]'\n"
+                             "ml = \"\"\"\nlinha é \"\" ]\n[x]\n\\\"\"\" é\"\"\"\"\n"
+                             "mll = '''\n[#\n''''\n"
+                             "list = [\n  1, # é\n  [2, 3],\n  { k = \"}\" },\n]\n"
+                             "[\"tabela é\".sub]\n"
+                             "quando = 1979-05-27 07:32:00\ndia = 1979-05-27 # só o dia\n"
+                             "[[ lista ]]\r\n"
+                             "[mcp_servers.\"s é\"]\n"
+                             "command = \"npx\" # fica é\n"
+                             "description = \"\"\"\\\n   é\\\n\t\U0001F600 fim\"\"\"\n";
+    ServerEntries servers = codexServers(read);
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(servers.at("s é").at("command"), "npx");
+    // After a line-ending backslash the text goes on as written.
+    EXPECT_EQ(servers.at("s é").at("description"), "é\U0001F600 fim");
+}

@@ -102,6 +102,54 @@ TEST_F(Applier, ConnectThenDisconnectRestoresTheUsersFiles) {
     EXPECT_EQ(backupFolders().size(), 2u);
 }
 
+// Every value outside the managed entries comes back as the user wrote it: the number text of
+// numbers the JSON writer would change, and a leading byte order mark.
+TEST_F(Applier, ClaudeConfigurationKeepsTheUsersNumbersAndByteOrderMark) {
+    environment["CLAUDE_CONFIG_DIR"] = (temp / "claude").string();
+    server("docs", docs);
+    const std::string configuration =
+        "\xEF\xBB\xBF{\n"
+        "  \"big\": 123456789012345678901234567890,\n"
+        "  \"forms\": [\n    1E5,\n    -0,\n    1.50,\n    1e-7,\n    0.1,\n    2,\n    -3,\n"
+        "    18446744073709551616,\n    1.0\n  ],\n"
+        "  \"mcpServers\": {\n"
+        "    \"web\": {\n"
+        "      \"timeout\": 6.0e4,\n"
+        "      \"type\": \"http\",\n"
+        "      \"url\": \"https://example.com/mcp\"\n"
+        "    }\n"
+        "  },\n"
+        "  \"text\": \"\\u0001quillbay-number-0-0\"\n"
+        "}\n";
+    writeText(temp / "claude/.claude.json", configuration);
+
+    library.apply(connect(Agent::claude));
+    std::string written = readText(temp / "claude/.claude.json");
+    EXPECT_TRUE(written.starts_with("\xEF\xBB\xBF{\n  \"big\": 123456789012345678901234567890,\n")) << written;
+    EXPECT_NE(written.find("\"forms\": [\n    1E5,\n    -0,\n    1.50,\n    1e-7,\n    0.1,\n    2,\n    -3,\n"
+                           "    18446744073709551616,\n    1.0\n  ]"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\"timeout\": 6.0e4,"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"text\": \"\\u0001quillbay-number-0-0\""), std::string::npos) << written;
+    EXPECT_NE(written.find("\"quillbay\""), std::string::npos);
+
+    // Written in the writer's own form, the user's file comes back byte for byte.
+    library.apply(disconnect(Agent::claude));
+    EXPECT_EQ(readText(temp / "claude/.claude.json"), configuration);
+}
+
+// A key repeated in one object cannot be written back without losing one of its values.
+TEST_F(Applier, ClaudeConfigurationWithARepeatedKeyIsRefused) {
+    environment["CLAUDE_CONFIG_DIR"] = (temp / "claude").string();
+    const std::string configuration = "{\"projects\": {\"a\": {\"x\": 1, \"x\": 2}}}\n";
+    writeText(temp / "claude/.claude.json", configuration);
+    EXPECT_EQ(failureOf([&] { connect(Agent::claude); }),
+              "Não é possível regravar " + (temp / "claude/.claude.json").string() +
+                  " sem perder um valor: a chave \"x\" aparece duas vezes no mesmo objeto. Corrija o arquivo e tente de novo.");
+    EXPECT_EQ(readText(temp / "claude/.claude.json"), configuration);
+}
+
 TEST_F(Applier, CodexGatewayModeConnectsSwitchesAndDisconnects) {
     environment["CODEX_HOME"] = (temp / "codex").string();
     server("alpha", R"({"type":"stdio","command":"a","args":[],"env":["A"]})");

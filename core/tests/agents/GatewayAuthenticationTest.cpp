@@ -180,7 +180,9 @@ TEST_F(GatewayAuthenticationTest, ErrorCodesWinOverTheExitStatus) {
     };
     for (const auto& [code, message] : cases)
         for (const std::string exit : {"0", "3"})
-            EXPECT_EQ(failureOf([&] { runner("printf '{\"error\":\"" + code + "\"}\\n'; exit " + exit).status(notion()); }),
+            EXPECT_EQ(failureOf([&, &code = code] {
+                          runner("printf '{\"error\":\"" + code + "\"}\\n'; exit " + exit).status(notion());
+                      }),
                       message)
                 << code << " " << exit;
 }

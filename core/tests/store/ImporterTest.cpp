@@ -95,7 +95,7 @@ TEST_F(LibraryImportTest, SkillFolderNeedsARegularUtf8SkillDocumentWithAValidNam
         {folderDocument, "Arquivo inválido ou link em " + (folderDocument / "SKILL.md").string()},
         {badName, failureOf([] { validateName("Bad_Name", Kind::skills); })},
     };
-    for (const auto& [folder, message] : cases) EXPECT_EQ(failureOf([&] { SkillFolder{folder}; }), message) << folder;
+    for (const auto& [folder, message] : cases) EXPECT_EQ(failureOf([&folder = folder] { SkillFolder{folder}; }), message) << folder;
 }
 
 TEST_F(LibraryImportTest, InstallsSkillsAndServersInListOrder) {
@@ -137,7 +137,7 @@ TEST_F(LibraryImportTest, RefusesNameClashesAndInstallsNothingOfTheList) {
         {{ImportChoice(server("gamma")), ImportChoice(server("gamma"))}, clash + "gamma"},
     };
     for (const auto& [choices, message] : cases) {
-        EXPECT_EQ(failureOf([&] { library.install(choices); }), message);
+        EXPECT_EQ(failureOf([&, &choices = choices] { library.install(choices); }), message);
         EXPECT_EQ(snapshot(library.root()), before) << message;
         expectNoStaging();
     }
@@ -162,7 +162,7 @@ TEST_F(LibraryImportTest, AFailureMidwayLeavesTheLibraryAsItWas) {
     };
     for (const auto& [folder, message] : cases) {
         // The server before it is staged first, then dropped with the rest.
-        EXPECT_EQ(failureOf([&] {
+        EXPECT_EQ(failureOf([&, &folder = folder] {
                       library.install({ImportChoice(server("first")), ImportChoice(SkillFolder(folder)),
                                        ImportChoice(server("last"))});
                   }),

@@ -206,7 +206,7 @@ TEST(ServerDefinition, PastedTextRefusals) {
         {"ftp://x.dev/mcp", badServer},
     };
     for (const auto& [input, message] : cases)
-        EXPECT_EQ(failureOf([&] { ServerDefinition(input, "", ""); }), message) << input;
+        EXPECT_EQ(failureOf([&input = input] { ServerDefinition(input, "", ""); }), message) << input;
 
     const std::tuple<std::string, std::string, const char*> withVariables[] = {
         {"https://x.dev/mcp", "A B", notOneUrl},
@@ -216,7 +216,9 @@ TEST(ServerDefinition, PastedTextRefusals) {
         {"npx pkg", "1ST", badServer},
     };
     for (const auto& [input, variables, message] : withVariables)
-        EXPECT_EQ(failureOf([&] { ServerDefinition(input, "", variables); }), message) << variables;
+        EXPECT_EQ(failureOf([&input = input, &variables = variables] { ServerDefinition(input, "", variables); }),
+                  message)
+            << variables;
 }
 
 TEST(ServerDefinition, DiscoversAcceptableMembersOfAServerMap) {

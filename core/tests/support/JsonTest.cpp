@@ -28,6 +28,12 @@ TEST(Json, SyntaxErrorsNameWhereReadingStopped) {
         {"[1,\n]", 2, 1},
         {"{\"a\":\"\\ud800\"}", 1, 13},                // lone surrogate escape
         {"[1,\n 1e400]", 2, 6},                       // too large for a double
+        // A NUL ends nothing: it is an error where it stands, after any earlier error.
+        {std::string("{\"id\":1}\0\xff", 10), 1, 9},
+        {std::string("[1]\n\0", 5), 2, 1},
+        {std::string("[\"a\0b\"]", 7), 1, 4},
+        {std::string("[1 x\0]", 6), 1, 4},
+        {std::string("\0", 1), 1, 1},
     };
     for (const auto& c : cases) {
         try {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 using namespace quillbay;
 
 TEST(Text, TrimsWhiteSpaceAndEveryLineBreak) {
@@ -65,6 +67,23 @@ TEST(Text, RepairsInvalidUtf8) {
     EXPECT_FALSE(text::isValidUtf8("\xC3"));
     EXPECT_EQ(text::replacingInvalidUtf8("a\xFF" "b"), "a\uFFFD" "b");
     EXPECT_EQ(text::replacingInvalidUtf8("ok"), "ok");
+}
+
+// Offsets past 2 GiB. The text is a private anonymous mapping: its untouched pages all read as
+// the one shared zero page (NUL is valid UTF-8), so only the last page costs memory.
+TEST(Text, ReadsPastTwoGibibytes) {
+    constexpr std::size_t size = (std::size_t{1} << 31) + 4096;
+    void* mapping = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED) GTEST_SKIP() << "no room for the mapping";
+    char* bytes = static_cast<char*>(mapping);
+    std::string_view text(bytes, size);
+    bytes[std::size_t{1} << 31] = '\xFF';
+    EXPECT_FALSE(text::isValidUtf8(text));
+    bytes[std::size_t{1} << 31] = 'a';
+    bytes[size - 2] = '\xC3';
+    bytes[size - 1] = '\xA9';
+    EXPECT_EQ(text::utf16Length(text), size - 1);
+    ::munmap(mapping, size);
 }
 
 TEST(Text, MatchesMeansTheFirstMatchSpansTheText) {

@@ -1,0 +1,358 @@
+#include "screens/editor/Editor.h"
+
+#include "kit/ActionStyle.h"
+#include "kit/Notice.h"
+#include "kit/Palette.h"
+#include "kit/SheetHeading.h"
+#include "kit/Spinner.h"
+#include "kit/Surface.h"
+#include "kit/Symbols.h"
+#include "kit/TextStyle.h"
+#include "kit/Theme.h"
+#include "screens/reader/Hairline.h"
+#include "screens/reader/TextLook.h"
+#include "support/TaskRunner.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+using quillbay::Draft;
+using quillbay::Item;
+using quillbay::Kind;
+
+namespace {
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// The body's card: the editor on a raised surface, with a vermilion border while it has the focus.
+class BodyCard : public RaisedSurface {
+public:
+  explicit BodyCard(QWidget* editor) : RaisedSurface(12), editor_(editor) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(editor);
+    editor->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
+    return RaisedSurface::eventFilter(watched, event);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    RaisedSurface::paintEvent(event);
+    if (!editor_->hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF card = QRectF(cardRect()).adjusted(1, 1, -1, -1);
+    painter.setPen(QPen(withOpacity(Color::vermilion(), 0.65), 2));
+    painter.drawRoundedRect(card, 11, 11);
+  }
+
+private:
+  QWidget* editor_;
+};
+
+// A one-line text field without a frame, for the identity card.
+QLineEdit* plainField(const QString& placeholder, const QFont& font) {
+  auto* field = new QLineEdit;
+  field->setPlaceholderText(placeholder);
+  field->setFrame(false);
+  field->setFont(font);
+  field->setAttribute(Qt::WA_MacShowFocusRect, false);
+  return field;
+}
+
+// The sheet's column is narrower than its 24-point margins by the cards' shadow margins, so a card's
+// edges line up with the texts; everything that is not a card is inset by as much.
+QMargins cardShadow() { return RaisedSurface::shadowMargins(); }
+
+void addInset(QBoxLayout* layout, QWidget* widget) {
+  auto* row = new QVBoxLayout;
+  row->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
+  row->addWidget(widget);
+  layout->addLayout(row);
+}
+
+QFont serifTitle() {
+  QFont font = textlook::sans(22, QFont::DemiBold);
+  font.setFamilies({"DejaVu Serif", "serif"});
+  font.setStyleHint(QFont::Serif);
+  return font;
+}
+
+}  // namespace
+
+Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QWidget* parent)
+    : QDialog(parent), library_(std::move(library)), runner_(runner), state_(std::move(original)) {
+  setWindowModality(Qt::WindowModal);
+  setWindowTitle(qt(state_.heading()));
+  setMinimumSize(560, 500);
+  resize(680, 600);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  content_ = new QWidget;
+  outer->addWidget(content_);
+  auto* layout = new QVBoxLayout(content_);
+  layout->setContentsMargins(24 - cardShadow().left(), 24, 24 - cardShadow().right(), 24);
+  layout->setSpacing(16);
+  addInset(layout, new SheetHeading(qt(state_.heading()), state_.symbol()));
+  layout->addWidget(makeMetadata());
+  layout->addWidget(makeBodySection(), 1);
+  notice_ = new Notice(QString(), false);
+  notice_->hide();
+  addInset(layout, notice_);
+  addInset(layout, makeActions());
+
+  applyScheme();
+  connect(&Theme::instance(), &Theme::schemeChanged, this, &Editor::applyScheme);
+
+  switch (state_.initialFocus()) {
+    case EditorState::Field::title: titleField_->setFocus(); break;
+    case EditorState::Field::name: nameField_->setFocus(); break;
+    case EditorState::Field::body: bodyEditor_->setFocus(); break;
+  }
+  refresh();
+}
+
+QWidget* Editor::makeMetadata() {
+  auto* card = new RaisedSurface(12);
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(16, 14, 16, 14);
+  layout->setSpacing(12);
+  const Draft& draft = state_.draft();
+  if (draft.kind == Kind::memories) {
+    titleField_ = plainField("Título da memória", serifTitle());
+    titleField_->setText(qt(draft.title));
+    connect(titleField_, &QLineEdit::textEdited, this, &Editor::titleEdited);
+    connect(titleField_, &QLineEdit::returnPressed, this, [this] { bodyEditor_->setFocus(); });
+    layout->addWidget(titleField_);
+    layout->addWidget(new Hairline);
+  }
+  auto* row = new QHBoxLayout;
+  row->setSpacing(12);
+  auto* label = new QLabel("Identificador");
+  label->setFont(textFont(TextStyle::body));
+  muted_.push_back(label);
+  row->addWidget(label);
+  QFont mono = textlook::mono(pixelSize(TextStyle::body));
+  if (!state_.isNew()) {
+    auto* name = new QLabel(qt(draft.name));
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(mono);
+    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(name, 1);
+    lock_ = new QLabel;
+    lock_->setToolTip("O identificador é fixo");
+    row->addWidget(lock_);
+  } else {
+    nameField_ = plainField("nome-do-item", mono);
+    nameField_->setText(qt(draft.name));
+    connect(nameField_, &QLineEdit::textEdited, this, &Editor::nameEdited);
+    connect(nameField_, &QLineEdit::returnPressed, this, [this] { bodyEditor_->setFocus(); });
+    row->addWidget(nameField_, 1);
+  }
+  layout->addLayout(row);
+  return card;
+}
+
+QWidget* Editor::makeBodySection() {
+  auto* section = new QWidget;
+  auto* layout = new QVBoxLayout(section);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(9);
+
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
+  auto* label = new QLabel(state_.bodyLabel());
+  label->setFont(textFont(TextStyle::headline));
+  header->addWidget(label);
+  header->addStretch();
+  if (state_.showsTemplateMenu()) {
+    templateMenu_ = new QPushButton("Modelo");
+    templateMenu_->setAutoDefault(false);
+    auto* menu = new QMenu(templateMenu_);
+    connect(menu->addAction("HTTP"), &QAction::triggered, this, [this] { chooseTemplate(0); });
+    connect(menu->addAction("Comando local (stdio)"), &QAction::triggered, this, [this] { chooseTemplate(1); });
+    templateMenu_->setMenu(menu);
+    header->addWidget(templateMenu_);
+  }
+  layout->addLayout(header);
+
+  bodyEditor_ = new QTextEdit;
+  bodyEditor_->setAcceptRichText(false);
+  bodyEditor_->setFrameShape(QFrame::NoFrame);
+  bodyEditor_->setFont(textlook::mono(14));
+  bodyEditor_->setAccessibleName(state_.bodyLabel());
+  bodyEditor_->viewport()->setAutoFillBackground(false);
+  bodyEditor_->setAutoFillBackground(false);
+  showBody();
+  connect(bodyEditor_, &QTextEdit::textChanged, this, &Editor::bodyEdited);
+  layout->addWidget(new BodyCard(bodyEditor_), 1);
+
+  guidance_ = new QLabel;
+  guidance_->setFont(textFont(TextStyle::callout));
+  guidance_->setWordWrap(true);
+  guidance_->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
+  muted_.push_back(guidance_);
+  if (state_.draft().kind == Kind::memories) guidance_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  layout->addWidget(guidance_);
+  return section;
+}
+
+QWidget* Editor::makeActions() {
+  auto* actions = new QWidget;
+  auto* row = new QHBoxLayout(actions);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(10);
+  progress_ = new Spinner(Spinner::Size::small);
+  progress_->hide();
+  row->addWidget(progress_);
+  row->addStretch();
+  cancelButton_ = new QPushButton("Cancelar");
+  ActionStyle::apply(cancelButton_, false);
+  cancelButton_->setAutoDefault(false);
+  connect(cancelButton_, &QPushButton::clicked, this, &Editor::cancel);
+  row->addWidget(cancelButton_);
+  saveButton_ = new QPushButton("Salvar");
+  ActionStyle::apply(saveButton_, true);
+  saveButton_->setAutoDefault(false);
+  saveButton_->setToolTip("Salvar (Ctrl+S)");
+  connect(saveButton_, &QPushButton::clicked, this, &Editor::save);
+  row->addWidget(saveButton_);
+  saveShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  connect(saveShortcut_, &QShortcut::activated, this, &Editor::save);
+  return actions;
+}
+
+// Colours of the scheme in use, again when it changes: text on the cards, the muted labels, the lock.
+void Editor::applyScheme() {
+  for (QWidget* field : {static_cast<QWidget*>(titleField_), static_cast<QWidget*>(nameField_), static_cast<QWidget*>(bodyEditor_)}) {
+    if (!field) continue;
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Color::ink());
+    palette.setColor(QPalette::PlaceholderText, Color::muted());
+    field->setPalette(palette);
+  }
+  for (QLabel* label : muted_) textlook::setTextColor(label, Color::muted());
+  if (lock_) lock_->setPixmap(Symbols::icon("lock", Color::muted(), 14).pixmap(14, 14));
+}
+
+void Editor::titleEdited(const QString& title) {
+  state_.setTitle(title.toStdString());
+  if (nameField_ && nameField_->text() != qt(state_.draft().name)) nameField_->setText(qt(state_.draft().name));
+  refresh();
+}
+
+void Editor::nameEdited(const QString& name) {
+  std::string body = state_.draft().body;
+  state_.setName(name.toStdString());
+  if (state_.draft().body != body) showBody();
+  refresh();
+}
+
+void Editor::bodyEdited() {
+  state_.setBody(bodyEditor_->toPlainText().toStdString());
+  refresh();
+}
+
+void Editor::chooseTemplate(std::size_t index) {
+  state_.chooseTemplate(index);
+  showBody();
+  refresh();
+}
+
+// Puts the draft's body into the editor, with the body's line spacing, without counting as an edit.
+void Editor::showBody() {
+  QSignalBlocker quiet(bodyEditor_);
+  bodyEditor_->setPlainText(qt(state_.draft().body));
+  QTextCursor all(bodyEditor_->document());
+  all.select(QTextCursor::Document);
+  QTextBlockFormat spacing;
+  spacing.setLineHeight(4, QTextBlockFormat::LineDistanceHeight);
+  all.mergeBlockFormat(spacing);
+}
+
+void Editor::refresh() {
+  bool saving = state_.saving();
+  content_->setEnabled(!saving);
+  saveShortcut_->setEnabled(!saving);
+  progress_->setVisible(saving);
+  if (templateMenu_) templateMenu_->setEnabled(state_.templateMenuEnabled());
+  guidance_->setText(qt(state_.guidance()));
+  if (state_.errorText()) {
+    notice_->setText(qt(*state_.errorText()));
+    notice_->show();
+  } else {
+    notice_->hide();
+  }
+}
+
+void Editor::save() {
+  if (state_.saving()) return;
+  Draft draft = state_.startSave();
+  refresh();
+  runner_.run(
+      this,
+      [library = library_, draft](std::stop_token) {
+        return library.save(draft.kind, draft.name, draft.title, draft.body, draft.version);
+      },
+      [this](Item item) {
+        emit didSave(item);
+        state_.saveEnded();
+        accept();
+        refresh();
+      },
+      [this](const QString& description) {
+        state_.saveFailed(description.toStdString());
+        refresh();
+      });
+}
+
+void Editor::cancel() {
+  if (state_.saving()) return;
+  if (state_.cancel()) {
+    QDialog::reject();
+    return;
+  }
+  if (discardQuestion_) return;
+  discardQuestion_ = new QMessageBox(this);
+  discardQuestion_->setWindowModality(Qt::WindowModal);
+  discardQuestion_->setIcon(QMessageBox::Warning);
+  discardQuestion_->setWindowTitle("Descartar alterações?");
+  discardQuestion_->setText("Descartar alterações?");
+  QPushButton* discard = discardQuestion_->addButton("Descartar", QMessageBox::DestructiveRole);
+  discardQuestion_->addButton("Continuar editando", QMessageBox::RejectRole);
+  connect(discardQuestion_, &QMessageBox::finished, this, [this, discard] {
+    bool discarded = discardQuestion_->clickedButton() == discard;
+    discardQuestion_->deleteLater();
+    discardQuestion_ = nullptr;
+    state_.keepEditing();
+    if (discarded) QDialog::reject();
+  });
+  discardQuestion_->open();
+}
+
+void Editor::reject() { cancel(); }
+
+void Editor::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  cancel();
+}
+
+void Editor::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Color::paper()); }

@@ -1,0 +1,151 @@
+#include "kit/Kit.h"
+#include "kit/Notice.h"
+#include "kit/TextStyle.h"
+#include "kit/Theme.h"
+#include "screens/editor/Editor.h"
+#include "window/tests/Fakes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+namespace {
+
+using quillbay::Draft;
+using quillbay::Item;
+using quillbay::Kind;
+
+void answer(QMessageBox* question, const QString& choice) {
+  for (QAbstractButton* button : question->buttons())
+    if (button->text() == choice) return button->click();
+  ADD_FAILURE() << "no button " << choice.toStdString();
+}
+
+struct EditorTest : ::testing::Test {
+  QTemporaryDir folder;
+  quillbay::Library library{std::filesystem::path(folder.path().toStdString()) / "home", folder.path().toStdString()};
+  ManualTaskRunner runner;
+  void SetUp() override {
+    UErrorCode status = U_ZERO_ERROR;  // the counter's grouping follows ICU's default locale
+    icu::Locale::setDefault(icu::Locale("pt_BR"), status);
+  }
+};
+
+TEST_F(EditorTest, ADuplicateSaveShowsTheStoresSentenceAndKeepsTheFields) {
+  library.save(Kind::memories, "nota", "Nota", "Primeira", std::nullopt);
+  Editor editor(library, Draft::init(Kind::memories, "", std::nullopt), runner);
+  std::vector<Item> saved;
+  QObject::connect(&editor, &Editor::didSave, [&](const Item& item) { saved.push_back(item); });
+  editor.show();
+  QTest::keyClicks(editor.titleField(), "Nota");
+  EXPECT_EQ(editor.nameField()->text(), "nota");
+  editor.bodyEditor()->setPlainText("Segunda");
+
+  editor.save();
+  EXPECT_TRUE(editor.state().saving());
+  EXPECT_FALSE(editor.saveButton()->isEnabled());
+  EXPECT_FALSE(editor.titleField()->isEnabled());
+  editor.close();  // the title bar's close is ignored while saving
+  EXPECT_TRUE(editor.isVisible());
+  runner.runAll();
+
+  EXPECT_TRUE(saved.empty());
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_FALSE(editor.notice()->isHidden());
+  EXPECT_EQ(editor.notice()->text(), "O item já existe ou mudou em outra sessão. Reabra-o antes de editar.");
+  EXPECT_EQ(editor.titleField()->text(), "Nota");
+  EXPECT_EQ(editor.nameField()->text(), "nota");
+  EXPECT_EQ(editor.bodyEditor()->toPlainText(), "Segunda");
+  EXPECT_TRUE(editor.saveButton()->isEnabled());
+
+  QTest::keyClicks(editor.nameField(), "-2");
+  editor.save();
+  EXPECT_TRUE(editor.notice()->isHidden());
+  runner.runAll();
+  ASSERT_EQ(saved.size(), 1u);
+  const Item& item = saved.front();
+  EXPECT_EQ(item.id(), "memories/nota-2");
+  EXPECT_EQ(item.body, "Segunda");
+  EXPECT_FALSE(editor.isVisible());
+  EXPECT_EQ(editor.result(), QDialog::Accepted);
+}
+
+TEST_F(EditorTest, CancellingAsksOnlyAboutRealChanges) {
+  Item stored = library.save(Kind::memories, "nota", "Nota", "Texto", std::nullopt);
+  Editor editor(library, Draft::editing(stored), runner);
+  QSignalSpy finished(&editor, &QDialog::finished);
+  editor.show();
+  EXPECT_EQ(editor.nameField(), nullptr);  // an existing item's identifier is fixed
+  editor.bodyEditor()->setPlainText("Texto!");
+  editor.cancel();
+  ASSERT_TRUE(editor.discardQuestion());
+  EXPECT_EQ(editor.discardQuestion()->text(), "Descartar alterações?");
+  answer(editor.discardQuestion(), "Continuar editando");
+  QTest::qWait(10);
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(finished.count(), 0);
+
+  editor.bodyEditor()->setPlainText("Texto");  // changed back: nothing to lose
+  QTest::keyClick(&editor, Qt::Key_Escape);
+  EXPECT_EQ(finished.count(), 1);
+  EXPECT_FALSE(editor.isVisible());
+
+  Editor second(library, Draft::editing(stored), runner);
+  QSignalSpy secondFinished(&second, &QDialog::finished);
+  second.show();
+  second.titleField()->setText("Outro");
+  second.titleField()->textEdited("Outro");
+  second.close();
+  ASSERT_TRUE(second.discardQuestion());
+  answer(second.discardQuestion(), "Descartar");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return secondFinished.count() == 1; }, 2000));
+  EXPECT_EQ(second.result(), QDialog::Rejected);
+}
+
+TEST_F(EditorTest, FieldsFollowEachOtherAndTheTemplateMenuGuardsTypedText) {
+  Editor skill(library, Draft::init(Kind::skills, "", std::nullopt), runner);
+  skill.show();
+  QTest::keyClicks(skill.nameField(), "pdf-tools");
+  EXPECT_TRUE(skill.bodyEditor()->toPlainText().startsWith("---\nname: pdf-tools\n"));
+  EXPECT_EQ(skill.templateMenu(), nullptr);
+  EXPECT_EQ(skill.guidance()->text(),
+            "Preencha description e mantenha name igual ao identificador. Os arquivos auxiliares serão preservados.");
+
+  Editor server(library, Draft::init(Kind::mcps, "", std::nullopt), runner);
+  server.show();
+  ASSERT_TRUE(server.templateMenu());
+  EXPECT_TRUE(server.templateMenu()->isEnabled());
+  server.templateMenu()->menu()->actions()[1]->trigger();
+  EXPECT_EQ(server.bodyEditor()->toPlainText().toStdString(), quillbay::stdioServerTemplate);
+  server.bodyEditor()->setPlainText("{}");
+  EXPECT_FALSE(server.templateMenu()->isEnabled());
+
+  Editor memory(library, Draft::init(Kind::memories, "", std::nullopt), runner);
+  memory.show();
+  memory.bodyEditor()->setPlainText(QString(1234, 'x') + QString::fromUtf8("\xF0\x9F\x98\x80"));
+  EXPECT_EQ(memory.guidance()->text(), "1.236 / 200.000 caracteres");
+}
+
+TEST_F(EditorTest, FollowsASchemeChangeWhileOpen) {
+  Theme::setScheme(Scheme::light);
+  Editor editor(library, Draft::init(Kind::memories, "", std::nullopt), runner);
+  editor.show();
+  Theme::setScheme(Scheme::dark);
+  EXPECT_EQ(editor.guidance()->palette().color(QPalette::WindowText), Palette::of(Scheme::dark).muted);
+  EXPECT_EQ(editor.titleField()->palette().color(QPalette::Text), Palette::of(Scheme::dark).ink);
+  EXPECT_EQ(editor.bodyEditor()->palette().color(QPalette::Text), Palette::of(Scheme::dark).ink);
+  Theme::setScheme(Scheme::light);
+}
+
+}  // namespace
+

@@ -1,0 +1,185 @@
+#include "screens/import/SheetParts.h"
+
+#include "kit/Palette.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+void tint(QWidget* widget, ColourOf colour) {
+  auto apply = [widget, colour] {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour());
+    palette.setColor(QPalette::Text, colour());
+    palette.setColor(QPalette::ButtonText, colour());
+    widget->setPalette(palette);
+  };
+  apply();
+  QObject::connect(&Theme::instance(), &Theme::schemeChanged, widget, apply);
+}
+
+Glyph::Glyph(QString symbol, qreal pixelSize, ColourOf colour, QWidget* parent)
+    : QWidget(parent), symbol_(std::move(symbol)), pixelSize_(pixelSize), colour_(colour) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize Glyph::sizeHint() const {
+  int side = qCeil(pixelSize_ * 1.25);
+  return {side, side};
+}
+
+void Glyph::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(isEnabled() ? 1 : 0.5);
+  Symbols::paint(painter, rect(), symbol_, colour_(), pixelSize_);
+}
+
+SymbolTile::SymbolTile(QString symbol, QWidget* parent) : QWidget(parent), symbol_(std::move(symbol)) {
+  setFixedSize(40, 40);
+}
+
+void SymbolTile::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(withOpacity(Color::vermilion(), 0.09));
+  painter.drawRoundedRect(QRectF(rect()), 10, 10);
+  Symbols::paint(painter, rect(), symbol_, Color::actionInk(), 20);
+}
+
+LinkButton::LinkButton(const QString& text, const QFont& font, QWidget* parent) : QPushButton(text, parent) {
+  setFont(font);
+  setFlat(true);
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_Hover);
+}
+
+QSize LinkButton::sizeHint() const {
+  QFontMetrics metrics(font());
+  return {metrics.horizontalAdvance(text()) + 2, metrics.height() + 2};
+}
+
+void LinkButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QFont shown = font();
+  shown.setUnderline(underMouse() && isEnabled());
+  painter.setFont(shown);
+  painter.setOpacity(isEnabled() ? (isDown() ? 0.7 : 1) : 0.5);
+  painter.setPen(Color::actionInk());
+  painter.drawText(rect().adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+Divider::Divider(QWidget* parent) : QWidget(parent) {
+  setFixedHeight(1);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Divider::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Color::hairline());
+}
+
+ClampedLabel::ClampedLabel(QString text, int lines, QWidget* parent)
+    : QLabel(parent), full_(std::move(text)), lines_(lines) {
+  setWordWrap(false);
+  setTextFormat(Qt::PlainText);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  setText(full_);
+}
+
+namespace {
+
+// Where each line of `text` starts when wrapped at `width`.
+QList<int> lineStarts(const QString& text, const QFont& font, int width, QTextOption::WrapMode mode) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(mode);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QList<int> starts;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(qMax(1, width));
+    starts << line.textStart();
+  }
+  layout.endLayout();
+  return starts;
+}
+
+QStringList split(const QString& text, const QList<int>& starts) {
+  QStringList lines;
+  for (qsizetype i = 0; i < starts.size(); ++i)
+    lines << text.mid(starts[i], i + 1 < starts.size() ? starts[i + 1] - starts[i] : -1).trimmed();
+  return lines;
+}
+
+} // namespace
+
+QString ClampedLabel::clamped(int width, int* height) const {
+  QFontMetricsF metrics(font());
+  QList<int> starts = lineStarts(full_, font(), width, QTextOption::WrapAtWordBoundaryOrAnywhere);
+  QStringList shown;
+  if (lines_ > 0 && starts.size() > lines_) {
+    shown = split(full_, starts.mid(0, lines_));
+    QString rest = full_.mid(starts[lines_ - 1]).simplified();
+    shown.last() = metrics.elidedText(rest, Qt::ElideRight, qMax(1, width));
+  } else {
+    shown = split(full_, starts);
+  }
+  if (shown.isEmpty()) shown << QString();
+  if (height) *height = qCeil(shown.size() * metrics.lineSpacing());
+  return shown.join('\n');
+}
+
+int ClampedLabel::heightForWidth(int width) const {
+  int height = 0;
+  clamped(width, &height);
+  return height;
+}
+
+QSize ClampedLabel::sizeHint() const {
+  QFontMetrics metrics(font());
+  return {qMin(metrics.horizontalAdvance(full_), 400), heightForWidth(400)};
+}
+
+QSize ClampedLabel::minimumSizeHint() const { return {40, QFontMetrics(font()).lineSpacing()}; }
+
+void ClampedLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  QString text = clamped(width(), nullptr);
+  if (text != this->text()) setText(text);
+}
+
+SpacedParagraph::SpacedParagraph(QString text, int width, qreal extraSpacing, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), width_(width), extra_(extraSpacing) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setAccessibleName(text_);
+}
+
+QStringList SpacedParagraph::lines() const {
+  return split(text_, lineStarts(text_, font(), width_, QTextOption::WordWrap));
+}
+
+QSize SpacedParagraph::sizeHint() const {
+  QFontMetricsF metrics(font());
+  const qsizetype count = lines().size();
+  return {width_, qCeil(count * metrics.height() + qMax<qsizetype>(0, count - 1) * (metrics.leading() + extra_))};
+}
+
+void SpacedParagraph::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  QFontMetricsF metrics(font());
+  qreal y = 0;
+  for (const QString& line : lines()) {
+    painter.drawText(QRectF(0, y, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+    y += metrics.height() + metrics.leading() + extra_;
+  }
+}
+
+void SpacedParagraph::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) updateGeometry();
+  QWidget::changeEvent(event);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// Small widgets of the import sheet, each following the colour scheme at paint time.
+#include <QColor>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+
+using ColourOf = QColor (*)();
+
+// Gives `widget`'s text the palette colour `colour` now and after every scheme change.
+void tint(QWidget* widget, ColourOf colour);
+
+// A symbol of the icon font, centred in its box.
+class Glyph : public QWidget {
+  Q_OBJECT
+public:
+  Glyph(QString symbol, qreal pixelSize, ColourOf colour, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QString symbol_;
+  qreal pixelSize_;
+  ColourOf colour_;
+};
+
+// A catalog row's icon tile: the symbol in actionInk on vermilion at 9 %, 40 square, radius 10.
+class SymbolTile : public QWidget {
+  Q_OBJECT
+public:
+  explicit SymbolTile(QString symbol, QWidget* parent = nullptr);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QString symbol_;
+};
+
+// A borderless button drawn as a link: its text in actionInk, underlined while hovered.
+class LinkButton : public QPushButton {
+  Q_OBJECT
+public:
+  LinkButton(const QString& text, const QFont& font, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A one-pixel hairline across the full width.
+class Divider : public QWidget {
+  Q_OBJECT
+public:
+  explicit Divider(QWidget* parent = nullptr);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// Wrapped text cut to at most `lines` lines, the last one ending in an ellipsis when cut.
+class ClampedLabel : public QLabel {
+  Q_OBJECT
+public:
+  ClampedLabel(QString text, int lines, QWidget* parent = nullptr);
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  QString clamped(int width, int* height) const;
+
+  QString full_;
+  int lines_;
+};
+
+// A fixed-width paragraph of centred lines with extra space between them.
+class SpacedParagraph : public QWidget {
+  Q_OBJECT
+public:
+  SpacedParagraph(QString text, int width, qreal extraSpacing, QWidget* parent = nullptr);
+  QString text() const { return text_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+private:
+  QStringList lines() const;
+
+  QString text_;
+  int width_;
+  qreal extra_;
+};

@@ -1,0 +1,251 @@
+#include "screens/import/Marketplace.h"
+
+#include "kit/Kit.h"
+#include "support/InstallLayout.h"
+#include "support/ThreadTaskRunner.h"
+
+#include "ImportFixture.h"
+#include "QueuedTaskRunner.h"
+#include "WaitFor.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillbay;
+using Tab = MarketplaceState::Tab;
+
+namespace {
+
+class MarketplaceViewTest : public ImportFixture {
+protected:
+  // The visible buttons whose text or accessible name is `text`.
+  static QList<QAbstractButton*> buttons(QWidget& sheet, const QString& text) {
+    QList<QAbstractButton*> found;
+    for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
+      if (button->isVisibleTo(&sheet) && (button->text() == text || button->accessibleName() == text))
+        found << button;
+    return found;
+  }
+
+  static QStringList visibleTexts(QWidget& sheet) {
+    QStringList texts;
+    for (QLabel* label : sheet.findChildren<QLabel*>())
+      if (label->isVisibleTo(&sheet) && !label->text().isEmpty()) texts << label->text();
+    return texts;
+  }
+
+  static QLineEdit* visibleField(QWidget& sheet, const QString& placeholder) {
+    for (QLineEdit* edit : sheet.findChildren<QLineEdit*>())
+      if (edit->isVisibleTo(&sheet) && edit->placeholderText() == placeholder) return edit;
+    return nullptr;
+  }
+};
+
+TEST_F(MarketplaceViewTest, CatalogTabFiltersItsRowsAndMarksInstalledOnes) {
+  QueuedTaskRunner tasks;
+  Marketplace sheet(library, Kind::skills, {"pdf"}, tasks, git);
+  sheet.show();
+  EXPECT_EQ(sheet.size(), QSize(650, 540));
+  EXPECT_TRUE(visibleTexts(sheet).contains("Importe apenas de fontes confiáveis."));
+  EXPECT_EQ(buttons(sheet, "Adicionar").size(), 6) << "one per row not installed, none in the footer";
+  EXPECT_EQ(buttons(sheet, "Adicionar Frontend Design").size(), 1);
+  EXPECT_TRUE(buttons(sheet, "Adicionar PDF").isEmpty()) << "an installed row has no button";
+  EXPECT_TRUE(visibleTexts(sheet).contains("Na biblioteca"));
+  EXPECT_TRUE(buttons(sheet, "Limpar").isEmpty());
+
+  QLineEdit* search = visibleField(sheet, "Buscar skills");
+  ASSERT_NE(search, nullptr);
+  QTest::keyClicks(search, "vercel");
+  EXPECT_EQ(buttons(sheet, "Adicionar React e Next.js").size(), 1);
+  EXPECT_EQ(buttons(sheet, "Adicionar Web Design Guidelines").size(), 1);
+  EXPECT_TRUE(buttons(sheet, "Adicionar Frontend Design").isEmpty());
+  QTest::keyClicks(search, "zzz");
+  EXPECT_TRUE(visibleTexts(sheet).contains("Nenhum resultado"));
+  ASSERT_EQ(buttons(sheet, "Limpar").size(), 1);
+  buttons(sheet, "Limpar").first()->click();
+  EXPECT_EQ(search->text(), "");
+  EXPECT_EQ(buttons(sheet, "Adicionar Frontend Design").size(), 1);
+
+  // A skill row's repository link opens the GitHub tab on that repository and fetches it.
+  buttons(sheet, "vercel-labs/agent-skills").first()->click();
+  EXPECT_EQ(sheet.state().tab(), Tab::github);
+  EXPECT_EQ(sheet.state().input(), "vercel-labs/agent-skills");
+  EXPECT_TRUE(sheet.state().fetching());
+  EXPECT_TRUE(visibleTexts(sheet).contains("Buscando no GitHub…"));
+}
+
+TEST_F(MarketplaceViewTest, EscapeClosesExceptWhileAnInstallRuns) {
+  QueuedTaskRunner tasks;
+  Marketplace sheet(library, Kind::mcps, {}, tasks, git);
+  QSignalSpy added(&sheet, &Marketplace::added);
+  QSignalSpy finished(&sheet, &QDialog::finished);
+  sheet.show();
+  EXPECT_TRUE(visibleTexts(sheet).contains("Revise e ative em Agentes após adicionar."));
+  buttons(sheet, "Adicionar Linear").first()->click();
+  ASSERT_TRUE(sheet.state().saving());
+  EXPECT_TRUE(visibleTexts(sheet).contains("Adicionando…"));
+  EXPECT_FALSE(buttons(sheet, "Fechar").first()->isEnabled());
+  QTest::keyClick(&sheet, Qt::Key_Escape);
+  sheet.close();
+  EXPECT_TRUE(sheet.isVisible());
+  EXPECT_EQ(finished.count(), 0);
+
+  tasks.runAll();
+  ASSERT_EQ(added.count(), 1);
+  EXPECT_EQ(added.at(0).at(0).toString(), "mcps/linear");
+  EXPECT_EQ(finished.count(), 1);
+  EXPECT_EQ(sheet.result(), QDialog::Accepted);
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_EQ(stored(Kind::mcps), std::vector<std::string>{"linear"});
+
+  Marketplace other(library, Kind::mcps, {}, tasks, git);
+  QSignalSpy otherFinished(&other, &QDialog::finished);
+  other.show();
+  QTest::keyClick(&other, Qt::Key_Escape);
+  EXPECT_EQ(otherFinished.count(), 1);
+}
+
+TEST_F(MarketplaceViewTest, ClosingDuringAFetchCancelsItSilently) {
+  publishSkills("owner/one", {"solo"});
+  closeGate();
+  ThreadTaskRunner tasks;
+  auto sheet = std::make_unique<Marketplace>(library, Kind::skills, std::set<std::string>{}, tasks, git);
+  sheet->show();
+  sheet->state().setTab(Tab::github);
+  QLineEdit* input = visibleField(*sheet, "autor/repositório, link ou npx skills add…");
+  ASSERT_NE(input, nullptr);
+  QTest::keyClicks(input, "owner/one");
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(sheet->state().fetching());
+  EXPECT_FALSE(input->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return cloneStarted(); }));
+  buttons(*sheet, "Fechar").first()->click();
+  EXPECT_FALSE(sheet->state().fetching());
+  openGate();
+  serveEvents(300);
+  EXPECT_EQ(sheet->state().result(), nullptr);
+  EXPECT_EQ(sheet->state().problem(), std::nullopt);
+}
+
+TEST_F(MarketplaceViewTest, GitHubResultsShowTicksAndTheCount) {
+  publishSkills("owner/many", {"alpha", "beta", "gamma"});
+  ThreadTaskRunner tasks;
+  Marketplace sheet(library, Kind::skills, {"gamma"}, tasks, git);
+  sheet.show();
+  sheet.state().setTab(Tab::github);
+  sheet.state().setInput("npx skills add owner/many -s alpha -s gamma");
+  sheet.state().search();
+  ASSERT_TRUE(waitFor([&] { return !sheet.state().fetching(); }, 20000));
+  QList<QAbstractButton*> boxes = buttons(sheet, "alpha") + buttons(sheet, "beta") + buttons(sheet, "gamma");
+  ASSERT_EQ(boxes.size(), 3);
+  EXPECT_TRUE(boxes[0]->isChecked());
+  EXPECT_FALSE(boxes[1]->isChecked());
+  EXPECT_FALSE(boxes[2]->isEnabled()) << "installed";
+  ASSERT_EQ(buttons(sheet, "Adicionar (1)").size(), 1);
+  boxes[1]->click();
+  EXPECT_EQ(buttons(sheet, "Adicionar (2)").size(), 1);
+  QLineEdit* search = visibleField(sheet, "Buscar skills");
+  ASSERT_NE(search, nullptr);
+  QTest::keyClicks(search, "BETA");
+  EXPECT_FALSE(boxes[0]->isVisibleTo(&sheet));
+  EXPECT_TRUE(boxes[1]->isVisibleTo(&sheet));
+  // Another tab clears the search; the ticks stay.
+  sheet.state().setTab(Tab::catalog);
+  sheet.state().setTab(Tab::github);
+  EXPECT_EQ(search->text(), "");
+  EXPECT_TRUE(boxes[0]->isVisibleTo(&sheet));
+  EXPECT_EQ(buttons(sheet, "Adicionar (2)").size(), 1);
+}
+
+TEST_F(MarketplaceViewTest, CommandTabPreviewsAsYouType) {
+  QueuedTaskRunner tasks;
+  Marketplace sheet(library, Kind::mcps, {}, tasks, git);
+  sheet.show();
+  sheet.state().setTab(Tab::command);
+  EXPECT_TRUE(visibleTexts(sheet).contains("A configuração aparecerá aqui."));
+  QAbstractButton* add = buttons(sheet, "Adicionar").value(0);
+  ASSERT_NE(add, nullptr);
+  EXPECT_FALSE(add->isEnabled());
+  QLineEdit* command = visibleField(sheet, "npx -y @playwright/mcp@latest ou https://…");
+  ASSERT_NE(command, nullptr);
+  QTest::keyClicks(command, "https://mcp.notion.com/mcp");
+  EXPECT_TRUE(visibleTexts(sheet).contains("{\n  \"type\": \"http\",\n  \"url\": \"https://mcp.notion.com/mcp\"\n}"));
+  EXPECT_NE(visibleField(sheet, "notion"), nullptr) << "the identifier's placeholder is the derived name";
+  QTest::keyClicks(command, " |");
+  EXPECT_TRUE(visibleTexts(sheet).contains("A configuração aparecerá aqui."));
+  EXPECT_NE(visibleField(sheet, "Automático"), nullptr);
+  EXPECT_TRUE(add->isEnabled());
+  add->click();
+  EXPECT_TRUE(visibleTexts(sheet).contains("Confira as aspas e use uma única linha, sem operadores de shell."));
+}
+
+// Pictures of every tab with real content in both appearances, to look at (run by hand with
+// --gtest_also_run_disabled_tests; written to $QUILLBAY_SHOTS or /tmp/quillbay-import-shots).
+TEST_F(MarketplaceViewTest, DISABLED_Screenshots) {
+  publish("anthropics/skills", [&](const Path& work) {
+    const std::vector<std::pair<std::string, std::string>> skills{
+        {"algorithmic-art", "Cria arte generativa com p5.js, com aleatoriedade controlada e campos de fluxo."},
+        {"brand-guidelines", "Aplica as cores e a tipografia oficiais da marca a qualquer artefato."},
+        {"docx", "Cria, edita e analisa documentos do Word, com controle de alterações, comentários, "
+                 "formatação preservada e extração de texto. Use quando o usuário pedir relatórios."},
+        {"pdf", "Extrai texto e tabelas, combina e divide arquivos e preenche formulários PDF."},
+        {"webapp-testing", "Testa aplicações web locais com Playwright e captura telas do navegador."},
+    };
+    for (const auto& [name, description] : skills)
+      quillbay::testing::writeText(work / "skills" / name / "SKILL.md",
+                                   "---\nname: " + name + "\ndescription: " + description + "\n---\n\nCorpo.\n");
+  });
+  publish("owner/servers", [&](const Path& work) {
+    quillbay::testing::writeText(work / ".mcp.json", R"({"mcpServers": {
+      "docs": {"type": "http", "url": "https://docs.mcp.cloudflare.com/mcp"},
+      "memory": {"command": "npx", "args": ["-y", "@modelcontextprotocol/server-memory"]}}})");
+  });
+  InstallLayout::setCurrent(InstallLayout::fromExecutable(QUILLBAY_BINARY_DIR "/bin/Quillbay"));  // brand images
+  const QString folder = qEnvironmentVariable("QUILLBAY_SHOTS", "/tmp/quillbay-import-shots");
+  QDir().mkpath(folder);
+  ThreadTaskRunner tasks;
+  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+    Theme::setScheme(scheme);
+    const QString suffix = scheme == Scheme::light ? "light" : "dark";
+    auto shot = [&](QWidget& sheet, const QString& name) {
+      serveEvents(150);
+      sheet.grab().save(folder + "/" + name + "-" + suffix + ".png");
+    };
+    {
+      Marketplace sheet(library, Kind::skills, {"frontend-design"}, tasks, git);
+      sheet.show();
+      shot(sheet, "catalog-skills");
+      sheet.state().setFilter("design");
+      shot(sheet, "catalog-skills-filtered");
+      sheet.state().setTab(Tab::github);
+      shot(sheet, "github-empty");
+      sheet.state().setInput("npx skills add anthropics/skills -s pdf -s docx -s xlsx");
+      sheet.state().search();
+      ASSERT_TRUE(waitFor([&] { return !sheet.state().fetching(); }, 20000));
+      shot(sheet, "github-skills");
+      sheet.state().setFilter("word");
+      shot(sheet, "github-skills-filtered");
+    }
+    {
+      Marketplace sheet(library, Kind::mcps, {"notion"}, tasks, git);
+      sheet.show();
+      shot(sheet, "catalog-servers");
+      sheet.state().setTab(Tab::github);
+      sheet.state().setInput("owner/servers");
+      sheet.state().search();
+      ASSERT_TRUE(waitFor([&] { return !sheet.state().fetching(); }, 20000));
+      shot(sheet, "github-servers");
+      sheet.state().setTab(Tab::command);
+      sheet.state().setCommand("claude mcp add memoria -- npx -y @modelcontextprotocol/server-memory");
+      sheet.state().setVariables("MEMORY_FILE_PATH");
+      shot(sheet, "command");
+    }
+  }
+}
+
+} // namespace

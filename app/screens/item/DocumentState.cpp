@@ -1,0 +1,109 @@
+#include "screens/item/DocumentState.h"
+
+#include "store/SkillDocument.h"
+
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+
+#include <chrono>
+#include <memory>
+#include <unordered_map>
+
+namespace document {
+
+using quillbay::Item;
+using quillbay::Kind;
+
+std::string fileName(const Item& item) {
+  switch (item.kind) {
+    case Kind::memories: return item.name + ".md";
+    case Kind::skills: return item.name + "/SKILL.md";
+    case Kind::mcps: return item.name + ".json";
+  }
+  return item.name;
+}
+
+const char* sourceKey(Kind kind) {
+  switch (kind) {
+    case Kind::memories: return "showMemorySource";
+    case Kind::skills: return "showSkillSource";
+    case Kind::mcps: return "showServerSource";
+  }
+  return "";
+}
+
+std::pair<ModeLabel, ModeLabel> modeLabels(Kind kind) {
+  if (kind == Kind::mcps) return {{"Resumo", "list.bullet"}, {"JSON", "curlybraces"}};
+  return {{"Leitura", "book"}, {"Markdown", "chevron.left.forwardslash.chevron.right"}};
+}
+
+Content content(const Item& item, bool showSource) {
+  Content shown;
+  if (!showSource) {
+    switch (item.kind) {
+      case Kind::memories:
+        shown.form = Content::Form::memoryText;
+        shown.text = item.body;
+        return shown;
+      case Kind::skills:
+        try {
+          quillbay::SkillDocument document(item.body);
+          shown.form = Content::Form::skill;
+          shown.description = document.description();
+          shown.markdown = document.markdown();
+          return shown;
+        } catch (const std::exception&) {
+        }
+        break;
+      case Kind::mcps:
+        if (auto configuration = SummaryConfiguration::decode(item.body)) {
+          shown.form = Content::Form::serverSummary;
+          shown.configuration = *configuration;
+          return shown;
+        }
+        break;
+    }
+  }
+  shown.form = Content::Form::raw;
+  shown.text = item.source();
+  return shown;
+}
+
+References references(const Item& item, const std::vector<Item>& items) {
+  References found;
+  if (item.kind != Kind::memories) return found;
+  std::unordered_map<std::string, const Item*> byName;
+  for (const Item& candidate : items) {
+    if (candidate.kind != Kind::memories) continue;
+    byName.try_emplace(candidate.name, &candidate);  // names are unique; the first one wins if not
+    for (const std::string& link : candidate.links) {
+      if (link == item.name) {
+        found.backlinks.push_back(candidate);
+        break;
+      }
+    }
+  }
+  for (const std::string& name : item.links) {
+    auto memory = byName.find(name);
+    found.links.push_back({name, memory == byName.end() ? std::nullopt : std::optional<Item>(*memory->second)});
+  }
+  return found;
+}
+
+std::string modifiedText(quillbay::Clock::time_point modified, const char* locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale where(locale);
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(where, status));
+  if (U_FAILURE(status)) return {};
+  icu::UnicodeString pattern = generator->getBestPattern("yMMMdjm", status);
+  icu::SimpleDateFormat format(pattern, where, status);
+  if (U_FAILURE(status)) return {};
+  auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(modified.time_since_epoch()).count();
+  icu::UnicodeString shown;
+  format.format(static_cast<UDate>(milliseconds), shown);
+  std::string text;
+  shown.toUTF8String(text);
+  return text;
+}
+
+}  // namespace document

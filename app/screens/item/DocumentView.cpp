@@ -1,0 +1,415 @@
+#include "screens/item/DocumentView.h"
+
+#include "kit/ActionStyle.h"
+#include "kit/ChoiceBar.h"
+#include "kit/Motion.h"
+#include "kit/Palette.h"
+#include "kit/Provider.h"
+#include "kit/ProviderIcon.h"
+#include "kit/Symbols.h"
+#include "kit/TextStyle.h"
+#include "kit/Theme.h"
+#include "screens/item/CopyButton.h"
+#include "screens/item/DocumentState.h"
+#include "screens/reader/Hairline.h"
+#include "screens/reader/LongText.h"
+#include "screens/reader/MarkdownReader.h"
+#include "screens/reader/RichText.h"
+#include "screens/reader/TextLook.h"
+#include "support/Settings.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using quillbay::Item;
+using quillbay::Kind;
+
+namespace {
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// The page's column: as wide as the pane allows, at most 760.
+class PageColumn : public QWidget {
+public:
+  QSize sizeHint() const override { return {760, QWidget::sizeHint().height()}; }
+};
+
+// The scrolled content's backdrop: the page's surface colour, read when painted.
+class SurfaceBackdrop : public QWidget {
+protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Color::surface()); }
+};
+
+// One line of text, cut in the middle when it does not fit.
+class MiddleElidedLabel : public QWidget {
+public:
+  MiddleElidedLabel(const QString& text, const QFont& font, QWidget* parent = nullptr) : QWidget(parent), text_(text) {
+    setFont(font);
+    setToolTip(text);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
+  QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+  const QString& text() const { return text_; }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(Color::muted());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text_, Qt::ElideMiddle, width()));
+  }
+
+private:
+  QString text_;
+};
+
+// A row of the references section: the memory's title, its name and a chevron, all one link.
+class ReferenceRow : public QAbstractButton {
+public:
+  explicit ReferenceRow(const Item& memory, QWidget* parent = nullptr)
+      : QAbstractButton(parent), title_(qt(memory.title)), name_(qt(memory.name)) {
+    setToolTip(title_);
+    setAccessibleName(title_);
+    setCursor(Qt::PointingHandCursor);
+    setFont(textFont(TextStyle::body));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return {200, std::max(fontMetrics().height(), 16) + 4}; }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRect area = rect();
+    QFont caption = textlook::mono(pixelSize(TextStyle::caption));
+    QFontMetrics captionMetrics(caption);
+    int chevron = 12;
+    int nameWidth = captionMetrics.horizontalAdvance(name_);
+    QRect chevronRect(area.right() - chevron + 1, area.top(), chevron, area.height());
+    QRect nameRect(chevronRect.left() - 8 - nameWidth, area.top(), nameWidth, area.height());
+    QRect titleRect(area.left(), area.top(), std::max(0, nameRect.left() - 8 - area.left()), area.height());
+    painter.setOpacity(isDown() ? 0.6 : 1.0);
+    painter.setFont(font());
+    painter.setPen(Color::actionInk());
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(title_, Qt::ElideRight, titleRect.width()));
+    painter.setFont(caption);
+    painter.setPen(Color::muted());
+    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name_);
+    Symbols::paint(painter, chevronRect, "chevron.right", Color::actionInk(), pixelSize(TextStyle::caption) + 2);
+  }
+
+private:
+  QString title_;
+  QString name_;
+};
+
+QLabel* selectableText(const QString& text, const QFont& font, const QColor& color, int lineSpacing) {
+  auto* label = new WrappingLabel;
+  label->setTextFormat(Qt::RichText);
+  label->setText(richtext::plain(text, lineSpacing));
+  label->setFont(font);
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  textlook::setTextColor(label, color);
+  return label;
+}
+
+QWidget* sectionHeading(const QString& title, const QString& symbol) {
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(6);
+  auto* icon = new QLabel;
+  icon->setPixmap(Symbols::icon(symbol, Color::ink(), 14).pixmap(14, 14));
+  auto* text = new QLabel(title);
+  text->setFont(textFont(TextStyle::headline));
+  textlook::setTextColor(text, Color::ink());
+  layout->addWidget(icon);
+  layout->addWidget(text);
+  layout->addStretch();
+  return row;
+}
+
+// The server summary: the definition's address or command as labelled fields.
+class ServerSummary : public QWidget {
+public:
+  ServerSummary(const SummaryConfiguration& config, std::function<void()> authenticate) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(18);
+    SummaryRows rows = SummaryRows::of(config);
+    for (const SummaryRows::Field& field : rows.fields) {
+      auto* box = new QWidget;
+      auto* fieldLayout = new QVBoxLayout(box);
+      fieldLayout->setContentsMargins(0, 0, 0, 0);
+      fieldLayout->setSpacing(6);
+      auto* label = new QLabel(qt(field.label));
+      label->setFont(textFont(TextStyle::callout, QFont::Medium));
+      textlook::setTextColor(label, Color::muted());
+      fieldLayout->addWidget(label);
+      fieldLayout->addWidget(selectableText(qt(field.value), textlook::mono(pixelSize(TextStyle::body)), Color::ink(), 4));
+      layout->addWidget(box);
+    }
+    if (rows.manageLogins) {
+      auto* logins = new QPushButton("Gerenciar logins");
+      ActionStyle::apply(logins);
+      ActionStyle::setSymbol(logins, "person.badge.key");
+      connect(logins, &QPushButton::clicked, this, [authenticate] { authenticate(); });
+      layout->addWidget(logins, 0, Qt::AlignLeft);
+    }
+  }
+};
+
+}  // namespace
+
+DocumentView::DocumentView(Item item, std::vector<Item> items, Settings& settings, UrlOpener* opener, QWidget* parent)
+    : QWidget(parent), item_(std::move(item)), items_(std::move(items)), settings_(settings), opener_(opener) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(makeToolbar());
+  layout->addWidget(new Hairline);
+
+  scroll_ = new QScrollArea;
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->viewport()->setAutoFillBackground(false);
+  auto* centre = new SurfaceBackdrop;
+  auto* centring = new QHBoxLayout(centre);
+  centring->setContentsMargins(0, 0, 0, 0);
+  auto* column = new PageColumn;
+  column->setMaximumWidth(760);
+  column_ = new QVBoxLayout(column);
+  column_->setContentsMargins(28, 28, 28, 28);
+  column_->setSpacing(22);
+  centring->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+  scroll_->setWidget(centre);
+  layout->addWidget(scroll_, 1);
+
+  connect(&feedback_, &CopyFeedback::copiedChanged, this, &DocumentView::showCopyState);
+  connect(&settings_, &Settings::changed, this, [this](const QString& key) {
+    if (key != document::sourceKey(item_.kind)) return;
+    rebuild();
+    fadeIn();
+  });
+  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] {
+    showCopyState();
+    rebuild();
+  });
+  rebuild();
+}
+
+bool DocumentView::showsSource() const { return settings_.flag(document::sourceKey(item_.kind)); }
+
+void DocumentView::setShowsSource(bool source) { settings_.setValue(document::sourceKey(item_.kind), source); }
+
+void DocumentView::copy() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QString text = qt(item_.source());
+  clipboard->clear();
+  clipboard->setText(text);
+  feedback_.setCopied(clipboard->text() == text);
+}
+
+QWidget* DocumentView::makeToolbar() {
+  auto* toolbar = new QWidget;
+  toolbar->setFixedHeight(62);
+  auto* row = new QHBoxLayout(toolbar);
+  row->setContentsMargins(14, 0, 14, 0);
+  row->setSpacing(10);
+
+  auto [reading, raw] = document::modeLabels(item_.kind);
+  modeSwitch_ = new ChoiceBar({{false, reading.text, {}, reading.text}, {true, raw.text, {}, raw.text}});
+  modeSwitch_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  connect(modeSwitch_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) { setShowsSource(value.toBool()); });
+  row->addWidget(modeSwitch_);
+  row->addStretch();
+
+  copyButton_ = new CopyButton;
+  connect(copyButton_, &QToolButton::clicked, this, &DocumentView::copy);
+  row->addWidget(copyButton_);
+
+  moreButton_ = new QToolButton;
+  moreButton_->setAutoRaise(true);
+  moreButton_->setPopupMode(QToolButton::InstantPopup);
+  moreButton_->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
+  moreButton_->setToolTip("Mais ações");
+  moreButton_->setAccessibleName("Mais ações");
+  moreButton_->setIconSize(QSize(18, 18));
+  auto* menu = new QMenu(moreButton_);
+  QAction* reveal = menu->addAction("Mostrar no gerenciador de arquivos");
+  menu->addSeparator();
+  QAction* remove = menu->addAction("Excluir…");
+  connect(reveal, &QAction::triggered, this, &DocumentView::reveal);
+  connect(remove, &QAction::triggered, this, &DocumentView::deleteRequested);
+  moreButton_->setMenu(menu);
+  row->addWidget(moreButton_);
+
+  editButton_ = new QPushButton("Editar");
+  primaryActionStyle(editButton_);
+  ActionStyle::setSymbol(editButton_, "pencil");
+  editButton_->setToolTip("Editar (Ctrl+E)");
+  editButton_->setAccessibleName("Editar");
+  connect(editButton_, &QPushButton::clicked, this, &DocumentView::edit);
+  auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+  connect(shortcut, &QShortcut::activated, this, &DocumentView::edit);
+  row->addWidget(editButton_);
+  showCopyState();
+  return toolbar;
+}
+
+void DocumentView::showCopyState() {
+  bool copied = feedback_.copied();
+  copyButton_->setSymbol(copied ? "checkmark" : "doc.on.doc", copied ? Color::connected() : Color::muted());
+  QString label = copied ? "Copiado" : "Copiar conteúdo do arquivo";
+  copyButton_->setToolTip(label);
+  copyButton_->setAccessibleName(label);
+  QMenu* menu = moreButton_->menu();
+  moreButton_->setIcon(Symbols::icon("ellipsis.circle", Color::muted(), 18));
+  menu->actions()[0]->setIcon(Symbols::icon("folder", Color::ink(), 16));
+  menu->actions()[2]->setIcon(Symbols::icon("trash", Color::red(), 16));
+}
+
+void DocumentView::rebuild() {
+  modeSwitch_->setSelection(showsSource());
+  while (QLayoutItem* old = column_->takeAt(0)) {
+    if (QWidget* widget = old->widget()) widget->deleteLater();
+    delete old;
+  }
+  column_->addWidget(makeHeader());
+  column_->addWidget(new Hairline);
+  content_ = makeContent();
+  column_->addWidget(content_);
+  references_ = nullptr;
+  if (item_.kind == Kind::memories && !showsSource()) {
+    if (QWidget* references = makeReferences()) {
+      column_->addWidget(new Hairline);
+      references_ = references;
+      column_->addWidget(references_);
+    }
+  }
+  column_->addStretch();
+}
+
+QWidget* DocumentView::makeHeader() {
+  auto* header = new QWidget;
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(14);
+  if (item_.kind == Kind::mcps) row->addWidget(new ProviderIcon(provider::server(qt(item_.summary)), 46), 0, Qt::AlignTop);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(8);
+  auto* title = new WrappingLabel;
+  title->setText(qt(item_.title));
+  title->setTextFormat(Qt::PlainText);
+  QFont titleFont = textlook::sans(25, QFont::DemiBold);
+  titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+  title->setFont(titleFont);
+  title->setWordWrap(true);
+  title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  title->setAccessibleDescription("Cabeçalho");
+  textlook::setTextColor(title, Color::ink());
+  texts->addWidget(title);
+  texts->addWidget(new MiddleElidedLabel(qt(document::fileName(item_)), textlook::mono(pixelSize(TextStyle::callout))));
+  auto* modified = new QLabel(qt(document::modifiedText(item_.modified)));
+  modified->setFont(textFont(TextStyle::callout));
+  modified->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  textlook::setTextColor(modified, Color::muted());
+  texts->addWidget(modified);
+  row->addLayout(texts, 1);
+  return header;
+}
+
+QWidget* DocumentView::makeContent() {
+  document::Content shown = document::content(item_, showsSource());
+  switch (shown.form) {
+    case document::Content::Form::memoryText:
+      return new LongText(qt(shown.text), textlook::sans(15), Color::ink(), 6);
+    case document::Content::Form::skill: {
+      auto* box = new QWidget;
+      auto* layout = new QVBoxLayout(box);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->setSpacing(18);
+      layout->addWidget(selectableText(qt(shown.description), textlook::sans(15), Color::muted(), 4));
+      auto* reader = new MarkdownReader(qt(shown.markdown));
+      reader->setOpener(opener_);
+      layout->addWidget(reader);
+      return box;
+    }
+    case document::Content::Form::serverSummary:
+      return new ServerSummary(shown.configuration, [this] { emit authenticate(); });
+    case document::Content::Form::raw:
+      break;
+  }
+  return new LongText(qt(shown.text), textlook::mono(13), Color::ink(), 5);
+}
+
+QWidget* DocumentView::makeReferences() {
+  document::References found = document::references(item_, items_);
+  if (found.empty()) return nullptr;
+  auto* section = new QWidget;
+  auto* layout = new QVBoxLayout(section);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(10);
+  auto addRow = [this, layout](const Item& memory) {
+    auto* row = new ReferenceRow(memory);
+    connect(row, &QAbstractButton::clicked, this, [this, memory] { emit navigate(memory); });
+    layout->addWidget(row);
+  };
+  if (!found.links.empty()) {
+    layout->addWidget(sectionHeading("Nesta memória", "link"));
+    for (const document::Link& link : found.links) {
+      if (link.memory) {
+        addRow(*link.memory);
+        continue;
+      }
+      auto* missing = new QLabel("[[" + qt(link.name) + "]] · Memória ausente");
+      missing->setTextFormat(Qt::PlainText);
+      missing->setFont(textFont(TextStyle::body));
+      textlook::setTextColor(missing, Color::muted());
+      layout->addWidget(missing);
+    }
+  }
+  if (!found.backlinks.empty()) {
+    if (!found.links.empty()) layout->addSpacing(6);
+    layout->addWidget(sectionHeading("Mencionada em", "arrow.turn.down.right"));
+    for (const Item& memory : found.backlinks) addRow(memory);
+  }
+  return section;
+}
+
+// The new form eases in over 0.15 s; at once when motion is reduced. The effect sits on the
+// viewport, so only the visible part is drawn through it, and goes away when the fade ends.
+void DocumentView::fadeIn() {
+  if (Motion::reduced() || !isVisible()) return;
+  auto* effect = new QGraphicsOpacityEffect(scroll_->viewport());
+  scroll_->viewport()->setGraphicsEffect(effect);
+  auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+  fade->setDuration(150);
+  fade->setEasingCurve(QEasingCurve::OutCubic);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  connect(fade, &QPropertyAnimation::finished, this, [this] { scroll_->viewport()->setGraphicsEffect(nullptr); });
+  fade->start();
+}
+
+void DocumentView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Color::surface()); }
+
+void DocumentView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The label goes first when the toolbar runs out of room; the symbol stays.
+  editButton_->setText(width() < 440 ? QString() : QStringLiteral("Editar"));
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "screens/item/CopyFeedback.h"
+#include "store/Item.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class ChoiceBar;
+class CopyButton;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class Settings;
+class UrlOpener;
+
+// The item page: a toolbar (reading or raw form, copy, more actions, edit), a header and the
+// content of one memory, skill or server. It never changes the library: every action is a signal
+// for the main window. Which form a kind shows is the setting DocumentState names, shared by every
+// item of that kind. The owner makes a fresh page for each item.
+class DocumentView : public QWidget {
+  Q_OBJECT
+public:
+  DocumentView(quillbay::Item item, std::vector<quillbay::Item> items, Settings& settings, UrlOpener* opener = nullptr,
+               QWidget* parent = nullptr);
+
+  const quillbay::Item& item() const { return item_; }
+  // The kind flag: true shows the raw file.
+  bool showsSource() const;
+  void setShowsSource(bool source);
+  // Writes the item's file text to the clipboard; `copied` follows whether that worked.
+  void copy();
+  const CopyFeedback& feedback() const { return feedback_; }
+
+  // Parts, for pictures and tests.
+  QWidget* content() const { return content_; }
+  QWidget* references() const { return references_; }
+  ChoiceBar* modeSwitch() const { return modeSwitch_; }
+  CopyButton* copyButton() const { return copyButton_; }
+  QScrollArea* scrollArea() const { return scroll_; }
+
+signals:
+  void navigate(const quillbay::Item& memory);
+  void edit();
+  void reveal();
+  void deleteRequested();
+  void authenticate();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  QWidget* makeToolbar();
+  void rebuild();
+  void fadeIn();
+  void showCopyState();
+  QWidget* makeHeader();
+  QWidget* makeContent();
+  QWidget* makeReferences();
+
+  quillbay::Item item_;
+  std::vector<quillbay::Item> items_;
+  Settings& settings_;
+  UrlOpener* opener_;
+  CopyFeedback feedback_;
+  ChoiceBar* modeSwitch_ = nullptr;
+  CopyButton* copyButton_ = nullptr;
+  QToolButton* moreButton_ = nullptr;
+  QPushButton* editButton_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
+  QWidget* content_ = nullptr;
+  QWidget* references_ = nullptr;
+};

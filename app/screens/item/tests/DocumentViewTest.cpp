@@ -1,0 +1,144 @@
+#include "kit/ChoiceBar.h"
+#include "kit/Kit.h"
+#include "kit/TextStyle.h"
+#include "screens/item/CopyButton.h"
+#include "screens/item/DocumentView.h"
+#include "screens/reader/LongText.h"
+#include "screens/reader/MarkdownReader.h"
+#include "support/Settings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using quillbay::Item;
+using quillbay::Kind;
+
+Item item(Kind kind, std::string name, std::string body, std::vector<std::string> links = {}, std::string title = "") {
+  return Item{kind, name, title.empty() ? name : title, std::move(body), "", "v", std::move(links), {}};
+}
+
+QString shownText(DocumentView& view) {
+  auto* text = qobject_cast<LongText*>(view.content());
+  return text ? text->text() : QString();
+}
+
+QStringList labelTexts(QWidget* widget) {
+  QStringList texts;
+  for (QLabel* label : widget->findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+struct DocumentViewTest : ::testing::Test {
+  QTemporaryDir config;
+  void SetUp() override { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+};
+
+TEST_F(DocumentViewTest, TheModeIsRememberedPerKindAcrossARestart) {
+  Item skillA = item(Kind::skills, "a", "---\nname: a\ndescription: Primeira\n---\n# A\n");
+  Item skillB = item(Kind::skills, "b", "---\nname: b\ndescription: Segunda\n---\n# B\n");
+  Item note = item(Kind::memories, "nota", "Texto", {}, "Nota");
+  {
+    Settings settings;
+    DocumentView page(skillA, {}, settings);
+    EXPECT_TRUE(page.content()->findChild<MarkdownReader*>());
+    emit page.modeSwitch()->selectionChanged(true);  // the user picks "Markdown"
+    EXPECT_EQ(shownText(page), QString::fromStdString(skillA.body));
+  }
+  Settings relaunched;
+  DocumentView other(skillB, {}, relaunched);
+  EXPECT_TRUE(other.showsSource());
+  EXPECT_EQ(other.modeSwitch()->selection(), QVariant(true));
+  EXPECT_EQ(shownText(other), QString::fromStdString(skillB.body));
+  DocumentView memory(note, {}, relaunched);
+  EXPECT_FALSE(memory.showsSource());
+  EXPECT_EQ(shownText(memory), "Texto");
+}
+
+TEST_F(DocumentViewTest, AMemoryListsItsLinksMissingOnesAndBacklinksIncludingItself) {
+  Settings settings;
+  Item self = item(Kind::memories, "plano", "Veja [[plano]], [[pauta]] e [[sumida]].", {"plano", "pauta", "sumida"}, "Plano");
+  Item pauta = item(Kind::memories, "pauta", "Volta ao [[plano]].", {"plano"}, "Pauta da semana");
+  DocumentView page(self, {pauta, self}, settings);
+  ASSERT_TRUE(page.references());
+  QList<QAbstractButton*> rows = page.references()->findChildren<QAbstractButton*>();
+  QStringList titles;
+  for (QAbstractButton* row : rows) titles << row->toolTip();
+  EXPECT_EQ(titles, (QStringList{"Plano", "Pauta da semana", "Pauta da semana", "Plano"}));
+  QStringList texts = labelTexts(page.references());
+  EXPECT_TRUE(texts.contains("[[sumida]] · Memória ausente"));
+  EXPECT_TRUE(texts.contains("Nesta memória"));
+  EXPECT_TRUE(texts.contains("Mencionada em"));
+
+  std::vector<std::string> followed;
+  QObject::connect(&page, &DocumentView::navigate, [&](const Item& memory) { followed.push_back(memory.id()); });
+  rows[1]->click();
+  EXPECT_EQ(followed, std::vector<std::string>{"memories/pauta"});
+
+  page.setShowsSource(true);
+  EXPECT_FALSE(page.references());
+  EXPECT_EQ(shownText(page), QString::fromStdString(self.source()));
+}
+
+TEST_F(DocumentViewTest, ReadingFormsFallBackToTheRawFileWithTheSwitchOnReading) {
+  Settings settings;
+  Item headerless = item(Kind::skills, "solta", "# Sem cabeçalho\n");
+  DocumentView skill(headerless, {}, settings);
+  EXPECT_EQ(skill.modeSwitch()->selection(), QVariant(false));
+  EXPECT_EQ(shownText(skill), "# Sem cabeçalho\n");
+
+  DocumentView wrongType(item(Kind::mcps, "s", "{\"command\":\"npx\",\"env\":{\"A\":\"1\"}}\n"), {}, settings);
+  EXPECT_EQ(shownText(wrongType), "{\"command\":\"npx\",\"env\":{\"A\":\"1\"}}\n");
+}
+
+TEST_F(DocumentViewTest, AnHttpServerWithoutTokenOffersItsLogins) {
+  Settings settings;
+  DocumentView page(item(Kind::mcps, "linear", "{\"type\":\"http\",\"url\":\"https://mcp.linear.app/mcp\"}\n"), {}, settings);
+  QSignalSpy authenticate(&page, &DocumentView::authenticate);
+  QPushButton* logins = nullptr;
+  for (QPushButton* button : page.content()->findChildren<QPushButton*>())
+    if (button->text() == "Gerenciar logins") logins = button;
+  ASSERT_TRUE(logins);
+  logins->click();
+  EXPECT_EQ(authenticate.count(), 1);
+  EXPECT_TRUE(labelTexts(page.content()).contains("Endereço HTTP"));
+}
+
+TEST_F(DocumentViewTest, CopiesTheFileTextAndActionsOnlySignal) {
+  Settings settings;
+  Item note = item(Kind::memories, "nota", "Texto", {}, "Nota");
+  DocumentView page(note, {}, settings);
+  page.copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "# Nota\n\nTexto\n");
+  EXPECT_TRUE(page.feedback().copied());
+  EXPECT_EQ(page.copyButton()->toolTip(), "Copiado");
+  EXPECT_EQ(page.copyButton()->symbol(), "checkmark");
+
+  QSignalSpy edit(&page, &DocumentView::edit);
+  QSignalSpy reveal(&page, &DocumentView::reveal);
+  QSignalSpy remove(&page, &DocumentView::deleteRequested);
+  QList<QAction*> entries = page.findChild<QMenu*>()->actions();
+  ASSERT_EQ(entries.size(), 3);
+  EXPECT_EQ(entries[0]->text(), "Mostrar no gerenciador de arquivos");
+  EXPECT_EQ(entries[2]->text(), "Excluir…");
+  entries[0]->trigger();
+  entries[2]->trigger();
+  for (QPushButton* button : page.findChildren<QPushButton*>())
+    if (button->accessibleName() == "Editar") button->click();
+  EXPECT_EQ(edit.count(), 1);
+  EXPECT_EQ(reveal.count(), 1);
+  EXPECT_EQ(remove.count(), 1);
+}
+
+}  // namespace
+

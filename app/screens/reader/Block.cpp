@@ -1,0 +1,7 @@
+#include "screens/reader/Block.h"
+
+std::string Block::plainText() const {
+  std::string plain;
+  for (const InlineRun& run : text) plain += run.text;
+  return plain;
+}

@@ -1,0 +1,212 @@
+#include "screens/reader/MarkdownReader.h"
+
+#include "kit/Palette.h"
+#include "kit/Theme.h"
+#include "screens/reader/Hairline.h"
+#include "screens/reader/LazyColumn.h"
+#include "screens/reader/LinkPolicy.h"
+#include "screens/reader/LongText.h"
+#include "screens/reader/MarkdownParser.h"
+#include "screens/reader/RichText.h"
+#include "screens/reader/TextLook.h"
+#include "kit/Spinner.h"
+#include "support/DesktopUrlOpener.h"
+
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtConcurrent>
+
+namespace {
+
+// A bar or a line filled with one palette colour, read when painted.
+class Fill : public QWidget {
+public:
+  Fill(QColor (*color)(), QWidget* parent = nullptr) : QWidget(parent), color_(color) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_()); }
+
+private:
+  QColor (*color_)();
+};
+
+// A code block: its text on paper in a rounded box that scrolls sideways when a line is too long.
+class CodeBox : public QWidget {
+public:
+  explicit CodeBox(const QString& code, QWidget* parent = nullptr) : QWidget(parent) {
+    label_ = new QLabel;  // code does not wrap
+    label_->setTextFormat(Qt::RichText);
+    label_->setText(richtext::plain(code, 4, false));
+    label_->setFont(textlook::mono(13));
+    label_->setContentsMargins(12, 12, 12, 12);
+    label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    textlook::setTextColor(label_, Color::ink());
+    area_ = new QScrollArea(this);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidget(label_);
+    area_->setWidgetResizable(false);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->viewport()->setAutoFillBackground(false);
+    area_->setAutoFillBackground(false);
+    label_->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    label_->adjustSize();
+    updateHeight(600);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(shape, Color::paper());
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    updateHeight(width());
+  }
+
+private:
+  void updateHeight(int width) {
+    int scrollBar = label_->sizeHint().width() > width ? area_->horizontalScrollBar()->sizeHint().height() : 0;
+    setFixedHeight(label_->sizeHint().height() + scrollBar);
+  }
+
+  QLabel* label_;
+  QScrollArea* area_;
+};
+
+QString trimmedLineBreaks(QString text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && (text[begin] == '\n' || text[begin] == '\r')) ++begin;
+  while (end > begin && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+  return text.mid(begin, end - begin);
+}
+
+QFont blockFont(const Block& block) {
+  if (!block.heading) return textlook::sans(15);
+  if (*block.heading == 1) return textlook::sans(23, QFont::DemiBold);
+  if (*block.heading == 2) return textlook::sans(19, QFont::DemiBold);
+  return textlook::sans(16, QFont::DemiBold);
+}
+
+}  // namespace
+
+MarkdownReader::MarkdownReader(const QString& source, QWidget* parent)
+    : QWidget(parent), source_(source) {
+  layout_ = new QVBoxLayout(this);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  spinner_ = new Spinner(Spinner::Size::small);
+  spinner_->setAccessibleName("Formatando Markdown");
+  layout_->addWidget(spinner_, 0, Qt::AlignLeft | Qt::AlignTop);
+  rows_ = new LazyColumn(12);
+  rows_->hide();
+  layout_->addWidget(rows_);
+  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] { rebuild(); });
+  startParse();
+}
+
+std::vector<Block> MarkdownReader::parse(const QString& source) { return parseMarkdown(source.toStdString()); }
+
+void MarkdownReader::setSource(const QString& source) {
+  if (source == source_ && generation_ > 0) return;
+  source_ = source;
+  startParse();
+}
+
+void MarkdownReader::openLink(const QString& address) {
+  if (!opensInBrowser(address.toStdString())) return;
+  if (opener_) {
+    opener_->open(address);
+  } else {
+    static DesktopUrlOpener desktop;
+    desktop.open(address);
+  }
+}
+
+void MarkdownReader::startParse() {
+  quint64 generation = ++generation_;
+  auto* watcher = new QFutureWatcher<std::vector<Block>>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    watcher->deleteLater();
+    if (generation != generation_) return;  // the source changed meanwhile
+    showBlocks(watcher->future().takeResult());
+  });
+  watcher->setFuture(QtConcurrent::run([text = source_.toStdString()] { return parseMarkdown(text); }));
+}
+
+void MarkdownReader::showBlocks(std::vector<Block> blocks) {
+  blocks_ = std::move(blocks);
+  rebuild();
+  emit blocksChanged();
+}
+
+void MarkdownReader::rebuild() {
+  if (!blocks_) return;
+  spinner_->hide();
+  if (verbatim_) {
+    verbatim_->deleteLater();
+    verbatim_ = nullptr;
+  }
+  if (blocks_->empty()) {
+    rows_->hide();
+    rows_->setRows(0, {});
+    verbatim_ = new LongText(source_, textlook::sans(15), Color::ink(), 5);
+    layout_->addWidget(verbatim_);
+    return;
+  }
+  rows_->setRows(static_cast<int>(blocks_->size()), [this](int index) { return makeRow((*blocks_)[index]); });
+  rows_->show();
+}
+
+QWidget* MarkdownReader::makeRow(const Block& block) {
+  if (block.divider) {
+    return new Hairline;
+  }
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(std::max(block.depth - 1, 0) * 18, block.heading ? 6 : 0, 0, 0);
+  layout->setSpacing(8);
+  if (block.quote) {
+    auto* bar = new Fill(&Color::vermilion);
+    bar->setFixedWidth(3);
+    bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    layout->addWidget(bar);
+  }
+  if (block.depth >= 1) {
+    auto* marker = new QLabel(QString::fromStdString(block.marker));
+    marker->setTextFormat(Qt::PlainText);
+    marker->setFont(blockFont(block));
+    marker->setMinimumWidth(18);
+    marker->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    textlook::setTextColor(marker, Color::actionInk());
+    layout->addWidget(marker);
+  }
+  if (block.code) {
+    layout->addWidget(new CodeBox(trimmedLineBreaks(QString::fromStdString(block.plainText()))), 1, Qt::AlignTop);
+    return row;
+  }
+  auto* text = new WrappingLabel;
+  text->setTextFormat(Qt::RichText);
+  QFont font = blockFont(block);
+  text->setText(richtext::paragraph(richtext::runs(block.text, Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
+  text->setFont(font);
+  text->setWordWrap(true);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+  text->setOpenExternalLinks(false);
+  textlook::setTextColor(text, block.quote ? Color::muted() : Color::ink());
+  connect(text, &QLabel::linkActivated, this, &MarkdownReader::openLink);
+  layout->addWidget(text, 1);
+  return row;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+// Fonts and colours of the screens' own text, at the sizes the layouts give in pixels.
+namespace textlook {
+
+// The application's sans serif at `pixels`.
+QFont sans(int pixels, QFont::Weight weight = QFont::Normal);
+// The fixed-pitch family at `pixels`.
+QFont mono(int pixels, QFont::Weight weight = QFont::Normal);
+// Plain and rich text of `widget` (a label, usually) in `color`.
+void setTextColor(QWidget* widget, const QColor& color);
+
+}  // namespace textlook
+
+#include <QLabel>
+
+// A label whose text wraps to its width. QLabel's own minimum height for wrapped text is measured
+// at a narrow width, which leaves tall gaps under short paragraphs in a column; here the height
+// comes from heightForWidth alone, and the text sits at the top.
+class WrappingLabel : public QLabel {
+  Q_OBJECT
+public:
+  explicit WrappingLabel(QWidget* parent = nullptr);
+  QSize minimumSizeHint() const override;
+};

@@ -1,0 +1,160 @@
+#include "screens/reader/LazyColumn.h"
+#include "screens/reader/LongText.h"
+#include "screens/reader/MarkdownReader.h"
+#include "screens/reader/TextLook.h"
+#include "support/UrlOpener.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingOpener : UrlOpener {
+  QStringList opened;
+  bool open(const QString& url) override {
+    opened << url;
+    return true;
+  }
+};
+
+bool parsed(MarkdownReader& reader) {
+  return QTest::qWaitFor([&] { return reader.blocks().has_value(); }, 5000);
+}
+
+QLabel* textOf(QWidget* row) {
+  QList<QLabel*> labels = row->findChildren<QLabel*>();
+  return labels.isEmpty() ? nullptr : labels.back();
+}
+
+TEST(MarkdownReader, ShowsTheLatestSourceOnlyAndKeepsOldBlocksMeanwhile) {
+  MarkdownReader reader("# Primeiro\n");
+  EXPECT_FALSE(reader.blocks());
+  QSignalSpy changes(&reader, &MarkdownReader::blocksChanged);
+  reader.setSource("# Segundo\n");  // the first parse is now stale
+  ASSERT_TRUE(parsed(reader));
+  QTest::qWait(50);
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_EQ(*reader.blocks(), MarkdownReader::parse("# Segundo\n"));
+
+  reader.setSource("texto\n");
+  EXPECT_EQ(*reader.blocks(), MarkdownReader::parse("# Segundo\n"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() == 2; }, 5000));
+  EXPECT_EQ(reader.blocks()->front().plainText(), "texto");
+}
+
+TEST(MarkdownReader, DrawsRowsWithTheirIndentationMarkersAndCode) {
+  MarkdownReader reader("# Título\n\n- a\n  - b\n\n```\n\ncode\n\n```\n\n<b>x</b>\n");
+  reader.resize(600, 800);
+  reader.show();
+  ASSERT_TRUE(parsed(reader));
+  reader.rows()->buildAll();
+  ASSERT_EQ(reader.rows()->builtRows(), 5);
+
+  QWidget* heading = reader.rows()->row(0);
+  EXPECT_EQ(heading->layout()->contentsMargins().top(), 6);
+  EXPECT_EQ(textOf(heading)->font().pixelSize(), 23);
+
+  QWidget* outer = reader.rows()->row(1);
+  QWidget* inner = reader.rows()->row(2);
+  EXPECT_EQ(outer->layout()->contentsMargins().left(), 0);
+  EXPECT_EQ(inner->layout()->contentsMargins().left(), 18);
+  EXPECT_EQ(outer->findChildren<QLabel*>().front()->text(), "•");
+
+  QLabel* code = textOf(reader.rows()->row(3));
+  EXPECT_TRUE(code->text().contains(">code</p>")) << code->text().toStdString();
+
+  QLabel* html = textOf(reader.rows()->row(4));
+  EXPECT_TRUE(html->text().contains("&lt;b&gt;x&lt;/b&gt;")) << html->text().toStdString();
+}
+
+TEST(MarkdownReader, OpensOnlyWebLinks) {
+  MarkdownReader reader("[mail](mailto:a@example.com) [site](HTTPS://example.com/x) [rel](docs/a.md)\n");
+  RecordingOpener opener;
+  reader.setOpener(&opener);
+  reader.show();
+  ASSERT_TRUE(parsed(reader));
+  reader.rows()->buildAll();
+  QLabel* label = textOf(reader.rows()->row(0));
+  for (const char* address : {"mailto:a@example.com", "HTTPS://example.com/x", "docs/a.md"}) emit label->linkActivated(address);
+  EXPECT_EQ(opener.opened, QStringList{"HTTPS://example.com/x"});
+}
+
+TEST(MarkdownReader, ShowsTextWithoutBlocksVerbatim) {
+  MarkdownReader reader("[ref]: https://example.com\n");
+  reader.show();
+  ASSERT_TRUE(parsed(reader));
+  EXPECT_TRUE(reader.blocks()->empty());
+  LongText* verbatim = reader.findChild<LongText*>();
+  ASSERT_TRUE(verbatim);
+  EXPECT_EQ(verbatim->text(), "[ref]: https://example.com\n");
+}
+
+TEST(LazyColumn, MakesRowsOnlyNearTheVisibleArea) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  auto* column = new LazyColumn(0);
+  int made = 0;
+  column->setRows(10000, [&](int) {
+    ++made;
+    auto* row = new QLabel("row");
+    row->setFixedHeight(20);
+    return row;
+  });
+  area.setWidget(column);
+  area.resize(400, 300);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return made > 0; }, 2000));
+  QTest::qWait(100);
+  EXPECT_GE(made * 20, 300);
+  EXPECT_LT(made, 200);  // the view and the look-ahead, not ten thousand
+  int before = made;
+  area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return made > before; }, 2000));
+}
+
+TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  QString paragraph;
+  for (int i = 0; i < 60; ++i) paragraph += "palavra ";
+  auto* column = new LongText(paragraph.repeated(40) + "\n" + paragraph.repeated(40), textlook::sans(15), Qt::black, 6);
+  area.setWidget(column);
+  area.resize(700, 400);
+  area.show();
+  column->buildAll();
+  QTest::qWait(50);
+  area.resize(350, 400);
+  auto settled = [&] {
+    int y = 0;
+    for (int i = 0; i < column->builtRows(); ++i) {
+      QWidget* row = column->row(i);
+      if (row->width() != column->width() || row->y() != y || row->height() != row->heightForWidth(row->width())) return false;
+      y += row->height() + 6;
+    }
+    return column->heightForWidth(column->width()) == y - 6;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(settled, 3000));
+}
+
+TEST(LongText, CutsAfterLineBreaksAndInsideLongLinesOnlyAtBoundaries) {
+  QString lines;
+  for (int i = 0; i < 100; ++i) lines += QString(50, 'a') + "\n";
+  QStringList pieces = LongText::pieces(lines, 1000);
+  EXPECT_GT(pieces.size(), 1);
+  EXPECT_EQ(pieces.join("\n") + "\n", lines);
+  for (const QString& piece : pieces) EXPECT_LE(piece.size(), 2000);
+
+  QString emoji;
+  for (int i = 0; i < 3000; ++i) emoji += QString::fromUtf8("\xF0\x9F\x98\x80");
+  for (const QString& piece : LongText::pieces(emoji, 1001)) EXPECT_FALSE(piece.back().isHighSurrogate());
+  EXPECT_EQ(LongText::pieces(emoji, 1001).join(""), emoji);
+}
+
+}  // namespace
+

@@ -1,0 +1,14 @@
+// Codex's config.toml: its servers or the config.toml Failure.
+#include "FuzzInput.h"
+#include "agents/CodexServers.h"
+#include "support/Failure.h"
+
+using namespace quillbay;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        codexServers(fuzzing::text(data, size));
+    } catch (const Failure&) {
+    }
+    return 0;
+}

@@ -1,0 +1,10 @@
+// Links in a memory's Markdown.
+#include "FuzzInput.h"
+#include "store/MemoryLinks.h"
+
+using namespace quillbay;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    memoryLinks(fuzzing::text(data, size));
+    return 0;
+}

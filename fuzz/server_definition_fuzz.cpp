@@ -1,0 +1,17 @@
+// Pasted server definitions: input, identifier and variables separated by NUL bytes.
+#include "FuzzInput.h"
+#include "store/ServerDefinition.h"
+#include "support/Failure.h"
+
+using namespace quillbay;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto part = fuzzing::parts(fuzzing::text(data, size), 3);
+    try {
+        ServerDefinition definition(part[0], part[1], part[2]);
+    } catch (const Failure&) {
+    } catch (const JsonSyntaxError&) {
+    }
+    ServerDefinition::slug(part[0]);
+    return 0;
+}

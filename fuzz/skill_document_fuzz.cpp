@@ -1,0 +1,14 @@
+// The header of a SKILL.md: a document or its Failure.
+#include "FuzzInput.h"
+#include "store/SkillDocument.h"
+#include "support/Failure.h"
+
+using namespace quillbay;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        SkillDocument document(fuzzing::text(data, size));
+    } catch (const Failure&) {
+    }
+    return 0;
+}

@@ -88,7 +88,10 @@ int main(int argc, char** argv) {
     while (!done()) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
       if (start.elapsed() > 60000) {
-        std::fprintf(stderr, "the list never showed %d rows\n", count);
+        const std::optional<QString>& problem = window.state().problem();
+        std::fprintf(stderr, "the list never showed %d rows (%d shown%s%s)\n", count,
+                     window.view().list()->model()->rowCount(), problem ? ": " : "",
+                     problem ? qPrintable(*problem) : "");
         std::exit(1);
       }
     }

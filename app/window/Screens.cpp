@@ -26,6 +26,8 @@
 #endif
 
 #include <QDialog>
+
+#include <algorithm>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -61,9 +63,26 @@ QDialog* placeholderSheet(QWidget* parent) {
   return sheet;
 }
 
+// The memories a memory's page can reach: those it links to and those that link to it, in the
+// library's order. The page reads the library's items only to resolve these, so it gets them alone
+// rather than its own copy of every item each time the selection moves.
+std::vector<quillbay::Item> relatedMemories(const quillbay::Item& item, const std::vector<quillbay::Item>& items) {
+  std::vector<quillbay::Item> related;
+  if (item.kind != quillbay::Kind::memories) return related;
+  for (const quillbay::Item& candidate : items) {
+    if (candidate.kind != quillbay::Kind::memories) continue;
+    const bool linked = std::find(item.links.begin(), item.links.end(), candidate.name) != item.links.end();
+    const bool linking =
+        std::find(candidate.links.begin(), candidate.links.end(), item.name) != candidate.links.end();
+    if (linked || linking) related.push_back(candidate);
+  }
+  return related;
+}
+
 QWidget* AppScreens::itemPage(const ItemPageInputs& inputs, QWidget* parent) {
 #ifdef QUILLBAY_HAVE_DOCUMENT_VIEW
-  auto* page = new DocumentView(inputs.item, *inputs.items, services_.settings, &services_.opener, parent);
+  auto* page = new DocumentView(inputs.item, relatedMemories(inputs.item, *inputs.items), services_.settings,
+                                &services_.opener, parent);
   QObject::connect(page, &DocumentView::navigate, page, inputs.navigate);
   QObject::connect(page, &DocumentView::edit, page, inputs.edit);
   QObject::connect(page, &DocumentView::reveal, page, inputs.reveal);

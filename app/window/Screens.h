@@ -134,6 +134,10 @@ private:
   Services services_;
 };
 
+// The memories a memory's page resolves as its links and backlinks, in the library's order; none
+// for a skill or a server.
+std::vector<quillbay::Item> relatedMemories(const quillbay::Item& item, const std::vector<quillbay::Item>& items);
+
 // The placeholder itself, for a page, and for a sheet (with a button that closes it).
 QWidget* screenPlaceholder(QWidget* parent);
 QDialog* placeholderSheet(QWidget* parent);

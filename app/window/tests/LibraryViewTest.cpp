@@ -765,3 +765,24 @@ TEST_F(LibraryViewTest, SwitchingKindBuildsOnlyThePageOfTheNewKindsFirstItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RelatedMemories, AreTheMemoriesLinkedToOrFromTheItemInLibraryOrder) {
+  auto item = [](Kind kind, std::string name, std::vector<std::string> links) {
+    Item made{};
+    made.kind = kind;
+    made.name = std::move(name);
+    made.links = std::move(links);
+    return made;
+  };
+  const std::vector<Item> items = {item(Kind::memories, "c", {"a"}),     item(Kind::memories, "d", {"x"}),
+                                   item(Kind::skills, "b", {}),          item(Kind::memories, "b", {}),
+                                   item(Kind::memories, "a", {"b", "z"}), item(Kind::memories, "e", {"a", "b"})};
+  std::vector<std::string> names;
+  for (const Item& related : relatedMemories(items[4], items)) names.push_back(related.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"c", "b", "e"}));  // a's own entry neither links to nor from a
+  EXPECT_TRUE(relatedMemories(items[2], items).empty());        // a skill has no links
+}
+
+}  // namespace

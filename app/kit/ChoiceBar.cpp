@@ -35,7 +35,10 @@ ChoiceBar::ChoiceBar(QList<Segment> segments, QWidget* parent) : QWidget(parent)
 }
 
 qreal ChoiceBar::segmentWidth(const Segment& segment) const {
-  qreal label = segment.symbol.isEmpty() ? QFontMetricsF(labelFont()).horizontalAdvance(segment.text) : symbolSide;
+  qreal label = 0;
+  if (!segment.symbol.isEmpty()) label += symbolSide;
+  if (!segment.symbol.isEmpty() && !segment.text.isEmpty()) label += symbolGap;
+  if (!segment.text.isEmpty()) label += QFontMetricsF(labelFont()).horizontalAdvance(segment.text);
   return std::ceil(label) + 2 * segmentPadding;
 }
 
@@ -141,11 +144,18 @@ void ChoiceBar::paintEvent(QPaintEvent*) {
   for (int i = 0; i < segments_.size(); ++i) {
     QColor colour = i == selected ? Color::ink() : Color::muted();
     const Segment& segment = segments_[i];
-    if (!segment.symbol.isEmpty()) {
+    if (segment.text.isEmpty()) {
       Symbols::paint(painter, rects[i], segment.symbol, colour, symbolSide);
-    } else {
+    } else if (segment.symbol.isEmpty()) {
       painter.setPen(colour);
       painter.drawText(rects[i], Qt::AlignCenter, segment.text);
+    } else {
+      QRectF inner = rects[i].adjusted(segmentPadding, 0, -segmentPadding, 0);
+      Symbols::paint(painter, QRectF(inner.left(), inner.top(), symbolSide, inner.height()), segment.symbol, colour,
+                     symbolSide);
+      painter.setPen(colour);
+      painter.drawText(inner.adjusted(symbolSide + symbolGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       segment.text);
     }
   }
 }

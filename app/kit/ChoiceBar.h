@@ -8,14 +8,14 @@
 // A segmented chooser: one segment per value, in order, 2 apart on a capsule track (ink at 6.5 %,
 // padded 3). The selected segment sits on a surface capsule with a small shadow that slides to a
 // newly selected segment (a spring, at once when motion is reduced). Segment labels are text in the
-// callout style at medium weight, or a symbol; ink when selected, else muted.
+// callout style at medium weight, a symbol, or a symbol before its text; ink when selected, else muted.
 class ChoiceBar : public QWidget {
   Q_OBJECT
 public:
   struct Segment {
     QVariant value;
-    QString text = {};     // the label, or
-    QString symbol = {};   // a symbol from Symbols, drawn 14 wide
+    QString text = {};     // the label,
+    QString symbol = {};   // a symbol from Symbols, drawn 14 wide (before the text when both are given)
     QString tooltip = {};  // also the accessible name
   };
 
@@ -40,6 +40,7 @@ public:
   static constexpr int segmentPadding = 10;
   static constexpr int segmentHeight = 28;
   static constexpr int symbolSide = 14;
+  static constexpr int symbolGap = 5;  // between a symbol and its text
 
 signals:
   // A tap chose `value`; the bar already shows it.

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kit/Kit.h"
 #include "kit/Motion.h"
 
@@ -84,6 +86,31 @@ TEST_F(WidgetsViewTest, NoticeBackgroundIsTheTintAtNinePercent) {
         if (image.pixelColor(x, y).rgb() == tint.rgb()) iconFound = true;
     EXPECT_TRUE(iconFound);
   }
+}
+
+// A segment's label is its text, its symbol, or the symbol before the text; each takes its own width.
+TEST_F(WidgetsViewTest, ChoiceBarSegmentsWithTextSymbolOrBoth) {
+  const qreal text = std::ceil(QFontMetricsF(textFont(TextStyle::callout, QFont::Medium)).horizontalAdvance("Acesso"));
+  struct Case {
+    ChoiceBar::Segment segment;
+    qreal width;
+  } cases[] = {
+      {{0, "Acesso"}, text + 2 * ChoiceBar::segmentPadding},
+      {{0, {}, "slider.horizontal.3"}, ChoiceBar::symbolSide + 2 * ChoiceBar::segmentPadding},
+      {{0, "Acesso", "slider.horizontal.3"},
+       text + ChoiceBar::symbolSide + ChoiceBar::symbolGap + 2 * ChoiceBar::segmentPadding},
+  };
+  QImage images[3];
+  for (int i = 0; i < 3; ++i) {
+    ChoiceBar bar({cases[i].segment});
+    bar.resize(bar.sizeHint());
+    EXPECT_EQ(bar.segmentRects().value(0).width(), cases[i].width) << i;
+    images[i] = grab(bar);
+  }
+  // The symbol leads the text: where the symbol-only bar draws it, at the start of the label.
+  const QRect symbol(3 + ChoiceBar::segmentPadding, 3, ChoiceBar::symbolSide, ChoiceBar::segmentHeight);
+  EXPECT_EQ(images[2].copy(symbol), images[1].copy(symbol));
+  EXPECT_NE(images[0].copy(symbol), images[1].copy(symbol));
 }
 
 TEST_F(WidgetsViewTest, ChoiceBarTapsSlideAndColours) {

@@ -28,7 +28,7 @@ AgentSettings::AgentSettings(Library library, std::vector<Item> items, AccessDra
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
-  faces_ = new ChoiceBar({{false, "Acesso"}, {true, "Atividade do gateway"}});
+  faces_ = new ChoiceBar({{false, "Acesso", "slider.horizontal.3"}, {true, "Atividade do gateway", "waveform.path.ecg"}});
   faces_->setSelection(activity_);
   connect(faces_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
     if (value.toBool() == activity_) return;

@@ -107,6 +107,12 @@ TEST_F(AgentSettingsTest, ToolRulesOnlyInGatewayModeAndForEnabledServers) {
   EXPECT_EQ(view->toolRules("docs")->disclosure()->text(), "Ferramentas bloqueadas em docs · 1");
   EXPECT_NE(view->toolRules("linear"), nullptr);
   EXPECT_TRUE(view->findChild<ChoiceBar*>() != nullptr);
+  const QList<ChoiceBar::Segment>& faces = view->faces()->segments();
+  ASSERT_EQ(faces.size(), 2);
+  EXPECT_EQ(faces[0].text, "Acesso");
+  EXPECT_EQ(faces[0].symbol, "slider.horizontal.3");
+  EXPECT_EQ(faces[1].text, "Atividade do gateway");
+  EXPECT_EQ(faces[1].symbol, "waveform.path.ecg");
 
   view->itemSwitch(Kind::mcps, "docs")->click();
   EXPECT_EQ(view->toolRules("docs"), nullptr);

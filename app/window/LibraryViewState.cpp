@@ -333,6 +333,8 @@ void LibraryViewState::add() {
   else setPanel(Panel::marketplace());
 }
 
+void LibraryViewState::create(Kind kind) { setPanel(Panel::editor(quillbay::Draft::init(kind, "", std::nullopt))); }
+
 void LibraryViewState::importFile() {
   if (importing_ || loading_) return;
   std::optional<QString> chosen = picker_.choose(importRequest(kind_));

@@ -111,6 +111,8 @@ public:
   void refresh(std::optional<std::string> selecting = std::nullopt);
   // A new item of the current kind: the editor for a memory, the import sheet for skills and servers.
   void add();
+  // A blank item of `kind` in the editor (the add menu's entries, "Criar manualmente…").
+  void create(quillbay::Kind kind);
   // Asks for a file (a folder for skills) and imports it.
   void importFile();
   // Shows the item's file in the file manager.

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "kit/Appearance.h"
+#include "store/Item.h"
+#include "store/Kind.h"
+#include "window/Page.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DetailColumn;
+class ItemListColumn;
+class LibraryViewState;
+class QGraphicsOpacityEffect;
+class QSplitter;
+class QStackedWidget;
+class QVariantAnimation;
+class Screens;
+class Sidebar;
+
+// What the sidebar footer needs of the update layer; absent outside a distribution build.
+class UpdateSource {
+public:
+  virtual ~UpdateSource() = default;
+  virtual std::optional<QString> availableVersion() const = 0;
+  virtual bool canCheck() const = 0;
+  virtual void checkForUpdates() = 0;
+};
+
+// The main window's content: the sidebar and the detail column; on a library page the item list and
+// the item detail, elsewhere the page's screen. Everything it shows is read from the state, and
+// every action goes back to it; the screens come from the seam.
+class LibraryView : public QWidget {
+  Q_OBJECT
+public:
+  struct Options {
+    QString libraryFolder;  // shown by the footer's tooltip
+    Appearance appearance = Appearance::system;
+  };
+
+  LibraryView(LibraryViewState& state, Screens& screens, Options options, QWidget* parent = nullptr);
+  ~LibraryView() override;
+
+  // The update layer, in a distribution build; `changed` is to be called whenever it changes.
+  void setUpdates(UpdateSource* updates);
+  void updatesChanged();
+  void setAppearance(Appearance appearance);
+
+  // Parts, for the shell's tests and the screenshots.
+  Sidebar* sidebar() const { return sidebar_; }
+  ItemListColumn* list() const { return list_; }
+  DetailColumn* detail() const { return detail_; }
+  QSplitter* librarySplit() const { return split_; }
+  QWidget* integration() const { return screen_; }
+  QDialog* sheet() const { return sheet_; }
+  QMessageBox* problemAlert() const { return problem_; }
+  QMessageBox* deletionDialog() const { return deletion_; }
+  QMessageBox* discardDialog() const { return discard_; }
+  QWidget* importCard() const { return importCard_; }
+  QGraphicsOpacityEffect* pageFade() const { return fade_; }
+
+signals:
+  void appearanceChosen(Appearance appearance);
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void buildLibraryPage();
+  void connectState();
+
+  void pageChanged();
+  void itemsChanged();
+  void rowsChanged();
+  void selectionChanged();
+  void busyChanged();
+  void syncChanged();
+  void showDetail();
+  void showIntegration();
+  void dropScreen();
+  void fadeIn();
+  void applySplit();
+  void updateTitle();
+  void updateUpdateButton();
+
+  void panelChanged();
+  void deletionChanged();
+  void problemChanged();
+  void pendingChanged();
+
+  const quillbay::Item* selectedRow() const;
+
+  LibraryViewState& state_;
+  Screens& screens_;
+  Options options_;
+  UpdateSource* updates_ = nullptr;
+
+  std::shared_ptr<const std::vector<quillbay::Item>> snapshot_;  // the loaded items as the list shows them
+  std::vector<std::size_t> rows_;                                  // visible rows, indices into snapshot_
+  std::optional<quillbay::Kind> rowsKind_;
+  std::optional<quillbay::Item> pageItem_;                          // the item the item page was built with
+
+  QSplitter* root_;
+  Sidebar* sidebar_;
+  QStackedWidget* content_;
+  QWidget* libraryPage_;
+  QSplitter* split_;
+  ItemListColumn* list_;
+  DetailColumn* detail_;
+  QWidget* integrationHost_;
+  QPointer<QWidget> screen_;
+  std::optional<Page> screenPage_;
+  std::optional<Page> shownPage_;
+  int wantedListWidth_ = 302;
+  QGraphicsOpacityEffect* fade_;
+  QVariantAnimation* fadeAnimation_;
+  QWidget* importCard_;
+
+  QPointer<QDialog> sheet_;
+  QPointer<QMessageBox> problem_;
+  QPointer<QMessageBox> deletion_;
+  QPointer<QMessageBox> discard_;
+};

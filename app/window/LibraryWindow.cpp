@@ -1,0 +1,92 @@
+#include "window/LibraryWindow.h"
+
+#include "support/DesktopFileManager.h"
+#include "support/DesktopUrlOpener.h"
+#include "support/DialogFilePicker.h"
+#include "support/InstallLayout.h"
+#include "support/Settings.h"
+#include "support/ShippedGatewayTool.h"
+#include "support/SystemClock.h"
+#include "support/ThreadTaskRunner.h"
+#include "kit/Theme.h"
+#include "window/IconArtwork.h"
+#include "window/KitBridge.h"
+#include "window/LibraryView.h"
+#include "window/LibraryViewState.h"
+#include "window/Screens.h"
+
+#include <QDir>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QVBoxLayout>
+
+namespace {
+// The machine as the core sees it, with the application's resource folder (where a shipped
+// gateway tool would be).
+quillbay::Host applicationHost() {
+  quillbay::Host host;
+  host.resources = InstallLayout::current().resources().toStdString();
+  return host;
+}
+// The application's icon follows the scheme: the dark artwork on dark, else the light one; with
+// neither, the icon stays as it is.
+void followScheme() {
+  const std::filesystem::path resources = InstallLayout::current().resources().toStdString();
+  auto present = [](const std::filesystem::path& file) -> std::optional<std::filesystem::path> {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) return file;
+    return std::nullopt;
+  };
+  const std::optional<std::filesystem::path> art = iconArtwork(
+      Theme::scheme() == Scheme::dark, present(resources / "Quillbay-Dark.png"), present(resources / "Quillbay-Light.png"));
+  if (art) QApplication::setWindowIcon(QIcon(QString::fromStdString(art->string())));
+}
+
+}  // namespace
+
+struct LibraryWindow::Services {
+  explicit Services(QWidget* window) : picker(window), gateway(applicationHost()) {}
+  SystemClock clock;
+  ThreadTaskRunner tasks;
+  DialogFilePicker picker;
+  DesktopFileManager files;
+  DesktopUrlOpener opener;
+  ShippedGatewayTool gateway;
+};
+
+LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget* parent)
+    : QWidget(parent),
+      services_(std::make_unique<Services>(this)),
+      screens_(std::make_unique<AppScreens>(AppScreens::Services{settings, services_->tasks, services_->opener,
+                                                                 services_->gateway, services_->picker})) {
+  const quillbay::Library library(std::nullopt, QDir::homePath().toStdString(), applicationHost());
+  state_ = std::make_unique<LibraryViewState>(
+      library, quillbay::Kind::memories,
+      LibraryViewState::Services{settings, services_->clock, services_->tasks, services_->picker, services_->files,
+                                 services_->gateway});
+  LibraryView::Options options;
+  options.libraryFolder = QString::fromStdString(library.root().string());
+  options.appearance = appearance;
+  view_ = new LibraryView(*state_, *screens_, options, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  look::onScheme(this, [] { followScheme(); });
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive && shown_) state_->activated();
+  });
+}
+
+LibraryWindow::~LibraryWindow() {
+  // The view reads the state until it goes.
+  delete view_;
+  view_ = nullptr;
+}
+
+void LibraryWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  state_->shown();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+namespace views {
+class PlainButton;
+}
+class QLineEdit;
+
+// The search field over the item list: a capsule holding the search button, the text field and, while
+// there is text, the clear button. Escape empties it and gives the focus away; the clear button
+// empties it and leaves the focus where it is.
+class SearchField : public QWidget {
+  Q_OBJECT
+public:
+  explicit SearchField(QWidget* parent = nullptr);
+
+  QString text() const;
+  void setText(const QString& text);  // the window's filter; emits nothing
+  void setPlaceholder(const QString& text);
+  bool isFocused() const;
+  void setFocused(bool focused);
+
+  QLineEdit* editor() const { return edit_; }
+  views::PlainButton* searchButton() const { return search_; }
+  views::PlainButton* clearButton() const { return clear_; }
+
+signals:
+  void textEdited(const QString& text);  // typed, cleared by the button or by Escape
+  void focusedChanged(bool focused);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void updateClear();
+
+  views::PlainButton* search_;
+  QLineEdit* edit_;
+  views::PlainButton* clear_;
+};

@@ -1,0 +1,297 @@
+#include "window/Sidebar.h"
+
+#include "kit/ActionStyle.h"
+#include "kit/Artwork.h"
+#include "kit/TextStyle.h"
+#include "kit/Theme.h"
+#include "window/Divider.h"
+#include "window/Formats.h"
+#include "window/KitBridge.h"
+#include "window/PlainButton.h"
+#include "kit/ChoiceBar.h"
+#include "kit/Spinner.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using quillbay::Kind;
+
+namespace {
+
+constexpr int rowHeight = 34;
+constexpr int rowSpacing = 9;
+constexpr int rowPadding = 10;
+constexpr int symbolWidth = 18;
+
+QLabel* passive(QLabel* label) {
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+  QPalette colours = widget->palette();
+  colours.setColor(QPalette::WindowText, colour);
+  colours.setColor(QPalette::ButtonText, colour);
+  widget->setPalette(colours);
+}
+
+}  // namespace
+
+// Rows.
+
+SidebarRow::SidebarRow(Page page, const QString& symbol, QWidget* parent)
+    : QPushButton(parent), page_(std::move(page)), symbol_(symbol) {
+  SidebarStyle::apply(this, false);
+  setFixedHeight(rowHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(rowPadding, 0, rowPadding, 0);
+  row->setSpacing(rowSpacing);
+  icon_ = passive(new QLabel(this));
+  icon_->setFixedWidth(symbolWidth);
+  icon_->setAlignment(Qt::AlignCenter);
+  title_ = passive(new QLabel(page_.title(), this));
+  title_->setFont(textFont(TextStyle::body));
+  count_ = passive(new QLabel(this));
+  QFont countFont = textFont(TextStyle::caption);
+  count_->setFont(countFont);
+  spinner_ = new Spinner(Spinner::Size::mini, this);
+  spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  spinner_->hide();
+  row->addWidget(icon_);
+  row->addWidget(title_);
+  row->addStretch(1);
+  row->addWidget(count_);
+  row->addWidget(spinner_);
+  count_->hide();
+  look::onScheme(this, [this] { recolour(); });
+}
+
+void SidebarRow::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  SidebarStyle::setSelected(this, selected);
+  setAccessibleDescription(selected ? QStringLiteral("selecionado") : QString());
+  recolour();
+}
+
+void SidebarRow::setSymbol(const QString& symbol, bool accent) {
+  symbol_ = symbol;
+  accent_ = accent;
+  recolour();
+}
+
+void SidebarRow::setCount(std::optional<long long> count) {
+  const QString text = count ? ::countText(*count) : QString();
+  count_->setText(text);
+  count_->setVisible(!text.isEmpty());
+}
+
+QString SidebarRow::countText() const { return count_->isVisible() ? count_->text() : QString(); }
+
+void SidebarRow::setSpinning(bool spinning) { spinner_->setVisible(spinning); }
+
+bool SidebarRow::isSpinning() const { return !spinner_->isHidden(); }
+
+void SidebarRow::recolour() {
+  icon_->setPixmap(look::symbol(symbol_, 16, selected_ || accent_ ? Color::actionInk() : Color::muted()));
+  QFont titleFont = textFont(TextStyle::body, selected_ ? QFont::DemiBold : QFont::Normal);
+  title_->setFont(titleFont);
+  setTextColour(title_, Color::ink());
+  setTextColour(count_, Color::muted());
+}
+
+
+// The sidebar.
+
+Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  list_ = new QWidget;
+  list_->setAutoFillBackground(false);
+  auto* rows = new QVBoxLayout(list_);
+  rows->setContentsMargins(12, 0, 12, 0);
+  rows->setSpacing(3);
+
+  // Brand header.
+  auto* brand = new QHBoxLayout;
+  brand->setContentsMargins(6, 12, 6, 12);
+  brand->setSpacing(8);
+  auto* mark = new BrandMark(32, list_);
+  auto* name = new QLabel("Quillbay", list_);
+  look::tint(name, &Color::ink);
+  QFont nameFont = textFont(TextStyle::body, QFont::DemiBold);
+  nameFont.setPixelSize(16);
+  nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+  name->setFont(nameFont);
+  brand->addWidget(mark);
+  brand->addWidget(name);
+  brand->addStretch(1);
+  rows->addLayout(brand);
+
+  auto addRow = [this, rows](Page page, const char* symbol) {
+    auto* row = new SidebarRow(page, symbol, list_);
+    row->setToolTip(page.title());
+    connect(row, &QPushButton::clicked, this, [this, page] { emit pageRequested(page); });
+    rows->addWidget(row);
+    rows_.push_back(row);
+    return row;
+  };
+  rows->addWidget(sectionTitle("Biblioteca"));
+  addRow(Page::library(Kind::memories), "note.text");
+  addRow(Page::library(Kind::skills), "square.stack.3d.up");
+  addRow(Page::library(Kind::mcps), "powerplug");
+  rows->addWidget(sectionTitle("Integrações"));
+  addRow(Page::usage(), "chart.xyaxis.line");
+  addRow(Page::authentication(), "person.badge.key");
+  addRow(Page::agents(), "person.2");
+  syncRow_ = addRow(Page::sync(), "arrow.triangle.2.circlepath");
+  rows->addStretch(1);
+  scroll->setWidget(list_);
+  column->addWidget(scroll, 1);
+
+  // Footer, outside the scroll area so it stays at the bottom.
+  auto* footer = new QVBoxLayout;
+  footer->setContentsMargins(16, 16, 16, 16);
+  footer->setSpacing(12);
+
+  update_ = new QPushButton(this);
+  primaryActionStyle(update_);
+  update_->setToolTip("Revisar a atualização do Quillbay antes de instalar");
+  update_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  update_->setFont(textFont(TextStyle::callout, QFont::DemiBold));
+  update_->hide();
+  connect(update_, &QPushButton::clicked, this, &Sidebar::updateRequested);
+  footer->addWidget(update_);
+
+  library_ = new views::PlainButton(this);
+  library_->setToolTip(QString::fromUtf8("Mostrar no gerenciador de arquivos — ") + libraryFolder);
+  library_->setAccessibleName("Biblioteca local");
+  library_->setFixedHeight(22);
+  auto* libraryRow = new QHBoxLayout(library_);
+  libraryRow->setContentsMargins(0, 0, 0, 0);
+  libraryRow->setSpacing(8);
+  libraryIcon_ = passive(new QLabel(library_));
+  auto* libraryText = passive(new QLabel("Biblioteca local", library_));
+  libraryText->setFont(textFont(TextStyle::body));
+  look::tint(libraryText, &Color::ink);
+  libraryArrow_ = passive(new QLabel(library_));
+  libraryRow->addWidget(libraryIcon_);
+  libraryRow->addWidget(libraryText);
+  libraryRow->addStretch(1);
+  libraryRow->addWidget(libraryArrow_);
+  connect(library_, &QAbstractButton::clicked, this, &Sidebar::libraryFolderRequested);
+  footer->addWidget(library_);
+
+  footer->addWidget(new views::Divider(Qt::Horizontal, this));
+
+  auto* appearanceRow = new QHBoxLayout;
+  appearanceRow->setSpacing(2);
+  appearanceLabel_ = new QLabel("Aparência", this);
+  appearanceLabel_->setFont(textFont(TextStyle::callout));
+  appearanceRow->addWidget(appearanceLabel_);
+  appearanceRow->addStretch(1);
+  appearanceRow->addSpacing(4);
+  QList<ChoiceBar::Segment> segments;
+  for (Appearance value : appearance::allCases()) {
+    switch (value) {
+      case Appearance::light: segments.append({appearance::raw(value), {}, "sun.max", "Claro"}); break;
+      case Appearance::dark: segments.append({appearance::raw(value), {}, "moon", "Escuro"}); break;
+      case Appearance::system: segments.append({appearance::raw(value), {}, "desktopcomputer", "Sistema"}); break;
+    }
+  }
+  chooser_ = new ChoiceBar(segments, this);
+  connect(chooser_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
+    if (std::optional<Appearance> chosen = appearance::fromRaw(value.toString())) {
+      appearance_ = *chosen;
+      emit appearanceChosen(*chosen);
+    }
+  });
+  appearanceRow->addWidget(chooser_);
+  footer->addLayout(appearanceRow);
+  column->addLayout(footer);
+
+  setPage(Page::library(Kind::memories));
+  setAppearance(Appearance::system);
+  look::onScheme(this, [this] { recolour(); });
+}
+
+QWidget* Sidebar::sectionTitle(const QString& title) {
+  auto* label = new QLabel(title, list_);
+  label->setFont(textFont(TextStyle::caption, QFont::DemiBold));
+  label->setContentsMargins(10, 14, 0, 4);
+  sectionTitles_.push_back(label);
+  return label;
+}
+
+SidebarRow* Sidebar::row(const Page& page) const {
+  for (SidebarRow* row : rows_)
+    if (row->page() == page) return row;
+  return nullptr;
+}
+
+void Sidebar::setPage(const Page& page) {
+  for (SidebarRow* row : rows_) row->setSelected(row->page() == page);
+}
+
+void Sidebar::setCounts(long long memories, long long skills, long long servers) {
+  row(Page::library(Kind::memories))->setCount(memories);
+  row(Page::library(Kind::skills))->setCount(skills);
+  row(Page::library(Kind::mcps))->setCount(servers);
+}
+
+void Sidebar::setWorking(bool working) { list_->setEnabled(!working); }
+
+void Sidebar::setSyncing(bool syncing) {
+  syncing_ = syncing;
+  syncRow_->setEnabled(!syncing);
+  syncRow_->setSpinning(syncing);
+}
+
+void Sidebar::setSyncIssue(const std::optional<QString>& issue) {
+  syncIssue_ = issue;
+  syncRow_->setSymbol(issue ? "exclamationmark.triangle" : "arrow.triangle.2.circlepath", issue.has_value());
+  syncRow_->setToolTip(issue ? *issue : Page::sync().title());
+}
+
+void Sidebar::setAppearance(Appearance appearance) {
+  appearance_ = appearance;
+  chooser_->setSelection(appearance::raw(appearance));
+}
+
+void Sidebar::setUpdate(const std::optional<QString>& version, bool enabled) {
+  update_->setVisible(version.has_value());
+  if (version) update_->setText("Atualizar para " + *version);
+  update_->setEnabled(enabled);
+}
+
+void Sidebar::recolour() {
+  for (QLabel* title : sectionTitles_) setTextColour(title, Color::muted());
+  setTextColour(appearanceLabel_, Color::muted());
+  libraryIcon_->setPixmap(look::symbol("folder", 16, Color::actionInk()));
+  libraryArrow_->setPixmap(look::symbol("arrow.up.right", 11, Color::muted()));
+  update_->setIcon(look::symbolIcon("arrow.down.circle.fill", 16, Color::onAction()));
+  update();
+}
+
+void Sidebar::paintEvent(QPaintEvent*) {
+  // The sidebar column draws on the window's paper, a shade apart from the list's surface.
+  QPainter painter(this);
+  painter.fillRect(rect(), Color::paper());
+}

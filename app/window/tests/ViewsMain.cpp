@@ -1,0 +1,17 @@
+#include "kit/Kit.h"
+#include "kit/TextStyle.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+// The views need an application with the kit installed; pictures use one pinned font.
+int main(int argc, char** argv) {
+  // Headless, and in one time zone so dates read the same everywhere.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("TZ", "America/Sao_Paulo");
+  QApplication application(argc, argv);
+  Kit::install();
+  pinFontFamily();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -26,6 +26,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -266,8 +267,16 @@ void Editor::nameEdited(const QString& name) {
   refresh();
 }
 
+// The document's own characters, its paragraph ends as line feeds: toPlainText() would also turn
+// no-break spaces into spaces and line separators into line feeds, changing text the user never touched.
+QString Editor::bodyText() const {
+  QString text = bodyEditor_->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text;
+}
+
 void Editor::bodyEdited() {
-  state_.setBody(bodyEditor_->toPlainText().toStdString());
+  state_.setBody(bodyText().toStdString());
   refresh();
 }
 

@@ -67,6 +67,29 @@ private:
   QWidget* editor_;
 };
 
+// An existing item's identifier: one line, cut in the middle when the card is narrower than the
+// name, so a long name never widens the sheet. The whole name is its tooltip.
+class FixedName : public QLabel {
+public:
+  explicit FixedName(const QString& name) : name_(name) {
+    setTextFormat(Qt::PlainText);
+    setToolTip(name);
+    setAccessibleName(name);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setText(name);
+  }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    setText(fontMetrics().elidedText(name_, Qt::ElideMiddle, contentsRect().width()));
+  }
+
+private:
+  QString name_;
+};
+
 // A one-line text field without a frame, for the identity card.
 QLineEdit* plainField(const QString& placeholder, const QFont& font) {
   auto* field = new QLineEdit;
@@ -152,8 +175,7 @@ QWidget* Editor::makeMetadata() {
   row->addWidget(label);
   QFont mono = textlook::mono(pixelSize(TextStyle::body));
   if (!state_.isNew()) {
-    auto* name = new QLabel(qt(draft.name));
-    name->setTextFormat(Qt::PlainText);
+    auto* name = new FixedName(qt(draft.name));
     name->setFont(mono);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(name, 1);

@@ -156,6 +156,22 @@ TEST_F(EditorTest, FieldsFollowEachOtherAndTheTemplateMenuGuardsTypedText) {
   EXPECT_EQ(memory.guidance()->text(), "1.236 / 200.000 caracteres");
 }
 
+TEST_F(EditorTest, ALongFixedIdentifierIsCutInTheMiddleAndLeavesTheSheetItsWidth) {
+  const std::string name = "servidor-" + std::string(51, 'x') + "-fim";  // 64, the longest name
+  Item stored = library.save(Kind::mcps, name, "", "{\"type\": \"stdio\", \"command\": \"ls\"}", std::nullopt);
+  Editor editor(library, Draft::editing(stored), runner);
+  editor.show();
+  EXPECT_LE(editor.minimumSizeHint().width(), 560);
+  editor.resize(560, 500);
+  QLabel* shown = nullptr;
+  for (QLabel* label : editor.findChildren<QLabel*>())
+    if (label->toolTip() == QString::fromStdString(name)) shown = label;
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->text().startsWith("servidor-"));
+  EXPECT_TRUE(shown->text().endsWith("-fim"));
+  EXPECT_TRUE(shown->text().contains(QChar(0x2026)));
+}
+
 TEST_F(EditorTest, FollowsASchemeChangeWhileOpen) {
   Theme::setScheme(Scheme::light);
   Editor editor(library, Draft::init(Kind::memories, "", std::nullopt), runner);

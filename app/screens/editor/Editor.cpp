@@ -26,6 +26,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -64,6 +65,29 @@ protected:
 
 private:
   QWidget* editor_;
+};
+
+// An existing item's identifier: one line, cut in the middle when the card is narrower than the
+// name, so a long name never widens the sheet. The whole name is its tooltip.
+class FixedName : public QLabel {
+public:
+  explicit FixedName(const QString& name) : name_(name) {
+    setTextFormat(Qt::PlainText);
+    setToolTip(name);
+    setAccessibleName(name);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setText(name);
+  }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    setText(fontMetrics().elidedText(name_, Qt::ElideMiddle, contentsRect().width()));
+  }
+
+private:
+  QString name_;
 };
 
 // A one-line text field without a frame, for the identity card.
@@ -151,8 +175,7 @@ QWidget* Editor::makeMetadata() {
   row->addWidget(label);
   QFont mono = textlook::mono(pixelSize(TextStyle::body));
   if (!state_.isNew()) {
-    auto* name = new QLabel(qt(draft.name));
-    name->setTextFormat(Qt::PlainText);
+    auto* name = new FixedName(qt(draft.name));
     name->setFont(mono);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(name, 1);
@@ -266,8 +289,16 @@ void Editor::nameEdited(const QString& name) {
   refresh();
 }
 
+// The document's own characters, its paragraph ends as line feeds: toPlainText() would also turn
+// no-break spaces into spaces and line separators into line feeds, changing text the user never touched.
+QString Editor::bodyText() const {
+  QString text = bodyEditor_->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text;
+}
+
 void Editor::bodyEdited() {
-  state_.setBody(bodyEditor_->toPlainText().toStdString());
+  state_.setBody(bodyText().toStdString());
   refresh();
 }
 

@@ -35,6 +35,8 @@ public:
   QLineEdit* titleField() const { return titleField_; }
   QLineEdit* nameField() const { return nameField_; }
   QTextEdit* bodyEditor() const { return bodyEditor_; }
+  // The body as the draft holds it.
+  QString bodyText() const;
   QPushButton* templateMenu() const { return templateMenu_; }
   QLabel* guidance() const { return guidance_; }
   Notice* notice() const { return notice_; }

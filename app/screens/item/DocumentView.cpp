@@ -232,7 +232,7 @@ QWidget* DocumentView::makeToolbar() {
   row->setSpacing(10);
 
   auto [reading, raw] = document::modeLabels(item_.kind);
-  modeSwitch_ = new ChoiceBar({{false, reading.text, {}, reading.text}, {true, raw.text, {}, raw.text}});
+  modeSwitch_ = new ChoiceBar({{false, reading.text, reading.symbol, reading.text}, {true, raw.text, raw.symbol, raw.text}});
   modeSwitch_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(modeSwitch_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) { setShowsSource(value.toBool()); });
   row->addWidget(modeSwitch_);

@@ -112,6 +112,26 @@ TEST_F(EditorTest, CancellingAsksOnlyAboutRealChanges) {
   EXPECT_EQ(second.result(), QDialog::Rejected);
 }
 
+TEST_F(EditorTest, TypingInTheBodyKeepsTheCharactersItDidNotTouch) {
+  const std::string body = "Pre\xC3\xA7o:\xC2\xA0R$\xC2\xA0" "10\nlinha\xE2\x80\xA8quebrada";  // no-break spaces, a line separator
+  Item stored = library.save(Kind::memories, "preco", "Preço", body, std::nullopt);
+  ASSERT_EQ(stored.body, body);
+  Editor editor(library, Draft::editing(stored), runner);
+  std::vector<Item> saved;
+  QObject::connect(&editor, &Editor::didSave, [&](const Item& item) { saved.push_back(item); });
+  editor.show();
+  editor.bodyEditor()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(editor.bodyEditor(), "!");
+  QTest::keyClick(editor.bodyEditor(), Qt::Key_Backspace);
+  EXPECT_FALSE(editor.state().hasChanges());  // typed and taken back: nothing to lose
+
+  QTest::keyClicks(editor.bodyEditor(), "!");
+  editor.save();
+  runner.runAll();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved.front().body, body + "!");
+}
+
 TEST_F(EditorTest, FieldsFollowEachOtherAndTheTemplateMenuGuardsTypedText) {
   Editor skill(library, Draft::init(Kind::skills, "", std::nullopt), runner);
   skill.show();
@@ -134,6 +154,22 @@ TEST_F(EditorTest, FieldsFollowEachOtherAndTheTemplateMenuGuardsTypedText) {
   memory.show();
   memory.bodyEditor()->setPlainText(QString(1234, 'x') + QString::fromUtf8("\xF0\x9F\x98\x80"));
   EXPECT_EQ(memory.guidance()->text(), "1.236 / 200.000 caracteres");
+}
+
+TEST_F(EditorTest, ALongFixedIdentifierIsCutInTheMiddleAndLeavesTheSheetItsWidth) {
+  const std::string name = "servidor-" + std::string(51, 'x') + "-fim";  // 64, the longest name
+  Item stored = library.save(Kind::mcps, name, "", "{\"type\": \"stdio\", \"command\": \"ls\"}", std::nullopt);
+  Editor editor(library, Draft::editing(stored), runner);
+  editor.show();
+  EXPECT_LE(editor.minimumSizeHint().width(), 560);
+  editor.resize(560, 500);
+  QLabel* shown = nullptr;
+  for (QLabel* label : editor.findChildren<QLabel*>())
+    if (label->toolTip() == QString::fromStdString(name)) shown = label;
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->text().startsWith("servidor-"));
+  EXPECT_TRUE(shown->text().endsWith("-fim"));
+  EXPECT_TRUE(shown->text().contains(QChar(0x2026)));
 }
 
 TEST_F(EditorTest, FollowsASchemeChangeWhileOpen) {

@@ -65,6 +65,30 @@ TEST_F(DocumentViewTest, TheModeIsRememberedPerKindAcrossARestart) {
   EXPECT_EQ(shownText(memory), "Texto");
 }
 
+TEST_F(DocumentViewTest, TheModeSwitchShowsEachFacesTextAndSymbol) {
+  struct Case {
+    Kind kind;
+    QString reading, readingSymbol, raw, rawSymbol;
+  };
+  const Case cases[] = {
+      {Kind::memories, "Leitura", "book", "Markdown", "chevron.left.forwardslash.chevron.right"},
+      {Kind::skills, "Leitura", "book", "Markdown", "chevron.left.forwardslash.chevron.right"},
+      {Kind::mcps, "Resumo", "list.bullet", "JSON", "curlybraces"},
+  };
+  Settings settings;
+  for (const Case& c : cases) {
+    DocumentView page(item(c.kind, "x", "{}"), {}, settings);
+    const auto& segments = page.modeSwitch()->segments();
+    ASSERT_EQ(segments.size(), 2);
+    EXPECT_EQ(segments[0].value, QVariant(false));
+    EXPECT_EQ(segments[0].text, c.reading);
+    EXPECT_EQ(segments[0].symbol, c.readingSymbol);
+    EXPECT_EQ(segments[1].value, QVariant(true));
+    EXPECT_EQ(segments[1].text, c.raw);
+    EXPECT_EQ(segments[1].symbol, c.rawSymbol);
+  }
+}
+
 TEST_F(DocumentViewTest, AMemoryListsItsLinksMissingOnesAndBacklinksIncludingItself) {
   Settings settings;
   Item self = item(Kind::memories, "plano", "Veja [[plano]], [[pauta]] e [[sumida]].", {"plano", "pauta", "sumida"}, "Plano");

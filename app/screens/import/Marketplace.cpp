@@ -29,7 +29,7 @@ QLabel* label(const QString& text, const QFont& font, ColourOf colour = nullptr)
   auto* result = new QLabel(text);
   result->setFont(font);
   result->setTextFormat(Qt::PlainText);
-  if (colour) tint(result, colour);
+  if (colour) sheetTint(result, colour);
   return result;
 }
 
@@ -150,7 +150,7 @@ public:
     auto* text = new ClampedLabel(detail, state.skills() ? 2 : 0);
     text->setFont(textFont(TextStyle::body));
     text->setToolTip(detail);
-    tint(text, Color::muted);
+    sheetTint(text, Color::muted);
     column->addWidget(text);
     if (const ServerDefinition* server = choice.server()) {
       auto* disclosure = new QToolButton;
@@ -172,7 +172,7 @@ public:
     }
     row->addLayout(column, 1);
     outer->addLayout(row);
-    outer->addWidget(new Divider);
+    outer->addWidget(new SheetDivider);
   }
 
   int index() const { return index_; }
@@ -355,7 +355,7 @@ QWidget* Marketplace::buildGitHub() {
                                         "repositórios públicos.");
   auto* text = new SpacedParagraph(explanation, 420, 3);
   text->setFont(textFont(TextStyle::body));
-  tint(text, Color::muted);
+  sheetTint(text, Color::muted);
   empty->addWidget(text, 0, Qt::AlignHCenter);
   auto* explore = new LinkButton(QStringLiteral("Explorar ") + state_->exploreRepository(), textFont(TextStyle::body));
   connect(explore, &QPushButton::clicked, state_, &MarketplaceState::explore);

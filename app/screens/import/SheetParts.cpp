@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
-void tint(QWidget* widget, ColourOf colour) {
+void sheetTint(QWidget* widget, ColourOf colour) {
   auto apply = [widget, colour] {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour());
@@ -72,12 +72,12 @@ void LinkButton::paintEvent(QPaintEvent*) {
   painter.drawText(rect().adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-Divider::Divider(QWidget* parent) : QWidget(parent) {
+SheetDivider::SheetDivider(QWidget* parent) : QWidget(parent) {
   setFixedHeight(1);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void Divider::paintEvent(QPaintEvent*) {
+void SheetDivider::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Color::hairline());
 }

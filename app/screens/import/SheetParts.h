@@ -11,7 +11,7 @@
 using ColourOf = QColor (*)();
 
 // Gives `widget`'s text the palette colour `colour` now and after every scheme change.
-void tint(QWidget* widget, ColourOf colour);
+void sheetTint(QWidget* widget, ColourOf colour);
 
 // A symbol of the icon font, centred in its box.
 class Glyph : public QWidget {
@@ -55,10 +55,10 @@ protected:
 };
 
 // A one-pixel hairline across the full width.
-class Divider : public QWidget {
+class SheetDivider : public QWidget {
   Q_OBJECT
 public:
-  explicit Divider(QWidget* parent = nullptr);
+  explicit SheetDivider(QWidget* parent = nullptr);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-void tint(QWidget* widget, PaletteColor color) {
+void usageTint(QWidget* widget, PaletteColor color) {
   auto apply = [widget, color] {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color());
@@ -26,23 +26,23 @@ QLabel* textLabel(const QString& text, TextStyle style, QWidget* parent, Palette
   auto* label = new QLabel(text, parent);
   label->setFont(textFont(style, weight));
   label->setTextFormat(Qt::PlainText);
-  if (color) tint(label, color);
+  if (color) usageTint(label, color);
   return label;
 }
 
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+UsageElidedLabel::UsageElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   setToolTip(text);
 }
 
-QSize ElidedLabel::sizeHint() const {
+QSize UsageElidedLabel::sizeHint() const {
   QFontMetrics metrics(font());
   return QSize(metrics.horizontalAdvance(text_), metrics.height());
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return QSize(0, QFontMetrics(font()).height()); }
+QSize UsageElidedLabel::minimumSizeHint() const { return QSize(0, QFontMetrics(font()).height()); }
 
-void ElidedLabel::paintEvent(QPaintEvent*) {
+void UsageElidedLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::WindowText));
   QFontMetrics metrics(font());

@@ -18,17 +18,17 @@ class QVBoxLayout;
 using PaletteColor = QColor (*)();
 
 // Gives `widget` its text colour now and after every scheme change.
-void tint(QWidget* widget, PaletteColor color);
+void usageTint(QWidget* widget, PaletteColor color);
 
 // A wrapping or single-line label in a text style, optionally tinted.
 QLabel* textLabel(const QString& text, TextStyle style, QWidget* parent, PaletteColor color = nullptr,
                   std::optional<QFont::Weight> weight = std::nullopt);
 
 // One line of text cut with an ellipsis when it does not fit.
-class ElidedLabel : public QWidget {
+class UsageElidedLabel : public QWidget {
   Q_OBJECT
 public:
-  ElidedLabel(const QString& text, QWidget* parent = nullptr);
+  UsageElidedLabel(const QString& text, QWidget* parent = nullptr);
   QString text() const { return text_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -84,7 +84,7 @@ QWidget* rankingCard(const Ranking& ranking, const UsageFigures& figures, QWidge
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* key = new ElidedLabel(text(row.key), line);
+    auto* key = new UsageElidedLabel(text(row.key), line);
     key->setObjectName(QStringLiteral("key"));
     layout->addWidget(key, 1);
     if (std::optional<std::string> errors = UsageFigures::rowErrors(row)) {
@@ -115,7 +115,7 @@ QWidget* recentRow(const UsageEvent& event, const UsageFigures& figures, QWidget
   layout->addWidget(new ProviderIcon(event.agent == Agent::claude ? Provider::claude : Provider::codex, 24, row));
   auto* lines = new QVBoxLayout();
   lines->setSpacing(2);
-  auto* main = new ElidedLabel(text(UsageFigures::mainLine(event)), row);
+  auto* main = new UsageElidedLabel(text(UsageFigures::mainLine(event)), row);
   main->setObjectName(QStringLiteral("mainLine"));
   lines->addWidget(main);
   QLabel* second = textLabel(text(UsageFigures::secondLine(event)), TextStyle::body, row, &Color::muted);

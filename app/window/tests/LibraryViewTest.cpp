@@ -583,13 +583,13 @@ struct NoBrowser : UrlOpener {
 };
 
 TEST_F(LibraryViewTest, AScreenNotBuiltYetShowsThePlaceholder) {
+  // Every screen is built now: the seam hands out the real ones, and the placeholder stays for a build
+  // that leaves one out.
   NoBrowser browser;
   AppScreens real({*settings, tasks, browser, gateway, picker});
   QWidget parent;
   QWidget* page = real.usage({library, {}}, &parent);
-  auto* label = qobject_cast<QLabel*>(page);
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->text(), "Esta tela ainda não está disponível.");
+  EXPECT_EQ(qobject_cast<QLabel*>(page), nullptr);
   QDialog* sheet = placeholderSheet(&parent);
   ASSERT_NE(sheet->findChild<QLabel*>("screenPlaceholder"), nullptr);
   EXPECT_EQ(sheet->findChild<QLabel*>("screenPlaceholder")->text(), "Esta tela ainda não está disponível.");

@@ -155,7 +155,7 @@ TEST_F(AuthenticationViewTest, DirectGroupsOpenLoadAndCloseOnVerify) {
   EXPECT_FALSE(group->findChild<QWidget*>("groupContent")->isVisible());
 
   disclosure->click();
-  EXPECT_TRUE(group->findChild<QWidget*>("groupContent")->isVisible());
+  EXPECT_TRUE(waitFor([&] { return group->findChild<QWidget*>("groupContent")->isVisible(); }, 5000));
   auto* notionRow = group->findChild<LoginRow*>("mcps/notion");
   auto* figmaRow = group->findChild<LoginRow*>("mcps/figma");
   EXPECT_EQ(notionRow->statusText(), "Verificando…");

@@ -39,15 +39,19 @@ public:
 
 private:
     struct Entry {
+        Entry(Kind kind, FileStamp stamp, std::int64_t readAt, std::shared_ptr<const Item> item, std::uint64_t seen)
+            : kind(kind), stamp(stamp), readAt(readAt), item(std::move(item)), seen(seen) {}
         Kind kind;
         FileStamp stamp;
         std::int64_t readAt;
         std::shared_ptr<const Item> item;
+        std::atomic<std::uint64_t> seen;  // the last listing that found it unchanged
     };
 
     Clock clock_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Entry> entries_;  // by item id ("memories/notes")
+    std::mutex listing_;  // one listing at a time: while one runs, only it changes the entries, and only at its end
+    std::uint64_t generation_ = 0;
+    std::unordered_map<std::string, Entry> entries_;  // by file path, so one cache may serve several homes
     std::atomic<std::size_t> reads_{0};
 };
 

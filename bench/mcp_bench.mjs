@@ -1,6 +1,6 @@
 // Search latency of QuillbayMCP over many memories (start-up is timed natively by bench/startup_bench.cpp).
-// Usage: node bench/mcp_bench.mjs <QuillbayMCP path> [--memories N] [--searches N]
-import { spawn } from 'node:child_process';
+// Usage: node bench/mcp_bench.mjs <QuillbayMCP path> [--memories N] [--searches N] [--peer <server-memory index.js>]
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync, utimesSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -16,6 +16,9 @@ const option = (name, fallback) => {
 };
 const memoryCount = option('--memories', 10000);
 const searches = option('--searches', 30);
+const peerAt = rest.indexOf('--peer');
+const peer = peerAt >= 0 ? rest[peerAt + 1] : null;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const initialize = JSON.stringify({
   jsonrpc: '2.0', id: 1, method: 'initialize',
@@ -63,6 +66,8 @@ function generator(seed) {
   };
 }
 
+const written = [];  // [name, title, paragraphs] of every memory, for the reference server's file
+
 function makeLibrary(home, count) {
   const random = generator(42);
   // Random letters, so that query words rarely occur inside other words.
@@ -81,9 +86,16 @@ function makeLibrary(home, count) {
     if (i > 0 && random() < 0.3) paragraphs.push(`See [[memory-${String(Math.floor(random() * i)).padStart(5, '0')}]].`);
     const file = join(folder, `${name}.md`);
     writeFileSync(file, `# ${title}\n\n${paragraphs.join('\n\n')}\n`, { mode: 0o600 });
+    written.push([name, title, paragraphs]);
     utimesSync(file, base + i, base + i);
   }
   return vocabulary;
+}
+
+// One tool call and its reply.
+async function call(server, id, name, args) {
+  server.send(JSON.stringify({ jsonrpc: '2.0', id, method: 'tools/call', params: { name, arguments: args } }) + '\n');
+  return JSON.parse(await server.line());
 }
 
 async function searchLatency(home, query) {
@@ -93,20 +105,86 @@ async function searchLatency(home, query) {
   let id = 2;
   const search = async () => {
     const began = now();
-    server.send(JSON.stringify({
-      jsonrpc: '2.0', id: id++, method: 'tools/call',
-      params: { name: 'search_memories', arguments: { query } },
-    }) + '\n');
-    const reply = JSON.parse(await server.line());
+    const reply = await call(server, id++, 'search_memories', { query });
     const took = now() - began;
     if (reply.result?.isError) throw new Error(reply.result.content[0].text);
     return { took, total: JSON.parse(reply.result.content[0].text).total };
   };
   const cold = await search();
+  // Files changed less than 2 s before they were read are read again; the library was just written.
+  await sleep(2500);
+  await search();
   const warm = [];
   for (let i = 0; i < searches; ++i) warm.push((await search()).took);
   await server.stop();
   return { cold: cold.took, warm: median(warm), total: cold.total };
+}
+
+// The median time of `find <memories> -type f -size +0`, which stats every file once (spawn included).
+function findWalk(folder) {
+  const times = [];
+  for (let i = 0; i < searches; ++i) {
+    const began = now();
+    const result = spawnSync('find', [folder, '-type', 'f', '-size', '+0'], { stdio: ['ignore', 'ignore', 'ignore'] });
+    times.push(now() - began);
+    if (result.status !== 0) throw new Error('find failed');
+  }
+  return median(times);
+}
+
+// The reference memory server's search_nodes over the same memories as entities, one observation per paragraph.
+async function referenceLatency(scratch, query) {
+  const file = join(scratch, 'memory.jsonl');
+  writeFileSync(file, written.map(([name, title, paragraphs]) =>
+    JSON.stringify({ type: 'entity', name, entityType: 'memory', observations: [title, ...paragraphs] })).join('\n'));
+  const server = start(process.execPath, [peer], { MEMORY_FILE_PATH: file });
+  server.send(initialize);
+  await server.line();
+  server.send(JSON.stringify({ jsonrpc: '2.0', method: 'notifications/initialized' }) + '\n');
+  const times = [];
+  let total = 0;
+  for (let i = 0; i <= searches; ++i) {
+    const began = now();
+    const reply = await call(server, 10 + i, 'search_nodes', { query });
+    if (i > 0) times.push(now() - began);
+    if (reply.error || reply.result?.isError) throw new Error(JSON.stringify(reply).slice(0, 300));
+    total = JSON.parse(reply.result.content[0].text).entities.length;
+  }
+  await server.stop();
+  return { warm: median(times), total };
+}
+
+// One QuillbayMCP searches in a loop while another saves memories one after another: how many saves are refused.
+async function savesWhileSearching(home, query, saves) {
+  const searcher = start(binary, ['--home', home]);
+  const saver = start(binary, ['--home', home]);
+  for (const server of [searcher, saver]) {
+    server.send(initialize);
+    await server.line();
+  }
+  let searching = true;
+  let loops = 0;
+  const loop = (async () => {
+    for (let id = 2; searching; ++id) {
+      await call(searcher, id, 'search_memories', { query });
+      ++loops;
+    }
+  })();
+  await sleep(200);
+  let refused = 0;
+  for (let i = 0; i < saves; ++i) {
+    const reply = await call(saver, 2 + i, 'save_memory', { id: `saved-${i}`, title: 'Saved', body: `Body ${i}` });
+    if (reply.result?.isError) {
+      if (!reply.result.content[0].text.includes('ocupada')) throw new Error(reply.result.content[0].text);
+      ++refused;
+    }
+    await sleep(3);
+  }
+  searching = false;
+  await loop;
+  await searcher.stop();
+  await saver.stop();
+  return { refused, loops };
 }
 
 const home = mkdtempSync(join(tmpdir(), 'quillbay-bench-home-'));
@@ -119,6 +197,21 @@ try {
   console.log(`warm repeated call         median ${ms(found.warm)}  (${searches} calls)`);
   const listing = await searchLatency(home, '');
   console.log(`empty query, cold / warm   ${ms(listing.cold)} / ${ms(listing.warm)}`);
+
+  // A narrow one-word query, the form the reference server's substring search takes.
+  const narrow = vocabulary[7];
+  const ours = await searchLatency(home, narrow);
+  const walk = findWalk(join(home, 'library', 'memories'));
+  console.log(`narrow query "${narrow}", warm    median ${ms(ours.warm)}  (${ours.total} matches)`);
+  console.log(`find <memories> -type f -size +0  median ${ms(walk)}  (ours at ${(ours.warm / walk * 100).toFixed(0)}% of it)`);
+  if (peer) {
+    const theirs = await referenceLatency(home, narrow);
+    console.log(`server-memory search_nodes, warm  median ${ms(theirs.warm)}  (${theirs.total} matches; ours ${(theirs.warm / ours.warm).toFixed(1)}x faster)`);
+  }
+  const saves = 300;
+  const contention = await savesWhileSearching(home, narrow, saves);
+  console.log(`saves refused while another process searches in a loop: ${contention.refused} of ${saves} ` +
+              `(${(contention.refused / saves * 100).toFixed(1)}%, ${contention.loops} searches meanwhile)`);
 } finally {
   rmSync(home, { recursive: true, force: true });
 }

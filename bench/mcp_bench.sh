@@ -63,4 +63,4 @@ awk -v floor="$floor" -v ours="$ours" -v theirs="$theirs" 'BEGIN {
 }'
 
 echo
-node bench/mcp_bench.mjs "$QUILLBAY_MCP" ${passed[@]+"${passed[@]}"}
+node bench/mcp_bench.mjs "$QUILLBAY_MCP" --peer "$peer" ${passed[@]+"${passed[@]}"}

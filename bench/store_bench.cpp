@@ -79,6 +79,34 @@ void WarmSearchOverTenThousandMemories(benchmark::State& state) {
 }
 BENCHMARK(WarmSearchOverTenThousandMemories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A clock 10 s ahead: the freshly written files count as older than the cache's 2 s window, as a real library's are.
+std::int64_t afterTheWindow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+               .count() +
+           10'000'000'000;
+}
+
+// The same through the item cache of a long-lived process.
+void CachedWarmSearchOverTenThousandMemories(benchmark::State& state) {
+    Library& library = memoryLibrary();
+    const Kind kinds[] = {Kind::memories};
+    ItemCache cache(afterTheWindow);
+    ContextIndex index;
+    index.search(library.items(kinds, cache), "warm up", 0);
+    for (auto _ : state) benchmark::DoNotOptimize(index.search(library.items(kinds, cache), "fhahiw ddoqzl", 0));
+}
+BENCHMARK(CachedWarmSearchOverTenThousandMemories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void CachedListingOverTenThousandMemories(benchmark::State& state) {
+    Library& library = memoryLibrary();
+    const Kind kinds[] = {Kind::memories};
+    ItemCache cache(afterTheWindow);
+    library.items(kinds, cache);
+    for (auto _ : state) benchmark::DoNotOptimize(library.items(kinds, cache));
+    state.counters["reads"] = static_cast<double>(cache.reads());
+}
+BENCHMARK(CachedListingOverTenThousandMemories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void TreeDigestOverFiftyMegabytes(benchmark::State& state) {
     const fs::path& tree = skillTree();
     for (auto _ : state) benchmark::DoNotOptimize(treeDigest(tree));

@@ -120,7 +120,7 @@ json Tools::call(std::string_view name, const json& arguments) {
 }
 
 json Tools::searchMemories(const json& arguments) {
-    std::vector<Item> items = library_.items(memoryKind);
+    std::vector<Item> items = library_.items(memoryKind, *memoryItems_);
     return pageJson(memories_.search(items, text(arguments, "query"), offset(arguments)));
 }
 

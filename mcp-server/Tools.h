@@ -5,13 +5,14 @@
 #include "library/Library.h"
 #include "support/Json.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace quillbay {
 
 // The MCP tools over one library: searching, reading and saving memories, and searching
-// the skills an agent may use. The two search indexes are the only state kept between calls.
+// the skills an agent may use. The memories read and the two search indexes are the only state kept between calls.
 class Tools {
 public:
     Tools(Library library, std::optional<Agent> agent);
@@ -30,6 +31,7 @@ private:
 
     Library library_;
     std::optional<Agent> agent_;
+    std::shared_ptr<ItemCache> memoryItems_ = std::make_shared<ItemCache>();  // only changed files are read again
     ContextIndex memories_;
     ContextIndex skills_;
     json descriptions_;

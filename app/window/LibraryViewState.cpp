@@ -305,9 +305,9 @@ void LibraryViewState::refresh(std::optional<std::string> selecting) {
   };
   tasks_.run(
       this,
-      [library = library_](std::stop_token) {
+      [library = library_, cache = itemCache_](std::stop_token) {
         Loaded loaded;
-        loaded.items = library.items(quillbay::allKinds);
+        loaded.items = library.items(quillbay::allKinds, *cache);
         // Folded here, off the main thread: a large library's bodies take a while.
         loaded.folded.reserve(loaded.items.size());
         for (const Item& item : loaded.items) loaded.folded.push_back(fold(item));

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -194,6 +195,8 @@ private:
   void importDocument(quillbay::Kind kind, const QString& file);
 
   quillbay::Library library_;
+  // Reloads read again only the item files that changed; shared with the running reload.
+  std::shared_ptr<quillbay::ItemCache> itemCache_ = std::make_shared<quillbay::ItemCache>();
   Settings& settings_;
   Clock& clock_;
   TaskRunner& tasks_;

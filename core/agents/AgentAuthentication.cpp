@@ -127,6 +127,8 @@ std::string AgentAuthentication::run(ToolRun kind, const std::vector<std::string
 
     ProcessResult result = host.run(process);
     if (result.cancelled) throw Cancelled();
+    if (result.overflowed)
+        throw Failure("A CLI do " + std::string(title(agent)) + " escreveu mais de 4 MiB e foi interrompida.");
     if (result.succeeded()) return result.output;
     if (kind != ToolRun::login)
         throw Failure("Não foi possível consultar a CLI do " + std::string(title(agent)) + ".");

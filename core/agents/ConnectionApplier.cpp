@@ -4,9 +4,11 @@
 #include "store/ItemStore.h"
 #include "store/TreeCopy.h"
 
+#include "support/Descriptor.h"
 #include "support/Failure.h"
 #include "support/Uuid.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
@@ -42,23 +44,84 @@ void placeCopy(const fs::path& from, const fs::path& to) {
 }
 
 struct Undo {
-    fs::path path;
+    const Change* change;
     std::optional<fs::path> backup;
-    bool touched = false;  // the apply wrote or removed something at the path
 };
 
-// Walks the undo list backwards; a restore that fails stops the walk and is what the caller reports.
-void undo(const std::vector<Undo>& done) {
-    for (auto entry = done.rbegin(); entry != done.rend(); ++entry) {
-        // A path whose change failed before touching it still holds what it held: nothing to remove.
-        if (!entry->touched) continue;
-        try {
-            removeItem(entry->path);
-        } catch (const std::exception&) {
-            // A path that cannot be removed is left for the restore to report.
-        }
-        if (entry->backup) placeCopy(*entry->backup, entry->path);
+bool sameFile(const fs::path& a, const fs::path& b) {
+    struct stat first {}, second {};
+    if (::lstat(a.c_str(), &first) != 0 || ::lstat(b.c_str(), &second) != 0) return false;
+    return (first.st_mode & 07777) == (second.st_mode & 07777) && fileDigest(a) == fileDigest(b);
+}
+
+// Puts the backup `from` back at `to`, whatever the apply left there. A folder whose removal failed
+// half-way is restored in place, entry by entry, so an entry that cannot go (an immutable file, a
+// read-only parent) does not stop the rest; an entry already equal to its backup is not touched.
+void restore(const fs::path& from, const fs::path& to) {
+    std::optional<FileType> saved = fileType(from);
+    std::optional<FileType> there = fileType(to);
+    if (saved == FileType::folder && there == FileType::folder) {
+        std::vector<std::string> names = listFolder(from);
+        for (const std::string& name : listFolder(to))
+            if (std::find(names.begin(), names.end(), name) == names.end()) removeItem(to / name);
+        for (const std::string& name : names) restore(from / name, to / name);
+        struct stat info {};
+        if (::lstat(from.c_str(), &info) != 0) throwErrno(errno, from);
+        if (::chmod(to.c_str(), info.st_mode & 07777) != 0) throwErrno(errno, to);
+        return;
     }
+    if (saved == FileType::regular && there == FileType::regular) {
+        if (sameFile(from, to)) return;
+        // Replaced in one step, so the path is never without a file.
+        fs::path staged = to.parent_path() / (".quillbay-" + makeUuid());
+        try {
+            copyTree(from, staged, true);
+            if (::rename(staged.c_str(), to.c_str()) != 0) throwErrno(errno, to);
+        } catch (...) {
+            std::error_code ignored;
+            fs::remove(staged, ignored);
+            throw;
+        }
+        return;
+    }
+    if (there) removeItem(to);
+    placeCopy(from, to);
+}
+
+// Walks the undo list backwards. A path that still holds what it held before the apply is left alone;
+// a failed step does not stop the walk, so every other path is restored, and the first failure is
+// returned. Folders the apply created go last, each only when empty.
+std::exception_ptr undo(const std::vector<Undo>& done, const std::vector<fs::path>& created) {
+    std::exception_ptr first;
+    for (auto entry = done.rbegin(); entry != done.rend(); ++entry) {
+        const Change& change = *entry->change;
+        try {
+            try {
+                if (change.current() == change.before) continue;
+            } catch (const std::exception&) {
+                // Not readable as planned (a half-removed folder holding a link): restored below.
+            }
+            if (entry->backup) {
+                restore(*entry->backup, change.path);
+            } else {
+                removeItem(change.path);
+            }
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    for (auto folder = created.rbegin(); folder != created.rend(); ++folder) ::rmdir(folder->c_str());
+    return first;
+}
+
+// The folders above `path` that are not there yet, outermost first.
+std::vector<fs::path> missingFolders(const fs::path& path) {
+    std::vector<fs::path> missing;
+    for (fs::path folder = path.parent_path(); !folder.empty() && folder != folder.parent_path(); folder = folder.parent_path()) {
+        if (fileType(folder)) break;
+        missing.insert(missing.begin(), folder);
+    }
+    return missing;
 }
 
 } // namespace
@@ -96,6 +159,7 @@ void ConnectionApplier::apply(const AgentPlan& plan) const {
 
         const fs::path backupRoot = backupsPath() / makeUuid();
         std::vector<Undo> done;
+        std::vector<fs::path> created;
         try {
             for (const Change& change : plan.changes) {
                 if (change.current() != change.before)
@@ -106,27 +170,22 @@ void ConnectionApplier::apply(const AgentPlan& plan) const {
                     directory(backup->parent_path());
                     copyTree(change.path, *backup, true);
                 }
-                done.push_back({change.path, backup});
-                Undo& entry = done.back();
+                for (fs::path& folder : missingFolders(change.path)) created.push_back(std::move(folder));
+                done.push_back({&change, backup});
                 if (change.bytes) {
                     writeFile(*change.bytes, change.path);  // atomic: on failure the path is as it was
-                    entry.touched = true;
                     continue;
                 }
-                if (change.before) {
-                    entry.touched = true;
-                    removeItem(change.path);
-                }
+                if (change.before) removeItem(change.path);
                 if (change.source && change.after) {
                     directory(change.path.parent_path());
                     placeCopy(*change.source, change.path);
-                    entry.touched = true;
                     if (treeDigest(change.path) != *change.after)
                         throw Failure("A skill mudou. Revise de novo.", FailureKind::changedElsewhere);
                 }
             }
         } catch (...) {
-            undo(done);
+            if (std::exception_ptr failed = undo(done, created)) std::rethrow_exception(failed);
             throw;
         }
     });

@@ -49,20 +49,33 @@ const json* member(const json& object, const char* key) {
     return found == object.end() ? nullptr : &*found;
 }
 
+// An agent folder that is a link (dotfiles kept in a repository) is taken as the folder it leads to, so the
+// review shows and the apply writes the real paths; links below the agent folders stay refused by the writes.
+fs::path agentFolder(const fs::path& folder) {
+    fs::path resolved = folder;
+    for (int hops = 0; fileType(resolved) == FileType::link; ++hops) {
+        if (hops == 40) throw Failure("Pasta inválida ou link em " + folder.string());
+        fs::path target = fs::read_symlink(resolved);
+        resolved = (target.is_absolute() ? target : resolved.parent_path() / target).lexically_normal();
+    }
+    return resolved;
+}
+
 AgentFiles locate(Agent agent, const LibraryHome& library, const ConnectionManifest& manifest, bool hasManifest) {
     const fs::path& user = library.user();
     if (agent == Agent::claude) {
         std::optional<fs::path> variable = folderVariable(library.host(), "CLAUDE_CONFIG_DIR");
-        fs::path folder = variable ? *variable : user / ".claude";
+        fs::path folder = agentFolder(variable ? *variable : user / ".claude");
         return {variable ? folder / ".claude.json" : user / ".claude.json", folder / "skills", folder / "CLAUDE.md"};
     }
     std::optional<fs::path> variable = folderVariable(library.host(), "CODEX_HOME");
-    fs::path folder = variable ? *variable : user / ".codex";
+    fs::path folder = agentFolder(variable ? *variable : user / ".codex");
     fs::path override = folder / "AGENTS.override.md";
     std::optional<std::string> overrideText = readFile(override);
     bool chosen = hasManifest ? manifest.instructions == override.string()
                               : overrideText && !text::trimmed(text::replacingInvalidUtf8(*overrideText)).empty();
-    return {folder / "config.toml", user / ".agents" / "skills", chosen ? override : folder / "AGENTS.md"};
+    return {folder / "config.toml", agentFolder(agentFolder(user / ".agents") / "skills"),
+            chosen ? override : folder / "AGENTS.md"};
 }
 
 std::string utf8Text(const std::optional<std::string>& bytes) {

@@ -21,6 +21,7 @@
 #include "store/ImportChoice.h"
 #include "store/Importer.h"
 #include "store/Item.h"
+#include "store/ItemCache.h"
 #include "store/ItemStore.h"
 #include "store/Kind.h"
 #include "store/LibraryHome.h"
@@ -80,6 +81,9 @@ public:
     fs::path location(Kind kind, std::string_view name) const { return home_.location(kind, name); }
     fs::path file(const Item& item) const { return home_.file(item); }
     std::vector<Item> items(std::span<const Kind> kinds) const;
+    // The same, reading again only the files that changed since `cache` last saw them (a long-lived process's
+    // searches and reloads).
+    std::vector<Item> items(std::span<const Kind> kinds, ItemCache& cache) const;
     std::optional<Item> memory(std::string_view name) const;
     Item save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
               const std::optional<std::string>& version) const;
@@ -150,6 +154,10 @@ auto Library::locked(Body&& body) const -> std::invoke_result_t<Body, const Lock
 
 // The operations, inline so that a program links only the classes of the operations it calls.
 inline std::vector<Item> Library::items(std::span<const Kind> kinds) const { return ItemStore(home_).items(kinds); }
+
+inline std::vector<Item> Library::items(std::span<const Kind> kinds, ItemCache& cache) const {
+    return home_.locked([&](const Locked& held) { return cache.catalog(held, kinds); });
+}
 
 inline std::optional<Item> Library::memory(std::string_view name) const { return ItemStore(home_).memory(name); }
 

@@ -54,6 +54,7 @@ ProcessResult GitRunner::run(Process process, const std::string& missing) const 
         throw;
     }
     if (result.cancelled) throw Cancelled();
+    if (result.overflowed) throw Failure("O Git escreveu mais de 4 MiB e foi interrompido.");
     return result;
 }
 

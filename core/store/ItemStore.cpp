@@ -27,7 +27,12 @@ const std::string memoryMessage =
 struct ItemFile {
     std::string bytes;
     Clock::time_point modified;
+    FileStamp stamp;
 };
+
+std::int64_t nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 // One open, one fstat: listing reads thousands of these, so the type check, the
 // content and the date come from the same descriptor. None when nothing is there.
@@ -48,6 +53,8 @@ std::optional<ItemFile> readItemFile(const fs::path& path) {
     ItemFile item;
     auto since = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
     item.modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
+    item.stamp = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                  static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
     if (!readAll(file.fd, item.bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
         throwErrno(path);
     return item;
@@ -82,7 +89,7 @@ bool isTemporaryFile(std::string_view name) {
 
 } // namespace
 
-std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_view name) {
+std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_view name, FileStamp* stamp) {
     fs::path place = held.library().location(kind, name);
     fs::path path = place;
     if (kind == Kind::skills) {
@@ -118,12 +125,17 @@ std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_v
         break;
     }
     item.modified = file->modified;
+    if (stamp) *stamp = file->stamp;
     item.version = kind == Kind::skills ? treeDigest(place) : digest(*bytes);
     if (kind == Kind::memories) item.links = memoryLinks(item.body);
     return item;
 }
 
 std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> kinds) {
+    return catalog(held, kinds, [&](Kind kind, const std::string& name) { return load(held, kind, name); });
+}
+
+std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> kinds, const Loader& loadItem) {
     const fs::path root = held.library().root();
     struct Entry {
         Kind kind;
@@ -160,7 +172,7 @@ std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> k
             Entry& entry = entries[i];
             if (entry.failure) continue;
             try {
-                entry.item = load(held, entry.kind, entry.name);
+                entry.item = loadItem(entry.kind, entry.name);
             } catch (...) {
                 entry.failure = std::current_exception();
             }

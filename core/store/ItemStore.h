@@ -5,6 +5,8 @@
 #include "store/Kind.h"
 #include "store/LibraryHome.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,13 +15,28 @@
 
 namespace quillbay {
 
+// What the file system says of an item's file when it was read: equal stamps, taken apart in time, mean the
+// file was not rewritten in between (unless both fall in one tick of the file clock; see ItemCache).
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds since the epoch
+    std::int64_t changed = 0;   // the inode's change time, nanoseconds since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+
 class ItemStore {
 public:
     explicit ItemStore(LibraryHome library) : library_(std::move(library)) {}
 
     // With the lock held: one item (none when absent), and every item of the kinds, newest first.
-    static std::optional<Item> load(const Locked& held, Kind kind, std::string_view name);
+    // `stamp`, when given, receives the stamp of the file the item was read from (a skill's SKILL.md).
+    static std::optional<Item> load(const Locked& held, Kind kind, std::string_view name, FileStamp* stamp = nullptr);
     static std::vector<Item> catalog(const Locked& held, std::span<const Kind> kinds);
+    // The same listing, each item obtained through `load` (called from several threads at once).
+    using Loader = std::function<std::optional<Item>(Kind kind, const std::string& name)>;
+    static std::vector<Item> catalog(const Locked& held, std::span<const Kind> kinds, const Loader& load);
 
     // Each under the lock of its own.
     std::vector<Item> items(std::span<const Kind> kinds) const;

@@ -55,6 +55,11 @@ void copyTree(const fs::path& from, const fs::path& to, bool keepModes) {
     if (::mkdir(to.c_str(), 0700) != 0) throwErrno(errno, to);
     if (::chmod(to.c_str(), 0700) != 0) throwErrno(errno, to);
     for (const std::string& name : listFolder(from)) copyTree(from / name, to / name, keepModes);
+    if (!keepModes) return;
+    // Set last, so a folder the user made read-only could still be filled.
+    struct stat info {};
+    if (::lstat(from.c_str(), &info) != 0) throwErrno(errno, from);
+    if (::chmod(to.c_str(), info.st_mode & 07777) != 0) throwErrno(errno, to);
 }
 
 } // namespace quillbay

@@ -205,15 +205,25 @@ struct Reader {
     std::string* sink;
 };
 
+// Cuts a stream that passed the limit back to it and stops reading it; true when it did.
+bool overflowed(Reader& reader, std::size_t limit) {
+    if (reader.sink->size() <= limit) return false;
+    reader.sink->resize(limit);
+    reader.fd.reset();
+    return true;
+}
+
 // After the child has exited: what it wrote is buffered in the pipe, at most one pipe's capacity. Reading only that
 // much keeps a descendant that goes on writing from holding the caller.
-void drain(Reader& reader) {
+bool drain(Reader& reader, std::size_t limit) {
     int capacity = ::fcntl(reader.fd.get(), F_GETPIPE_SZ);
     if (capacity <= 0) capacity = 1 << 20;
     std::size_t before = reader.sink->size();
     while (reader.sink->size() - before < static_cast<std::size_t>(capacity))
         if (readAvailable(reader.fd.get(), *reader.sink) != ReadState::data) break;
+    bool over = overflowed(reader, limit);
     reader.fd.reset();
+    return over;
 }
 
 int millisecondsUntil(Clock::time_point when, Clock::time_point now) {
@@ -408,8 +418,17 @@ ProcessResult Process::run() const {
 
         const std::size_t outputBefore = result.output.size();
         for (std::size_t i = 0; i < readers.size(); ++i)
-            if (polled[i].revents & (POLLIN | POLLHUP | POLLERR))
+            if (polled[i].revents & (POLLIN | POLLHUP | POLLERR)) {
                 if (readAvailable(readers[i].fd.get(), *readers[i].sink) == ReadState::end) readers[i].fd.reset();
+                else if (overflowed(readers[i], outputLimit) && !result.overflowed) {
+                    // Stopped as at a time limit: a flood is not collected without bound until the child exits.
+                    result.overflowed = true;
+                    if (!killAt) {
+                        child.signalGroup(SIGTERM);
+                        killAt = Clock::now() + grace;
+                    }
+                }
+            }
         if (onOutput && result.output.size() != outputBefore) onOutput(result.output);
         std::erase_if(readers, [](const Reader& reader) { return !reader.fd.open(); });
 
@@ -419,7 +438,8 @@ ProcessResult Process::run() const {
     // A stopped run leaves nothing behind: group members that outlived the child get no further grace.
     if (killAt) child.signalGroup(SIGKILL);
     const std::size_t outputBefore = result.output.size();
-    for (Reader& reader : readers) drain(reader);
+    for (Reader& reader : readers)
+        if (drain(reader, outputLimit)) result.overflowed = true;
     if (onOutput && result.output.size() != outputBefore) onOutput(result.output);
     writer.reset();
     int status = child.reap();

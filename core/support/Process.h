@@ -38,11 +38,12 @@ struct ProcessResult {
     std::optional<int> exitSignal; // or this signal ended it
     bool timedOut = false;         // the time limit passed and the run was stopped
     bool cancelled = false;        // a stop request ended the run
+    bool overflowed = false;       // a captured stream passed `Process::outputLimit` and the run was stopped
     std::string output;            // standard output (and standard error when merged)
     std::string errorOutput;       // standard error when captured apart
 
     // Exited with status 0 and was not stopped: a stopped run counts as failed even if it exited with 0.
-    bool succeeded() const { return exitStatus == 0 && !timedOut && !cancelled; }
+    bool succeeded() const { return exitStatus == 0 && !timedOut && !cancelled && !overflowed; }
 };
 
 // One run's description; `run` may be called again and from several threads at once.
@@ -75,6 +76,9 @@ struct Process {
     std::optional<std::chrono::milliseconds> timeLimit;   // none: wait as long as the child runs
     std::chrono::milliseconds grace = std::chrono::seconds(2); // between SIGTERM and SIGKILL
     std::stop_token stop;                                 // a stop request ends the run like the time limit
+    // What is kept of each captured stream. A child writing more is stopped like a run past its time limit, its
+    // stream kept up to the limit only, and the result marked `overflowed`.
+    std::size_t outputLimit = std::size_t(4) << 20;
     // Called on the calling thread with all standard output captured so far, each time more of it arrives, so a
     // caller can act on lines while the child still runs (and stop it through `stop`). It must not throw.
     std::function<void(std::string_view output)> onOutput;

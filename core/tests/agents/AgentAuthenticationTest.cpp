@@ -290,6 +290,8 @@ TEST_F(AgentAuthenticationTest, FailedLoginMessageComesFromTheToolsOutputAndEndi
          "Falha no login direto. Para ver o diagnóstico local, execute claude mcp login a no Terminal."},
         {Agent::codex, "exit 1",
          "Falha no login direto. Para ver o diagnóstico local, execute codex mcp login a no Terminal."},
+        {Agent::claude, "exec yes", "A CLI do Claude Code escreveu mais de 4 MiB e foi interrompida."},
+        {Agent::codex, "exec yes >&2", "A CLI do Codex escreveu mais de 4 MiB e foi interrompida."},
     };
     const std::string known = R"(if [ "$1" = list ] || [ "$2" = list ]; then echo '[{"name":"a","transport":{"url":"https://a.example/mcp"}}]'; )"
                               R"(else echo 'URL: https://a.example/mcp'; fi)";

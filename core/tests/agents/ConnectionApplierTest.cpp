@@ -429,3 +429,84 @@ TEST_F(Applier, CodexKeepsTheInstructionsFileItWasConnectedWith) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Applier, ALinkedAgentFolderIsResolvedOnceAndWrittenThrough) {
+    library.save(Kind::skills, "a", "", "---\nname: a\ndescription: Does things\n---\nBody\n", std::nullopt);
+    const fs::path real = temp / "dotfiles";
+    struct Case {
+        const char* name;
+        Agent agent;
+        std::optional<const char*> variable;  // the agent folder variable, pointed at `link`
+        fs::path link;
+        fs::path target;                          // relative targets are read from the link's folder
+        std::vector<fs::path> expected;           // the plan's paths but the manifest
+    };
+    const std::vector<Case> cases = {
+        {"~/.claude", Agent::claude, std::nullopt, user() / ".claude", real / "claude",
+         {user() / ".claude.json", real / "claude/CLAUDE.md", real / "claude/skills/a"}},
+        {"CLAUDE_CONFIG_DIR, relative link", Agent::claude, "CLAUDE_CONFIG_DIR", temp / "config", "dotfiles/claude",
+         {real / "claude/.claude.json", real / "claude/CLAUDE.md", real / "claude/skills/a"}},
+        {"~/.codex", Agent::codex, std::nullopt, user() / ".codex", real / "codex",
+         {real / "codex/config.toml", real / "codex/AGENTS.md", user() / ".agents/skills/a"}},
+        {"CODEX_HOME", Agent::codex, "CODEX_HOME", temp / "codex", real / "codex",
+         {real / "codex/config.toml", real / "codex/AGENTS.md", user() / ".agents/skills/a"}},
+        {"~/.agents", Agent::codex, std::nullopt, user() / ".agents", real / "agents",
+         {user() / ".codex/config.toml", user() / ".codex/AGENTS.md", real / "agents/skills/a"}},
+        {"~/.agents/skills, through a chain of two links", Agent::codex, std::nullopt, user() / ".agents/skills",
+         user() / ".agents/more", {user() / ".codex/config.toml", user() / ".codex/AGENTS.md", real / "skills/a"}},
+    };
+    for (const Case& test : cases) {
+        fs::remove_all(real);
+        fs::remove_all(user());
+        fs::create_directories(user());
+        fs::create_directories(real / "claude");
+        fs::create_directories(real / "codex");
+        fs::create_directories(real / "agents");
+        fs::create_directories(real / "skills");
+        fs::create_directories(test.link.parent_path());
+        fs::create_symlink(test.target, test.link);
+        if (fs::is_directory(user() / ".agents") && !fs::exists(user() / ".agents/more"))
+            fs::create_symlink(real / "skills", user() / ".agents/more");
+        environment.clear();
+        if (test.variable) environment[*test.variable] = test.link.string();
+
+        AgentPlan plan = library.plan(test.agent, helper, false, std::nullopt, "");
+        std::vector<std::string> expected;
+        for (const fs::path& path : test.expected) expected.push_back(path.string());
+        expected.push_back((home() / (test.agent == Agent::claude ? "claude.json" : "codex.json")).string());
+        EXPECT_EQ(plan.paths(), expected) << test.name;
+        library.apply(plan);
+        EXPECT_TRUE(fs::is_symlink(test.link)) << test.name;
+        for (const fs::path& path : test.expected) EXPECT_TRUE(fs::exists(path)) << test.name << ": " << path;
+        EXPECT_TRUE(library.plan(test.agent, helper, false, std::nullopt, "").changes.empty()) << test.name;
+        library.apply(library.plan(test.agent, helper, true, std::nullopt, ""));
+        EXPECT_FALSE(fs::exists(test.expected.back())) << test.name;
+        EXPECT_TRUE(fs::is_symlink(test.link)) << test.name;
+    }
+}
+
+TEST_F(Applier, LinksBelowTheAgentFoldersAndALinkedConfigurationStayRefused) {
+    library.save(Kind::skills, "a", "", "---\nname: a\ndescription: Does things\n---\nBody\n", std::nullopt);
+    fs::create_directories(temp / "elsewhere/skills");
+    writeText(temp / "elsewhere/claude.json", "{}\n");
+
+    fs::create_directories(user() / ".claude");
+    fs::create_symlink(temp / "elsewhere/skills", user() / ".claude/skills");
+    auto before = snapshot(temp.path());
+    EXPECT_NE(failureOf([&] { library.apply(connect(Agent::claude)); }).find("link em " + (user() / ".claude/skills").string()),
+              std::string::npos);
+    EXPECT_EQ(snapshot(temp.path()), before);
+    EXPECT_TRUE(fs::is_empty(temp / "elsewhere/skills"));
+
+    fs::remove(user() / ".claude/skills");
+    fs::create_symlink(temp / "elsewhere/claude.json", user() / ".claude.json");
+    EXPECT_EQ(failureOf([&] { connect(Agent::claude); }), "Arquivo inválido ou link em " + (user() / ".claude.json").string());
+
+    // A link that leads back to itself is refused rather than followed forever.
+    fs::create_symlink(user() / ".codex", user() / ".codex");
+    EXPECT_EQ(failureOf([&] { connect(Agent::codex); }), "Pasta inválida ou link em " + (user() / ".codex").string());
+}
+
+} // namespace

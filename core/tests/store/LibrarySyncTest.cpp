@@ -146,6 +146,8 @@ TEST_F(GitSyncTest, RunnerFailures) {
               "CONFLICT (content): Merge conflict in memories/a.md"},
              {"sleep 5", gitMissing},
              {"echo 'lento' >&2; sleep 5", "lento"},
+             {"exec yes", "O Git escreveu mais de 4 MiB e foi interrompido."},
+             {"exec yes >&2", "O Git escreveu mais de 4 MiB e foi interrompido."},
          }) {
         GitSettings fake = settings;
         fake.program = script(temp / "fake-git", c.body);

@@ -193,7 +193,39 @@ TEST_F(ProcessTest, ReadsLargeOutputOnBothStreamsFully) {
     for (int i = 0; input.size() < (6u << 20); ++i) input += std::to_string(i) + "\n";
     Process cat = shell("cat");
     cat.input = input;
+    cat.outputLimit = 8 << 20;
     EXPECT_EQ(cat.run().output, input);
+}
+
+TEST_F(ProcessTest, AFloodOfOutputIsCutAtTheLimitAndStopsTheChild) {
+    // The default keeps a few MiB; a child that writes on forever is stopped, not collected until memory runs out.
+    auto start = std::chrono::steady_clock::now();
+    ProcessResult flood = shell("exec yes").run();
+    EXPECT_LT(seconds(start), 10.0);
+    EXPECT_TRUE(flood.overflowed);
+    EXPECT_FALSE(flood.succeeded());
+    EXPECT_EQ(flood.output.size(), std::size_t(4) << 20);
+    EXPECT_EQ(flood.output.substr(0, 4), "y\ny\n");
+
+    struct Case { std::string body; bool overflowed; std::size_t kept; std::size_t keptApart; };
+    for (const Case& c : std::vector<Case>{
+             {"head -c 1000 /dev/zero", false, 1000, 0},
+             {"head -c 1001 /dev/zero", true, 1000, 0},
+             {"head -c 1001 /dev/zero >&2; sleep 5; echo late", true, 0, 1000},
+             // Deaf to SIGTERM and SIGPIPE, writing on into a closed pipe: SIGKILL after the grace.
+             {"exec 2>/dev/null; trap '' TERM PIPE; while :; do echo xxxxxxxxxxxxxxxxxxxxxxx || sleep 0.01; done", true, 1000, 0},
+         }) {
+        Process process = shell(c.body);
+        process.outputLimit = 1000;
+        process.grace = 200ms;
+        start = std::chrono::steady_clock::now();
+        ProcessResult result = process.run();
+        EXPECT_LT(seconds(start), 5.0) << c.body;
+        EXPECT_EQ(result.overflowed, c.overflowed) << c.body;
+        EXPECT_EQ(result.succeeded(), !c.overflowed) << c.body;
+        EXPECT_EQ(result.output.size(), c.kept) << c.body;
+        EXPECT_EQ(result.errorOutput.size(), c.keptApart) << c.body;
+    }
 }
 
 TEST_F(ProcessTest, TimeLimitStopsTheWholeRun) {

@@ -1,0 +1,168 @@
+#include "library/Library.h"
+#include "LibraryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace quillbay;
+using namespace quillbay::testing;
+
+namespace {
+
+const Kind kinds[] = {Kind::memories, Kind::mcps};
+
+std::int64_t realNanoseconds() {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// A clock far enough ahead that every entry counts as read long after its file last changed.
+std::int64_t lateNanoseconds() { return realNanoseconds() + 60'000'000'000; }
+
+void setModified(const fs::path& path, timespec when) {
+    timespec times[2] = {{0, UTIME_OMIT}, when};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+timespec modifiedOf(const fs::path& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mtim;
+}
+
+// Rewrites a file in place (same inode), keeping what it held in size.
+void overwrite(const fs::path& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// The listing or the failure it ends in.
+struct Outcome {
+    std::vector<Item> items;
+    std::string failure;
+    bool operator==(const Outcome&) const = default;
+};
+
+template <typename List>
+Outcome outcome(List list) {
+    try {
+        return {list(), ""};
+    } catch (const std::exception& error) {
+        return {{}, error.what()};
+    }
+}
+
+class ItemCacheTest : public ::testing::Test {
+protected:
+    TempFolder tmp;
+    Library library{tmp / "home", tmp.path()};
+    fs::path memories() const { return library.root() / "memories"; }
+    void SetUp() override { library.initialize(); }
+
+    // Random saves, hand edits, same-size rewrites with the old time put back, renames, deletions, time changes and
+    // broken files; after each, the cached listing must be the cold one.
+    void randomSequence(ItemCache& cache, unsigned seed, int steps, std::chrono::milliseconds pause) {
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        auto name = [&] { return "note-" + std::to_string(pick(6)); };
+        auto existing = [&]() -> std::optional<fs::path> {
+            std::vector<fs::path> files;
+            for (const auto& entry : fs::directory_iterator(memories())) files.push_back(entry.path());
+            if (files.empty()) return std::nullopt;
+            std::sort(files.begin(), files.end());
+            return files[static_cast<std::size_t>(pick(static_cast<int>(files.size())))];
+        };
+        for (int step = 0; step < steps; ++step) {
+            // Apart from the last read by more than one tick of the file clock, as time passes between real calls.
+            std::this_thread::sleep_for(pause);
+            int op = pick(8);
+            std::optional<fs::path> file = existing();
+            std::string what;
+            if (op == 0 || !file) {
+                std::string id = name();
+                try {
+                    std::optional<Item> current = loaded(library, Kind::memories, id);
+                    library.save(Kind::memories, id, "Title " + std::to_string(pick(100)), "Body " + std::to_string(pick(1000)),
+                                 current ? std::optional(current->version) : std::nullopt);
+                } catch (const Failure&) {
+                    // A broken file at that name: left for another step to mend.
+                }
+                what = "save " + id;
+            } else if (op == 1) {
+                writeText(*file, "# Edited " + std::to_string(pick(1000)) + "\n\nBy hand " + std::string(pick(30), 'x') + "\n");
+                what = "hand edit";
+            } else if (op == 2) {
+                std::string bytes = readText(*file);
+                if (bytes.empty()) continue;
+                timespec before = modifiedOf(*file);
+                bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == 'a' ? 'b' : 'a';
+                overwrite(*file, bytes);
+                setModified(*file, before);
+                what = "same-size rewrite";
+            } else if (op == 3) {
+                fs::rename(*file, memories() / (name() + ".md"));
+                what = "rename";
+            } else if (op == 4) {
+                fs::remove(*file);
+                what = "delete";
+            } else if (op == 5) {
+                setModified(*file, {1'700'000'000 + pick(1000), pick(1000) * 1000});
+                what = "time change";
+            } else if (op == 6) {
+                writeText(*file, "# Broken \xff\n\nbytes\n");
+                what = "broken";
+            } else {
+                writeText(library.root() / "mcps/web.json",
+                          R"({"type":"http","url":"https://example.com/)" + std::to_string(pick(5)) + "\"}\n");
+                what = "server";
+            }
+            Outcome cold = outcome([&] { return library.items(kinds); });
+            Outcome cached = outcome([&] { return library.items(kinds, cache); });
+            ASSERT_EQ(cached, cold) << "seed " << seed << ", step " << step << ": " << what;
+        }
+    }
+};
+
+TEST_F(ItemCacheTest, ListsExactlyWhatAColdReadListsThroughRandomChanges) {
+    // With the real clock every entry is young and read again; with a late clock entries are trusted, so only
+    // the stamps tell what changed.
+    for (unsigned seed : {1u, 2u, 3u}) {
+        ItemCache real;
+        randomSequence(real, seed, 80, std::chrono::milliseconds(0));
+        ItemCache late(lateNanoseconds);
+        randomSequence(late, seed + 100, 80, std::chrono::milliseconds(12));
+        fs::remove_all(memories());
+        fs::create_directories(memories());
+    }
+}
+
+TEST_F(ItemCacheTest, ReadsAgainOnlyWhatChangedAndNothingYoungerThanTheWindow) {
+    for (int i = 0; i < 20; ++i) library.save(Kind::memories, "m" + std::to_string(i), "T", "Body", std::nullopt);
+
+    ItemCache late(lateNanoseconds);
+    std::vector<Item> first = library.items(kinds, late);
+    EXPECT_EQ(late.reads(), 20u);
+    EXPECT_EQ(library.items(kinds, late), first);
+    EXPECT_EQ(late.reads(), 20u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    writeText(memories() / "m3.md", "# Changed\n\nBody\n");
+    fs::remove(memories() / "m4.md");
+    EXPECT_EQ(library.items(kinds, late), library.items(kinds));
+    EXPECT_EQ(late.reads(), 21u);
+
+    // Files changed within the window of the read are never trusted: read every time.
+    ItemCache real;
+    library.items(kinds, real);
+    library.items(kinds, real);
+    EXPECT_EQ(real.reads(), 38u);
+}
+
+} // namespace

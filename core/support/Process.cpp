@@ -356,6 +356,12 @@ void feedInput(Descriptor& writer, short events, const std::string& input, std::
 ProcessResult Process::run() const {
     if (!program.is_absolute()) throw std::invalid_argument("program path is not absolute: " + program.string());
     if (standardOutput == Sink::output) throw std::invalid_argument("standard output cannot go into itself");
+    // Asked to stop before it began: start nothing, rather than race a quick child to its end.
+    if (stop.stop_requested()) {
+        ProcessResult result;
+        result.cancelled = true;
+        return result;
+    }
 
     CommandLine command(*this);
     Streams streams;

@@ -298,6 +298,18 @@ TEST_F(ProcessTest, StopRequestEndsTheRun) {
     EXPECT_EQ(result.exitSignal, SIGTERM);
 }
 
+// A quick child could otherwise end before the stop is seen, and the run would pass for a success.
+TEST_F(ProcessTest, StopRequestedBeforehandStartsNothing) {
+    std::stop_source source;
+    source.request_stop();
+    Process process = shell("touch \"$1\"", {(temp / "ran").string()});
+    process.stop = source.get_token();
+    ProcessResult result = process.run();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_FALSE(std::filesystem::exists(temp / "ran"));
+}
+
 TEST_F(ProcessTest, RunsFromSeveralThreadsAtOnce) {
     Process process = shell("printf %s \"$1\"; printf %s \"$1\" >&2", {});
     std::vector<std::string> failures(8);

@@ -44,7 +44,7 @@ void destructiveStyle(QPushButton* button);
 // Fades a newly shown widget in with an ease-out curve; nothing when motion is reduced.
 void fadeIn(QWidget* widget, int milliseconds);
 
-// A hairline rule.
+// The kit's hairline, sized like the rows it separates.
 QWidget* divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
 
 // Takes a widget off screen and out of its parent's children now, and deletes it once control

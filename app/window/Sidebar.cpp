@@ -8,7 +8,7 @@
 #include "kit/TextTint.h"
 #include "window/Formats.h"
 #include "window/KitBridge.h"
-#include "window/PlainButton.h"
+#include "kit/PlainButton.h"
 #include "kit/ChoiceBar.h"
 #include "kit/Spinner.h"
 
@@ -181,7 +181,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   connect(update_, &QPushButton::clicked, this, &Sidebar::updateRequested);
   footer->addWidget(update_);
 
-  library_ = new views::PlainButton(this);
+  library_ = new PlainButton(this);
   library_->setToolTip(QString::fromUtf8("Mostrar no gerenciador de arquivos — ") + libraryFolder);
   library_->setAccessibleName("Biblioteca local");
   library_->setFixedHeight(22);

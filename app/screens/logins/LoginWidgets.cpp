@@ -58,32 +58,6 @@ void ToneLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
 }
 
-PlainButton::PlainButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
-  setFlat(true);
-  setCursor(Qt::PointingHandCursor);
-  setFont(textFont(TextStyle::body));
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize PlainButton::sizeHint() const {
-  QFontMetrics metrics(font());
-  return QSize(metrics.horizontalAdvance(text()) + 2, metrics.height() + 4);
-}
-
-void PlainButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  QColor ink = Color::actionInk();
-  if (!isEnabled()) ink = withOpacity(ink, 0.5);
-  else if (isDown()) ink = withOpacity(ink, 0.65);
-  painter.setPen(ink);
-  painter.setFont(font());
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
-  if (hasFocus()) {
-    painter.setPen(withOpacity(Color::actionInk(), 0.5));
-    painter.drawLine(QPoint(0, height() - 1), QPoint(width(), height() - 1));
-  }
-}
-
 EmptyState::EmptyState(const QString& title, const QString& symbol, const QString& description, QWidget* parent)
     : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);

@@ -32,17 +32,6 @@ private:
   int extra_ = 0;
 };
 
-// A borderless text button in the accent colour.
-class PlainButton : public QPushButton {
-  Q_OBJECT
-public:
-  explicit PlainButton(const QString& text, QWidget* parent = nullptr);
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-};
-
 // The platform's empty-state view: a large muted symbol, a title and a description, centred.
 class EmptyState : public QWidget {
   Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 
 // Pieces the agent screens need that the shared kit does not offer (a switch, the destructive
-// button, a hairline rule, a fade) and a few small helpers over it. Kept in one place so they can move into
+// button, a fade) and a few small helpers over it. Kept in one place so they can move into
 // the kit as one change.
 #include "kit/Kit.h"
 #include "kit/Motion.h"

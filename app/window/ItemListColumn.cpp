@@ -1,6 +1,6 @@
 #include "window/ItemListColumn.h"
 
-#include "window/Divider.h"
+#include "kit/Hairline.h"
 #include "window/ItemListModel.h"
 #include "window/ItemRowDelegate.h"
 #include "window/KitBridge.h"
@@ -114,7 +114,7 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
   row->addWidget(import_);
   row->addWidget(reload_);
   column->addWidget(header_);
-  column->addWidget(new views::Divider(Qt::Horizontal, this));
+  column->addWidget(new Hairline(Qt::Horizontal, this));
 
   // Search field.
   auto* searchRow = new QHBoxLayout;

@@ -58,14 +58,4 @@ void onScheme(QObject* context, std::function<void()> refresh) {
   QObject::connect(&Theme::instance(), &Theme::schemeChanged, context, [refresh] { refresh(); });
 }
 
-void tint(QWidget* widget, QColor (*colour)()) {
-  onScheme(widget, [widget, colour] {
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, colour());
-    colours.setColor(QPalette::ButtonText, colour());
-    colours.setColor(QPalette::Text, colour());
-    widget->setPalette(colours);
-  });
-}
-
 }  // namespace look

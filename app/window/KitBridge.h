@@ -29,8 +29,6 @@ QPushButton* linkButton(const QString& text, QWidget* parent);
 
 // Runs `refresh` now and after every change of the scheme, while `context` lives.
 void onScheme(QObject* context, std::function<void()> refresh);
-// Gives `widget` the palette colour `colour` for its text, now and after every change of the scheme.
-void tint(QWidget* widget, QColor (*colour)());
 
 // A small progress spinner of `size` pixels.
 QWidget* spinner(QWidget* parent, int size);

@@ -4,6 +4,7 @@
 #include "kit/Palette.h"
 #include "kit/Surface.h"
 #include "kit/TextStyle.h"
+#include "kit/TextTint.h"
 #include "window/ColumnWidths.h"
 #include "window/DetailColumn.h"
 #include "window/ItemListColumn.h"
@@ -161,7 +162,7 @@ LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options opti
   cardRow->addWidget(new Spinner(Spinner::Size::small, card));
   auto* importing = new QLabel(QString::fromUtf8("Importando…"), card);
   importing->setFont(textFont(TextStyle::headline));
-  look::tint(importing, &Color::ink);
+  tintText(importing, &Color::ink);
   cardRow->addWidget(importing);
   card->adjustSize();
   card->hide();

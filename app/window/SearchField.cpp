@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include "window/PlainButton.h"
+#include "kit/PlainButton.h"
 
 namespace {
 constexpr int fieldHeight = 32;
@@ -17,8 +17,8 @@ constexpr int innerPadding = 10;
 constexpr qreal backgroundOpacity = 0.055;
 constexpr qreal focusBorder = 1.5;
 
-views::PlainButton* plainButton(QWidget* parent) {
-  auto* button = new views::PlainButton(parent);
+PlainButton* plainButton(QWidget* parent) {
+  auto* button = new PlainButton(parent);
   button->setFocusPolicy(Qt::NoFocus);
   button->setCursor(Qt::ArrowCursor);
   button->setIconSize({16, 16});
@@ -37,7 +37,7 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent) {
   search_ = plainButton(this);
   search_->setAccessibleName("Buscar");
   search_->setToolTip("Buscar (Ctrl+F)");
-  connect(search_, &views::PlainButton::clicked, this, [this] { setFocused(true); });
+  connect(search_, &PlainButton::clicked, this, [this] { setFocused(true); });
 
   edit_ = new QLineEdit(this);
   edit_->setFrame(false);
@@ -55,7 +55,7 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent) {
   clear_ = plainButton(this);
   clear_->setAccessibleName("Limpar busca");
   clear_->setToolTip("Limpar busca");
-  connect(clear_, &views::PlainButton::clicked, this, [this] {
+  connect(clear_, &PlainButton::clicked, this, [this] {
     edit_->clear();
     updateClear();
     emit textEdited(QString());

@@ -2,9 +2,7 @@
 
 #include <QWidget>
 
-namespace views {
 class PlainButton;
-}
 class QLineEdit;
 
 // The search field over the item list: a capsule holding the search button, the text field and, while
@@ -22,8 +20,8 @@ public:
   void setFocused(bool focused);
 
   QLineEdit* editor() const { return edit_; }
-  views::PlainButton* searchButton() const { return search_; }
-  views::PlainButton* clearButton() const { return clear_; }
+  PlainButton* searchButton() const { return search_; }
+  PlainButton* clearButton() const { return clear_; }
 
 signals:
   void textEdited(const QString& text);  // typed, cleared by the button or by Escape
@@ -36,7 +34,7 @@ protected:
 private:
   void updateClear();
 
-  views::PlainButton* search_;
+  PlainButton* search_;
   QLineEdit* edit_;
-  views::PlainButton* clear_;
+  PlainButton* clear_;
 };

@@ -4,10 +4,11 @@
 #include "kit/Artwork.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
-#include "window/Divider.h"
+#include "kit/Hairline.h"
+#include "kit/TextTint.h"
 #include "window/Formats.h"
 #include "window/KitBridge.h"
-#include "window/PlainButton.h"
+#include "kit/PlainButton.h"
 #include "kit/ChoiceBar.h"
 #include "kit/Spinner.h"
 
@@ -135,7 +136,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   brand->setSpacing(8);
   auto* mark = new BrandMark(32, list_);
   auto* name = new QLabel("Quillbay", list_);
-  look::tint(name, &Color::ink);
+  tintText(name, &Color::ink);
   QFont nameFont = textFont(TextStyle::body, QFont::DemiBold);
   nameFont.setPixelSize(16);
   nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
@@ -180,7 +181,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   connect(update_, &QPushButton::clicked, this, &Sidebar::updateRequested);
   footer->addWidget(update_);
 
-  library_ = new views::PlainButton(this);
+  library_ = new PlainButton(this);
   library_->setToolTip(QString::fromUtf8("Mostrar no gerenciador de arquivos — ") + libraryFolder);
   library_->setAccessibleName("Biblioteca local");
   library_->setFixedHeight(22);
@@ -190,7 +191,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   libraryIcon_ = passive(new QLabel(library_));
   auto* libraryText = passive(new QLabel("Biblioteca local", library_));
   libraryText->setFont(textFont(TextStyle::body));
-  look::tint(libraryText, &Color::ink);
+  tintText(libraryText, &Color::ink);
   libraryArrow_ = passive(new QLabel(library_));
   libraryRow->addWidget(libraryIcon_);
   libraryRow->addWidget(libraryText);
@@ -199,7 +200,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   connect(library_, &QAbstractButton::clicked, this, &Sidebar::libraryFolderRequested);
   footer->addWidget(library_);
 
-  footer->addWidget(new views::Divider(Qt::Horizontal, this));
+  footer->addWidget(new Hairline(Qt::Horizontal, this));
 
   auto* appearanceRow = new QHBoxLayout;
   appearanceRow->setSpacing(2);

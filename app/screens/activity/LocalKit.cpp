@@ -77,22 +77,13 @@ void destructiveStyle(QPushButton* button) {
                             .arg(red.name(), red.darker(115).name(), withOpacity(red, 0.45).name(QColor::HexArgb)));
 }
 
-namespace {
-
-class Rule : public QWidget {
-public:
-  explicit Rule(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) {
-    if (orientation == Qt::Horizontal) setFixedHeight(1);
-    else setFixedWidth(1);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Color::hairline()); }
-};
-
-}  // namespace
-
-QWidget* divider(Qt::Orientation orientation, QWidget* parent) { return new Rule(orientation, parent); }
+QWidget* divider(Qt::Orientation orientation, QWidget* parent) {
+  auto* line = new Hairline(orientation, parent);
+  // Along its length the rule takes what its row gives it and never asks the row to grow.
+  if (orientation == Qt::Horizontal) line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  else line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  return line;
+}
 
 void fadeIn(QWidget* widget, int milliseconds) {
   if (Motion::reduced()) return;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Pieces the agent screens need that the shared kit does not offer (a switch, the destructive
-// button, a hairline rule, a fade) and a few small helpers over it. Kept in one place so they can move into
+// button, a fade) and a few small helpers over it. Kept in one place so they can move into
 // the kit as one change.
 #include "kit/Kit.h"
 #include "kit/Motion.h"
@@ -44,7 +44,7 @@ void destructiveStyle(QPushButton* button);
 // Fades a newly shown widget in with an ease-out curve; nothing when motion is reduced.
 void fadeIn(QWidget* widget, int milliseconds);
 
-// A hairline rule.
+// The kit's hairline, sized like the rows it separates.
 QWidget* divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
 
 // Takes a widget off screen and out of its parent's children now, and deletes it once control

@@ -9,7 +9,7 @@
 #include "kit/Symbols.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
-#include "screens/reader/Hairline.h"
+#include "kit/Hairline.h"
 #include "screens/reader/TextLook.h"
 #include "support/TaskRunner.h"
 

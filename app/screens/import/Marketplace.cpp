@@ -1,6 +1,7 @@
 #include "screens/import/Marketplace.h"
 
 #include "kit/Kit.h"
+#include "kit/SymbolGlyph.h"
 #include "screens/import/SheetParts.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using namespace quillbay;
 using Tab = MarketplaceState::Tab;
@@ -29,8 +31,16 @@ QLabel* label(const QString& text, const QFont& font, ColourOf colour = nullptr)
   auto* result = new QLabel(text);
   result->setFont(font);
   result->setTextFormat(Qt::PlainText);
-  if (colour) sheetTint(result, colour);
+  if (colour) tintText(result, colour);
   return result;
+}
+
+// The sheet's symbols sit in a box a quarter larger than the glyph and fade with their row when disabled.
+SymbolGlyph* importGlyph(const QString& symbol, qreal pixelSize, ColourOf colour) {
+  auto* glyph = new SymbolGlyph(symbol, pixelSize, colour);
+  glyph->setSide(qCeil(pixelSize * 1.25));
+  glyph->setFadesWhenDisabled(true);
+  return glyph;
 }
 
 // Text fields of the sheet: rounded border, large (the height of the action buttons), no correction.
@@ -96,7 +106,7 @@ QWidget* catalogRow(const Listing& row, MarketplaceState& state) {
   if (state.isInstalled(row.id.toStdString())) {
     auto* mark = new QHBoxLayout;
     mark->setSpacing(4);
-    mark->addWidget(new Glyph(QStringLiteral("checkmark.circle"), 14, Color::connected));
+    mark->addWidget(importGlyph(QStringLiteral("checkmark.circle"), 14, Color::connected));
     mark->addWidget(label(QStringLiteral("Na biblioteca"), textFont(TextStyle::body), Color::connected));
     layout->addLayout(mark);
   } else {
@@ -150,7 +160,7 @@ public:
     auto* text = new ClampedLabel(detail, state.skills() ? 2 : 0);
     text->setFont(textFont(TextStyle::body));
     text->setToolTip(detail);
-    sheetTint(text, Color::muted);
+    tintText(text, Color::muted);
     column->addWidget(text);
     if (const ServerDefinition* server = choice.server()) {
       auto* disclosure = new QToolButton;
@@ -172,7 +182,7 @@ public:
     }
     row->addLayout(column, 1);
     outer->addLayout(row);
-    outer->addWidget(new SheetDivider);
+    outer->addWidget(new Hairline);
   }
 
   int index() const { return index_; }
@@ -258,7 +268,7 @@ QWidget* Marketplace::searchBar() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(10, 10, 10, 10);
   row->setSpacing(8);
-  row->addWidget(new Glyph(QStringLiteral("magnifyingglass"), 15, Color::muted));
+  row->addWidget(importGlyph(QStringLiteral("magnifyingglass"), 15, Color::muted));
   auto* edit = new QLineEdit;
   edit->setFrame(false);
   edit->setPlaceholderText(state_->searchPlaceholder());
@@ -340,7 +350,7 @@ QWidget* Marketplace::buildGitHub() {
   auto* empty = new QVBoxLayout(emptyState_);
   empty->setSpacing(14);
   empty->addStretch(1);
-  empty->addWidget(new Glyph(QStringLiteral("folder.badge.magnifyingglass"), 36, Color::actionInk), 0,
+  empty->addWidget(importGlyph(QStringLiteral("folder.badge.magnifyingglass"), 36, Color::actionInk), 0,
                    Qt::AlignHCenter);
   QFont title3 = textFont(TextStyle::body, QFont::Bold);
   title3.setPixelSize(15);
@@ -355,7 +365,7 @@ QWidget* Marketplace::buildGitHub() {
                                         "repositórios públicos.");
   auto* text = new SpacedParagraph(explanation, 420, 3);
   text->setFont(textFont(TextStyle::body));
-  sheetTint(text, Color::muted);
+  tintText(text, Color::muted);
   empty->addWidget(text, 0, Qt::AlignHCenter);
   auto* explore = new LinkButton(QStringLiteral("Explorar ") + state_->exploreRepository(), textFont(TextStyle::body));
   connect(explore, &QPushButton::clicked, state_, &MarketplaceState::explore);

@@ -7,35 +7,6 @@
 #include <QPainter>
 #include <QTextLayout>
 
-void sheetTint(QWidget* widget, ColourOf colour) {
-  auto apply = [widget, colour] {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour());
-    palette.setColor(QPalette::Text, colour());
-    palette.setColor(QPalette::ButtonText, colour());
-    widget->setPalette(palette);
-  };
-  apply();
-  QObject::connect(&Theme::instance(), &Theme::schemeChanged, widget, apply);
-}
-
-Glyph::Glyph(QString symbol, qreal pixelSize, ColourOf colour, QWidget* parent)
-    : QWidget(parent), symbol_(std::move(symbol)), pixelSize_(pixelSize), colour_(colour) {
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize Glyph::sizeHint() const {
-  int side = qCeil(pixelSize_ * 1.25);
-  return {side, side};
-}
-
-void Glyph::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(isEnabled() ? 1 : 0.5);
-  Symbols::paint(painter, rect(), symbol_, colour_(), pixelSize_);
-}
-
 SymbolTile::SymbolTile(QString symbol, QWidget* parent) : QWidget(parent), symbol_(std::move(symbol)) {
   setFixedSize(40, 40);
 }
@@ -70,16 +41,6 @@ void LinkButton::paintEvent(QPaintEvent*) {
   painter.setOpacity(isEnabled() ? (isDown() ? 0.7 : 1) : 0.5);
   painter.setPen(Color::actionInk());
   painter.drawText(rect().adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, text());
-}
-
-SheetDivider::SheetDivider(QWidget* parent) : QWidget(parent) {
-  setFixedHeight(1);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void SheetDivider::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Color::hairline());
 }
 
 ClampedLabel::ClampedLabel(QString text, int lines, QWidget* parent)

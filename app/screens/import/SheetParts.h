@@ -10,25 +10,6 @@
 
 using ColourOf = QColor (*)();
 
-// Gives `widget`'s text the palette colour `colour` now and after every scheme change.
-void sheetTint(QWidget* widget, ColourOf colour);
-
-// A symbol of the icon font, centred in its box.
-class Glyph : public QWidget {
-  Q_OBJECT
-public:
-  Glyph(QString symbol, qreal pixelSize, ColourOf colour, QWidget* parent = nullptr);
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
-private:
-  QString symbol_;
-  qreal pixelSize_;
-  ColourOf colour_;
-};
-
 // A catalog row's icon tile: the symbol in actionInk on vermilion at 9 %, 40 square, radius 10.
 class SymbolTile : public QWidget {
   Q_OBJECT
@@ -49,16 +30,6 @@ public:
   LinkButton(const QString& text, const QFont& font, QWidget* parent = nullptr);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-};
-
-// A one-pixel hairline across the full width.
-class SheetDivider : public QWidget {
-  Q_OBJECT
-public:
-  explicit SheetDivider(QWidget* parent = nullptr);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -2,16 +2,18 @@
 
 #include "kit/ActionStyle.h"
 #include "kit/ChoiceBar.h"
+#include "kit/ElidedLabel.h"
+#include "kit/Hairline.h"
 #include "kit/Motion.h"
 #include "kit/Palette.h"
 #include "kit/Provider.h"
 #include "kit/ProviderIcon.h"
 #include "kit/Symbols.h"
 #include "kit/TextStyle.h"
+#include "kit/TextTint.h"
 #include "kit/Theme.h"
 #include "screens/item/CopyButton.h"
 #include "screens/item/DocumentState.h"
-#include "screens/reader/Hairline.h"
 #include "screens/reader/LongText.h"
 #include "screens/reader/MarkdownReader.h"
 #include "screens/reader/RichText.h"
@@ -52,28 +54,14 @@ protected:
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Color::surface()); }
 };
 
-// One line of text, cut in the middle when it does not fit.
-class MiddleElidedLabel : public QWidget {
-public:
-  MiddleElidedLabel(const QString& text, const QFont& font, QWidget* parent = nullptr) : QWidget(parent), text_(text) {
-    setFont(font);
-    setToolTip(text);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  }
-  QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
-  QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
-  const QString& text() const { return text_; }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setPen(Color::muted());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text_, Qt::ElideMiddle, width()));
-  }
-
-private:
-  QString text_;
-};
+// The file's name in muted, cut in the middle when it does not fit.
+QWidget* fileNameLabel(const QString& text, const QFont& font) {
+  auto* label = new ElidedLabel(text, Qt::ElideMiddle);
+  label->setFont(font);
+  label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  tintText(label, &Color::muted);
+  return label;
+}
 
 // A row of the references section: the memory's title, its name and a chevron, all one link.
 class ReferenceRow : public QAbstractButton {
@@ -323,7 +311,7 @@ QWidget* DocumentView::makeHeader() {
   title->setAccessibleDescription("Cabeçalho");
   textlook::setTextColor(title, Color::ink());
   texts->addWidget(title);
-  texts->addWidget(new MiddleElidedLabel(qt(document::fileName(item_)), textlook::mono(pixelSize(TextStyle::callout))));
+  texts->addWidget(fileNameLabel(qt(document::fileName(item_)), textlook::mono(pixelSize(TextStyle::callout))));
   auto* modified = new QLabel(qt(document::modifiedText(item_.modified)));
   modified->setFont(textFont(TextStyle::callout));
   modified->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -6,9 +6,11 @@
 #include "logins/LoginWidgets.h"
 
 #include "kit/ActionStyle.h"
+#include "kit/Hairline.h"
 #include "kit/Notice.h"
 #include "kit/Palette.h"
 #include "kit/Surface.h"
+#include "kit/SymbolGlyph.h"
 #include "kit/Symbols.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
@@ -81,7 +83,7 @@ AuthenticationView::AuthenticationView(Library library, std::vector<Item> server
 
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
-  header->addWidget(new SymbolLabel(QStringLiteral("point.3.connected.trianglepath.dotted"), 17, [] { return Color::ink(); }),
+  header->addWidget(new SymbolGlyph(QStringLiteral("point.3.connected.trianglepath.dotted"), 17, [] { return Color::ink(); }),
                     0, Qt::AlignVCenter);
   auto* title = new ToneLabel(QStringLiteral("Gateway local"));
   title->setFont(textFont(TextStyle::headline));
@@ -183,7 +185,11 @@ void AuthenticationView::rebuildRows() {
   }
   const std::vector<Item>& servers = state_->servers();
   for (std::size_t index = 0; index < servers.size(); ++index) {
-    if (index > 0 && servers[index].id() != servers.front().id()) cardLayout_->addWidget(new Divider(72));
+    if (index > 0 && servers[index].id() != servers.front().id()) {
+      auto* divider = new Hairline;
+      divider->setInset(72);
+      cardLayout_->addWidget(divider);
+    }
     auto* row = new SharedRow(*state_, servers[index], card_);
     cardLayout_->addWidget(row);
     rows_.push_back(row);

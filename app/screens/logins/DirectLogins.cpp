@@ -5,6 +5,7 @@
 #include "logins/LoginWidgets.h"
 
 #include "kit/Notice.h"
+#include "kit/PlainButton.h"
 #include "kit/Palette.h"
 #include "kit/Surface.h"
 #include "kit/Symbols.h"
@@ -104,7 +105,7 @@ DirectLogins::DirectLogins(DirectLoginsState& state, QWidget* parent) : QWidget(
   stack->addWidget(explanation);
   auto* gateway = new PlainButton(QStringLiteral("Configurar gateway…"));
   gateway->setObjectName(QStringLiteral("configureGateway"));
-  connect(gateway, &QPushButton::clicked, this, [this] { emit state_.configure(state_.agent()); });
+  connect(gateway, &QAbstractButton::clicked, this, [this] { emit state_.configure(state_.agent()); });
   stack->addWidget(gateway, 0, Qt::AlignLeft);
   problem_ = new Notice(QString(), false);
   problem_->setObjectName(QStringLiteral("problemNotice"));

@@ -3,9 +3,12 @@
 #include "logins/LoginWidgets.h"
 
 #include "kit/ActionStyle.h"
+#include "kit/ElidedLabel.h"
+#include "kit/Palette.h"
 #include "kit/Provider.h"
 #include "kit/ProviderIcon.h"
 #include "kit/Spinner.h"
+#include "kit/TextTint.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -27,7 +30,8 @@ LoginRow::LoginRow(const Item& server, QWidget* parent) : QWidget(parent), serve
   name_ = new ToneLabel(QString::fromStdString(server.name));
   name_->setFont(textFont(TextStyle::headline));
   column_->addWidget(name_);
-  summary_ = new ElidedLabel(QString::fromStdString(server.summary));
+  summary_ = new ElidedLabel(QString::fromStdString(server.summary), Qt::ElideMiddle);
+  tintText(summary_, &Color::muted);
   summary_->setFont(monospacedFont(pixelSize(TextStyle::caption)));
   column_->addWidget(summary_);
   status_ = new ToneLabel(QString(), ToneLabel::Tone::muted);

@@ -2,6 +2,7 @@
 
 #include "kit/Palette.h"
 #include "kit/Spinner.h"
+#include "kit/SymbolGlyph.h"
 #include "kit/Symbols.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
@@ -57,94 +58,13 @@ void ToneLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
 }
 
-ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent) {
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  setText(text);
-}
-
-void ElidedLabel::setText(const QString& text) {
-  text_ = text;
-  setToolTip(text);
-  setAccessibleName(text);
-  updateGeometry();
-  update();
-}
-
-QSize ElidedLabel::sizeHint() const {
-  QFontMetrics metrics(font());
-  return QSize(metrics.horizontalAdvance(text_), metrics.height());
-}
-
-QSize ElidedLabel::minimumSizeHint() const { return QSize(0, QFontMetrics(font()).height()); }
-
-QString ElidedLabel::shownText() const { return QFontMetrics(font()).elidedText(text_, Qt::ElideMiddle, width()); }
-
-void ElidedLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setPen(Color::muted());
-  painter.setFont(font());
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
-}
-
-SymbolLabel::SymbolLabel(const QString& symbol, qreal pixelSize, std::function<QColor()> color, QWidget* parent)
-    : QWidget(parent), symbol_(symbol), pixelSize_(pixelSize), color_(std::move(color)) {
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  connect(&Theme::instance(), &Theme::schemeChanged, this, qOverload<>(&QWidget::update));
-}
-
-QSize SymbolLabel::sizeHint() const {
-  const int side = int(std::ceil(pixelSize_));
-  return QSize(side, side);
-}
-
-void SymbolLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  Symbols::paint(painter, rect(), symbol_, color_(), pixelSize_);
-}
-
-PlainButton::PlainButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
-  setFlat(true);
-  setCursor(Qt::PointingHandCursor);
-  setFont(textFont(TextStyle::body));
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize PlainButton::sizeHint() const {
-  QFontMetrics metrics(font());
-  return QSize(metrics.horizontalAdvance(text()) + 2, metrics.height() + 4);
-}
-
-void PlainButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  QColor ink = Color::actionInk();
-  if (!isEnabled()) ink = withOpacity(ink, 0.5);
-  else if (isDown()) ink = withOpacity(ink, 0.65);
-  painter.setPen(ink);
-  painter.setFont(font());
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
-  if (hasFocus()) {
-    painter.setPen(withOpacity(Color::actionInk(), 0.5));
-    painter.drawLine(QPoint(0, height() - 1), QPoint(width(), height() - 1));
-  }
-}
-
-Divider::Divider(int inset, QWidget* parent) : QWidget(parent), inset_(inset) {
-  setFixedHeight(1);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void Divider::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(QRect(inset_, 0, std::max(0, width() - inset_), 1), Color::hairline());
-}
-
 EmptyState::EmptyState(const QString& title, const QString& symbol, const QString& description, QWidget* parent)
     : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 32, 24, 32);
   layout->setSpacing(8);
   layout->addStretch(1);
-  auto* icon = new SymbolLabel(symbol, 44, [] { return Color::muted(); });
+  auto* icon = new SymbolGlyph(symbol, 44, [] { return Color::muted(); });
   layout->addWidget(icon, 0, Qt::AlignHCenter);
   layout->addSpacing(4);
   auto* heading = new ToneLabel(title, ToneLabel::Tone::ink);

@@ -32,64 +32,6 @@ private:
   int extra_ = 0;
 };
 
-// One line of text cut in the middle when it does not fit; the whole text is its help text.
-class ElidedLabel : public QWidget {
-  Q_OBJECT
-public:
-  explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
-  QString text() const { return text_; }
-  void setText(const QString& text);
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-  QString shownText() const;
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
-private:
-  QString text_;
-};
-
-// A symbol of the kit's table drawn in a colour that follows the scheme.
-class SymbolLabel : public QWidget {
-  Q_OBJECT
-public:
-  SymbolLabel(const QString& symbol, qreal pixelSize, std::function<QColor()> color, QWidget* parent = nullptr);
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
-private:
-  QString symbol_;
-  qreal pixelSize_;
-  std::function<QColor()> color_;
-};
-
-// A borderless text button in the accent colour.
-class PlainButton : public QPushButton {
-  Q_OBJECT
-public:
-  explicit PlainButton(const QString& text, QWidget* parent = nullptr);
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-};
-
-// A one-pixel hairline, inset from the leading edge.
-class Divider : public QWidget {
-  Q_OBJECT
-public:
-  explicit Divider(int inset = 0, QWidget* parent = nullptr);
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
-private:
-  int inset_;
-};
-
 // The platform's empty-state view: a large muted symbol, a title and a description, centred.
 class EmptyState : public QWidget {
   Q_OBJECT

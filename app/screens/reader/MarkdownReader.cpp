@@ -2,7 +2,7 @@
 
 #include "kit/Palette.h"
 #include "kit/Theme.h"
-#include "screens/reader/Hairline.h"
+#include "kit/Hairline.h"
 #include "screens/reader/LazyColumn.h"
 #include "screens/reader/LinkPolicy.h"
 #include "screens/reader/LongText.h"

@@ -2,67 +2,20 @@
 
 #include "kit/Palette.h"
 #include "kit/Symbols.h"
+#include "kit/TextTint.h"
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
-void usageTint(QWidget* widget, PaletteColor color) {
-  auto apply = [widget, color] {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color());
-    palette.setColor(QPalette::Text, color());
-    palette.setColor(QPalette::ButtonText, color());
-    widget->setPalette(palette);
-    widget->update();
-  };
-  apply();
-  QObject::connect(&Theme::instance(), &Theme::schemeChanged, widget, apply);
-}
-
 QLabel* textLabel(const QString& text, TextStyle style, QWidget* parent, PaletteColor color,
                   std::optional<QFont::Weight> weight) {
   auto* label = new QLabel(text, parent);
   label->setFont(textFont(style, weight));
   label->setTextFormat(Qt::PlainText);
-  if (color) usageTint(label, color);
+  if (color) tintText(label, color);
   return label;
-}
-
-UsageElidedLabel::UsageElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  setToolTip(text);
-}
-
-QSize UsageElidedLabel::sizeHint() const {
-  QFontMetrics metrics(font());
-  return QSize(metrics.horizontalAdvance(text_), metrics.height());
-}
-
-QSize UsageElidedLabel::minimumSizeHint() const { return QSize(0, QFontMetrics(font()).height()); }
-
-void UsageElidedLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setPen(palette().color(QPalette::WindowText));
-  QFontMetrics metrics(font());
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text_, Qt::ElideRight, width()));
-}
-
-SymbolView::SymbolView(const QString& symbol, qreal pixelSize, PaletteColor color, QWidget* parent)
-    : QWidget(parent), symbol_(symbol), pixelSize_(pixelSize), color_(color) {
-  setFixedSize(sizeHint());
-  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] { update(); });
-}
-
-QSize SymbolView::sizeHint() const {
-  int side = qRound(pixelSize_);
-  return QSize(side, side);
-}
-
-void SymbolView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  Symbols::paint(painter, rect(), symbol_, color_(), pixelSize_);
 }
 
 Card::Card(int padding, int spacing, QWidget* parent) : RaisedSurface(12, parent) {

@@ -17,44 +17,9 @@ class QVBoxLayout;
 // scheme changes.
 using PaletteColor = QColor (*)();
 
-// Gives `widget` its text colour now and after every scheme change.
-void usageTint(QWidget* widget, PaletteColor color);
-
 // A wrapping or single-line label in a text style, optionally tinted.
 QLabel* textLabel(const QString& text, TextStyle style, QWidget* parent, PaletteColor color = nullptr,
                   std::optional<QFont::Weight> weight = std::nullopt);
-
-// One line of text cut with an ellipsis when it does not fit.
-class UsageElidedLabel : public QWidget {
-  Q_OBJECT
-public:
-  UsageElidedLabel(const QString& text, QWidget* parent = nullptr);
-  QString text() const { return text_; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
-private:
-  QString text_;
-};
-
-// A symbol from the kit's table, drawn in a palette colour.
-class SymbolView : public QWidget {
-  Q_OBJECT
-public:
-  SymbolView(const QString& symbol, qreal pixelSize, PaletteColor color, QWidget* parent = nullptr);
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
-private:
-  QString symbol_;
-  qreal pixelSize_;
-  PaletteColor color_;
-};
 
 // A card (raisedSurface, radius 12) whose content is laid out in a vertical stack with `padding`
 // on every side and `spacing` between its rows.

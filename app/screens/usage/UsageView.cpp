@@ -5,11 +5,14 @@
 
 #include "kit/ActionStyle.h"
 #include "kit/ChoiceBar.h"
+#include "kit/ElidedLabel.h"
+#include "kit/Hairline.h"
 #include "kit/Motion.h"
 #include "kit/Notice.h"
 #include "kit/Palette.h"
 #include "kit/ProviderIcon.h"
 #include "kit/Spinner.h"
+#include "kit/SymbolGlyph.h"
 #include "kit/Theme.h"
 #include "support/ThreadTaskRunner.h"
 
@@ -50,16 +53,8 @@ W* inset(W* widget) {
 }
 
 QWidget* divider(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  auto paint = [line] {
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Color::hairline());
-    line->setPalette(palette);
-  };
-  paint();
-  QObject::connect(&Theme::instance(), &Theme::schemeChanged, line, paint);
+  auto* line = new Hairline(Qt::Horizontal, parent);
+  line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   return line;
 }
 
@@ -84,7 +79,7 @@ QWidget* rankingCard(const Ranking& ranking, const UsageFigures& figures, QWidge
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* key = new UsageElidedLabel(text(row.key), line);
+    auto* key = new ElidedLabel(text(row.key), Qt::ElideRight, line);
     key->setObjectName(QStringLiteral("key"));
     layout->addWidget(key, 1);
     if (std::optional<std::string> errors = UsageFigures::rowErrors(row)) {
@@ -115,7 +110,7 @@ QWidget* recentRow(const UsageEvent& event, const UsageFigures& figures, QWidget
   layout->addWidget(new ProviderIcon(event.agent == Agent::claude ? Provider::claude : Provider::codex, 24, row));
   auto* lines = new QVBoxLayout();
   lines->setSpacing(2);
-  auto* main = new UsageElidedLabel(text(UsageFigures::mainLine(event)), row);
+  auto* main = new ElidedLabel(text(UsageFigures::mainLine(event)), Qt::ElideRight, row);
   main->setObjectName(QStringLiteral("mainLine"));
   lines->addWidget(main);
   QLabel* second = textLabel(text(UsageFigures::secondLine(event)), TextStyle::body, row, &Color::muted);
@@ -226,7 +221,7 @@ QWidget* UsageView::buildIntroduction() {
   card->rows()->addWidget(divider(card));
   auto* privacy = new QHBoxLayout();
   privacy->setSpacing(6);
-  privacy->addWidget(new SymbolView(QStringLiteral("lock"), 14, &Color::muted, card), 0, Qt::AlignTop);
+  privacy->addWidget(new SymbolGlyph(QStringLiteral("lock"), 14, &Color::muted, card), 0, Qt::AlignTop);
   privacy->addWidget(spacedText(QStringLiteral("A análise lê as sessões locais dos agentes escolhidos em todos os "
                                                "projetos. O relatório fica apenas na memória e não inclui conversas "
                                                "nem argumentos."),
@@ -287,7 +282,7 @@ QWidget* UsageView::buildResults() {
   auto* empty = new QVBoxLayout(empty_);
   empty->setSpacing(8);
   empty->addStretch(1);
-  empty->addWidget(new SymbolView(QStringLiteral("tray"), 40, &Color::muted, empty_), 0, Qt::AlignHCenter);
+  empty->addWidget(new SymbolGlyph(QStringLiteral("tray"), 40, &Color::muted, empty_), 0, Qt::AlignHCenter);
   QLabel* title = textLabel(QStringLiteral("Nenhuma atividade encontrada"), TextStyle::title2, empty_, nullptr,
                             QFont::DemiBold);
   empty->addWidget(title, 0, Qt::AlignHCenter);

@@ -9,7 +9,7 @@
 #include "window/KindEmptyState.h"
 #include "window/LibraryView.h"
 #include "window/LibraryWindow.h"
-#include "window/PlainButton.h"
+#include "kit/PlainButton.h"
 #include "window/SearchField.h"
 #include "window/Sidebar.h"
 #include "window/UnavailableNotice.h"

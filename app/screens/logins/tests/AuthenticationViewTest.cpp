@@ -8,6 +8,7 @@
 #include "WaitFor.h"
 #include "agents/ManagedGateway.h"
 #include "kit/Notice.h"
+#include "kit/PlainButton.h"
 #include "support/DesktopUrlOpener.h"
 #include "support/Settings.h"
 #include "support/ThreadTaskRunner.h"
@@ -169,7 +170,7 @@ TEST_F(AuthenticationViewTest, DirectGroupsOpenLoadAndCloseOnVerify) {
   std::vector<Agent> asked;
   QObject::connect(view.get(), &AuthenticationView::configure, [&](Agent agent) { asked.push_back(agent); });
   figmaRow->button()->click();
-  group->findChild<QPushButton*>("configureGateway")->click();
+  group->findChild<PlainButton*>("configureGateway")->click();
   EXPECT_EQ(asked, (std::vector<Agent>{Agent::claude, Agent::claude}));
 
   child<QPushButton>(*view, "verifyButton")->click();

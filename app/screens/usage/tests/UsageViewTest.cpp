@@ -5,6 +5,7 @@
 #include "WaitFor.h"
 
 #include "kit/ChoiceBar.h"
+#include "kit/ElidedLabel.h"
 #include "kit/Notice.h"
 #include "support/ThreadTaskRunner.h"
 
@@ -41,7 +42,7 @@ QStringList texts(const QWidget* root) {
   for (const QWidget* child : root->findChildren<QWidget*>()) {
     if (!child->isVisibleTo(root)) continue;
     if (auto* label = qobject_cast<const QLabel*>(child)) found << label->text();
-    if (auto* line = qobject_cast<const UsageElidedLabel*>(child)) found << line->text();
+    if (auto* line = qobject_cast<const ElidedLabel*>(child)) found << line->text();
   }
   return found;
 }
@@ -55,7 +56,7 @@ QString textOf(const QWidget* root, const char* name) {
 QStringList ranking(const QWidget* card) {
   QStringList rows{card->accessibleName()};
   for (const QWidget* row : card->findChildren<QWidget*>(QStringLiteral("rankingRow"))) {
-    rows << row->findChild<UsageElidedLabel*>(QStringLiteral("key"))->text() + "|" + textOf(row, "errors") + "|" +
+    rows << row->findChild<ElidedLabel*>(QStringLiteral("key"))->text() + "|" + textOf(row, "errors") + "|" +
                 textOf(row, "count");
   }
   return rows;
@@ -183,7 +184,7 @@ TEST_F(ViewFixture, DrawsEveryFigureOfAReport) {
   EXPECT_EQ(textOf(view->details(), "recentHeading"), "Atividade recente");
   const QList<QWidget*> rows = view->details()->findChildren<QWidget*>(QStringLiteral("recentRow"));
   ASSERT_EQ(rows.size(), 6);
-  EXPECT_EQ(rows[0]->findChild<UsageElidedLabel*>(QStringLiteral("mainLine"))->text(), "github / create_issue");
+  EXPECT_EQ(rows[0]->findChild<ElidedLabel*>(QStringLiteral("mainLine"))->text(), "github / create_issue");
   EXPECT_EQ(textOf(rows[0], "secondLine"), "Claude Code · MCP");
   EXPECT_EQ(textOf(rows[0], "outcome"), "Sucesso");
   EXPECT_EQ(textOf(rows[0], "date"), "19 de dez., 13:00");

@@ -7,7 +7,14 @@ class Hairline : public QWidget {
   Q_OBJECT
 public:
   explicit Hairline(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
+  // Leaves the first `inset` pixels of the line empty, to line up with the content beside it.
+  void setInset(int inset);
+  int inset() const { return inset_; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+
+private:
+  Qt::Orientation orientation_;
+  int inset_ = 0;
 };

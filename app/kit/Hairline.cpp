@@ -1,0 +1,27 @@
+#include "kit/Hairline.h"
+
+#include "kit/Palette.h"
+
+#include <QPainter>
+
+Hairline::Hairline(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), orientation_(orientation) {
+  if (orientation == Qt::Horizontal) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  } else {
+    setFixedWidth(1);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  }
+}
+
+void Hairline::setInset(int inset) {
+  inset_ = std::max(0, inset);
+  update();
+}
+
+void Hairline::paintEvent(QPaintEvent*) {
+  QRect line = rect();
+  if (orientation_ == Qt::Horizontal) line.setLeft(inset_);
+  else line.setTop(inset_);
+  if (line.isValid()) QPainter(this).fillRect(line, Color::hairline());
+}

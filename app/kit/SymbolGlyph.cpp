@@ -1,0 +1,34 @@
+#include "kit/SymbolGlyph.h"
+
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+SymbolGlyph::SymbolGlyph(const QString& symbol, qreal pixelSize, std::function<QColor()> colour, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), pixelSize_(pixelSize), colour_(std::move(colour)),
+      side_(int(std::ceil(pixelSize))) {
+  setFixedSize(sizeHint());
+  connect(&Theme::instance(), &Theme::schemeChanged, this, qOverload<>(&QWidget::update));
+}
+
+void SymbolGlyph::setSide(int side) {
+  side_ = side;
+  setFixedSize(sizeHint());
+}
+
+void SymbolGlyph::setFadesWhenDisabled(bool fades) {
+  fades_ = fades;
+  update();
+}
+
+QSize SymbolGlyph::sizeHint() const { return QSize(side_, side_); }
+
+void SymbolGlyph::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (fades_ && !isEnabled()) painter.setOpacity(0.5);
+  Symbols::paint(painter, rect(), symbol_, colour_(), pixelSize_);
+}

@@ -1,0 +1,73 @@
+#include <QImage>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include "kit/ElidedLabel.h"
+#include "kit/Hairline.h"
+#include "kit/Palette.h"
+#include "kit/TextTint.h"
+#include "kit/Theme.h"
+
+namespace {
+
+struct SmallWidgetsViewTest : ::testing::Test {
+  void SetUp() override { Theme::setScheme(Scheme::light); }
+  void TearDown() override { Theme::setScheme(Scheme::light); }
+};
+
+TEST_F(SmallWidgetsViewTest, HairlineLeavesItsInsetEmptyInEitherDirection) {
+  for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    host.setPalette(palette);
+    auto* line = new Hairline(orientation, &host);
+    line->setInset(10);
+    line->setGeometry(orientation == Qt::Horizontal ? QRect(0, 0, 40, 1) : QRect(0, 0, 1, 40));
+    host.resize(40, 40);
+    const QImage image = host.grab().toImage();
+    auto at = [&](int along) { return orientation == Qt::Horizontal ? image.pixelColor(along, 0) : image.pixelColor(0, along); };
+    EXPECT_EQ(at(5), QColor(Qt::white)) << orientation;
+    EXPECT_NE(at(20), QColor(Qt::white)) << orientation;
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white)) << "one pixel thick";
+  }
+}
+
+TEST_F(SmallWidgetsViewTest, ElidedLabelCutsWhereItIsToldAndKeepsTheWholeText) {
+  const QString text = QStringLiteral("/home/ana/projetos/quillbay/servidores/github.json");
+  ElidedLabel end(text);
+  ElidedLabel middle(text, Qt::ElideMiddle);
+  for (ElidedLabel* label : {&end, &middle}) {
+    label->resize(label->sizeHint());
+    EXPECT_EQ(label->shownText(), text);
+    label->resize(label->sizeHint().width() / 2, label->sizeHint().height());
+    EXPECT_EQ(label->text(), text);
+    EXPECT_EQ(label->toolTip(), text);
+  }
+  EXPECT_TRUE(end.shownText().startsWith(QStringLiteral("/home/ana")));
+  EXPECT_TRUE(end.shownText().endsWith(QChar(0x2026)));
+  EXPECT_TRUE(middle.shownText().startsWith(QStringLiteral("/home")));
+  EXPECT_TRUE(middle.shownText().endsWith(QStringLiteral(".json")));
+  EXPECT_TRUE(middle.shownText().contains(QChar(0x2026)));
+
+  middle.setText(QStringLiteral("curto"));
+  EXPECT_EQ(middle.shownText(), QStringLiteral("curto"));
+  EXPECT_EQ(middle.accessibleName(), QStringLiteral("curto"));
+}
+
+TEST_F(SmallWidgetsViewTest, TintFollowsTheSchemeAsItChanges) {
+  QLabel label(QStringLiteral("texto"));
+  tintText(&label, &Color::muted);
+  EXPECT_EQ(label.palette().color(QPalette::WindowText), Color::muted());
+  Theme::setScheme(Scheme::dark);
+  const QColor dark = Color::muted();
+  EXPECT_EQ(label.palette().color(QPalette::WindowText), dark);
+  EXPECT_EQ(label.palette().color(QPalette::Text), dark);
+  EXPECT_EQ(label.palette().color(QPalette::ButtonText), dark);
+  Theme::setScheme(Scheme::light);
+  EXPECT_NE(Color::muted(), dark);
+  EXPECT_EQ(label.palette().color(QPalette::WindowText), Color::muted());
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 // Generated session logs of both agents for the usage benchmarks: long assistant lines, tool uses and
 // results, skill tags, Codex event and response lines, a line over 2 MiB every 40 MiB or so.
+#include "usage/Timestamp.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -45,17 +47,7 @@ private:
     std::string pool_;
 };
 
-inline std::string iso(Steady::time_point, std::chrono::system_clock::time_point t) {
-    using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count();
-    std::time_t seconds = ms / 1000;
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
-                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, int(ms % 1000));
-    return text;
-}
+inline std::string iso(Steady::time_point, std::chrono::system_clock::time_point t) { return quillbay::formatTimestamp(t); }
 
 struct Generator {
     Filler filler{20261219};

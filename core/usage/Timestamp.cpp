@@ -1,5 +1,8 @@
 #include "usage/Timestamp.h"
 
+#include <cstdio>
+#include <ctime>
+
 namespace quillbay {
 
 namespace {
@@ -68,6 +71,19 @@ std::optional<UsageTime> parseTimestamp(std::string_view text) {
                                    std::chrono::day{unsigned(day)}};
     auto local = date + hours{hour} + minutes{minute} + seconds{second} + std::chrono::milliseconds{milliseconds};
     return time_point_cast<system_clock::duration>(local - minutes{offset});
+}
+
+std::string formatTimestamp(UsageTime time) {
+    using namespace std::chrono;
+    const auto ms = floor<milliseconds>(time);
+    const auto whole = floor<seconds>(ms);
+    const std::time_t seconds = system_clock::to_time_t(whole);
+    std::tm parts {};
+    ::gmtime_r(&seconds, &parts);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>((ms - whole).count()));
+    return text;
 }
 
 } // namespace quillbay

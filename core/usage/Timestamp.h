@@ -3,6 +3,7 @@
 #include "usage/UsageEvent.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quillbay {
@@ -11,5 +12,7 @@ namespace quillbay {
 // numeric offset. Strict (no lower-case separators, no missing zone); kept to the millisecond,
 // further digits truncated. Pure.
 std::optional<UsageTime> parseTimestamp(std::string_view text);
+// The time as the agents write it: UTC, milliseconds and "Z" ("2026-12-19T14:05:30.250Z"). Pure.
+std::string formatTimestamp(UsageTime time);
 
 } // namespace quillbay

@@ -46,5 +46,15 @@ TEST(Timestamp, ReadsRfc3339WithAndWithoutFractionKeepingMilliseconds) {
     for (const Case& c : cases) EXPECT_EQ(millis(c.text), c.expected) << c.text;
 }
 
+// The writer the benchmarks, the screenshots and the tests share reads back as the same instant.
+TEST(Timestamp, WrittenTimesReadBackToTheMillisecond) {
+    for (const char* text : {"2026-12-19T14:05:30.250Z", "2026-03-29T00:59:59.999Z", "1970-01-01T00:00:00.000Z"}) {
+        std::optional<UsageTime> time = parseTimestamp(text);
+        ASSERT_TRUE(time) << text;
+        EXPECT_EQ(formatTimestamp(*time), text);
+    }
+    EXPECT_EQ(formatTimestamp(*parseTimestamp("2026-12-19T16:05:30.2509+02:00")), "2026-12-19T14:05:30.250Z");
+}
+
 } // namespace
 } // namespace quillbay

@@ -20,17 +20,7 @@ inline UsageTime at(const std::string& text) {
 }
 
 // RFC 3339 in UTC with milliseconds.
-inline std::string stamp(UsageTime time) {
-    using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(time.time_since_epoch()).count();
-    std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm parts {};
-    ::gmtime_r(&seconds, &parts);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
-                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(ms % 1000));
-    return text;
-}
+inline std::string stamp(UsageTime time) { return formatTimestamp(time); }
 
 // Claude Code's assistant line calling one tool.
 inline std::string toolUse(const std::string& time, const std::string& id, const std::string& name,

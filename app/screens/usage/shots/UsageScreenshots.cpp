@@ -4,6 +4,7 @@
 #include "usage/DailyChart.h"
 #include "usage/UsageParts.h"
 #include "usage/UsageView.h"
+#include "usage/Timestamp.h"
 
 #include "kit/Kit.h"
 #include "kit/Palette.h"
@@ -36,17 +37,7 @@ using SystemClock = std::chrono::system_clock;
 
 namespace {
 
-std::string stamp(SystemClock::time_point time) {
-  using namespace std::chrono;
-  auto ms = duration_cast<milliseconds>(time.time_since_epoch()).count();
-  std::time_t seconds = ms / 1000;
-  std::tm parts{};
-  gmtime_r(&seconds, &parts);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
-                parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, int(ms % 1000));
-  return text;
-}
+std::string stamp(SystemClock::time_point time) { return formatTimestamp(time); }
 
 struct Logs {
   std::mt19937 random{20261219};

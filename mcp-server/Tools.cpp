@@ -120,8 +120,8 @@ json Tools::call(std::string_view name, const json& arguments) {
 }
 
 json Tools::searchMemories(const json& arguments) {
-    std::vector<Item> items = library_.items(memoryKind, *memoryItems_);
-    return pageJson(memories_.search(items, text(arguments, "query"), offset(arguments)));
+    return pageJson(memories_.searchSnapshot(library_.snapshot(memoryKind, *memoryItems_), text(arguments, "query"),
+                                     offset(arguments)));
 }
 
 json Tools::searchSkills(const json& arguments) {

@@ -84,6 +84,8 @@ public:
     // The same, reading again only the files that changed since `cache` last saw them (a long-lived process's
     // searches and reloads).
     std::vector<Item> items(std::span<const Kind> kinds, ItemCache& cache) const;
+    // The same items shared with the cache, copying nothing (an unchanged listing is the same snapshot).
+    std::shared_ptr<const ItemCache::Snapshot> snapshot(std::span<const Kind> kinds, ItemCache& cache) const;
     std::optional<Item> memory(std::string_view name) const;
     Item save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
               const std::optional<std::string>& version) const;
@@ -155,8 +157,17 @@ auto Library::locked(Body&& body) const -> std::invoke_result_t<Body, const Lock
 // The operations, inline so that a program links only the classes of the operations it calls.
 inline std::vector<Item> Library::items(std::span<const Kind> kinds) const { return ItemStore(home_).items(kinds); }
 
+inline std::shared_ptr<const ItemCache::Snapshot> Library::snapshot(std::span<const Kind> kinds, ItemCache& cache) const {
+    return home_.locked([&](const Locked& held) { return cache.snapshot(held, kinds); });
+}
+
+// Copied once the lock is released, so the copies keep no other operation waiting.
 inline std::vector<Item> Library::items(std::span<const Kind> kinds, ItemCache& cache) const {
-    return home_.locked([&](const Locked& held) { return cache.catalog(held, kinds); });
+    std::shared_ptr<const ItemCache::Snapshot> shared = snapshot(kinds, cache);
+    std::vector<Item> items;
+    items.reserve(shared->size());
+    for (const auto& item : *shared) items.push_back(*item);
+    return items;
 }
 
 inline std::optional<Item> Library::memory(std::string_view name) const { return ItemStore(home_).memory(name); }

@@ -165,11 +165,33 @@ std::optional<ContextIndex::Document::Match> ContextIndex::Document::match(
 }
 
 ContextIndex::Page ContextIndex::search(std::span<const Item> items, std::string_view query, std::int64_t offset) {
+    std::vector<const Item*> pointers;
+    pointers.reserve(items.size());
+    for (const Item& item : items) pointers.push_back(&item);
+    Page page = run(pointers, false, query, offset);
+    snapshot_.reset();
+    ordered_.clear();
+    return page;
+}
+
+ContextIndex::Page ContextIndex::searchSnapshot(const std::shared_ptr<const ItemSnapshot>& items, std::string_view query,
+                                                std::int64_t offset) {
+    std::vector<const Item*> pointers;
+    pointers.reserve(items->size());
+    for (const auto& item : *items) pointers.push_back(item.get());
+    Page page = run(pointers, snapshot_ && snapshot_ == items, query, offset);
+    snapshot_ = items;
+    return page;
+}
+
+ContextIndex::Page ContextIndex::run(std::span<const Item* const> items, bool same, std::string_view query,
+                                     std::int64_t offset) {
     if (text::utf16Length(query) > maximumQueryLength) throw Failure("Use até 256 caracteres na busca.");
     std::vector<std::string> queryWords = words(query);
 
     // Each item is prepared (when its version changed) and matched on its own: do that on a few
     // threads, then gather in item order so the first failure and the ranking ties are as in one pass.
+    // The same snapshot again has its documents already in order.
     struct Slot {
         std::shared_ptr<const Document> document;
         std::optional<Document::Match> match;
@@ -178,10 +200,12 @@ ContextIndex::Page ContextIndex::search(std::span<const Item> items, std::string
     std::vector<Slot> slots(items.size());
     parallelRanges(items.size(), 256, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            const Item& item = items[i];
+            const Item& item = *items[i];
             Slot& slot = slots[i];
             try {
-                if (auto old = docs_.find(item.id()); old != docs_.end() && old->second->version == item.version)
+                if (same)
+                    slot.document = ordered_[i];
+                else if (auto old = docs_.find(item.id()); old != docs_.end() && old->second->version == item.version)
                     slot.document = old->second;
                 else
                     slot.document = std::make_shared<const Document>(Document::prepare(item));
@@ -197,17 +221,25 @@ ContextIndex::Page ContextIndex::search(std::span<const Item> items, std::string
         long score;
         std::string excerpt;
     };
-    Documents fresh;
-    fresh.reserve(items.size());
     std::vector<Ranked> hits;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Slot& slot = slots[i];
         if (slot.failure) std::rethrow_exception(slot.failure);
-        fresh[items[i].id()] = std::move(slot.document);
-        if (slot.match) hits.push_back({&items[i], slot.match->score, std::move(slot.match->excerpt)});
+        if (slot.match) hits.push_back({items[i], slot.match->score, std::move(slot.match->excerpt)});
     }
-    auto backlinks = backlinkMap(items, backlinkLimit);
-    docs_ = std::move(fresh);
+    if (!same) {
+        Documents fresh;
+        fresh.reserve(items.size());
+        ordered_.clear();
+        ordered_.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            fresh[items[i]->id()] = slots[i].document;
+            ordered_.push_back(std::move(slots[i].document));
+        }
+        backlinks_ = backlinkMap(items, backlinkLimit);
+        docs_ = std::move(fresh);
+    }
+    const auto& backlinks = backlinks_;
 
     std::stable_sort(hits.begin(), hits.end(), [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
 

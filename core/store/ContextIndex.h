@@ -78,6 +78,9 @@ public:
     // One page of ranked results, at most pageSize from `offset` (a negative one counts as 0). Throws Failure
     // for a query longer than 256 UTF-16 code units, or a skill's SKILL.md Failure; `docs` is then unchanged.
     Page search(std::span<const Item> items, std::string_view query, std::int64_t offset);
+    // The same over shared items. Given the same snapshot as the last search, nothing is prepared again: only
+    // the query is matched.
+    Page searchSnapshot(const std::shared_ptr<const ItemSnapshot>& items, std::string_view query, std::int64_t offset);
 
     // The documents of the items of the last successful search.
     const Documents& docs() const { return docs_; }
@@ -88,7 +91,13 @@ public:
     static std::vector<Chunk> chunks(std::string_view text);
 
 private:
+    Page run(std::span<const Item* const> items, bool same, std::string_view query, std::int64_t offset);
+
     Documents docs_;
+    // The last snapshot searched, its documents in its order and its backlinks.
+    std::shared_ptr<const ItemSnapshot> snapshot_;
+    std::vector<std::shared_ptr<const Document>> ordered_;
+    std::map<std::string, std::vector<std::string>> backlinks_;
 };
 
 } // namespace quillbay

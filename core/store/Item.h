@@ -3,6 +3,7 @@
 #include "store/Kind.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,5 +30,8 @@ struct Item {
 
     bool operator==(const Item&) const = default;
 };
+
+// Items shared rather than copied, in listing order (see ItemCache).
+using ItemSnapshot = std::vector<std::shared_ptr<const Item>>;
 
 } // namespace quillbay

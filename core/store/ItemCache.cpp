@@ -1,12 +1,16 @@
 #include "store/ItemCache.h"
 
 #include "support/Descriptor.h"
+#include "support/Failure.h"
+#include "support/FolderWatch.h"
+#include "support/Parallel.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace quillbay {
 
@@ -24,79 +28,285 @@ std::int64_t realNow() {
 
 FileStamp stampOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+            static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
+            static_cast<std::uint64_t>(info.st_nlink)};
+}
+
+// The names in the folder open at `folder`, in byte order, without the ignored ones.
+std::vector<std::string> namesIn(int folder, const fs::path& path) {
+    int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) throwErrno(path);
+    struct CloseDir {
+        void operator()(DIR* d) const { ::closedir(d); }
+    };
+    std::unique_ptr<DIR, CloseDir> dir(::fdopendir(copy));
+    if (!dir) {
+        int error = errno;
+        ::close(copy);
+        throwErrno(error, path);
+    }
+    ::rewinddir(dir.get());
+    std::vector<std::string> names;
+    errno = 0;
+    while (dirent* entry = ::readdir(dir.get())) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != ".." && !ItemStore::ignored(name)) names.emplace_back(name);
+        errno = 0;
+    }
+    if (errno != 0) throwErrno(path);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// `a` followed by `tail` against `b` followed by `tail`, byte by byte, without joining them.
+int compareWithTail(std::string_view a, std::string_view b, std::string_view tail) {
+    std::size_t common = std::min(a.size(), b.size());
+    if (int c = a.substr(0, common).compare(b.substr(0, common)); c != 0) return c;
+    auto at = [&](std::string_view s, std::size_t i) -> int {
+        if (i < s.size()) return static_cast<unsigned char>(s[i]);
+        return i - s.size() < tail.size() ? static_cast<unsigned char>(tail[i - s.size()]) : -1;
+    };
+    for (std::size_t i = common;; ++i) {
+        int x = at(a, i), y = at(b, i);
+        if (x != y) return x < y ? -1 : 1;
+        if (x < 0) return 0;
+    }
+}
+
+// The listing's order: newest first, then by kind in the order asked, then by file name.
+struct ListingOrder {
+    std::span<const Kind> kinds;
+    std::size_t rank(Kind kind) const {
+        return static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin());
+    }
+    bool operator()(const std::shared_ptr<const Item>& a, const std::shared_ptr<const Item>& b) const {
+        if (a->modified != b->modified) return a->modified > b->modified;
+        if (a->kind != b->kind) return rank(a->kind) < rank(b->kind);
+        return compareWithTail(a->name, b->name, suffix(a->kind)) < 0;
+    }
+};
+
+bool distinct(std::span<const Kind> kinds) {
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        if (std::find(kinds.begin() + static_cast<std::ptrdiff_t>(i) + 1, kinds.end(), kinds[i]) != kinds.end())
+            return false;
+    return true;
 }
 
 } // namespace
 
-ItemCache::ItemCache() : clock_(realNow) {}
+// What one listing found: the items that changed (before, after; either may be none) and the first failure.
+struct ItemCache::Listed {
+    std::vector<std::pair<std::shared_ptr<const Item>, std::shared_ptr<const Item>>> changes;
+    std::exception_ptr failure;
+};
 
-ItemCache::ItemCache(Clock clock) : clock_(std::move(clock)) {}
+ItemCache::ItemCache() : ItemCache(realNow) {}
 
-std::vector<Item> ItemCache::catalog(const Locked& held, std::span<const Kind> kinds) {
-    std::lock_guard listing(listing_);
-    const std::uint64_t generation = ++generation_;
-    const std::int64_t window = std::chrono::nanoseconds(racyWindow).count();
-    struct Fresh {
-        std::string key;
-        Kind kind;
-        FileStamp stamp;
-        std::int64_t readAt;
-        std::shared_ptr<const Item> item;
+ItemCache::ItemCache(Clock clock, Watch watch)
+    : clock_(std::move(clock)), watch_(watch == Watch::kernel ? std::make_unique<FolderWatch>() : nullptr) {}
+
+ItemCache::~ItemCache() = default;
+
+void ItemCache::drainWatch() {
+    if (!watch_) return;
+    std::vector<FolderWatch::Change> changes;
+    if (!watch_->drain(changes)) {
+        for (auto& [path, folder] : folders_) folder.known = false;
+        return;
+    }
+    for (const FolderWatch::Change& change : changes) {
+        for (auto& [path, folder] : folders_) {
+            if (change.watch < 0 || folder.watch != change.watch) continue;
+            if (change.name.empty()) folder.known = false;
+            else folder.pending.insert(change.name);
+        }
+    }
+}
+
+void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& listed) {
+    const fs::path path = held.library().root() / std::string(id(kind));
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.open()) throwErrno(path);
+    struct stat self {};
+    if (::fstat(fd.get(), &self) != 0) throwErrno(path);
+    const auto device = static_cast<std::uint64_t>(self.st_dev), inode = static_cast<std::uint64_t>(self.st_ino);
+    const std::int64_t now = clock_();
+    // Skills are read whole each time, so they gain nothing from a watch.
+    const bool full = kind == Kind::skills || !folder.known || folder.watch < 0 || folder.device != device ||
+                      folder.inode != inode || now < folder.fullLook ||
+                      now - folder.fullLook >= std::chrono::nanoseconds(fullLookInterval).count();
+
+    // The names to look at, each with what the cache holds for it and whether only a new read will do.
+    struct Look {
+        std::string file;
+        const Entry* old;
+        bool reread;
+        std::optional<Entry> found;  // none: nothing listed under that name now
     };
-    std::mutex freshMutex;
-    std::vector<Fresh> fresh;
-    // Each kind's folder, open once, so a file is looked at without walking its whole path again.
-    struct Folder {
-        std::string prefix;
-        Descriptor fd;
-    };
-    std::map<Kind, Folder> folders;
-    for (Kind kind : kinds) {
-        fs::path folder = held.library().root() / std::string(id(kind));
-        folders[kind] = {folder.string() + "/", Descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))};
+    std::vector<Look> looks;
+    if (full) {
+        folder.known = false;
+        folder.pending.clear();  // everything is looked at now; what changes from here on is reported next time
+        // Watched before the names are read, so no change made during this look goes unreported.
+        folder.watch = watch_ ? watch_->watch(fd.get()) : -1;
+        folder.device = device;
+        folder.inode = inode;
+        for (std::string& file : namesIn(fd.get(), path)) {
+            auto old = folder.entries.find(file);
+            looks.push_back({std::move(file), old == folder.entries.end() ? nullptr : &old->second,
+                             kind == Kind::skills, std::nullopt});
+        }
+    } else {
+        // What was reported is read again whatever its stamp; failures and files with other names elsewhere
+        // are looked at again as a full look would.
+        std::set<std::string> reported = std::move(folder.pending);
+        folder.pending.clear();
+        std::set<std::string> names = reported;
+        names.insert(folder.unsettled.begin(), folder.unsettled.end());
+        for (const std::string& file : names) {
+            if (ItemStore::ignored(file)) continue;
+            auto old = folder.entries.find(file);
+            looks.push_back({file, old == folder.entries.end() ? nullptr : &old->second, reported.contains(file),
+                             std::nullopt});
+        }
     }
 
-    // Runs on several threads at once; the entries are only read here, so looking them up takes no lock.
-    auto loader = [&](Kind kind, const std::string& name) -> std::optional<Item> {
-        if (kind == Kind::skills) return ItemStore::load(held, kind, name);
-        const Folder& folder = folders.at(kind);
-        const std::string file = name + std::string(suffix(kind));
-        std::string key = folder.prefix + file;
-        struct stat info {};
-        if (folder.fd.open() && ::fstatat(folder.fd.get(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode)) {
-            const FileStamp now = stampOf(info);
-            auto found = entries_.find(key);
-            if (found != entries_.end() && found->second.stamp == now &&
-                found->second.readAt - std::max(now.modified, now.changed) >= window) {
-                found->second.seen.store(generation, std::memory_order_relaxed);
-                return *found->second.item;
+    const std::int64_t window = std::chrono::nanoseconds(racyWindow).count();
+    const std::string_view tail = suffix(kind);
+    parallelRanges(looks.size(), 32, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            Look& look = looks[i];
+            if (!look.file.ends_with(tail)) {
+                // Listed as a failure for as long as the name is there.
+                struct stat info {};
+                if (!full && ::fstatat(fd.get(), look.file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+                    continue;
+                look.found = Entry{{}, 0, 1, nullptr, std::make_exception_ptr(Failure("Arquivo inesperado: " + look.file))};
+                continue;
+            }
+            if (!look.reread && look.old && look.old->item) {
+                struct stat info {};
+                ++looks_;
+                if (::fstatat(fd.get(), look.file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+                    const FileStamp stamp = stampOf(info);
+                    if (stamp == look.old->stamp && look.old->readAt - std::max(stamp.modified, stamp.changed) >= window) {
+                        look.found = *look.old;
+                        continue;
+                    }
+                }
+            }
+            // Taken before the read, so a change during the read falls inside the window.
+            const std::int64_t readAt = clock_();
+            try {
+                FileStamp stamp;
+                std::string_view name = std::string_view(look.file).substr(0, look.file.size() - tail.size());
+                if (std::optional<Item> item = ItemStore::load(held, kind, name, &stamp)) {
+                    ++reads_;
+                    look.found = Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr};
+                }
+            } catch (...) {
+                ++reads_;
+                look.found = Entry{{}, readAt, 1, nullptr, std::current_exception()};
             }
         }
-        // Taken before the read, so a change during the read falls inside the window.
-        const std::int64_t readAt = clock_();
-        FileStamp stamp;
-        std::optional<Item> item = ItemStore::load(held, kind, name, &stamp);
-        ++reads_;
-        if (item) {
-            std::lock_guard lock(freshMutex);
-            fresh.push_back({std::move(key), kind, stamp, readAt, std::make_shared<const Item>(*item)});
-        }
-        return item;
-    };
-    std::vector<Item> items = ItemStore::catalog(held, kinds, loader);
-
-    // Listed without failure: what was not found again goes, what was read is kept.
-    std::erase_if(entries_, [&](const auto& entry) {
-        return std::find(kinds.begin(), kinds.end(), entry.second.kind) != kinds.end() &&
-               entry.second.seen.load(std::memory_order_relaxed) != generation;
     });
-    for (Fresh& entry : fresh) {
-        entries_.erase(entry.key);
-        entries_.try_emplace(std::move(entry.key), entry.kind, entry.stamp, entry.readAt, std::move(entry.item), generation);
+
+    auto record = [&](const std::shared_ptr<const Item>& before, const std::shared_ptr<const Item>& after) {
+        if (before != after) listed.changes.emplace_back(before, after);
+    };
+    if (full) {
+        std::map<std::string, Entry> entries;
+        for (Look& look : looks) {
+            auto old = folder.entries.find(look.file);
+            std::shared_ptr<const Item> before = old == folder.entries.end() ? nullptr : old->second.item;
+            if (look.found) {
+                record(before, look.found->item);
+                entries.emplace(std::move(look.file), std::move(*look.found));
+                if (old != folder.entries.end()) folder.entries.erase(old);
+            }
+        }
+        for (const auto& [file, entry] : folder.entries) record(entry.item, nullptr);
+        folder.entries = std::move(entries);
+        folder.unsettled.clear();
+        for (const auto& [file, entry] : folder.entries)
+            if (entry.failure || entry.links > 1) folder.unsettled.insert(file);
+        folder.fullLook = now;
+        folder.known = true;
+    } else {
+        for (Look& look : looks) {
+            auto old = folder.entries.find(look.file);
+            std::shared_ptr<const Item> before = old == folder.entries.end() ? nullptr : old->second.item;
+            record(before, look.found ? look.found->item : nullptr);
+            if (look.found && (look.found->failure || look.found->links > 1)) folder.unsettled.insert(look.file);
+            else folder.unsettled.erase(look.file);
+            if (look.found) folder.entries.insert_or_assign(std::move(look.file), std::move(*look.found));
+            else if (old != folder.entries.end()) folder.entries.erase(old);
+        }
     }
-    return items;
+    for (const std::string& file : folder.unsettled) {
+        if (const Entry& entry = folder.entries.at(file); entry.failure) {
+            listed.failure = entry.failure;
+            break;
+        }
+    }
+}
+
+std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const Locked& held, std::span<const Kind> kinds) {
+    std::lock_guard listing(listing_);
+    drainWatch();
+    const bool cacheable = distinct(kinds) && std::find(kinds.begin(), kinds.end(), Kind::skills) == kinds.end();
+    const bool incremental = cacheable && last_ && std::equal(kinds.begin(), kinds.end(), lastKinds_.begin(), lastKinds_.end());
+
+    Listed listed;
+    for (Kind kind : kinds) {
+        Folder& folder = folders_[(held.library().root() / std::string(id(kind))).string()];
+        try {
+            look(held, kind, folder, listed);
+        } catch (...) {
+            folder.known = false;
+            listed.failure = std::current_exception();
+        }
+        // As a walk in order: the first failure is the one reported.
+        if (listed.failure) break;
+    }
+    if (listed.failure) {
+        last_.reset();
+        lastKinds_.clear();
+        order_.clear();
+        std::rethrow_exception(listed.failure);
+    }
+
+    if (incremental && listed.changes.empty()) return last_;
+    bool rebuilt = !incremental;
+    if (incremental) {
+        ListingOrder order{kinds};
+        for (const auto& [before, after] : listed.changes) {
+            if (before) {
+                auto [first, last] = std::equal_range(order_.begin(), order_.end(), before, order);
+                auto at = std::find(first, last, before);
+                if (at == last) {
+                    rebuilt = true;
+                    break;
+                }
+                order_.erase(at);
+            }
+            if (after) order_.insert(std::upper_bound(order_.begin(), order_.end(), after, order), after);
+        }
+    }
+    if (rebuilt) {
+        // Kind by kind and name by name, then newest first keeping that order among equal times.
+        order_.clear();
+        for (Kind kind : kinds)
+            for (const auto& [file, entry] : folders_[(held.library().root() / std::string(id(kind))).string()].entries)
+                if (entry.item) order_.push_back(entry.item);
+        std::stable_sort(order_.begin(), order_.end(),
+                         [](const auto& a, const auto& b) { return a->modified > b->modified; });
+    }
+    last_ = std::make_shared<const Snapshot>(order_);
+    if (cacheable) lastKinds_.assign(kinds.begin(), kinds.end());
+    else lastKinds_.clear();
+    return last_;
 }
 
 } // namespace quillbay

@@ -6,53 +6,85 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace quillbay {
+
+class FolderWatch;
 
 // As Git does for its index: an item is kept with the stamp of the file it was read from (device, inode, size,
 // modification and change times in nanoseconds) and read again whenever the stamp differs. File times come from a
 // coarse clock, so a rewrite soon after a read can leave the stamp as it was: an entry read less than `racyWindow`
 // after its file's last modification or change is never trusted and is read again next time.
+//
+// And as Git's file system monitor does: while the kernel watches a folder (inotify, on local file systems), the
+// files it reports no change for are not looked at again; those it reports are read again whatever their stamp.
+// A watch cannot see an edit made through a second hard link in another folder, so files with more than one link
+// are looked at each time, and every file is looked at again at least every `fullLookInterval`.
 class ItemCache {
 public:
     static constexpr std::chrono::seconds racyWindow{2};
+    static constexpr std::chrono::seconds fullLookInterval{2};
     // Nanoseconds since the epoch, the clock the file times are measured against.
     using Clock = std::function<std::int64_t()>;
+    // The listing as items shared with the cache: nothing is copied, and an unchanged listing is the same snapshot.
+    using Snapshot = ItemSnapshot;
+    enum class Watch { kernel, none };
 
     ItemCache();
-    explicit ItemCache(Clock clock);
+    explicit ItemCache(Clock clock, Watch watch = Watch::kernel);
+    ~ItemCache();
 
-    // With the lock held: exactly what ItemStore::catalog gives for the kinds. Memories and server definitions
-    // come from the cache when their stamp is unchanged; skills are always read (their version covers the whole
-    // folder). On a failure the cache is left as it was.
-    std::vector<Item> catalog(const Locked& held, std::span<const Kind> kinds);
+    // With the lock held: exactly what ItemStore::catalog gives for the kinds, and the same failure. Memories and
+    // server definitions come from the cache; skills are always read (their version covers the whole folder).
+    std::shared_ptr<const Snapshot> snapshot(const Locked& held, std::span<const Kind> kinds);
 
-    // How many item files were read so far (reused items are not counted).
+    // How many item files were read, and how many were looked at (a stat), so far.
     std::size_t reads() const { return reads_; }
+    std::size_t looks() const { return looks_; }
 
 private:
     struct Entry {
-        Entry(Kind kind, FileStamp stamp, std::int64_t readAt, std::shared_ptr<const Item> item, std::uint64_t seen)
-            : kind(kind), stamp(stamp), readAt(readAt), item(std::move(item)), seen(seen) {}
-        Kind kind;
         FileStamp stamp;
-        std::int64_t readAt;
-        std::shared_ptr<const Item> item;
-        std::atomic<std::uint64_t> seen;  // the last listing that found it unchanged
+        std::int64_t readAt = 0;
+        std::uint64_t links = 1;
+        std::shared_ptr<const Item> item;  // none when the name lists as a failure
+        std::exception_ptr failure;
     };
+    struct Folder {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        int watch = -1;
+        // `entries` holds every name of the folder at the last look, and `pending` the names reported since.
+        bool known = false;
+        std::int64_t fullLook = 0;  // by `clock_`
+        std::map<std::string, Entry> entries;  // by file name, the listing order
+        std::set<std::string> unsettled;       // of those, the failures and the files with more than one name
+        std::set<std::string> pending;
+    };
+    struct Listed;
+
+    void drainWatch();
+    void look(const Locked& held, Kind kind, Folder& folder, Listed& listed);
 
     Clock clock_;
-    std::mutex listing_;  // one listing at a time: while one runs, only it changes the entries, and only at its end
-    std::uint64_t generation_ = 0;
-    std::unordered_map<std::string, Entry> entries_;  // by file path, so one cache may serve several homes
+    std::unique_ptr<FolderWatch> watch_;
+    std::mutex listing_;  // one listing at a time
+    std::map<std::string, Folder> folders_;  // by folder path, so one cache may serve several homes
+    // The last snapshot, its kinds, and its items in order, kept up to date one change at a time.
+    std::vector<Kind> lastKinds_;
+    Snapshot order_;
+    std::shared_ptr<const Snapshot> last_;
     std::atomic<std::size_t> reads_{0};
+    std::atomic<std::size_t> looks_{0};
 };
 
 } // namespace quillbay

@@ -54,7 +54,8 @@ std::optional<ItemFile> readItemFile(const fs::path& path) {
     auto since = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
     item.modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
     item.stamp = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                  static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+                  static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
+                  static_cast<std::uint64_t>(info.st_nlink)};
     if (!readAll(file.fd, item.bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
         throwErrno(path);
     return item;
@@ -131,6 +132,8 @@ std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_v
     return item;
 }
 
+bool ItemStore::ignored(std::string_view file) { return file == ".DS_Store" || isTemporaryFile(file); }
+
 std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> kinds) {
     return catalog(held, kinds, [&](Kind kind, const std::string& name) { return load(held, kind, name); });
 }
@@ -153,8 +156,10 @@ std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> k
             entries.push_back(Entry{kind, {}, std::nullopt, std::current_exception()});
             break;
         }
+        // In byte order, so items of one time and the first failure do not depend on the file system's order.
+        std::sort(files.begin(), files.end());
         for (const std::string& file : files) {
-            if (file == ".DS_Store" || isTemporaryFile(file)) continue;
+            if (ignored(file)) continue;
             Entry entry{kind, file, std::nullopt, nullptr};
             if (kind != Kind::skills) {
                 std::string_view tail = suffix(kind);

@@ -23,6 +23,7 @@ struct FileStamp {
     std::int64_t size = 0;
     std::int64_t modified = 0;  // nanoseconds since the epoch
     std::int64_t changed = 0;   // the inode's change time, nanoseconds since the epoch
+    std::uint64_t links = 0;    // how many names the file has
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -37,6 +38,9 @@ public:
     // The same listing, each item obtained through `load` (called from several threads at once).
     using Loader = std::function<std::optional<Item>(Kind kind, const std::string& name)>;
     static std::vector<Item> catalog(const Locked& held, std::span<const Kind> kinds, const Loader& load);
+    // Entries of a kind's folder that are no item and never listed: Finder's ".DS_Store" and what an interrupted
+    // write left behind.
+    static bool ignored(std::string_view file);
 
     // Each under the lock of its own.
     std::vector<Item> items(std::span<const Kind> kinds) const;

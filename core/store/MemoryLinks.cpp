@@ -156,15 +156,22 @@ std::vector<std::string> memoryLinks(std::string_view markdown) {
     return std::move(collector.result);
 }
 
-std::map<std::string, std::vector<std::string>> backlinkMap(std::span<const Item> items, std::size_t limit) {
+std::map<std::string, std::vector<std::string>> backlinkMap(std::span<const Item* const> items, std::size_t limit) {
     std::map<std::string, std::vector<std::string>> map;
-    for (const Item& item : items)
-        for (const std::string& target : item.links) {
-            if (target == item.name) continue;
+    for (const Item* item : items)
+        for (const std::string& target : item->links) {
+            if (target == item->name) continue;
             auto& sources = map[target];
-            if (sources.size() < limit) sources.push_back(item.name);
+            if (sources.size() < limit) sources.push_back(item->name);
         }
     return map;
+}
+
+std::map<std::string, std::vector<std::string>> backlinkMap(std::span<const Item> items, std::size_t limit) {
+    std::vector<const Item*> pointers;
+    pointers.reserve(items.size());
+    for (const Item& item : items) pointers.push_back(&item);
+    return backlinkMap(pointers, limit);
 }
 
 std::vector<std::string> backlinks(std::string_view name, std::span<const Item> items, std::size_t limit) {

@@ -21,6 +21,8 @@ std::vector<std::string> memoryLinks(std::string_view markdown);
 // at most `limit` per target. An item linking to itself is not its own backlink.
 std::map<std::string, std::vector<std::string>> backlinkMap(
     std::span<const Item> items, std::size_t limit = std::numeric_limits<std::size_t>::max());
+std::map<std::string, std::vector<std::string>> backlinkMap(
+    std::span<const Item* const> items, std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // The names of the items, other than `name` itself, whose links contain `name`, in the order given.
 std::vector<std::string> backlinks(std::string_view name, std::span<const Item> items,

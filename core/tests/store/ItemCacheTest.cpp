@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <random>
@@ -24,6 +25,17 @@ std::int64_t realNanoseconds() {
 
 // A clock far enough ahead that every entry counts as read long after its file last changed.
 std::int64_t lateNanoseconds() { return realNanoseconds() + 60'000'000'000; }
+
+// The real clock moved on by a test's steps: ahead by `start`, and later as far as the test moves it.
+struct MovableClock {
+    std::shared_ptr<std::atomic<std::int64_t>> ahead;
+    explicit MovableClock(std::chrono::seconds start)
+        : ahead(std::make_shared<std::atomic<std::int64_t>>(std::chrono::nanoseconds(start).count())) {}
+    void move(std::chrono::seconds by) const { *ahead += std::chrono::nanoseconds(by).count(); }
+    ItemCache::Clock clock() const {
+        return [ahead = ahead] { return realNanoseconds() + ahead->load(); };
+    }
+};
 
 void setModified(const fs::path& path, timespec when) {
     timespec times[2] = {{0, UTIME_OMIT}, when};
@@ -69,7 +81,10 @@ protected:
 
     // Random saves, hand edits, same-size rewrites with the old time put back, renames, deletions, time changes and
     // broken files; after each, the cached listing must be the cold one.
-    void randomSequence(ItemCache& cache, unsigned seed, int steps, std::chrono::milliseconds pause) {
+    // A file given a second name outside the folder and edited through it is not reported by a watch: it is seen
+    // once the clock passes the next full look.
+    void randomSequence(ItemCache& cache, const MovableClock& time, unsigned seed, int steps,
+                        std::chrono::milliseconds pause) {
         std::mt19937 random(seed);
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         auto name = [&] { return "note-" + std::to_string(pick(6)); };
@@ -83,7 +98,7 @@ protected:
         for (int step = 0; step < steps; ++step) {
             // Apart from the last read by more than one tick of the file clock, as time passes between real calls.
             std::this_thread::sleep_for(pause);
-            int op = pick(8);
+            int op = pick(10);
             std::optional<fs::path> file = existing();
             std::string what;
             if (op == 0 || !file) {
@@ -119,6 +134,24 @@ protected:
             } else if (op == 6) {
                 writeText(*file, "# Broken \xff\n\nbytes\n");
                 what = "broken";
+            } else if (op == 7) {
+                fs::path other = tmp / ("outside-" + std::to_string(step));
+                std::error_code linked;
+                fs::create_hard_link(*file, other, linked);
+                if (linked) continue;
+                std::string bytes = readText(other);
+                if (bytes.empty()) continue;
+                timespec before = modifiedOf(other);
+                bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == 'c' ? 'd' : 'c';
+                overwrite(other, bytes);
+                setModified(other, before);
+                time.move(ItemCache::fullLookInterval);
+                what = "edit through a second name";
+            } else if (op == 8) {
+                fs::path stray = memories() / "stray.txt";
+                if (fs::exists(stray)) fs::remove(stray);
+                else writeText(stray, "x");
+                what = "stray file";
             } else {
                 writeText(library.root() / "mcps/web.json",
                           R"({"type":"http","url":"https://example.com/)" + std::to_string(pick(5)) + "\"}\n");
@@ -132,22 +165,26 @@ protected:
 };
 
 TEST_F(ItemCacheTest, ListsExactlyWhatAColdReadListsThroughRandomChanges) {
-    // With the real clock every entry is young and read again; with a late clock entries are trusted, so only
-    // the stamps tell what changed.
-    for (unsigned seed : {1u, 2u, 3u}) {
-        ItemCache real;
-        randomSequence(real, seed, 80, std::chrono::milliseconds(0));
-        ItemCache late(lateNanoseconds);
-        randomSequence(late, seed + 100, 80, std::chrono::milliseconds(12));
-        fs::remove_all(memories());
-        fs::create_directories(memories());
+    // Without a watch: with the real clock every entry is young and read again; with a late clock entries are
+    // trusted, so only the stamps tell what changed. With a watch, only the kernel's reports do.
+    for (ItemCache::Watch watch : {ItemCache::Watch::none, ItemCache::Watch::kernel}) {
+        for (unsigned seed : {1u, 2u, 3u}) {
+            MovableClock now(std::chrono::seconds(0));
+            ItemCache real(now.clock(), watch);
+            randomSequence(real, now, seed, 80, std::chrono::milliseconds(0));
+            MovableClock late(std::chrono::seconds(60));
+            ItemCache trusting(late.clock(), watch);
+            randomSequence(trusting, late, seed + 100, 80, std::chrono::milliseconds(12));
+            fs::remove_all(memories());
+            fs::create_directories(memories());
+        }
     }
 }
 
 TEST_F(ItemCacheTest, ReadsAgainOnlyWhatChangedAndNothingYoungerThanTheWindow) {
     for (int i = 0; i < 20; ++i) library.save(Kind::memories, "m" + std::to_string(i), "T", "Body", std::nullopt);
 
-    ItemCache late(lateNanoseconds);
+    ItemCache late(lateNanoseconds, ItemCache::Watch::none);
     std::vector<Item> first = library.items(kinds, late);
     EXPECT_EQ(late.reads(), 20u);
     EXPECT_EQ(library.items(kinds, late), first);
@@ -159,10 +196,49 @@ TEST_F(ItemCacheTest, ReadsAgainOnlyWhatChangedAndNothingYoungerThanTheWindow) {
     EXPECT_EQ(late.reads(), 21u);
 
     // Files changed within the window of the read are never trusted: read every time.
-    ItemCache real;
+    ItemCache real(realNanoseconds, ItemCache::Watch::none);
     library.items(kinds, real);
     library.items(kinds, real);
     EXPECT_EQ(real.reads(), 38u);
+}
+
+TEST_F(ItemCacheTest, AWatchedFolderIsListedWithoutLookingAtFilesNobodyTouched) {
+    for (int i = 0; i < 20; ++i) library.save(Kind::memories, "m" + std::to_string(i), "T", "Body", std::nullopt);
+    MovableClock now(std::chrono::seconds(0));
+    ItemCache cache(now.clock());
+    auto first = library.snapshot(kinds, cache);
+    EXPECT_EQ(cache.reads(), 20u);
+
+    // Young files too: the kernel reports every change, so nothing needs looking at again.
+    const std::size_t looks = cache.looks();
+    EXPECT_EQ(library.snapshot(kinds, cache), first) << "an unchanged listing is the same snapshot";
+    EXPECT_EQ(cache.looks(), looks);
+    EXPECT_EQ(cache.reads(), 20u);
+
+    // A same-size rewrite within the same tick, with its time put back, is reported and read again.
+    std::string bytes = readText(memories() / "m3.md");
+    timespec before = modifiedOf(memories() / "m3.md");
+    bytes[bytes.size() - 2] = 'X';
+    overwrite(memories() / "m3.md", bytes);
+    setModified(memories() / "m3.md", before);
+    library.save(Kind::memories, "fresh", "T", "Body", std::nullopt);
+    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(cache.reads(), 22u);
+    EXPECT_EQ(cache.looks(), looks);
+
+    // A folder put in the place of the watched one is looked at whole.
+    fs::rename(memories(), tmp / "old-memories");
+    fs::create_directories(memories());
+    writeText(memories() / "other.md", "# Other\n\nBody\n");
+    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+
+    // A second name made outside the folder escapes the watch until the next full look; after it, edits through
+    // that name are seen at once.
+    fs::create_hard_link(memories() / "other.md", tmp / "outside.md");
+    now.move(ItemCache::fullLookInterval);
+    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    overwrite(tmp / "outside.md", "# Other\n\nEdit\n");
+    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
 }
 
 } // namespace

@@ -145,23 +145,30 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         std::optional<Entry> found;  // none: nothing listed under that name now
     };
     std::vector<Look> looks;
+    // What was reported is read again whatever its stamp.
+    std::set<std::string> reported = std::move(folder.pending);
+    folder.pending.clear();
     if (full) {
+        // Everything is looked at now; what changes from here on is reported next time.
         folder.known = false;
-        folder.pending.clear();  // everything is looked at now; what changes from here on is reported next time
         // Watched before the names are read, so no change made during this look goes unreported.
         folder.watch = watch_ ? watch_->watch(fd.get()) : -1;
         folder.device = device;
         folder.inode = inode;
-        for (std::string& file : namesIn(fd.get(), path)) {
+        std::vector<std::string> names;
+        try {
+            names = namesIn(fd.get(), path);
+        } catch (...) {
+            folder.pending = std::move(reported);
+            throw;
+        }
+        for (std::string& file : names) {
             auto old = folder.entries.find(file);
-            looks.push_back({std::move(file), old == folder.entries.end() ? nullptr : &old->second,
-                             kind == Kind::skills, std::nullopt});
+            bool reread = kind == Kind::skills || reported.contains(file);
+            looks.push_back({std::move(file), old == folder.entries.end() ? nullptr : &old->second, reread, std::nullopt});
         }
     } else {
-        // What was reported is read again whatever its stamp; failures and files with other names elsewhere
-        // are looked at again as a full look would.
-        std::set<std::string> reported = std::move(folder.pending);
-        folder.pending.clear();
+        // Failures and files with other names elsewhere are looked at again as a full look would.
         std::set<std::string> names = reported;
         names.insert(folder.unsettled.begin(), folder.unsettled.end());
         for (const std::string& file : names) {

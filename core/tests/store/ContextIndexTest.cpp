@@ -260,3 +260,29 @@ TEST(ContextIndex, UnreadableSkillFailsTheSearchAndKeepsTheDocuments) {
     EXPECT_THROW(index.search(std::vector<Item>{good, broken}, "", 0), Failure);
     EXPECT_EQ(index.docs(), before);
 }
+
+TEST(ContextIndex, ASharedSnapshotAnswersAsItsItemsWouldAndFollowsANewOne) {
+    std::vector<Item> items = {
+        memory("hub", "Hub", "alpha [[s1]]", {"s1"}), memory("s1", "S1", "beta [[hub]]", {"hub"}),
+        memory("s2", "S2", "alpha beta", {}),
+    };
+    auto shared = [](const std::vector<Item>& from) {
+        auto snapshot = std::make_shared<ItemSnapshot>();
+        for (const Item& item : from) snapshot->push_back(std::make_shared<const Item>(item));
+        return std::shared_ptr<const ItemSnapshot>(std::move(snapshot));
+    };
+    std::shared_ptr<const ItemSnapshot> first = shared(items);
+    ContextIndex index, plain;
+    // The same snapshot again reuses its documents and backlinks; each query is still matched on its own.
+    for (const char* query : {"alpha", "beta", "", "alpha beta", "hub", "absent"})
+        EXPECT_EQ(index.searchSnapshot(first, query, 0), plain.search(items, query, 0)) << query;
+    EXPECT_THROW(index.searchSnapshot(first, std::string(257, 'a'), 0), Failure);
+    EXPECT_EQ(index.searchSnapshot(first, "alpha", 0), plain.search(items, "alpha", 0));
+
+    items[2] = memory("s2", "S2", "gamma [[hub]]", {"hub"}, "v2");
+    items.erase(items.begin() + 1);
+    std::shared_ptr<const ItemSnapshot> second = shared(items);
+    for (const char* query : {"alpha", "gamma", "hub", "beta"})
+        EXPECT_EQ(index.searchSnapshot(second, query, 0), plain.search(items, query, 0)) << query;
+    EXPECT_FALSE(index.docs().contains("memories/s1"));
+}

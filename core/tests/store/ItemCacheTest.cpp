@@ -1,5 +1,7 @@
 #include "library/Library.h"
 #include "LibraryTestSupport.h"
+#include "support/Descriptor.h"
+#include "support/FolderWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +204,14 @@ TEST_F(ItemCacheTest, ReadsAgainOnlyWhatChangedAndNothingYoungerThanTheWindow) {
     EXPECT_EQ(real.reads(), 38u);
 }
 
+bool watchable(const fs::path& folder) {
+    FolderWatch probe;
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return probe.watch(fd.get()) >= 0;
+}
+
 TEST_F(ItemCacheTest, AWatchedFolderIsListedWithoutLookingAtFilesNobodyTouched) {
+    if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
     for (int i = 0; i < 20; ++i) library.save(Kind::memories, "m" + std::to_string(i), "T", "Body", std::nullopt);
     MovableClock now(std::chrono::seconds(0));
     ItemCache cache(now.clock());
@@ -242,3 +251,24 @@ TEST_F(ItemCacheTest, AWatchedFolderIsListedWithoutLookingAtFilesNobodyTouched) 
 }
 
 } // namespace
+
+TEST_F(ItemCacheTest, LostReportsMakeTheNextListingLookAtEverything) {
+    if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
+    for (int i = 0; i < 5; ++i) library.save(Kind::memories, "m" + std::to_string(i), "T", "Body", std::nullopt);
+    ItemCache cache(lateNanoseconds);
+    library.items(kinds, cache);
+
+    // More reports than the kernel queues (16384 by default), then an edit whose report is dropped.
+    const int limit = std::stoi(readText("/proc/sys/fs/inotify/max_queued_events"));
+    for (int i = 0; i < limit / 2 + 10; ++i) {
+        fs::path leftover = memories() / (".quillbay-00000000-0000-0000-0000-" + std::string(12 - std::to_string(i).size(), '0') + std::to_string(i));
+        writeText(leftover, "");
+        fs::remove(leftover);
+    }
+    std::string bytes = readText(memories() / "m2.md");
+    timespec before = modifiedOf(memories() / "m2.md");
+    bytes[bytes.size() - 2] = 'X';
+    overwrite(memories() / "m2.md", bytes);
+    setModified(memories() / "m2.md", before);
+    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+}

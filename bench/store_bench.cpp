@@ -100,12 +100,13 @@ BENCHMARK(CachedWarmSearchOverTenThousandMemories)->Unit(benchmark::kMillisecond
 void CachedListingOverTenThousandMemories(benchmark::State& state) {
     Library& library = memoryLibrary();
     const Kind kinds[] = {Kind::memories};
-    ItemCache cache(afterTheWindow);
-    library.items(kinds, cache);
-    for (auto _ : state) benchmark::DoNotOptimize(library.items(kinds, cache));
+    ItemCache cache(afterTheWindow, state.range(0) ? ItemCache::Watch::kernel : ItemCache::Watch::none);
+    library.snapshot(kinds, cache);
+    for (auto _ : state) benchmark::DoNotOptimize(library.snapshot(kinds, cache));
     state.counters["reads"] = static_cast<double>(cache.reads());
 }
-BENCHMARK(CachedListingOverTenThousandMemories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Without a watch every listing looks at each file (as a full look does); with one, only at what was reported.
+BENCHMARK(CachedListingOverTenThousandMemories)->ArgName("watch")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void TreeDigestOverFiftyMegabytes(benchmark::State& state) {
     const fs::path& tree = skillTree();

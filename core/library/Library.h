@@ -158,7 +158,7 @@ auto Library::locked(Body&& body) const -> std::invoke_result_t<Body, const Lock
 inline std::vector<Item> Library::items(std::span<const Kind> kinds) const { return ItemStore(home_).items(kinds); }
 
 inline std::shared_ptr<const ItemCache::Snapshot> Library::snapshot(std::span<const Kind> kinds, ItemCache& cache) const {
-    return home_.locked([&](const Locked& held) { return cache.snapshot(held, kinds); });
+    return cache.snapshot(home_, kinds);
 }
 
 // Copied once the lock is released, so the copies keep no other operation waiting.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace quillbay {
 
@@ -84,7 +85,35 @@ void cutSection(const std::u16string& section, std::vector<ContextIndex::Chunk>&
     }
 }
 
-bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+// glibc's memmem skips ahead on pairs of bytes: several times faster here than a find that stops at every
+// occurrence of the word's first letter.
+constexpr std::size_t tripleBits = 4096;
+
+std::size_t tripleAt(std::string_view text, std::size_t i) {
+    auto byte = [&](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[at])); };
+    return static_cast<std::size_t>(((byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2)) * 2654435761u) >> 20);
+}
+
+std::vector<std::uint64_t> triplesOf(std::string_view text) {
+    std::vector<std::uint64_t> bits(tripleBits / 64);
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+        std::size_t bit = tripleAt(text, i);
+        bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    return bits;
+}
+
+bool mayContain(const std::vector<std::uint64_t>& bits, std::string_view word) {
+    for (std::size_t i = 0; i + 3 <= word.size(); ++i) {
+        std::size_t bit = tripleAt(word, i);
+        if (!(bits[bit / 64] & (std::uint64_t{1} << (bit % 64)))) return false;
+    }
+    return true;
+}
+
+bool contains(std::string_view text, std::string_view word) {
+    return word.empty() || ::memmem(text.data(), text.size(), word.data(), word.size()) != nullptr;
+}
 
 std::string joined(const std::vector<std::string>& words) {
     std::string out;
@@ -133,13 +162,14 @@ ContextIndex::Document ContextIndex::Document::prepare(const Item& item) {
     document.full = item.name + " " + document.label + " " + text::folded(item.body);
     document.chunks =
         ContextIndex::chunks(item.kind == Kind::skills ? SkillDocument(item.body).markdown() : item.body);
+    document.triples = triplesOf(document.full);
     return document;
 }
 
 std::optional<ContextIndex::Document::Match> ContextIndex::Document::match(
     std::string_view name, const std::vector<std::string>& words) const {
     for (const auto& word : words)
-        if (!contains(full, word)) return std::nullopt;
+        if ((!triples.empty() && !mayContain(triples, word)) || !contains(full, word)) return std::nullopt;
 
     const Chunk* best = nullptr;
     std::size_t bestCount = 0;
@@ -193,7 +223,7 @@ ContextIndex::Page ContextIndex::run(std::span<const Item* const> items, bool sa
     // threads, then gather in item order so the first failure and the ranking ties are as in one pass.
     // The same snapshot again has its documents already in order.
     struct Slot {
-        std::shared_ptr<const Document> document;
+        std::shared_ptr<const Document> document;  // none when the same snapshot's is used
         std::optional<Document::Match> match;
         std::exception_ptr failure;
     };
@@ -203,9 +233,11 @@ ContextIndex::Page ContextIndex::run(std::span<const Item* const> items, bool sa
             const Item& item = *items[i];
             Slot& slot = slots[i];
             try {
-                if (same)
-                    slot.document = ordered_[i];
-                else if (auto old = docs_.find(item.id()); old != docs_.end() && old->second->version == item.version)
+                if (same) {
+                    slot.match = ordered_[i]->match(item.name, queryWords);
+                    continue;
+                }
+                if (auto old = docs_.find(item.id()); old != docs_.end() && old->second->version == item.version)
                     slot.document = old->second;
                 else
                     slot.document = std::make_shared<const Document>(Document::prepare(item));

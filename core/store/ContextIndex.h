@@ -35,6 +35,9 @@ public:
         std::string label;  // folded summary (skills) or title (other kinds)
         std::string full;   // name, label and folded body, joined by spaces
         std::vector<Chunk> chunks;
+        // One bit per hashed run of three bytes of `full`: a word with a run whose bit is clear cannot occur
+        // there, which spares most texts a scan.
+        std::vector<std::uint64_t> triples;
 
         // Throws the SKILL.md Failure when a skill's body is not a valid SKILL.md text.
         static Document prepare(const Item& item);

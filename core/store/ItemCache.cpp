@@ -133,8 +133,11 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
     const auto device = static_cast<std::uint64_t>(self.st_dev), inode = static_cast<std::uint64_t>(self.st_ino);
     const std::int64_t now = clock_();
     // Skills are read whole each time, so they gain nothing from a watch.
-    const bool full = kind == Kind::skills || !folder.known || folder.watch < 0 || folder.device != device ||
-                      folder.inode != inode || now < folder.fullLook ||
+    // Watched without a break since the entries were read: every change since then was reported, so an equal
+    // stamp is proof enough, young or not (a second name made elsewhere changes the link count).
+    const bool watched = kind != Kind::skills && folder.known && folder.watch >= 0 && folder.device == device &&
+                         folder.inode == inode;
+    const bool full = !watched || now < folder.fullLook ||
                       now - folder.fullLook >= std::chrono::nanoseconds(fullLookInterval).count();
 
     // The names to look at, each with what the cache holds for it and whether only a new read will do.
@@ -142,8 +145,10 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         std::string file;
         const Entry* old;
         bool reread;
-        std::optional<Entry> found;  // none: nothing listed under that name now
+        enum class Outcome { gone, kept, fresh } outcome = Outcome::gone;  // gone: nothing listed under that name now
+        Entry fresh;
     };
+    using Outcome = Look::Outcome;
     std::vector<Look> looks;
     // What was reported is read again whatever its stamp.
     std::set<std::string> reported = std::move(folder.pending);
@@ -165,7 +170,7 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         for (std::string& file : names) {
             auto old = folder.entries.find(file);
             bool reread = kind == Kind::skills || reported.contains(file);
-            looks.push_back({std::move(file), old == folder.entries.end() ? nullptr : &old->second, reread, std::nullopt});
+            looks.push_back({std::move(file), old == folder.entries.end() ? nullptr : &old->second, reread});
         }
     } else {
         // Failures and files with other names elsewhere are looked at again as a full look would.
@@ -174,8 +179,7 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         for (const std::string& file : names) {
             if (ItemStore::ignored(file)) continue;
             auto old = folder.entries.find(file);
-            looks.push_back({file, old == folder.entries.end() ? nullptr : &old->second, reported.contains(file),
-                             std::nullopt});
+            looks.push_back({file, old == folder.entries.end() ? nullptr : &old->second, reported.contains(file)});
         }
     }
 
@@ -189,7 +193,8 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
                 struct stat info {};
                 if (!full && ::fstatat(fd.get(), look.file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
                     continue;
-                look.found = Entry{{}, 0, 1, nullptr, std::make_exception_ptr(Failure("Arquivo inesperado: " + look.file))};
+                look.outcome = Outcome::fresh;
+                look.fresh = Entry{{}, 0, 1, nullptr, std::make_exception_ptr(Failure("Arquivo inesperado: " + look.file))};
                 continue;
             }
             if (!look.reread && look.old && look.old->item) {
@@ -197,8 +202,11 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
                 ++looks_;
                 if (::fstatat(fd.get(), look.file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
                     const FileStamp stamp = stampOf(info);
-                    if (stamp == look.old->stamp && look.old->readAt - std::max(stamp.modified, stamp.changed) >= window) {
-                        look.found = *look.old;
+                    // A file with other names is edited unreported, so the watch vouches only for single names.
+                    const bool vouched = watched && stamp.links <= 1;
+                    if (stamp == look.old->stamp &&
+                        (vouched || look.old->readAt - std::max(stamp.modified, stamp.changed) >= window)) {
+                        look.outcome = Outcome::kept;
                         continue;
                     }
                 }
@@ -210,11 +218,13 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
                 std::string_view name = std::string_view(look.file).substr(0, look.file.size() - tail.size());
                 if (std::optional<Item> item = ItemStore::load(held, kind, name, &stamp)) {
                     ++reads_;
-                    look.found = Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr};
+                    look.outcome = Outcome::fresh;
+                    look.fresh = Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr};
                 }
             } catch (...) {
                 ++reads_;
-                look.found = Entry{{}, readAt, 1, nullptr, std::current_exception()};
+                look.outcome = Outcome::fresh;
+                look.fresh = Entry{{}, readAt, 1, nullptr, std::current_exception()};
             }
         }
     });
@@ -222,33 +232,48 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
     auto record = [&](const std::shared_ptr<const Item>& before, const std::shared_ptr<const Item>& after) {
         if (before != after) listed.changes.emplace_back(before, after);
     };
+    auto unsettled = [](const Entry& entry) { return entry.failure || entry.links > 1; };
     if (full) {
-        std::map<std::string, Entry> entries;
+        // Both in name order: merge the looks into the entries, dropping the names no longer there.
+        auto at = folder.entries.begin();
+        auto drop = [&] {
+            record(at->second.item, nullptr);
+            at = folder.entries.erase(at);
+        };
         for (Look& look : looks) {
-            auto old = folder.entries.find(look.file);
-            std::shared_ptr<const Item> before = old == folder.entries.end() ? nullptr : old->second.item;
-            if (look.found) {
-                record(before, look.found->item);
-                entries.emplace(std::move(look.file), std::move(*look.found));
-                if (old != folder.entries.end()) folder.entries.erase(old);
+            while (at != folder.entries.end() && at->first < look.file) drop();
+            const bool here = at != folder.entries.end() && at->first == look.file;
+            if (look.outcome == Outcome::kept) {
+                ++at;
+            } else if (look.outcome == Outcome::fresh) {
+                record(here ? at->second.item : nullptr, look.fresh.item);
+                if (here) (at++)->second = std::move(look.fresh);
+                else folder.entries.emplace_hint(at, std::move(look.file), std::move(look.fresh));
+            } else if (here) {
+                drop();
             }
         }
-        for (const auto& [file, entry] : folder.entries) record(entry.item, nullptr);
-        folder.entries = std::move(entries);
+        while (at != folder.entries.end()) drop();
         folder.unsettled.clear();
         for (const auto& [file, entry] : folder.entries)
-            if (entry.failure || entry.links > 1) folder.unsettled.insert(file);
+            if (unsettled(entry)) folder.unsettled.insert(folder.unsettled.end(), file);
         folder.fullLook = now;
         folder.known = true;
     } else {
         for (Look& look : looks) {
+            if (look.outcome == Outcome::kept) continue;
             auto old = folder.entries.find(look.file);
             std::shared_ptr<const Item> before = old == folder.entries.end() ? nullptr : old->second.item;
-            record(before, look.found ? look.found->item : nullptr);
-            if (look.found && (look.found->failure || look.found->links > 1)) folder.unsettled.insert(look.file);
-            else folder.unsettled.erase(look.file);
-            if (look.found) folder.entries.insert_or_assign(std::move(look.file), std::move(*look.found));
-            else if (old != folder.entries.end()) folder.entries.erase(old);
+            if (look.outcome == Outcome::fresh) {
+                record(before, look.fresh.item);
+                if (unsettled(look.fresh)) folder.unsettled.insert(look.file);
+                else folder.unsettled.erase(look.file);
+                folder.entries.insert_or_assign(std::move(look.file), std::move(look.fresh));
+            } else if (old != folder.entries.end()) {
+                record(before, nullptr);
+                folder.unsettled.erase(look.file);
+                folder.entries.erase(old);
+            }
         }
     }
     for (const std::string& file : folder.unsettled) {
@@ -259,29 +284,36 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
     }
 }
 
-std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const Locked& held, std::span<const Kind> kinds) {
+std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome& library, std::span<const Kind> kinds) {
+    // Held throughout, so no other listing of this process changes the entries between the looks and the order.
     std::lock_guard listing(listing_);
-    drainWatch();
     const bool cacheable = distinct(kinds) && std::find(kinds.begin(), kinds.end(), Kind::skills) == kinds.end();
     const bool incremental = cacheable && last_ && std::equal(kinds.begin(), kinds.end(), lastKinds_.begin(), lastKinds_.end());
 
     Listed listed;
-    for (Kind kind : kinds) {
-        Folder& folder = folders_[(held.library().root() / std::string(id(kind))).string()];
-        try {
-            look(held, kind, folder, listed);
-        } catch (...) {
-            folder.known = false;
-            listed.failure = std::current_exception();
+    try {
+        library.locked([&](const Locked& held) {
+            drainWatch();
+            for (Kind kind : kinds) {
+                Folder& folder = folders_[(held.library().root() / std::string(id(kind))).string()];
+                try {
+                    look(held, kind, folder, listed);
+                } catch (...) {
+                    folder.known = false;
+                    listed.failure = std::current_exception();
+                }
+                // As a walk in order: the first failure is the one reported.
+                if (listed.failure) std::rethrow_exception(listed.failure);
+            }
+        });
+    } catch (...) {
+        // The looks may have changed entries the order does not show; a busy library changed nothing.
+        if (listed.failure) {
+            last_.reset();
+            lastKinds_.clear();
+            order_.clear();
         }
-        // As a walk in order: the first failure is the one reported.
-        if (listed.failure) break;
-    }
-    if (listed.failure) {
-        last_.reset();
-        lastKinds_.clear();
-        order_.clear();
-        std::rethrow_exception(listed.failure);
+        throw;
     }
 
     if (incremental && listed.changes.empty()) return last_;
@@ -305,7 +337,7 @@ std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const Locked& hel
         // Kind by kind and name by name, then newest first keeping that order among equal times.
         order_.clear();
         for (Kind kind : kinds)
-            for (const auto& [file, entry] : folders_[(held.library().root() / std::string(id(kind))).string()].entries)
+            for (const auto& [file, entry] : folders_[(library.root() / std::string(id(kind))).string()].entries)
                 if (entry.item) order_.push_back(entry.item);
         std::stable_sort(order_.begin(), order_.end(),
                          [](const auto& a, const auto& b) { return a->modified > b->modified; });

@@ -43,9 +43,10 @@ public:
     explicit ItemCache(Clock clock, Watch watch = Watch::kernel);
     ~ItemCache();
 
-    // With the lock held: exactly what ItemStore::catalog gives for the kinds, and the same failure. Memories and
-    // server definitions come from the cache; skills are always read (their version covers the whole folder).
-    std::shared_ptr<const Snapshot> snapshot(const Locked& held, std::span<const Kind> kinds);
+    // Exactly what ItemStore::catalog gives for the kinds under the library's lock, and the same failure. Memories
+    // and server definitions come from the cache; skills are always read (their version covers the whole folder).
+    // Only the looks at the folders hold the lock; the order and the snapshot are made once it is released.
+    std::shared_ptr<const Snapshot> snapshot(const LibraryHome& library, std::span<const Kind> kinds);
 
     // How many item files were read, and how many were looked at (a stat), so far.
     std::size_t reads() const { return reads_; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -285,4 +287,34 @@ TEST(ContextIndex, ASharedSnapshotAnswersAsItsItemsWouldAndFollowsANewOne) {
     for (const char* query : {"alpha", "gamma", "hub", "beta"})
         EXPECT_EQ(index.searchSnapshot(second, query, 0), plain.search(items, query, 0)) << query;
     EXPECT_FALSE(index.docs().contains("memories/s1"));
+}
+
+TEST(ContextIndex, MatchesEveryWordThatOccursInTheTextAndNoOther) {
+    // The filter in front of the scan may only spare texts that cannot hold the word.
+    std::mt19937 random(5);
+    const std::vector<std::string> pieces = {"a", "b", "ab", "ç", "ã", "é", "日本", "x", " ", "-", "\t"};
+    auto some = [&](std::size_t count) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) out += pieces[random() % pieces.size()];
+        return out;
+    };
+    for (int round = 0; round < 300; ++round) {
+        Item item = memory("m", some(3), some(200));
+        ContextIndex::Document document = ContextIndex::Document::prepare(item);
+        for (int probe = 0; probe < 20; ++probe) {
+            std::string word;
+            if (probe % 2 == 0 && document.full.size() > 8) {
+                std::size_t from = random() % (document.full.size() - 8);
+                word = document.full.substr(from, 1 + random() % 7);
+            } else {
+                word = some(1 + random() % 4);
+            }
+            std::vector<std::string> words = ContextIndex::words(word);
+            if (words.empty()) continue;
+            bool expected = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+                return document.full.find(w) != std::string::npos;
+            });
+            EXPECT_EQ(document.match(item.name, words).has_value(), expected) << "word " << word;
+        }
+    }
 }

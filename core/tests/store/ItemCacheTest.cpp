@@ -11,6 +11,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace quillbay;
 using namespace quillbay::testing;
@@ -271,4 +272,50 @@ TEST_F(ItemCacheTest, LostReportsMakeTheNextListingLookAtEverything) {
     overwrite(memories() / "m2.md", bytes);
     setModified(memories() / "m2.md", before);
     EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+}
+
+TEST_F(ItemCacheTest, AFileGivenASecondNameInItsOwnFolderIsSeenThroughEitherName) {
+    if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
+    library.save(Kind::memories, "a", "T", "Body", std::nullopt);
+    MovableClock now(std::chrono::seconds(0));
+    ItemCache cache(now.clock());
+    library.items(kinds, cache);
+
+    // The kernel reports the new name only; the old one now shares its file.
+    fs::create_hard_link(memories() / "a.md", memories() / "b.md");
+    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    std::this_thread::sleep_for(std::chrono::milliseconds(12));
+    writeText(memories() / "b.md", "# Edited through b\n\nBody\n");
+    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+}
+
+TEST_F(ItemCacheTest, OneCacheServingTwoHomesListsEachHomeAlone) {
+    Library other{tmp / "other", tmp.path()};
+    other.initialize();
+    library.save(Kind::memories, "mine", "T", "Body", std::nullopt);
+    other.save(Kind::memories, "theirs", "T", "Body", std::nullopt);
+    for (ItemCache::Watch watch : {ItemCache::Watch::none, ItemCache::Watch::kernel}) {
+        ItemCache cache(lateNanoseconds, watch);
+        EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+        EXPECT_EQ(other.items(kinds, cache), other.items(kinds));
+        EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    }
+}
+
+TEST_F(ItemCacheTest, AKindFolderThatCanNoLongerBeSearchedFailsAsAColdRead) {
+    // The super-user passes every permission check, so only another user sees the difference.
+    if (::geteuid() == 0) GTEST_SKIP() << "run as another user";
+    if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
+    library.save(Kind::memories, "a", "T", "Body", std::nullopt);
+    MovableClock now(std::chrono::seconds(0));
+    ItemCache cache(now.clock());
+    library.items(kinds, cache);
+
+    // Names can still be read, the files in it no longer opened.
+    fs::permissions(memories(), fs::perms::owner_read | fs::perms::owner_write);
+    Outcome cold = outcome([&] { return library.items(kinds); });
+    Outcome cached = outcome([&] { return library.items(kinds, cache); });
+    fs::permissions(memories(), fs::perms::owner_all);
+    EXPECT_FALSE(cold.failure.empty());
+    EXPECT_EQ(cached, cold);
 }

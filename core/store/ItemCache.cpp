@@ -116,10 +116,16 @@ void ItemCache::drainWatch() {
         return;
     }
     for (const FolderWatch::Change& change : changes) {
+        if (ItemStore::ignored(change.name)) continue;  // each save's temporary file
         for (auto& [path, folder] : folders_) {
             if (change.watch < 0 || folder.watch != change.watch) continue;
             if (change.name.empty()) folder.known = false;
             else folder.pending.insert(change.name);
+            // A folder no longer listed would gather names without end: past this, it is looked at whole.
+            if (folder.pending.size() > maximumPending) {
+                folder.pending.clear();
+                folder.known = false;
+            }
         }
     }
 }
@@ -157,7 +163,9 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         // Everything is looked at now; what changes from here on is reported next time.
         folder.known = false;
         // Watched before the names are read, so no change made during this look goes unreported.
-        folder.watch = watch_ ? watch_->watch(fd.get()) : -1;
+        const int watch = watch_ && kind != Kind::skills ? watch_->watch(fd.get()) : -1;
+        if (watch_ && folder.watch >= 0 && folder.watch != watch) watch_->unwatch(folder.watch);
+        folder.watch = watch;
         folder.device = device;
         folder.inode = inode;
         std::vector<std::string> names;
@@ -229,6 +237,19 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         }
     });
 
+    // A file that gained a name was reported under the new name only; its old name may be in this folder too, with
+    // an entry that believes it has one name. Only a full look finds it.
+    if (!full) {
+        for (const Look& look : looks) {
+            if (look.outcome == Outcome::fresh && look.fresh.links > 1 && (!look.old || look.old->links <= 1)) {
+                folder.pending = std::move(reported);
+                folder.known = false;
+                ItemCache::look(held, kind, folder, listed);
+                return;
+            }
+        }
+    }
+
     auto record = [&](const std::shared_ptr<const Item>& before, const std::shared_ptr<const Item>& after) {
         if (before != after) listed.changes.emplace_back(before, after);
     };
@@ -288,7 +309,8 @@ std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome
     // Held throughout, so no other listing of this process changes the entries between the looks and the order.
     std::lock_guard listing(listing_);
     const bool cacheable = distinct(kinds) && std::find(kinds.begin(), kinds.end(), Kind::skills) == kinds.end();
-    const bool incremental = cacheable && last_ && std::equal(kinds.begin(), kinds.end(), lastKinds_.begin(), lastKinds_.end());
+    const bool incremental = cacheable && last_ && lastRoot_ == library.root() &&
+                             std::equal(kinds.begin(), kinds.end(), lastKinds_.begin(), lastKinds_.end());
 
     Listed listed;
     try {
@@ -343,6 +365,7 @@ std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome
                          [](const auto& a, const auto& b) { return a->modified > b->modified; });
     }
     last_ = std::make_shared<const Snapshot>(order_);
+    lastRoot_ = library.root();
     if (cacheable) lastKinds_.assign(kinds.begin(), kinds.end());
     else lastKinds_.clear();
     return last_;

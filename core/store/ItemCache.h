@@ -27,13 +27,15 @@ class FolderWatch;
 //
 // And as Git's file system monitor does: while the kernel watches a folder (inotify, on local file systems), the
 // files it reports no change for are not looked at again; those it reports are read again whatever their stamp.
-// A watch cannot see an edit made through a second hard link in another folder, so files with more than one link
-// are looked at each time, and every file is looked at again at least every `fullLookInterval`.
+// A watch cannot see an edit made through a second hard link in another folder, nor a write through a shared
+// memory map, so files with more than one link are looked at each time, and every file is looked at again at
+// least every `fullLookInterval`.
 class ItemCache {
 public:
     static constexpr std::chrono::seconds racyWindow{2};
     static constexpr std::chrono::seconds fullLookInterval{2};
-    // Nanoseconds since the epoch, the clock the file times are measured against.
+    static constexpr std::size_t maximumPending = 4096;
+    // Nanoseconds since the epoch, the clock the file times are measured against; called from several threads.
     using Clock = std::function<std::int64_t()>;
     // The listing as items shared with the cache: nothing is copied, and an unchanged listing is the same snapshot.
     using Snapshot = ItemSnapshot;
@@ -81,6 +83,7 @@ private:
     std::mutex listing_;  // one listing at a time
     std::map<std::string, Folder> folders_;  // by folder path, so one cache may serve several homes
     // The last snapshot, its kinds, and its items in order, kept up to date one change at a time.
+    fs::path lastRoot_;
     std::vector<Kind> lastKinds_;
     Snapshot order_;
     std::shared_ptr<const Snapshot> last_;

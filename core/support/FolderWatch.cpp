@@ -40,6 +40,10 @@ FolderWatch::~FolderWatch() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+void FolderWatch::unwatch(int watch) {
+    if (fd_ >= 0 && watch >= 0) ::inotify_rm_watch(fd_, watch);
+}
+
 int FolderWatch::watch(int folder) {
     if (fd_ < 0 || !reportsEveryChange(folder)) return -1;
     // Through the descriptor's own entry, so the watch is on the folder that was opened, whatever its path now leads to.
@@ -71,7 +75,8 @@ bool FolderWatch::drain(std::vector<Change>& changes) {
                 changes.push_back({event.wd, {}});
                 continue;
             }
-            if (event.len > 0) changes.push_back({event.wd, std::string(name, ::strnlen(name, event.len))});
+            // Without a name the event is of the folder itself (its permissions, say): a change to all of it.
+            changes.push_back({event.wd, event.len > 0 ? std::string(name, ::strnlen(name, event.len)) : std::string()});
         }
     }
 }

@@ -19,10 +19,12 @@ public:
     // so that every change is seen: no inotify, no watch left, or a file system whose changes may come from
     // elsewhere (network, FUSE, overlay layers).
     int watch(int folder);
+    // Stops a watch (of a folder no longer listed at its path).
+    void unwatch(int watch);
 
     struct Change {
         int watch = -1;
-        std::string name;  // the entry that changed; empty when the folder itself moved, went or was unmounted
+        std::string name;  // the entry that changed; empty when the folder itself changed, moved, went or was unmounted
     };
     // Appends what was reported since the last call. False when reports were lost (the queue overflowed or could
     // not be read): then nothing watched so far can be trusted and every watch must be made again.

@@ -130,6 +130,41 @@ void ItemCache::drainWatch() {
     }
 }
 
+void ItemCache::verify(const fs::path& root, Kind kind, Folder& folder) {
+    const std::int64_t now = clock_();
+    if (kind == Kind::skills || !folder.known || folder.watch < 0 ||
+        (now >= folder.fullLook && now - folder.fullLook < std::chrono::nanoseconds(fullLookInterval).count()))
+        return;
+    const fs::path path = root / std::string(id(kind));
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat self {};
+    if (!fd.open() || ::fstat(fd.get(), &self) != 0 || static_cast<std::uint64_t>(self.st_dev) != folder.device ||
+        static_cast<std::uint64_t>(self.st_ino) != folder.inode) {
+        folder.known = false;  // the look under the lock finds out what happened
+        return;
+    }
+    std::vector<std::pair<const std::string*, const Entry*>> entries;
+    entries.reserve(folder.entries.size());
+    for (const auto& [file, entry] : folder.entries)
+        if (entry.item) entries.emplace_back(&file, &entry);
+    std::vector<char> suspect(entries.size(), 0);
+    parallelRanges(entries.size(), 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            struct stat info {};
+            ++looks_;
+            suspect[i] = ::fstatat(fd.get(), entries[i].first->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                         stampOf(info) != entries[i].second->stamp;
+        }
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (suspect[i]) folder.pending.insert(*entries[i].first);
+    if (folder.pending.size() > maximumPending) {
+        folder.pending.clear();
+        folder.known = false;
+    }
+    folder.fullLook = now;
+}
+
 void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& listed) {
     const fs::path path = held.library().root() / std::string(id(kind));
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -143,8 +178,7 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
     // stamp is proof enough, young or not (a second name made elsewhere changes the link count).
     const bool watched = kind != Kind::skills && folder.known && folder.watch >= 0 && folder.device == device &&
                          folder.inode == inode;
-    const bool full = !watched || now < folder.fullLook ||
-                      now - folder.fullLook >= std::chrono::nanoseconds(fullLookInterval).count();
+    const bool full = !watched;
 
     // The names to look at, each with what the cache holds for it and whether only a new read will do.
     struct Look {
@@ -311,6 +345,11 @@ std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome
     const bool cacheable = distinct(kinds) && std::find(kinds.begin(), kinds.end(), Kind::skills) == kinds.end();
     const bool incremental = cacheable && last_ && lastRoot_ == library.root() &&
                              std::equal(kinds.begin(), kinds.end(), lastKinds_.begin(), lastKinds_.end());
+
+    // What the watch cannot report is checked by stamps before the lock is taken: a file found changed is read
+    // again under the lock like one the kernel reported.
+    drainWatch();
+    for (Kind kind : kinds) verify(library.root(), kind, folders_[(library.root() / std::string(id(kind))).string()]);
 
     Listed listed;
     try {

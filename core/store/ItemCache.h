@@ -28,8 +28,8 @@ class FolderWatch;
 // And as Git's file system monitor does: while the kernel watches a folder (inotify, on local file systems), the
 // files it reports no change for are not looked at again; those it reports are read again whatever their stamp.
 // A watch cannot see an edit made through a second hard link in another folder, nor a write through a shared
-// memory map, so files with more than one link are looked at each time, and every file is looked at again at
-// least every `fullLookInterval`.
+// memory map, so files with more than one link are looked at each time, and every file's stamp is checked again
+// at least every `fullLookInterval`, before the lock is taken so that the check keeps no other operation waiting.
 class ItemCache {
 public:
     static constexpr std::chrono::seconds racyWindow{2};
@@ -68,7 +68,7 @@ private:
         int watch = -1;
         // `entries` holds every name of the folder at the last look, and `pending` the names reported since.
         bool known = false;
-        std::int64_t fullLook = 0;  // by `clock_`
+        std::int64_t fullLook = 0;  // when every stamp was last checked, by `clock_`
         std::map<std::string, Entry> entries;  // by file name, the listing order
         std::set<std::string> unsettled;       // of those, the failures and the files with more than one name
         std::set<std::string> pending;
@@ -76,6 +76,7 @@ private:
     struct Listed;
 
     void drainWatch();
+    void verify(const fs::path& root, Kind kind, Folder& folder);
     void look(const Locked& held, Kind kind, Folder& folder, Listed& listed);
 
     Clock clock_;

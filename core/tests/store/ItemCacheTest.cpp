@@ -139,6 +139,7 @@ protected:
                 what = "broken";
             } else if (op == 7) {
                 fs::path other = tmp / ("outside-" + std::to_string(step));
+                fs::remove(other);  // left by an earlier sequence
                 std::error_code linked;
                 fs::create_hard_link(*file, other, linked);
                 if (linked) continue;

@@ -86,14 +86,15 @@ std::int64_t afterTheWindow() {
            10'000'000'000;
 }
 
-// The same through the item cache of a long-lived process.
+// The same as the server runs it: shared snapshots from the item cache of a long-lived process.
 void CachedWarmSearchOverTenThousandMemories(benchmark::State& state) {
     Library& library = memoryLibrary();
     const Kind kinds[] = {Kind::memories};
     ItemCache cache(afterTheWindow);
     ContextIndex index;
-    index.search(library.items(kinds, cache), "warm up", 0);
-    for (auto _ : state) benchmark::DoNotOptimize(index.search(library.items(kinds, cache), "fhahiw ddoqzl", 0));
+    index.searchSnapshot(library.snapshot(kinds, cache), "warm up", 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.searchSnapshot(library.snapshot(kinds, cache), "fhahiw ddoqzl", 0));
 }
 BENCHMARK(CachedWarmSearchOverTenThousandMemories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

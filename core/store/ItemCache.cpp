@@ -212,7 +212,8 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         for (std::string& file : names) {
             auto old = folder.entries.find(file);
             bool reread = kind == Kind::skills || reported.contains(file);
-            looks.push_back({std::move(file), old == folder.entries.end() ? nullptr : &old->second, reread});
+            looks.push_back({std::move(file), old == folder.entries.end() ? nullptr : &old->second, reread,
+                             Outcome::gone, {}});
         }
     } else {
         // Failures and files with other names elsewhere are looked at again as a full look would.
@@ -221,7 +222,8 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         for (const std::string& file : names) {
             if (ItemStore::ignored(file)) continue;
             auto old = folder.entries.find(file);
-            looks.push_back({file, old == folder.entries.end() ? nullptr : &old->second, reported.contains(file)});
+            looks.push_back({file, old == folder.entries.end() ? nullptr : &old->second, reported.contains(file),
+                             Outcome::gone, {}});
         }
     }
 

@@ -71,7 +71,8 @@ void save(QWidget& widget, const QString& path) {
   widget.show();
   QTest::qWait(150);
   for (MarkdownReader* reader : widget.findChildren<MarkdownReader*>())
-    QTest::qWaitFor([reader] { return reader->blocks().has_value(); }, 5000);
+    if (!QTest::qWaitFor([reader] { return reader->blocks().has_value(); }, 5000))
+      qWarning("a reader was still parsing when the picture was taken");
   QTest::qWait(150);
   widget.grab().save(path);
   std::printf("%s\n", qPrintable(path));
@@ -169,7 +170,8 @@ int main(int argc, char** argv) {
       Editor editor(library, Draft::editing(plan), runner);
       editor.show();
       editor.save();  // the version is not the stored one: the store refuses
-      QTest::qWaitFor([&] { return !editor.state().saving(); }, 5000);
+      if (!QTest::qWaitFor([&] { return !editor.state().saving(); }, 5000))
+        qWarning("the refused save had not ended when the picture was taken");
       save(editor, folder + "/editor-existing-refused" + suffix);
     }
   }

@@ -7,7 +7,7 @@
 #include "support/Settings.h"
 #include "support/TaskRunner.h"
 #include "window/LaunchTask.h"
-#include "window/SearchText.h"
+#include "support/SearchText.h"
 #include "window/SyncPoll.h"
 #include "window/TextFile.h"
 
@@ -92,15 +92,15 @@ LibraryViewState::~LibraryViewState() = default;
 bool LibraryViewState::automaticSync() const { return settings_.flag(automaticSyncKey, false); }
 
 LibraryViewState::Folded LibraryViewState::fold(const Item& item) {
-  return Folded{searchText::folded(item.name), searchText::folded(item.title), searchText::folded(item.body)};
+  return Folded{quillbay::searchText::folded(item.name), quillbay::searchText::folded(item.title), quillbay::searchText::folded(item.body)};
 }
 
 bool LibraryViewState::matches(std::size_t index) const {
   if (items_[index].kind != kind_) return false;
   if (filter_.isEmpty()) return true;
   const Folded& folded = folded_[index];
-  return searchText::contains(folded.name, foldedFilter_) || searchText::contains(folded.title, foldedFilter_) ||
-         searchText::contains(folded.body, foldedFilter_);
+  return quillbay::searchText::contains(folded.name, foldedFilter_) || quillbay::searchText::contains(folded.title, foldedFilter_) ||
+         quillbay::searchText::contains(folded.body, foldedFilter_);
 }
 
 std::vector<const Item*> LibraryViewState::visible() const {
@@ -166,7 +166,7 @@ void LibraryViewState::setSelection(std::optional<std::string> id) {
 void LibraryViewState::setFilter(const QString& text) {
   if (filter_ == text) return;
   filter_ = text;
-  foldedFilter_ = searchText::folded(text.toStdString());
+  foldedFilter_ = quillbay::searchText::folded(text.toStdString());
   emit filterChanged();
   selectFirstVisibleUnlessSelected();
 }

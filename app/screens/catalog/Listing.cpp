@@ -1,7 +1,7 @@
 #include "screens/catalog/Listing.h"
 
 #include "kit/Provider.h"
-#include "window/SearchText.h"
+#include "support/SearchText.h"
 
 namespace {
 
@@ -53,11 +53,11 @@ namespace catalog {
 QList<Listing> entries(quillbay::Kind kind, const QString& filter) {
   const QList<Listing>& table = kind == quillbay::Kind::skills ? Listing::skills() : Listing::servers();
   if (filter.isEmpty()) return table;
-  const std::string needle = searchText::folded(filter.toStdString());
+  const std::string needle = quillbay::searchText::folded(filter.toStdString());
   QList<Listing> rows;
   for (const Listing& row : table) {
     const QString text = row.title + ' ' + row.id + ' ' + row.description + ' ' + row.source;
-    if (searchText::contains(searchText::folded(text.toStdString()), needle)) rows.append(row);
+    if (quillbay::searchText::contains(quillbay::searchText::folded(text.toStdString()), needle)) rows.append(row);
   }
   return rows;
 }

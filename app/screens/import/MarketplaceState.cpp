@@ -1,7 +1,7 @@
 #include "screens/import/MarketplaceState.h"
 
 #include "store/GitHubSource.h"
-#include "window/SearchText.h"
+#include "support/SearchText.h"
 
 #include <QPointer>
 
@@ -55,11 +55,11 @@ QList<Listing> MarketplaceState::entries() const { return catalog::entries(kind_
 std::vector<int> MarketplaceState::visibleChoices() const {
   std::vector<int> indices;
   if (!result_) return indices;
-  const std::string needle = filter_.isEmpty() ? std::string() : searchText::folded(utf8(filter_));
+  const std::string needle = filter_.isEmpty() ? std::string() : quillbay::searchText::folded(utf8(filter_));
   const std::vector<ImportChoice>& choices = result_->choices();
   for (int i = 0; i < int(choices.size()); ++i) {
     const ImportChoice& choice = choices[size_t(i)];
-    if (!needle.empty() && !searchText::contains(searchText::folded(choice.name() + " " + choice.detail()), needle))
+    if (!needle.empty() && !quillbay::searchText::contains(quillbay::searchText::folded(choice.name() + " " + choice.detail()), needle))
       continue;
     indices.push_back(i);
   }

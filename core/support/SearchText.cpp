@@ -1,11 +1,11 @@
-#include "window/SearchText.h"
+#include "support/SearchText.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
 #include <stdexcept>
 
-namespace searchText {
+namespace quillbay::searchText {
 
 std::string folded(std::string_view utf8) {
   UErrorCode status = U_ZERO_ERROR;
@@ -24,4 +24,4 @@ std::string folded(std::string_view utf8) {
   return out;
 }
 
-} // namespace searchText
+} // namespace quillbay::searchText

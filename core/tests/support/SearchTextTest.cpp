@@ -1,4 +1,4 @@
-#include "window/SearchText.h"
+#include "support/SearchText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@ TEST(SearchText, FoldsCaseButNotDiacritics) {
       {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(searchText::contains(searchText::folded(c.haystack), searchText::folded(c.needle)), c.found)
+    EXPECT_EQ(quillbay::searchText::contains(quillbay::searchText::folded(c.haystack), quillbay::searchText::folded(c.needle)), c.found)
         << c.haystack << " / " << c.needle;
 }
 
-TEST(SearchText, InvalidBytesDoNotThrow) { EXPECT_FALSE(searchText::folded("a\xff").empty()); }
+TEST(SearchText, InvalidBytesDoNotThrow) { EXPECT_FALSE(quillbay::searchText::folded("a\xff").empty()); }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The list's search: case-insensitive, diacritics significant ("deploy" finds "Deploy", not "Deplóy").
-namespace searchText {
+namespace quillbay::searchText {
 
 // NFC with full case folding, as UTF-8; invalid input bytes become U+FFFD.
 std::string folded(std::string_view utf8);
@@ -14,4 +14,4 @@ inline bool contains(std::string_view foldedHaystack, std::string_view foldedNee
   return foldedHaystack.find(foldedNeedle) != std::string_view::npos;
 }
 
-} // namespace searchText
+} // namespace quillbay::searchText

@@ -58,8 +58,10 @@ ProcessResult GitRunner::run(Process process, const std::string& missing) const 
     return result;
 }
 
-std::string GitRunner::command(const fs::path& folder, const std::vector<std::string>& words) const {
+std::string GitRunner::command(const fs::path& folder, const std::vector<std::string>& words,
+                               std::size_t outputLimit) const {
     Process process;
+    process.outputLimit = outputLimit;
     process.arguments = fixedOptions;
     process.arguments.insert(process.arguments.end(), words.begin(), words.end());
     process.environment = gitEnvironment(settings_.environment ? *settings_.environment : host_.environment());

@@ -24,7 +24,11 @@ public:
     // One command in `folder` with a fixed identity, no signature and no hooks, in the environment of the
     // settings (else the host's) without its "GIT_" variables. Its standard output without line breaks at
     // either end; a failure is Git's own message as a Failure.
-    std::string command(const std::filesystem::path& folder, const std::vector<std::string>& words) const;
+    // `outputLimit` bounds what is kept of each stream; a command whose output grows with the library (a tree's
+    // listing, a first merge) is given `listingLimit`.
+    std::string command(const std::filesystem::path& folder, const std::vector<std::string>& words,
+                        std::size_t outputLimit = Process().outputLimit) const;
+    static constexpr std::size_t listingLimit = std::size_t(64) << 20;
 
     const GitSettings& settings() const { return settings_; }
 

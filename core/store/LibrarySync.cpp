@@ -88,7 +88,8 @@ void LibrarySync::validateRemote(std::string_view remote) {
 
 void LibrarySync::validateTree(const GitRunner& git, std::string_view name) const {
     static const text::Regex allowedPath("^(memories/[^/]+[.]md|mcps/[^/]+[.]json|skills/[^/]+/.+)$");
-    std::string listing = git.command(library_.root(), {"ls-tree", "-r", "-z", std::string(name)});
+    std::string listing =
+        git.command(library_.root(), {"ls-tree", "-r", "-z", std::string(name)}, GitRunner::listingLimit);
     for (std::string_view entry : pieces(listing, '\0')) {
         std::vector<std::string_view> fields = pieces(entry, '\t');
         if (fields.size() != 2) throw Failure(foreignTree);
@@ -105,6 +106,10 @@ void LibrarySync::synchronize(const Locked& held, const GitRunner& git, std::str
                               const GitProgress& progress) const {
     const std::string remote(remoteAddress);
     auto run = [&](const std::vector<std::string>& words) { return git.command(library_.root(), words); };
+    // Steps whose output names files: on a first synchronisation, every file of the library.
+    auto list = [&](const std::vector<std::string>& words) {
+        return git.command(library_.root(), words, GitRunner::listingLimit);
+    };
     auto step = [&](std::string_view name) {
         if (progress) progress(name);
     };
@@ -124,7 +129,7 @@ void LibrarySync::synchronize(const Locked& held, const GitRunner& git, std::str
     step("commit");
     run({"add", "-f", "-A", "--", "memories", "skills", "mcps"});
     validateTree(git, run({"write-tree"}));
-    if (!run({"diff", "--cached", "--name-only"}).empty()) run({"commit", "-m", commitMessage});
+    if (!list({"diff", "--cached", "--name-only"}).empty()) list({"commit", "-m", commitMessage});
 
     // The address always follows "--", so Git never reads it as an option.
     std::string heads = run({"ls-remote", "--heads", "--", remote});
@@ -135,17 +140,17 @@ void LibrarySync::synchronize(const Locked& held, const GitRunner& git, std::str
         validateTree(git, "FETCH_HEAD");
         step("merge");
         try {
-            run({"merge", "--allow-unrelated-histories", "--no-ff", "--no-commit", "FETCH_HEAD"});
+            list({"merge", "--allow-unrelated-histories", "--no-ff", "--no-commit", "FETCH_HEAD"});
             library_.initialize();
             ItemStore::catalog(held, allKinds);
             if (mergeInProgress()) {
                 if (run({"rev-list", "--count", "FETCH_HEAD..HEAD"}) == "0") {
                     // Nothing local to keep: a fast-forward, without a merge commit.
                     run({"merge", "--abort"});
-                    run({"merge", "--ff-only", "FETCH_HEAD"});
+                    list({"merge", "--ff-only", "FETCH_HEAD"});
                     library_.initialize();
                 } else {
-                    run({"commit", "-m", commitMessage});
+                    list({"commit", "-m", commitMessage});
                 }
             }
         } catch (...) {
@@ -191,7 +196,9 @@ bool LibrarySync::syncIfNeeded(std::stop_token stop, const GitProgress& progress
         if (remote() != recorded) return false;
         // Without its own repository Git would read one around the library folder.
         if (fileType(root / ".git") == FileType::folder &&
-            git.command(root, {"status", "--porcelain", "--ignored", "--", "memories", "skills", "mcps"}).empty()) {
+            git.command(root, {"status", "--porcelain", "--ignored", "--", "memories", "skills", "mcps"},
+                        GitRunner::listingLimit)
+                .empty()) {
             std::string head = git.command(root, {"rev-parse", "HEAD"});
             if (remoteCommit && *remoteCommit == head) return false;
         }

@@ -163,6 +163,16 @@ TEST_F(GitSyncTest, RunnerFailures) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".sync-"));
 }
 
+TEST_F(GitSyncTest, ListingsOfTheLibraryMayPassTheLimitOfOtherOutput) {
+    // A tree's listing grows with the library: about 50,000 files already pass 4 MiB.
+    one.initialize();
+    GitSettings fake = settings;
+    fake.program = script(temp / "fake-git", "head -c 5000000 /dev/zero | tr '\\0' a");
+    GitRunner runner(fake, Host());
+    EXPECT_EQ(failureOf([&] { runner.command(one.root(), {"status"}); }), "O Git escreveu mais de 4 MiB e foi interrompido.");
+    EXPECT_EQ(runner.command(one.root(), {"ls-tree"}, GitRunner::listingLimit), std::string(5000000, 'a'));
+}
+
 TEST_F(GitSyncTest, RecordedRemoteWithoutOrWithBadSyncJson) {
     GitSettings fake = settings;
     fake.program = script(temp / "fake-git", "touch \"$0.ran\"");

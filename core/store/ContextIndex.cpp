@@ -198,9 +198,10 @@ ContextIndex::Page ContextIndex::search(std::span<const Item> items, std::string
     std::vector<const Item*> pointers;
     pointers.reserve(items.size());
     for (const Item& item : items) pointers.push_back(&item);
-    Page page = run(pointers, false, query, offset);
+    Page page = run(pointers, Source::items, query, offset);
     snapshot_.reset();
     ordered_.clear();
+    byItem_.clear();
     return page;
 }
 
@@ -209,13 +210,14 @@ ContextIndex::Page ContextIndex::searchSnapshot(const std::shared_ptr<const Item
     std::vector<const Item*> pointers;
     pointers.reserve(items->size());
     for (const auto& item : *items) pointers.push_back(item.get());
-    Page page = run(pointers, snapshot_ && snapshot_ == items, query, offset);
+    Page page = run(pointers, snapshot_ && snapshot_ == items ? Source::sameSnapshot : Source::snapshot, query, offset);
     snapshot_ = items;
     return page;
 }
 
-ContextIndex::Page ContextIndex::run(std::span<const Item* const> items, bool same, std::string_view query,
+ContextIndex::Page ContextIndex::run(std::span<const Item* const> items, Source source, std::string_view query,
                                      std::int64_t offset) {
+    const bool same = source == Source::sameSnapshot;
     if (text::utf16Length(query) > maximumQueryLength) throw Failure("Use até 256 caracteres na busca.");
     std::vector<std::string> queryWords = words(query);
 
@@ -224,6 +226,7 @@ ContextIndex::Page ContextIndex::run(std::span<const Item* const> items, bool sa
     // The same snapshot again has its documents already in order.
     struct Slot {
         std::shared_ptr<const Document> document;  // none when the same snapshot's is used
+        bool carried = false;                      // the document of the same item in the last snapshot
         std::optional<Document::Match> match;
         std::exception_ptr failure;
     };
@@ -237,7 +240,11 @@ ContextIndex::Page ContextIndex::run(std::span<const Item* const> items, bool sa
                     slot.match = ordered_[i]->match(item.name, queryWords);
                     continue;
                 }
-                if (auto old = docs_.find(item.id()); old != docs_.end() && old->second->version == item.version)
+                // An item shared by the last snapshot is the same value, so its document still holds.
+                if (auto carried = byItem_.find(&item); carried != byItem_.end()) {
+                    slot.document = carried->second;
+                    slot.carried = true;
+                } else if (auto old = docs_.find(item.id()); old != docs_.end() && old->second->version == item.version)
                     slot.document = old->second;
                 else
                     slot.document = std::make_shared<const Document>(Document::prepare(item));
@@ -259,17 +266,36 @@ ContextIndex::Page ContextIndex::run(std::span<const Item* const> items, bool sa
         if (slot.failure) std::rethrow_exception(slot.failure);
         if (slot.match) hits.push_back({items[i], slot.match->score, std::move(slot.match->excerpt)});
     }
-    if (!same) {
+    if (source == Source::items) {
         Documents fresh;
         fresh.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) fresh[items[i]->id()] = std::move(slots[i].document);
+        docs_ = std::move(fresh);
+        backlinks_ = backlinkMap(items, backlinkLimit);
+    } else if (source == Source::snapshot) {
+        // Only the items the last snapshot did not share change the documents by key: few after one save.
+        std::unordered_map<const Item*, std::shared_ptr<const Document>> next;
+        next.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) next.emplace(items[i], slots[i].document);
+        std::vector<const Item*> gone;
+        for (const auto& [item, document] : byItem_)
+            if (!next.contains(item)) gone.push_back(item);
+        const bool afresh = byItem_.empty() || gone.size() > 64;
+        if (afresh) docs_.clear();
         ordered_.clear();
         ordered_.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
-            fresh[items[i]->id()] = slots[i].document;
+            if (afresh || !slots[i].carried) docs_[items[i]->id()] = slots[i].document;
             ordered_.push_back(std::move(slots[i].document));
         }
+        // The last snapshot, still held, keeps the items it no longer shares alive until it is replaced.
+        if (!afresh)
+            for (const Item* old : gone)
+                if (std::none_of(items.begin(), items.end(),
+                                 [&](const Item* item) { return item->kind == old->kind && item->name == old->name; }))
+                    docs_.erase(old->id());
+        byItem_ = std::move(next);
         backlinks_ = backlinkMap(items, backlinkLimit);
-        docs_ = std::move(fresh);
     }
     const auto& backlinks = backlinks_;
 

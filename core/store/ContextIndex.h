@@ -94,12 +94,14 @@ public:
     static std::vector<Chunk> chunks(std::string_view text);
 
 private:
-    Page run(std::span<const Item* const> items, bool same, std::string_view query, std::int64_t offset);
+    enum class Source { items, snapshot, sameSnapshot };
+    Page run(std::span<const Item* const> items, Source source, std::string_view query, std::int64_t offset);
 
     Documents docs_;
     // The last snapshot searched, its documents in its order and its backlinks.
     std::shared_ptr<const ItemSnapshot> snapshot_;
     std::vector<std::shared_ptr<const Document>> ordered_;
+    std::unordered_map<const Item*, std::shared_ptr<const Document>> byItem_;
     std::map<std::string, std::vector<std::string>> backlinks_;
 };
 

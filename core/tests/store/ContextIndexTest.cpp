@@ -287,6 +287,14 @@ TEST(ContextIndex, ASharedSnapshotAnswersAsItsItemsWouldAndFollowsANewOne) {
     for (const char* query : {"alpha", "gamma", "hub", "beta"})
         EXPECT_EQ(index.searchSnapshot(second, query, 0), plain.search(items, query, 0)) << query;
     EXPECT_FALSE(index.docs().contains("memories/s1"));
+
+    // Between snapshots, a search over plain items; then the documents are again exactly the snapshot's.
+    index.search(std::vector<Item>{memory("other", "O", "omega")}, "omega", 0);
+    std::shared_ptr<const ItemSnapshot> third = shared(items);
+    EXPECT_EQ(index.searchSnapshot(third, "gamma", 0), plain.search(items, "gamma", 0));
+    EXPECT_EQ(index.docs().size(), items.size());
+    EXPECT_FALSE(index.docs().contains("memories/other"));
+    EXPECT_EQ(index.searchSnapshot(second, "omega", 0).total, 0u);
 }
 
 TEST(ContextIndex, MatchesEveryWordThatOccursInTheTextAndNoOther) {
@@ -316,5 +324,46 @@ TEST(ContextIndex, MatchesEveryWordThatOccursInTheTextAndNoOther) {
             });
             EXPECT_EQ(document.match(item.name, words).has_value(), expected) << "word " << word;
         }
+    }
+}
+
+TEST(ContextIndex, SnapshotsThatShareMostItemsAnswerAsAFreshIndexWould) {
+    std::mt19937 random(9);
+    const std::vector<std::string> words = {"alpha", "beta", "gamma", "delta", "[[m1]]", "[[m2]]"};
+    auto text = [&] {
+        std::string out;
+        for (int i = 0; i < 4; ++i) out += words[random() % words.size()] + " ";
+        return out;
+    };
+    auto fresh = [&](const std::string& name, int version) {
+        std::string body = text();
+        std::vector<std::string> links;
+        for (const char* target : {"m1", "m2"})
+            if (body.find(std::string("[[") + target + "]]") != std::string::npos) links.push_back(target);
+        return std::make_shared<const Item>(memory(name, text(), body, links, "v" + std::to_string(version)));
+    };
+    ItemSnapshot shared;
+    for (int i = 0; i < 6; ++i) shared.push_back(fresh("m" + std::to_string(i), 0));
+    ContextIndex index;
+    for (int round = 1; round < 120; ++round) {
+        // One item changed, one gone or one added; the rest shared as the cache shares them.
+        std::size_t at = random() % shared.size();
+        switch (random() % 3) {
+        case 0: shared[at] = fresh(shared[at]->name, round); break;
+        case 1: if (shared.size() > 1) shared.erase(shared.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        default: shared.push_back(fresh("m" + std::to_string(random() % 9), round)); break;
+        }
+        auto snapshot = std::make_shared<const ItemSnapshot>(shared);
+        std::vector<Item> plain;
+        for (const auto& item : shared) plain.push_back(*item);
+        const std::string query = words[random() % words.size()];
+        ContextIndex cold;
+        ASSERT_EQ(index.searchSnapshot(snapshot, query, 0), cold.search(plain, query, 0)) << "round " << round;
+        std::vector<std::string> keys, expected;
+        for (const auto& [key, document] : index.docs()) keys.push_back(key);
+        for (const auto& [key, document] : cold.docs()) expected.push_back(key);
+        std::sort(keys.begin(), keys.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(keys, expected) << "round " << round;
     }
 }

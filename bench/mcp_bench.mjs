@@ -98,6 +98,27 @@ async function call(server, id, name, args) {
   return JSON.parse(await server.line());
 }
 
+// A search right after the same process saved a memory: the index meets a new snapshot each time.
+async function searchAfterSave(home, query, rounds) {
+  const server = start(binary, ['--home', home]);
+  server.send(initialize);
+  await server.line();
+  let id = 2;
+  await call(server, id++, 'search_memories', { query });
+  await sleep(2500);
+  const times = [];
+  for (let i = 0; i < rounds; ++i) {
+    const saved = await call(server, id++, 'save_memory', { id: `after-save-${i}`, title: 'Saved', body: `Body ${i}` });
+    if (saved.result?.isError) throw new Error(saved.result.content[0].text);
+    const began = now();
+    const reply = await call(server, id++, 'search_memories', { query });
+    times.push(now() - began);
+    if (reply.result?.isError) throw new Error(reply.result.content[0].text);
+  }
+  await server.stop();
+  return median(times);
+}
+
 async function searchLatency(home, query) {
   const server = start(binary, ['--home', home]);
   server.send(initialize);
@@ -162,10 +183,12 @@ async function savesWhileSearching(home, query, saves) {
     server.send(initialize);
     await server.line();
   }
+  // The searcher's first listing reads every file under the lock, once in its life; the loop is timed after it.
+  await call(searcher, 2, 'search_memories', { query });
   let searching = true;
   let loops = 0;
   const loop = (async () => {
-    for (let id = 2; searching; ++id) {
+    for (let id = 3; searching; ++id) {
       await call(searcher, id, 'search_memories', { query });
       ++loops;
     }
@@ -208,6 +231,7 @@ try {
     const theirs = await referenceLatency(home, narrow);
     console.log(`server-memory search_nodes, warm  median ${ms(theirs.warm)}  (${theirs.total} matches; ours ${(theirs.warm / ours.warm).toFixed(1)}x faster)`);
   }
+  console.log(`narrow query right after a save       median ${ms(await searchAfterSave(home, narrow, searches))}`);
   const saves = 300;
   const contention = await savesWhileSearching(home, narrow, saves);
   console.log(`saves refused while another process searches in a loop: ${contention.refused} of ${saves} ` +

@@ -165,6 +165,38 @@ void ItemCache::verify(const fs::path& root, Kind kind, Folder& folder) {
     folder.fullLook = now;
 }
 
+void ItemCache::prefetch(const LibraryHome& library, Kind kind, Folder& folder) {
+    if (kind == Kind::skills || !folder.known || folder.watch < 0 || folder.pending.empty()) return;
+    const std::string_view tail = suffix(kind);
+    std::vector<std::string> names;
+    for (const std::string& file : folder.pending)
+        if (file.ends_with(tail) && !ItemStore::ignored(file)) names.push_back(file);
+    std::vector<std::optional<std::optional<Entry>>> found(names.size());  // outer none: left for the lock
+    parallelRanges(names.size(), 32, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::int64_t readAt = clock_();
+            try {
+                FileStamp stamp;
+                std::string_view name = std::string_view(names[i]).substr(0, names[i].size() - tail.size());
+                std::optional<Item> item = ItemStore::read(library, kind, name, &stamp);
+                if (item) {
+                    ++reads_;
+                    found[i].emplace(Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr});
+                } else {
+                    found[i].emplace(std::nullopt);
+                }
+            } catch (...) {
+                // A failure is read again, and reported, under the lock.
+            }
+        }
+    });
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!found[i]) continue;
+        folder.prefetched.insert_or_assign(names[i], std::move(*found[i]));
+        folder.pending.erase(names[i]);
+    }
+}
+
 void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& listed) {
     const fs::path path = held.library().root() / std::string(id(kind));
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -187,6 +219,7 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         bool reread;
         enum class Outcome { gone, kept, fresh } outcome = Outcome::gone;  // gone: nothing listed under that name now
         Entry fresh;
+        bool decided = false;  // read before the lock and not reported since
     };
     using Outcome = Look::Outcome;
     std::vector<Look> looks;
@@ -195,6 +228,8 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
     folder.pending.clear();
     if (full) {
         // Everything is looked at now; what changes from here on is reported next time.
+        for (const auto& [file, entry] : folder.prefetched) reported.insert(file);
+        folder.prefetched.clear();
         folder.known = false;
         // Watched before the names are read, so no change made during this look goes unreported.
         const int watch = watch_ && kind != Kind::skills ? watch_->watch(fd.get()) : -1;
@@ -219,11 +254,20 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         // Failures and files with other names elsewhere are looked at again as a full look would.
         std::set<std::string> names = reported;
         names.insert(folder.unsettled.begin(), folder.unsettled.end());
+        for (const auto& [file, entry] : folder.prefetched) names.insert(file);
         for (const std::string& file : names) {
             if (ItemStore::ignored(file)) continue;
             auto old = folder.entries.find(file);
-            looks.push_back({file, old == folder.entries.end() ? nullptr : &old->second, reported.contains(file),
-                             Outcome::gone, {}});
+            Look look{file, old == folder.entries.end() ? nullptr : &old->second, reported.contains(file),
+                      Outcome::gone, {}};
+            if (auto read = folder.prefetched.find(file); read != folder.prefetched.end() && !look.reread) {
+                look.decided = true;
+                if (read->second) {
+                    look.outcome = Outcome::fresh;
+                    look.fresh = *read->second;
+                }
+            }
+            looks.push_back(std::move(look));
         }
     }
 
@@ -232,6 +276,7 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
     parallelRanges(looks.size(), 32, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             Look& look = looks[i];
+            if (look.decided) continue;
             if (!look.file.ends_with(tail)) {
                 // Listed as a failure for as long as the name is there.
                 struct stat info {};
@@ -289,6 +334,7 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
     auto record = [&](const std::shared_ptr<const Item>& before, const std::shared_ptr<const Item>& after) {
         if (before != after) listed.changes.emplace_back(before, after);
     };
+    folder.prefetched.clear();
     auto unsettled = [](const Entry& entry) { return entry.failure || entry.links > 1; };
     if (full) {
         // Both in name order: merge the looks into the entries, dropping the names no longer there.
@@ -351,7 +397,11 @@ std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome
     // What the watch cannot report is checked by stamps before the lock is taken: a file found changed is read
     // again under the lock like one the kernel reported.
     drainWatch();
-    for (Kind kind : kinds) verify(library.root(), kind, folders_[(library.root() / std::string(id(kind))).string()]);
+    for (Kind kind : kinds) {
+        Folder& folder = folders_[(library.root() / std::string(id(kind))).string()];
+        verify(library.root(), kind, folder);
+        prefetch(library, kind, folder);
+    }
 
     Listed listed;
     try {

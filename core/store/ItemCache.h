@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -72,11 +73,15 @@ private:
         std::map<std::string, Entry> entries;  // by file name, the listing order
         std::set<std::string> unsettled;       // of those, the failures and the files with more than one name
         std::set<std::string> pending;
+        // Reported names read before the lock was taken (none: nothing was there). Used as read unless the kernel
+        // reports them again by the time the lock is held.
+        std::map<std::string, std::optional<Entry>> prefetched;
     };
     struct Listed;
 
     void drainWatch();
     void verify(const fs::path& root, Kind kind, Folder& folder);
+    void prefetch(const LibraryHome& library, Kind kind, Folder& folder);
     void look(const Locked& held, Kind kind, Folder& folder, Listed& listed);
 
     Clock clock_;

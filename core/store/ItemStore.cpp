@@ -91,7 +91,11 @@ bool isTemporaryFile(std::string_view name) {
 } // namespace
 
 std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_view name, FileStamp* stamp) {
-    fs::path place = held.library().location(kind, name);
+    return read(held.library(), kind, name, stamp);
+}
+
+std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::string_view name, FileStamp* stamp) {
+    fs::path place = library.location(kind, name);
     fs::path path = place;
     if (kind == Kind::skills) {
         std::optional<FileType> type = fileType(place);

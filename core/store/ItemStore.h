@@ -34,6 +34,9 @@ public:
     // With the lock held: one item (none when absent), and every item of the kinds, newest first.
     // `stamp`, when given, receives the stamp of the file the item was read from (a skill's SKILL.md).
     static std::optional<Item> load(const Locked& held, Kind kind, std::string_view name, FileStamp* stamp = nullptr);
+    // The same without the lock, for a reader that proves afterwards, under the lock, that the file has not
+    // changed since (the item cache, by its kernel watch).
+    static std::optional<Item> read(const LibraryHome& library, Kind kind, std::string_view name, FileStamp* stamp);
     static std::vector<Item> catalog(const Locked& held, std::span<const Kind> kinds);
     // The same listing, each item obtained through `load` (called from several threads at once).
     using Loader = std::function<std::optional<Item>(Kind kind, const std::string& name)>;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <sys/stat.h>
 #include <thread>
@@ -319,4 +320,32 @@ TEST_F(ItemCacheTest, AKindFolderThatCanNoLongerBeSearchedFailsAsAColdRead) {
     fs::permissions(memories(), fs::perms::owner_all);
     EXPECT_FALSE(cold.failure.empty());
     EXPECT_EQ(cached, cold);
+}
+
+TEST_F(ItemCacheTest, AFileChangedAfterItWasReadAheadOfTheLockIsReadAgainUnderIt) {
+    if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
+    library.save(Kind::memories, "a", "A", "Body", std::nullopt);
+    library.save(Kind::memories, "b", "B", "Body", std::nullopt);
+    // Each time the cache takes the time before the lock is taken, from the moment armed, "a" is rewritten:
+    // also after its read ahead of the lock (the time is taken before each read).
+    std::mutex rewriting;
+    bool armed = false;
+    int version = 0;
+    ItemCache cache([&] {
+        std::lock_guard guard(rewriting);
+        if (armed && !fs::exists(library.home() / ".lock"))
+            writeText(memories() / "a.md", "# A\n\nversion " + std::to_string(++version) + "\n");
+        return realNanoseconds();
+    });
+    library.items(kinds, cache);
+    writeText(memories() / "a.md", "# A\n\nby hand\n");
+    writeText(memories() / "b.md", "# B\n\nby hand\n");
+    armed = true;
+    std::vector<Item> cached = library.items(kinds, cache);
+    {
+        std::lock_guard guard(rewriting);
+        armed = false;
+    }
+    EXPECT_GE(version, 3);
+    EXPECT_EQ(cached, library.items(kinds));
 }

@@ -197,8 +197,8 @@ void ItemCache::prefetch(const LibraryHome& library, Kind kind, Folder& folder) 
     }
 }
 
-void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& listed) {
-    const fs::path path = held.library().root() / std::string(id(kind));
+void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, Listed& listed, bool ahead) {
+    const fs::path path = library.root() / std::string(id(kind));
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.open()) throwErrno(path);
     struct stat self {};
@@ -235,6 +235,11 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
         const int watch = watch_ && kind != Kind::skills ? watch_->watch(fd.get()) : -1;
         if (watch_ && folder.watch >= 0 && folder.watch != watch) watch_->unwatch(folder.watch);
         folder.watch = watch;
+        if (ahead && watch < 0) {
+            // Unwatched, a read ahead proves nothing: the look under the lock reads it all.
+            folder.pending = std::move(reported);
+            return;
+        }
         folder.device = device;
         folder.inode = inode;
         std::vector<std::string> names;
@@ -305,7 +310,7 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
             try {
                 FileStamp stamp;
                 std::string_view name = std::string_view(look.file).substr(0, look.file.size() - tail.size());
-                if (std::optional<Item> item = ItemStore::load(held, kind, name, &stamp)) {
+                if (std::optional<Item> item = ItemStore::read(library, kind, name, &stamp)) {
                     ++reads_;
                     look.outcome = Outcome::fresh;
                     look.fresh = Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr};
@@ -325,7 +330,7 @@ void ItemCache::look(const Locked& held, Kind kind, Folder& folder, Listed& list
             if (look.outcome == Outcome::fresh && look.fresh.links > 1 && (!look.old || look.old->links <= 1)) {
                 folder.pending = std::move(reported);
                 folder.known = false;
-                ItemCache::look(held, kind, folder, listed);
+                ItemCache::look(library, kind, folder, listed, ahead);
                 return;
             }
         }
@@ -396,21 +401,33 @@ std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome
 
     // What the watch cannot report is checked by stamps before the lock is taken: a file found changed is read
     // again under the lock like one the kernel reported.
+    // A folder not watched yet is looked at whole ahead of the lock as well, its watch made first: then the look
+    // under the lock has only what was reported since.
     drainWatch();
+    Listed listed;
     for (Kind kind : kinds) {
         Folder& folder = folders_[(library.root() / std::string(id(kind))).string()];
+        if (watch_ && kind != Kind::skills && !folder.known) {
+            Listed ahead;
+            try {
+                look(library, kind, folder, ahead, true);
+            } catch (...) {
+                folder.known = false;  // the look under the lock meets it again
+            }
+            listed.changes.insert(listed.changes.end(), std::make_move_iterator(ahead.changes.begin()),
+                                  std::make_move_iterator(ahead.changes.end()));
+        }
         verify(library.root(), kind, folder);
         prefetch(library, kind, folder);
     }
 
-    Listed listed;
     try {
         library.locked([&](const Locked& held) {
             drainWatch();
             for (Kind kind : kinds) {
                 Folder& folder = folders_[(held.library().root() / std::string(id(kind))).string()];
                 try {
-                    look(held, kind, folder, listed);
+                    look(held.library(), kind, folder, listed);
                 } catch (...) {
                     folder.known = false;
                     listed.failure = std::current_exception();
@@ -420,8 +437,8 @@ std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome
             }
         });
     } catch (...) {
-        // The looks may have changed entries the order does not show; a busy library changed nothing.
-        if (listed.failure) {
+        // The looks may have changed entries the order does not show.
+        if (listed.failure || !listed.changes.empty()) {
             last_.reset();
             lastKinds_.clear();
             order_.clear();

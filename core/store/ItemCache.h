@@ -82,7 +82,8 @@ private:
     void drainWatch();
     void verify(const fs::path& root, Kind kind, Folder& folder);
     void prefetch(const LibraryHome& library, Kind kind, Folder& folder);
-    void look(const Locked& held, Kind kind, Folder& folder, Listed& listed);
+    // `ahead`: before the lock is taken, only where a watch can be made; the look under the lock then proves it.
+    void look(const LibraryHome& library, Kind kind, Folder& folder, Listed& listed, bool ahead = false);
 
     Clock clock_;
     std::unique_ptr<FolderWatch> watch_;

@@ -348,4 +348,19 @@ TEST_F(ItemCacheTest, AFileChangedAfterItWasReadAheadOfTheLockIsReadAgainUnderIt
     }
     EXPECT_GE(version, 3);
     EXPECT_EQ(cached, library.items(kinds));
+
+    // A first listing reads the whole folder ahead of the lock, with the same proof.
+    ItemCache first([&] {
+        std::lock_guard guard(rewriting);
+        if (armed && !fs::exists(library.home() / ".lock"))
+            writeText(memories() / "b.md", "# B\n\nversion " + std::to_string(++version) + "\n");
+        return realNanoseconds();
+    });
+    armed = true;
+    cached = library.items(kinds, first);
+    {
+        std::lock_guard guard(rewriting);
+        armed = false;
+    }
+    EXPECT_EQ(cached, library.items(kinds));
 }

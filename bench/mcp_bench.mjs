@@ -183,7 +183,8 @@ async function savesWhileSearching(home, query, saves) {
     server.send(initialize);
     await server.line();
   }
-  // The searcher's first listing reads every file under the lock, once in its life; the loop is timed after it.
+  // The searcher's first listing reads every file once in its life (under the lock where no watch can be made);
+  // the loop is timed after it.
   await call(searcher, 2, 'search_memories', { query });
   let searching = true;
   let loops = 0;

@@ -367,3 +367,61 @@ TEST(ContextIndex, SnapshotsThatShareMostItemsAnswerAsAFreshIndexWould) {
         ASSERT_EQ(keys, expected) << "round " << round;
     }
 }
+
+TEST(ContextIndex, SnapshotsMixedWithPlainSearchesAndFailuresKeepTheDocumentsAFreshIndexWould) {
+    std::mt19937 random(21);
+    const std::vector<std::string> words = {"alpha", "beta", "gamma", "[[m1]]"};
+    auto fresh = [&](const std::string& name, int version) {
+        std::string body = words[random() % words.size()] + " " + words[random() % words.size()];
+        std::vector<std::string> links;
+        if (body.find("[[m1]]") != std::string::npos) links.push_back("m1");
+        return std::make_shared<const Item>(memory(name, words[random() % words.size()], body, links,
+                                                   "v" + std::to_string(version)));
+    };
+    ItemSnapshot shared;
+    for (int i = 0; i < 5; ++i) shared.push_back(fresh("m" + std::to_string(i), 0));
+    std::shared_ptr<const ItemSnapshot> last;
+    ContextIndex index;
+    for (int round = 1; round < 400; ++round) {
+        std::size_t at = random() % shared.size();
+        switch (random() % 4) {
+        case 0: shared[at] = fresh(shared[at]->name, round); break;
+        case 1: if (shared.size() > 1) shared.erase(shared.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 2: {
+            std::string name = "m" + std::to_string(random() % 9);
+            if (std::none_of(shared.begin(), shared.end(), [&](const auto& item) { return item->name == name; }))
+                shared.insert(shared.begin() + static_cast<std::ptrdiff_t>(at), fresh(name, round));
+            break;
+        }
+        default: break;
+        }
+        std::vector<Item> plain;
+        for (const auto& item : shared) plain.push_back(*item);
+        const std::string query = words[random() % words.size()];
+        ContextIndex cold;
+        const ContextIndex::Page expected = cold.search(plain, query, 0);
+        const int how = static_cast<int>(random() % 5);
+        if (how == 0) {
+            ASSERT_EQ(index.search(plain, query, 0), expected) << "round " << round;
+        } else if (how == 1 && last) {
+            EXPECT_THROW(index.searchSnapshot(last, std::string(257, 'a'), 0), Failure);
+            continue;
+        } else if (how == 2 && last) {
+            // The last snapshot again, as the cache gives it when nothing changed.
+            std::vector<Item> before;
+            for (const auto& item : *last) before.push_back(*item);
+            ContextIndex again;
+            ASSERT_EQ(index.searchSnapshot(last, query, 0), again.search(before, query, 0)) << "round " << round;
+            continue;
+        } else {
+            last = std::make_shared<const ItemSnapshot>(shared);
+            ASSERT_EQ(index.searchSnapshot(last, query, 0), expected) << "round " << round;
+        }
+        ASSERT_EQ(index.docs().size(), cold.docs().size()) << "round " << round;
+        for (const auto& [key, document] : cold.docs()) {
+            auto found = index.docs().find(key);
+            ASSERT_NE(found, index.docs().end()) << key << ", round " << round;
+            ASSERT_EQ(*found->second, *document) << key << ", round " << round;
+        }
+    }
+}

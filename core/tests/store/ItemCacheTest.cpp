@@ -364,3 +364,41 @@ TEST_F(ItemCacheTest, AFileChangedAfterItWasReadAheadOfTheLockIsReadAgainUnderIt
     }
     EXPECT_EQ(cached, library.items(kinds));
 }
+
+TEST_F(ItemCacheTest, AFileReadAheadOfTheLockFromAnotherLibraryPutInPlaceForAMomentIsReadAgainUnderIt) {
+    if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
+    library.save(Kind::memories, "a", "A", "Body", std::nullopt);
+    // From the moment armed: at the second time taken (just before "a" is read ahead of the lock) another library
+    // is put in place of this one, and at the third (the next kind's check, still before the lock) this one is put
+    // back. The kind folder itself never moves, so its watch reports nothing.
+    std::mutex swapping;
+    bool armed = false;
+    int calls = 0;
+    const fs::path root = library.root(), kept = tmp / "kept-library", stranger = tmp / "stranger-library";
+    ItemCache cache([&] {
+        std::lock_guard guard(swapping);
+        if (armed && !fs::exists(library.home() / ".lock")) {
+            ++calls;
+            if (calls == 2) {
+                fs::rename(root, kept);
+                fs::create_directories(root / "memories");
+                fs::create_directories(root / "mcps");
+                writeText(root / "memories/a.md", "# Stranger\n\nfrom another library\n");
+            } else if (calls == 3) {
+                fs::rename(root, stranger);
+                fs::rename(kept, root);
+            }
+        }
+        return realNanoseconds();
+    });
+    library.items(kinds, cache);
+    writeText(memories() / "a.md", "# A\n\nby hand\n");
+    armed = true;
+    std::vector<Item> cached = library.items(kinds, cache);
+    {
+        std::lock_guard guard(swapping);
+        armed = false;
+    }
+    ASSERT_GE(calls, 3);
+    EXPECT_EQ(cached, library.items(kinds));
+}

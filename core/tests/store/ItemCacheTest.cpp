@@ -365,40 +365,47 @@ TEST_F(ItemCacheTest, AFileChangedAfterItWasReadAheadOfTheLockIsReadAgainUnderIt
     EXPECT_EQ(cached, library.items(kinds));
 }
 
-TEST_F(ItemCacheTest, AFileReadAheadOfTheLockFromAnotherLibraryPutInPlaceForAMomentIsReadAgainUnderIt) {
+TEST_F(ItemCacheTest, AFileReadAheadOfTheLockWhileTheLibraryWasMovedAwayForAMomentIsReadAgainUnderIt) {
     if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
-    library.save(Kind::memories, "a", "A", "Body", std::nullopt);
-    // From the moment armed: at the second time taken (just before "a" is read ahead of the lock) another library
-    // is put in place of this one, and at the third (the next kind's check, still before the lock) this one is put
-    // back. The kind folder itself never moves, so its watch reports nothing.
-    std::mutex swapping;
-    bool armed = false;
-    int calls = 0;
-    const fs::path root = library.root(), kept = tmp / "kept-library", stranger = tmp / "stranger-library";
-    ItemCache cache([&] {
-        std::lock_guard guard(swapping);
-        if (armed && !fs::exists(library.home() / ".lock")) {
-            ++calls;
-            if (calls == 2) {
-                fs::rename(root, kept);
-                fs::create_directories(root / "memories");
-                fs::create_directories(root / "mcps");
-                writeText(root / "memories/a.md", "# Stranger\n\nfrom another library\n");
-            } else if (calls == 3) {
-                fs::rename(root, stranger);
-                fs::rename(kept, root);
+    // From the moment armed: at the second time taken (just before "a" is read ahead of the lock) this library is
+    // moved away, another put in its place or none, and at the third (the next kind's check, still before the
+    // lock) it is put back. The kind folder itself never moves, so its watch reports nothing.
+    for (bool stranger : {true, false}) {
+        SCOPED_TRACE(stranger ? "another library in its place" : "nothing in its place");
+        fs::remove(memories() / "a.md");
+        library.save(Kind::memories, "a", "A", "Body", std::nullopt);
+        std::mutex swapping;
+        bool armed = false;
+        int calls = 0;
+        const fs::path root = library.root(), kept = tmp / "kept-library", other = tmp / "other-library";
+        ItemCache cache([&] {
+            std::lock_guard guard(swapping);
+            if (armed && !fs::exists(library.home() / ".lock")) {
+                ++calls;
+                if (calls == 2) {
+                    fs::rename(root, kept);
+                    if (stranger) {
+                        fs::create_directories(root / "memories");
+                        fs::create_directories(root / "mcps");
+                        writeText(root / "memories/a.md", "# Stranger\n\nfrom another library\n");
+                    }
+                } else if (calls == 3) {
+                    if (stranger) fs::rename(root, other);
+                    fs::rename(kept, root);
+                }
             }
+            return realNanoseconds();
+        });
+        library.items(kinds, cache);
+        writeText(memories() / "a.md", "# A\n\nby hand\n");
+        armed = true;
+        std::vector<Item> cached = library.items(kinds, cache);
+        {
+            std::lock_guard guard(swapping);
+            armed = false;
         }
-        return realNanoseconds();
-    });
-    library.items(kinds, cache);
-    writeText(memories() / "a.md", "# A\n\nby hand\n");
-    armed = true;
-    std::vector<Item> cached = library.items(kinds, cache);
-    {
-        std::lock_guard guard(swapping);
-        armed = false;
+        ASSERT_GE(calls, 3);
+        EXPECT_EQ(cached, library.items(kinds));
+        fs::remove_all(other);
     }
-    ASSERT_GE(calls, 3);
-    EXPECT_EQ(cached, library.items(kinds));
 }

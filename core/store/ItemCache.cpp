@@ -167,6 +167,13 @@ void ItemCache::verify(const fs::path& root, Kind kind, Folder& folder) {
 
 void ItemCache::prefetch(const LibraryHome& library, Kind kind, Folder& folder) {
     if (kind == Kind::skills || !folder.known || folder.watch < 0 || folder.pending.empty()) return;
+    // Read in the watched folder itself: its path may lead elsewhere for a moment (a home renamed and back).
+    const fs::path path = library.root() / std::string(id(kind));
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat self {};
+    if (!fd.open() || ::fstat(fd.get(), &self) != 0 || static_cast<std::uint64_t>(self.st_dev) != folder.device ||
+        static_cast<std::uint64_t>(self.st_ino) != folder.inode)
+        return;
     const std::string_view tail = suffix(kind);
     std::vector<std::string> names;
     for (const std::string& file : folder.pending)
@@ -178,7 +185,7 @@ void ItemCache::prefetch(const LibraryHome& library, Kind kind, Folder& folder) 
             try {
                 FileStamp stamp;
                 std::string_view name = std::string_view(names[i]).substr(0, names[i].size() - tail.size());
-                std::optional<Item> item = ItemStore::read(library, kind, name, &stamp);
+                std::optional<Item> item = ItemStore::read(library, kind, name, &stamp, fd.get());
                 if (item) {
                     ++reads_;
                     found[i].emplace(Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr});
@@ -310,7 +317,7 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
             try {
                 FileStamp stamp;
                 std::string_view name = std::string_view(look.file).substr(0, look.file.size() - tail.size());
-                if (std::optional<Item> item = ItemStore::read(library, kind, name, &stamp)) {
+                if (std::optional<Item> item = ItemStore::read(library, kind, name, &stamp, fd.get())) {
                     ++reads_;
                     look.outcome = Outcome::fresh;
                     look.fresh = Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr};

@@ -36,14 +36,17 @@ std::int64_t nanoseconds(const timespec& time) {
 
 // One open, one fstat: listing reads thousands of these, so the type check, the
 // content and the date come from the same descriptor. None when nothing is there.
-std::optional<ItemFile> readItemFile(const fs::path& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+// With `folder`, `path` names the file `relative` in that open folder, for messages.
+std::optional<ItemFile> readItemFile(const fs::path& path, int folder = AT_FDCWD, const char* relative = nullptr) {
+    const char* opened = relative ? relative : path.c_str();
+    Descriptor file(::openat(folder, opened, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!file.open()) {
         int error = errno;
         if (error == ENOENT) return std::nullopt;
         if (error == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
         // The type is judged before any read error: a socket or an unreadable folder is refused as such.
-        if (std::optional<FileType> type = fileType(path); type && *type != FileType::regular)
+        struct stat info {};
+        if (::fstatat(folder, opened, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
             throw Failure("Arquivo inválido ou link em " + path.string());
         throwErrno(error, path);
     }
@@ -94,7 +97,8 @@ std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_v
     return read(held.library(), kind, name, stamp);
 }
 
-std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::string_view name, FileStamp* stamp) {
+std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::string_view name, FileStamp* stamp,
+                                    int folder) {
     fs::path place = library.location(kind, name);
     fs::path path = place;
     if (kind == Kind::skills) {
@@ -103,7 +107,9 @@ std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::
         if (*type != FileType::folder) throw Failure("Pasta de skill inválida.");
         path = place / "SKILL.md";
     }
-    std::optional<ItemFile> file = readItemFile(path);
+    const std::string leaf = place.filename().string();
+    std::optional<ItemFile> file =
+        folder >= 0 && kind != Kind::skills ? readItemFile(path, folder, leaf.c_str()) : readItemFile(path);
     if (!file && kind != Kind::skills) return std::nullopt;
     if (!file || !text::isValidUtf8(file->bytes)) throw Failure("Arquivo ausente ou fora de UTF-8 em " + path.string());
     const std::string* bytes = &file->bytes;

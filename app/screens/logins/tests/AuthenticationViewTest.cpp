@@ -155,11 +155,13 @@ TEST_F(AuthenticationViewTest, DirectGroupsOpenLoadAndCloseOnVerify) {
   EXPECT_EQ(disclosure->text(), "Conexões diretas · Claude Code");
   EXPECT_FALSE(group->findChild<QWidget*>("groupContent")->isVisible());
 
+  world.holdClaude(true);
   disclosure->click();
   EXPECT_TRUE(waitFor([&] { return group->findChild<QWidget*>("groupContent")->isVisible(); }, 5000));
   auto* notionRow = group->findChild<LoginRow*>("mcps/notion");
   auto* figmaRow = group->findChild<LoginRow*>("mcps/figma");
   EXPECT_EQ(notionRow->statusText(), "Verificando…");
+  world.holdClaude(false);
   ASSERT_TRUE(waitFor([&] { return group->state().states().size() == 2; }, 15000));
   EXPECT_EQ(notionRow->statusText(), "Login necessário");
   EXPECT_EQ(notionRow->button()->text(), "Entrar");

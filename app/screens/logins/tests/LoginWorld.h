@@ -80,6 +80,7 @@ public:
     std::filesystem::create_directories(state);
     std::string script = "#!/bin/sh\nstate='" + state + "'\n";
     script += loginBranch(state, refused);
+    script += "while [ -e \"$state/.hold\" ]; do sleep 0.02; done\n";
     script += "case \"$3\" in\n";
     for (const auto& [name, entry] : servers) {
       const auto& [url, direct] = entry;
@@ -113,6 +114,13 @@ public:
     }
     script += "printf ']\\n'\n";
     executable(root() / "user" / ".local" / "bin" / "codex", script);
+  }
+
+  // While held, Claude Code's tool answers no status query, so what a page shows meanwhile can be looked at.
+  void holdClaude(bool held) {
+    std::filesystem::path hold = root() / "state" / "claude" / ".hold";
+    if (held) write(hold, "");
+    else std::filesystem::remove(hold);
   }
 
   // Codex's tool failing every query.

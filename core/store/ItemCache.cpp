@@ -130,16 +130,23 @@ void ItemCache::drainWatch() {
     }
 }
 
+// The folder at `path`, open, when it is still the one the cache watches; else nothing open.
+Descriptor ItemCache::openWatched(const fs::path& path, const Folder& folder) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat self {};
+    if (fd.open() && (::fstat(fd.get(), &self) != 0 || static_cast<std::uint64_t>(self.st_dev) != folder.device ||
+                      static_cast<std::uint64_t>(self.st_ino) != folder.inode))
+        return Descriptor(-1);
+    return fd;
+}
+
 void ItemCache::verify(const fs::path& root, Kind kind, Folder& folder) {
     const std::int64_t now = clock_();
     if (kind == Kind::skills || !folder.known || folder.watch < 0 ||
         (now >= folder.fullLook && now - folder.fullLook < std::chrono::nanoseconds(fullLookInterval).count()))
         return;
-    const fs::path path = root / std::string(id(kind));
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat self {};
-    if (!fd.open() || ::fstat(fd.get(), &self) != 0 || static_cast<std::uint64_t>(self.st_dev) != folder.device ||
-        static_cast<std::uint64_t>(self.st_ino) != folder.inode) {
+    Descriptor fd = openWatched(root / std::string(id(kind)), folder);
+    if (!fd.open()) {
         folder.known = false;  // the look under the lock finds out what happened
         return;
     }
@@ -168,12 +175,8 @@ void ItemCache::verify(const fs::path& root, Kind kind, Folder& folder) {
 void ItemCache::prefetch(const LibraryHome& library, Kind kind, Folder& folder) {
     if (kind == Kind::skills || !folder.known || folder.watch < 0 || folder.pending.empty()) return;
     // Read in the watched folder itself: its path may lead elsewhere for a moment (a home renamed and back).
-    const fs::path path = library.root() / std::string(id(kind));
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat self {};
-    if (!fd.open() || ::fstat(fd.get(), &self) != 0 || static_cast<std::uint64_t>(self.st_dev) != folder.device ||
-        static_cast<std::uint64_t>(self.st_ino) != folder.inode)
-        return;
+    Descriptor fd = openWatched(library.root() / std::string(id(kind)), folder);
+    if (!fd.open()) return;
     const std::string_view tail = suffix(kind);
     std::vector<std::string> names;
     for (const std::string& file : folder.pending)

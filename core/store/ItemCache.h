@@ -2,6 +2,7 @@
 
 // The items of a long-lived process kept between listings, re-read only when their file changed.
 #include "store/ItemStore.h"
+#include "support/Descriptor.h"
 
 #include <atomic>
 #include <chrono>
@@ -80,6 +81,7 @@ private:
     struct Listed;
 
     void drainWatch();
+    static Descriptor openWatched(const fs::path& path, const Folder& folder);
     void verify(const fs::path& root, Kind kind, Folder& folder);
     void prefetch(const LibraryHome& library, Kind kind, Folder& folder);
     // `ahead`: before the lock is taken, only where a watch can be made; the look under the lock then proves it.

@@ -53,9 +53,9 @@ void SystemClock::after(std::chrono::milliseconds delay, QObject* context, std::
   // A zero it_value would disarm the timer: one nanosecond stands for "at once".
   auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(delay).count();
   if (nanoseconds <= 0) nanoseconds = 1;
-  itimerspec spec{};
-  spec.it_value.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
-  spec.it_value.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
-  ::timerfd_settime(descriptor, 0, &spec, nullptr);
+  itimerspec expiry{};
+  expiry.it_value.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
+  expiry.it_value.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+  ::timerfd_settime(descriptor, 0, &expiry, nullptr);
   new BootTimer(descriptor, context, std::move(action));
 }

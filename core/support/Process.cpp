@@ -3,6 +3,7 @@
 #include "support/Descriptor.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -76,8 +78,9 @@ public:
     posix_spawn_file_actions_t* get() { return &actions_; }
 
     void dup(int from, int to) { check(::posix_spawn_file_actions_adddup2(&actions_, from, to), "adddup2"); }
-    void nullDevice(int to, int mode) {
-        check(::posix_spawn_file_actions_addopen(&actions_, to, "/dev/null", mode, 0), "addopen");
+    void nullDevice(int to, int mode) { open(to, "/dev/null", mode); }
+    void open(int to, const char* path, int mode) {
+        check(::posix_spawn_file_actions_addopen(&actions_, to, path, mode, 0), "addopen");
     }
 
 private:
@@ -86,16 +89,18 @@ private:
 
 class SpawnAttributes {
 public:
-    // Own process group; no blocked or ignored signal inherited from this process (e.g. an ignored SIGPIPE).
-    SpawnAttributes() {
+    // Own process group, or own session (whose group is the child's own too: a session leader may not change its
+    // group, so the two flags never go together); no blocked or ignored signal inherited from this process (e.g.
+    // an ignored SIGPIPE).
+    explicit SpawnAttributes(bool ownSession) {
         check(::posix_spawnattr_init(&attributes_), "posix_spawnattr_init");
         sigset_t none, all;
         sigemptyset(&none);
         sigfillset(&all);
-        check(::posix_spawnattr_setflags(&attributes_,
-                                         POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF),
+        short group = ownSession ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
+        check(::posix_spawnattr_setflags(&attributes_, group | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF),
               "posix_spawnattr_setflags");
-        check(::posix_spawnattr_setpgroup(&attributes_, 0), "posix_spawnattr_setpgroup");
+        if (!ownSession) check(::posix_spawnattr_setpgroup(&attributes_, 0), "posix_spawnattr_setpgroup");
         check(::posix_spawnattr_setsigmask(&attributes_, &none), "posix_spawnattr_setsigmask");
         check(::posix_spawnattr_setsigdefault(&attributes_, &all), "posix_spawnattr_setsigdefault");
     }
@@ -205,6 +210,48 @@ struct Reader {
     std::string* sink;
 };
 
+// A pseudo-terminal for a child's standard input. The child opens the slave by name after it became a session
+// leader, which makes it its controlling terminal (open without O_NOCTTY does that on Linux, as TIOCSCTTY would).
+// This process holds the master, to drain what the child writes to its terminal, and a slave of its own, so the
+// master never reads as hung up before the child has opened it nor after, while the child lives.
+struct Terminal {
+    Descriptor master;
+    Descriptor slave;
+    std::string slaveName;
+
+    static Terminal make() {
+        Terminal terminal;
+        terminal.master = Descriptor(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+        if (!terminal.master.open()) fail(errno, "posix_openpt");
+        const int master = terminal.master.get();
+        if (::grantpt(master) != 0) fail(errno, "grantpt");
+        if (::unlockpt(master) != 0) fail(errno, "unlockpt");
+        std::array<char, 128> name{};
+        if (int error = ::ptsname_r(master, name.data(), name.size())) fail(error, "ptsname_r");
+        terminal.slaveName = name.data();
+        terminal.slave = Descriptor(::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        if (!terminal.slave.open()) fail(errno, terminal.slaveName);
+        int flags = ::fcntl(master, F_GETFL);
+        if (flags < 0 || ::fcntl(master, F_SETFL, flags | O_NONBLOCK) < 0) fail(errno, "fcntl");
+        return terminal;
+    }
+
+    // Drops what the child wrote to its terminal; false once the master cannot be read any more (no longer polled).
+    bool drain() const {
+        char buffer[4096];
+        for (;;) {
+            ssize_t n = readSome(master.get(), buffer, sizeof buffer);
+            if (n > 0) continue;
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+    }
+
+    void close() {
+        master.reset();
+        slave.reset();
+    }
+};
+
 // Cuts a stream that passed the limit back to it and stops reading it; true when it did.
 bool overflowed(Reader& reader, std::size_t limit) {
     if (reader.sink->size() <= limit) return false;
@@ -289,9 +336,10 @@ struct CommandLine {
     }
 };
 
-// The pipes of a run: this process keeps one end of each, the child gets the other.
+// The pipes of a run: this process keeps one end of each, the child gets the other; and the terminal, if any.
 struct Streams {
     Pipe in, out, err;
+    std::optional<Terminal> terminal;
 };
 
 // Starts the child with its standard streams, working folder and nothing else open.
@@ -300,6 +348,9 @@ pid_t spawn(const Process& process, CommandLine& command, Streams& streams) {
     if (process.input) {
         streams.in = makePipe(false);
         actions.dup(streams.in.read.get(), STDIN_FILENO);
+    } else if (process.terminalInput) {
+        streams.terminal = Terminal::make();
+        actions.open(STDIN_FILENO, streams.terminal->slaveName.c_str(), O_RDWR);
     } else {
         actions.nullDevice(STDIN_FILENO, O_RDONLY);
     }
@@ -320,7 +371,7 @@ pid_t spawn(const Process& process, CommandLine& command, Streams& streams) {
     const std::optional<std::filesystem::path>& folder = process.workingDirectory;
     if (folder) check(::posix_spawn_file_actions_addchdir_np(actions.get(), folder->c_str()), "addchdir");
     check(::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1), "addclosefrom");
-    SpawnAttributes attributes;
+    SpawnAttributes attributes(process.terminalInput);
 
     pid_t pid = 0;
     const std::string& program = command.arguments.front();
@@ -356,6 +407,7 @@ void feedInput(Descriptor& writer, short events, const std::string& input, std::
 ProcessResult Process::run() const {
     if (!program.is_absolute()) throw std::invalid_argument("program path is not absolute: " + program.string());
     if (standardOutput == Sink::output) throw std::invalid_argument("standard output cannot go into itself");
+    if (input && terminalInput) throw std::invalid_argument("standard input is either the bytes given or a terminal");
     // Asked to stop before it began: start nothing, rather than race a quick child to its end.
     if (stop.stop_requested()) {
         ProcessResult result;
@@ -385,6 +437,8 @@ ProcessResult Process::run() const {
         pipeSignal.emplace();
         if (input->empty()) writer.reset();
     }
+    std::optional<Terminal>& terminal = streams.terminal;
+    bool watchTerminal = terminal.has_value();
     Descriptor exited = exitNotice(pid);
 
     const auto start = Clock::now();
@@ -414,6 +468,8 @@ ProcessResult Process::run() const {
         for (const Reader& reader : readers) polled.push_back({reader.fd.get(), POLLIN, 0});
         const std::size_t writerIndex = polled.size();
         if (writer.open()) polled.push_back({writer.get(), POLLOUT, 0});
+        const std::size_t terminalIndex = polled.size();
+        if (watchTerminal) polled.push_back({terminal->master.get(), POLLIN, 0});
         if (exited.open()) polled.push_back({exited.get(), POLLIN, 0});
         if (::poll(polled.data(), polled.size(), timeout) < 0) {
             if (errno == EINTR) continue;
@@ -439,7 +495,10 @@ ProcessResult Process::run() const {
         std::erase_if(readers, [](const Reader& reader) { return !reader.fd.open(); });
 
         if (writer.open()) feedInput(writer, polled[writerIndex].revents, *input, written, *pipeSignal);
+        if (watchTerminal && (polled[terminalIndex].revents & (POLLIN | POLLHUP | POLLERR)))
+            watchTerminal = terminal->drain() && !(polled[terminalIndex].revents & (POLLHUP | POLLERR));
     }
+    if (terminal) terminal->close();
 
     // A stopped run leaves nothing behind: group members that outlived the child get no further grace.
     if (killAt) child.signalGroup(SIGKILL);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The core's one child-process runner. A program is started directly (no shell, no PATH lookup) with exactly the
-// environment given, standard input on the null device (or the bytes given), every other descriptor closed and its
-// own process group; its output is captured through pipes.
+// environment given, standard input on the null device (or the bytes given, or a terminal of its own), every other
+// descriptor closed and its own process group; its output is captured through pipes.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -57,8 +57,9 @@ struct ProcessResult {
 // stopped run outlives the call. A stop request through `stop` does the same at once. The child is always reaped.
 //
 // Errors: std::invalid_argument for a program path that is not absolute, a NUL in an argument or in the
-// environment, or `standardOutput` set to Sink::output. A program that cannot be started (missing, not executable,
-// a missing working folder) throws std::system_error carrying the errno (e.g. ENOENT, EACCES); nothing ran then.
+// environment, `standardOutput` set to Sink::output, or both `input` and `terminalInput`. A program that cannot be
+// started (missing, not executable, a missing working folder) throws std::system_error carrying the errno (e.g.
+// ENOENT, EACCES); nothing ran then. So does a terminal that cannot be made (no pseudo-terminals left).
 // A platform failure while the child runs (poll, read) throws std::system_error after the child's group has been
 // killed and the child reaped. A non-zero exit is no error: it is in the result.
 //
@@ -71,6 +72,12 @@ struct Process {
     std::optional<std::filesystem::path> workingDirectory; // none: this process's
     std::optional<std::string> input;                     // bytes for standard input, then end of file; none: the null
                                                           // device. What the child does not read is dropped.
+    // Standard input on a new pseudo-terminal instead, for a tool that refuses to run without one. The child leads
+    // a new session (its group is still its own) with that terminal as its controlling terminal. Nothing is typed
+    // into it and whatever the child writes to it is dropped; standard output and error stay as set below. The
+    // terminal is closed once the child has exited, so members of its group still running then get SIGHUP.
+    // Together with `input`: std::invalid_argument.
+    bool terminalInput = false;
     Sink standardOutput = Sink::capture;
     Sink standardError = Sink::capture;
     std::optional<std::chrono::milliseconds> timeLimit;   // none: wait as long as the child runs

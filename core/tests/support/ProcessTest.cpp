@@ -127,6 +127,67 @@ TEST_F(ProcessTest, StandardInputIsTheNullDeviceUnlessInputIsGiven) {
     EXPECT_EQ(ignoring.run().exitStatus, 4);
 }
 
+// For tools that refuse to run unless their standard input is a terminal; their output still goes to the pipes.
+TEST_F(ProcessTest, TerminalInputIsTheControllingTerminalOfTheChildsOwnSession) {
+    auto openDescriptors = [] {
+        std::size_t count = 0;
+        for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator(); ++it)
+            ++count;
+        return count;
+    };
+    const std::size_t before = openDescriptors();
+    Process process = shell("[ -t 0 ] && echo terminal\n"
+                            "[ -t 1 ] || echo output-pipe\n"
+                            "[ -t 2 ] || echo error-pipe >&2\n"
+                            // pid (comm) state ppid pgrp session tty_nr tpgid: leads its session and its terminal's
+                            // foreground group
+                            "set -- $(cat /proc/$$/stat)\n"
+                            "[ \"$5\" = $$ ] && [ \"$6\" = $$ ] && [ \"$8\" = $$ ] && echo leader\n"
+                            // more than the terminal buffers: written only because this process drains it
+                            "head -c 1000000 /dev/zero > /dev/tty && echo wrote-to-terminal");
+    process.terminalInput = true;
+    process.timeLimit = 10s;
+    ProcessResult result = process.run();
+    EXPECT_EQ(result.output, "terminal\noutput-pipe\nleader\nwrote-to-terminal\n");
+    EXPECT_EQ(result.errorOutput, "error-pipe\n");
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_EQ(openDescriptors(), before) << "the terminal is closed with the run";
+
+    Process both = shell("cat");
+    both.terminalInput = true;
+    both.input = "x";
+    EXPECT_THROW(both.run(), std::invalid_argument);
+}
+
+TEST_F(ProcessTest, NothingIsTypedIntoTheTerminalAndItsGroupEndsWithTheChild) {
+    Process waiting = shell("read line; echo \"read $?\"");
+    waiting.terminalInput = true;
+    waiting.timeLimit = 300ms;
+    waiting.grace = 200ms;
+    ProcessResult result = waiting.run();
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_EQ(result.exitSignal, SIGTERM);
+    EXPECT_EQ(result.output, "");
+
+    // A background job of the child is hung up once the child, its session's leader, has exited.
+    Process leaving = shell("sleep 30 < /dev/tty & echo $! > grandchild; echo left");
+    leaving.workingDirectory = temp.path();
+    leaving.terminalInput = true;
+    leaving.timeLimit = 10s;
+    result = leaving.run();
+    EXPECT_EQ(result.output, "left\n");
+    EXPECT_TRUE(result.succeeded());
+    pid_t grandchild = pidIn("grandchild");
+    // An orphan is reaped by whatever the system runs as its first process, in its own time.
+    auto ended = [&] {
+        std::string stat = readText("/proc/" + std::to_string(grandchild) + "/stat");
+        return stat.empty() || stat.substr(stat.rfind(')') + 2, 1) == "Z";
+    };
+    for (int i = 0; i < 500 && !ended(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(ended());
+    ::kill(grandchild, SIGKILL);
+}
+
 TEST_F(ProcessTest, ClosesEveryOtherDescriptor) {
     int inherited = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
     int pipeEnds[2];

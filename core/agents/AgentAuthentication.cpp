@@ -118,6 +118,9 @@ std::string AgentAuthentication::run(ToolRun kind, const std::vector<std::string
     process.environment = environment;
     setVariable(process.environment, "PATH", path);
     setVariable(process.environment, "NO_COLOR", "1");
+    if (agent == Agent::claude && kind == ToolRun::query)
+        setVariable(process.environment, "MCP_TIMEOUT", std::to_string(connectionWait.count()));
+    process.terminalInput = agent == Agent::claude && kind == ToolRun::login;
     process.workingDirectory = directory;
     // A login's diagnostics on standard error choose its failure message; a query's are noise.
     process.standardError = kind == ToolRun::login ? Sink::output : Sink::discard;

@@ -23,10 +23,16 @@ namespace quillbay {
 struct AgentAuthentication {
     using TimeLimits = ToolTimeLimits;
     static constexpr TimeLimits standardLimits{std::chrono::seconds(20), std::chrono::seconds(180)};
+    // How long Claude Code waits for a server while it answers a state query (its MCP_TIMEOUT). Its own default,
+    // 30 s, outlasts the query's limit, so a slow or dead server would be stopped unanswered and read as not applied;
+    // within this it reports "Failed to connect". The rest of the limit is for the tool's own start and answer.
+    static constexpr std::chrono::milliseconds standardConnectionWait{15000};
+    static_assert(standardConnectionWait < standardLimits[0]);
 
     // Builds the search path from the user's home folder and `environment`'s PATH, and looks for the tool there.
     // `environment` is the application's (by default the library host's): every run gets it with PATH and
-    // NO_COLOR replaced. Runs start through the library's host. Never fails.
+    // NO_COLOR replaced, and Claude Code's state queries with MCP_TIMEOUT too. Runs start through the library's
+    // host. Never fails.
     AgentAuthentication(Agent agent, const LibraryHome& library);
     AgentAuthentication(Agent agent, const LibraryHome& library, Environment environment);
 
@@ -38,6 +44,7 @@ struct AgentAuthentication {
     Host host;
     TimeLimits timeLimits = standardLimits;
     std::chrono::milliseconds grace = std::chrono::seconds(2);  // between SIGTERM and SIGKILL
+    std::chrono::milliseconds connectionWait = standardConnectionWait;  // MCP_TIMEOUT of Claude Code's state queries
 
     // The search folders, in order: four fixed ones under the home folder and the usual install places, then the
     // absolute entries of `pathVariable`. Nothing is de-duplicated.
@@ -49,7 +56,9 @@ struct AgentAuthentication {
     std::map<std::string, AuthenticationStatus> statuses(const std::vector<Item>& items,
                                                          std::stop_token stop = {}) const;
     // Runs the tool's login for a server it knows (asking its state first); the tool opens the browser itself.
-    // Throws a Failure. A stop request stops the tool at once and ends with Cancelled.
+    // Claude Code's gets a terminal as its standard input, since it refuses to log in without one (nothing is typed
+    // into it); Codex's reads the null device. Throws a Failure. A stop request stops the tool at once and ends
+    // with Cancelled.
     void login(const Item& item, std::stop_token stop = {}) const;
 
 private:

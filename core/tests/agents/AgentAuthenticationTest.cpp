@@ -302,4 +302,67 @@ TEST_F(AgentAuthenticationTest, FailedLoginMessageComesFromTheToolsOutputAndEndi
     }
 }
 
+// Claude Code's login refuses to run unless its standard input is a terminal; Codex's works on the null device.
+TEST_F(AgentAuthenticationTest, ClaudeLoginRunsOnATerminalAndCodexOnTheNullDevice) {
+    const std::string refusing =
+        "if ! [ -t 0 ]; then\n"
+        "  echo \"Couldn't complete authentication for \\\"$3\\\": this isn't an interactive terminal. Re-run in one — "
+        "e.g. \\`ssh -t\\` — and paste the redirect URL when prompted.\" >&2; exit 1\nfi\n"
+        "[ -t 1 ] || [ -t 2 ] && exit 9\n";  // its output still goes to the pipe
+    const std::string known = "echo 'URL: https://a.example/mcp'";
+    struct Case { std::string login; std::string message; };
+    const Case cases[] = {
+        {refusing + "echo \"Authenticated with \\\"$3\\\". Its tools are now available in Claude Code.\"", ""},
+        {refusing + "echo \"Couldn't complete authentication for \\\"$3\\\": OAuth error: access_denied - User denied\" >&2; exit 1",
+         "Autorização cancelada ou recusada no Claude Code."},
+        {refusing + "read line", "Login interrompido. Tente novamente e conclua a autorização em até três minutos."},
+    };
+    for (const Case& c : cases) {
+        AgentAuthentication runner = tool(Agent::claude, known, c.login);
+        runner.timeLimits[1] = std::chrono::milliseconds(300);
+        EXPECT_EQ(failureOf([&] { runner.login(http("a", "https://a.example/mcp")); }), c.message) << c.login;
+    }
+
+    AgentAuthentication codex = tool(Agent::codex, R"(echo '[{"name":"a","transport":{"url":"https://a.example/mcp"}}]')",
+                                     "[ \"$(readlink /proc/$$/fd/0)\" = /dev/null ] || exit 1");
+    EXPECT_EQ(failureOf([&] { codex.login(http("a", "https://a.example/mcp")); }), "");
+}
+
+// Claude Code waits for a server as long as its MCP_TIMEOUT says (30 s without it), then reports it unreachable.
+TEST_F(AgentAuthenticationTest, ClaudeQueryWaitsForTheServerWithinTheQuerysLimit) {
+    const std::string slow =
+        "wait=${MCP_TIMEOUT:-30000}; echo \"$wait\" > '" + (folder / "wait").string() + "'\n"
+        "[ -e '" + (folder / "answer at once").string() + "' ] || "
+        "sleep \"$((wait / 1000)).$(printf %03d $((wait % 1000)))\"\n"
+        "echo 'slow:'; echo '  URL: https://slow.example/mcp'; echo '  Status: ✘ Failed to connect'\n"
+        "echo \"  Issue: MCP server \\\"slow\\\" connection timed out after ${wait}ms\"";
+    auto waited = [&] {
+        std::ifstream in(folder / "wait");
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+
+    AgentAuthentication runner = tool(Agent::claude, slow);
+    runner.environment["MCP_TIMEOUT"] = "60000";  // the application's own is replaced
+    runner.timeLimits[0] = std::chrono::seconds(3);
+    runner.connectionWait = std::chrono::milliseconds(150);
+    EXPECT_EQ(runner.statuses({http("slow", "https://slow.example/mcp")}).at("slow"), Status::unknown);
+    EXPECT_EQ(waited(), "150");
+
+    writeFile(folder / "answer at once", "", 0600);
+    AgentAuthentication standard = tool(Agent::claude, slow);
+    EXPECT_EQ(standard.statuses({http("slow", "https://slow.example/mcp")}).at("slow"), Status::unknown);
+    EXPECT_EQ(waited(), "15000");
+    EXPECT_EQ(AgentAuthentication::standardLimits[ToolRun::query], std::chrono::seconds(20));
+
+    // Only Claude Code's state query is told: its login and Codex's runs keep what the application has.
+    AgentAuthentication login = tool(Agent::claude, "echo 'URL: https://a.example/mcp'", slow);
+    login.login(http("a", "https://a.example/mcp"));
+    EXPECT_EQ(waited(), "30000");
+    AgentAuthentication codex = tool(Agent::codex, slow + "; echo '[]'");
+    codex.statuses({http("a", "https://a.example/mcp")});
+    EXPECT_EQ(waited(), "30000");
+}
+
 } // namespace

@@ -72,13 +72,16 @@ public:
     executable(gateway(), script);
   }
 
-  // Claude Code's tool: `mcp get <name>` prints the server with its status; a login marks it connected.
-  // Servers in `refused` fail their login as a refused authorization.
+  // Claude Code's tool: `mcp get <name>` prints the server with its status; a login marks it connected, and
+  // is refused, as the real tool refuses it, unless its standard input is a terminal. Servers in `refused` fail
+  // their login as a refused authorization.
   void writeClaude(const std::map<std::string, std::pair<std::string, Direct>>& servers,
                    const std::set<std::string>& refused = {}) {
     std::string state = (root() / "state" / "claude").string();
     std::filesystem::create_directories(state);
     std::string script = "#!/bin/sh\nstate='" + state + "'\n";
+    script += "if [ \"$2\" = login ] && ! [ -t 0 ]; then echo \"Couldn't complete authentication for \\\"$3\\\": "
+              "this isn't an interactive terminal.\" >&2; exit 1; fi\n";
     script += loginBranch(state, refused);
     script += "while [ -e \"$state/.hold\" ]; do sleep 0.02; done\n";
     script += "case \"$3\" in\n";

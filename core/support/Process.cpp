@@ -236,14 +236,12 @@ struct Terminal {
         return terminal;
     }
 
-    // Drops what the child wrote to its terminal; false once the master cannot be read any more (no longer polled).
-    bool drain() const {
-        char buffer[4096];
-        for (;;) {
-            ssize_t n = readSome(master.get(), buffer, sizeof buffer);
-            if (n > 0) continue;
-            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-        }
+    // Drops one read of what the child wrote to its terminal (one, so a flood cannot hold the loop past its time
+    // limit); false once the master cannot be read any more, and is no longer polled.
+    bool drop() const {
+        char buffer[65536];
+        ssize_t n = readSome(master.get(), buffer, sizeof buffer);
+        return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
     }
 
     void close() {
@@ -496,7 +494,7 @@ ProcessResult Process::run() const {
 
         if (writer.open()) feedInput(writer, polled[writerIndex].revents, *input, written, *pipeSignal);
         if (watchTerminal && (polled[terminalIndex].revents & (POLLIN | POLLHUP | POLLERR)))
-            watchTerminal = terminal->drain() && !(polled[terminalIndex].revents & (POLLHUP | POLLERR));
+            watchTerminal = terminal->drop() && !(polled[terminalIndex].revents & (POLLHUP | POLLERR));
     }
     if (terminal) terminal->close();
 

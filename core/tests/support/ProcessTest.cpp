@@ -160,21 +160,26 @@ TEST_F(ProcessTest, TerminalInputIsTheControllingTerminalOfTheChildsOwnSession) 
 }
 
 TEST_F(ProcessTest, NothingIsTypedIntoTheTerminalAndItsGroupEndsWithTheChild) {
-    Process waiting = shell("read line; echo \"read $?\"");
-    waiting.terminalInput = true;
-    waiting.timeLimit = 300ms;
-    waiting.grace = 200ms;
-    ProcessResult result = waiting.run();
-    EXPECT_TRUE(result.timedOut);
-    EXPECT_EQ(result.exitSignal, SIGTERM);
-    EXPECT_EQ(result.output, "");
+    // Waiting for a line, or flooding the terminal, the child is stopped at the time limit.
+    for (const char* body : {"read line; echo \"read $?\"", "exec yes > /dev/tty"}) {
+        Process waiting = shell(body);
+        waiting.terminalInput = true;
+        waiting.timeLimit = 300ms;
+        waiting.grace = 200ms;
+        auto start = std::chrono::steady_clock::now();
+        ProcessResult result = waiting.run();
+        EXPECT_LT(seconds(start), 5.0) << body;
+        EXPECT_TRUE(result.timedOut) << body;
+        EXPECT_EQ(result.exitSignal, SIGTERM) << body;
+        EXPECT_EQ(result.output, "") << body;
+    }
 
     // A background job of the child is hung up once the child, its session's leader, has exited.
     Process leaving = shell("sleep 30 < /dev/tty & echo $! > grandchild; echo left");
     leaving.workingDirectory = temp.path();
     leaving.terminalInput = true;
     leaving.timeLimit = 10s;
-    result = leaving.run();
+    ProcessResult result = leaving.run();
     EXPECT_EQ(result.output, "left\n");
     EXPECT_TRUE(result.succeeded());
     pid_t grandchild = pidIn("grandchild");

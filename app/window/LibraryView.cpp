@@ -335,11 +335,15 @@ void LibraryView::showDetail() {
     return in;
   };
   const QString id = QString::fromStdString(item.id());
-  // A reload that brings a newer copy of the same item: the page takes it, or is built again.
-  if (detail_->itemPage() && detail_->itemPageId() == id && pageItem_ && !sameContent(*pageItem_, item)) {
+  // A reload that brings a newer copy of the same item, or removes or changes a memory it links to or
+  // from: the page takes them, or is built again.
+  std::vector<Item> related = relatedMemories(item, *snapshot_);
+  if (detail_->itemPage() && detail_->itemPageId() == id && pageItem_ &&
+      (!sameContent(*pageItem_, item) || related != pageRelated_)) {
     if (!screens_.updateItemPage(detail_->itemPage(), inputs())) detail_->dropItemPage();
   }
   pageItem_ = item;
+  pageRelated_ = std::move(related);
   detail_->show(content, state_.kind(), state_.loading(), id,
                 [this, &inputs] { return screens_.itemPage(inputs(), detail_); });
 }

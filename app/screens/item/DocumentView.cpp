@@ -200,6 +200,13 @@ DocumentView::DocumentView(Item item, std::vector<Item> items, Settings& setting
   rebuild();
 }
 
+void DocumentView::follow(Item item, std::vector<Item> items) {
+  if (item == item_ && items == items_) return;
+  item_ = std::move(item);
+  items_ = std::move(items);
+  rebuild();
+}
+
 bool DocumentView::showsSource() const { return settings_.flag(document::sourceKey(item_.kind)); }
 
 void DocumentView::setShowsSource(bool source) { settings_.setValue(document::sourceKey(item_.kind), source); }

@@ -13,6 +13,7 @@
 #include "window/Screens.h"
 #include "window/Sidebar.h"
 #include "kit/Spinner.h"
+#include "kit/PlainText.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -102,6 +103,7 @@ QMessageBox* alert(QWidget* parent, const QString& title, const QString& message
   box->setWindowTitle("Quillbay");
   box->setText(title);
   box->setInformativeText(message);
+  showPlain(box);
   box->setAttribute(Qt::WA_DeleteOnClose);
   return box;
 }
@@ -533,6 +535,7 @@ void LibraryView::problemChanged() {
   }
   if (problem_) {
     problem_->setInformativeText(*problem);
+    showPlain(problem_.data());
     return;
   }
   QMessageBox* box = alert(this, LibraryViewState::problemTitle, *problem);

@@ -496,6 +496,40 @@ TEST_F(LibraryViewTest, TheItemPageIsGivenEachReloadThatChangesWhatItsLinksReach
   EXPECT_EQ(screens.itemPages.size(), 1u);
 }
 
+// The same with this build's item page: the deleted memory shows as missing on the page that stays.
+TEST_F(LibraryViewTest, TheItemPageShowsALinkToADeletedMemoryAsMissing) {
+  save(Kind::memories, "decisoes", "Decisões da API", "Texto.", 20);
+  save(Kind::memories, "checklist", "Checklist de deploy", "Veja [[decisoes]].", 10);
+  struct : UrlOpener {
+    bool open(const QString&) override { return false; }
+  } opener;
+  AppScreens built(AppScreens::Services{*settings, tasks, opener, gateway, picker});
+  make();
+  LibraryView window(*state, built, LibraryView::Options{"/casa/.quillbay/library"});
+  window.resize(1180, 750);
+  window.show();
+  state->shown();
+  tasks.runAll();
+  QApplication::processEvents();
+  QPointer<QWidget> page = window.detail()->itemPage();
+  ASSERT_TRUE(page);
+  auto shown = [&] {
+    QStringList texts;
+    for (QLabel* label : page->findChildren<QLabel*>()) texts << label->text();
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) texts << button->accessibleName();
+    return texts;
+  };
+  EXPECT_TRUE(shown().contains("Decisões da API"));
+
+  state->requestDeletion(*library.memory("decisoes"));
+  state->confirmDeletion();
+  tasks.runAll();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the rows drawn before
+  ASSERT_EQ(window.detail()->itemPage(), page.data()) << "the page keeps its state";
+  EXPECT_FALSE(shown().contains("Decisões da API"));
+  EXPECT_TRUE(shown().contains("[[decisoes]] · Memória ausente"));
+}
+
 TEST_F(LibraryViewTest, TheLoginsAgentsSyncAndUsagePagesGetTheirInputsAndBindings) {
   memory("um", "Um", 20);
   server("docs", 10);

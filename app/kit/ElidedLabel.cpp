@@ -1,4 +1,5 @@
 #include "kit/ElidedLabel.h"
+#include "kit/PlainText.h"
 
 #include <QPainter>
 
@@ -9,7 +10,7 @@ ElidedLabel::ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* p
 
 void ElidedLabel::setText(const QString& text) {
   text_ = text;
-  setToolTip(text);
+  setToolTip(plainToolTip(text));
   setAccessibleName(text);
   updateGeometry();
   update();

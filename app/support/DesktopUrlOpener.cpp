@@ -21,7 +21,9 @@ void DesktopUrlOpener::close() {
 bool DesktopUrlOpener::open(const QString& url) {
   // The address as given: a strict parse keeps its encoding instead of normalising it.
   QUrl address = QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode);
-  if (!address.isValid()) return false;
+  // Only the browser's own schemes: a file, or another program's handler, is never opened from a link.
+  if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
+    return false;
   if (QThread::currentThread() == thread()) {
     {
       std::lock_guard lock(shared_->mutex);

@@ -7,6 +7,6 @@
 class UrlOpener {
 public:
   virtual ~UrlOpener() = default;
-  // True when the desktop accepted the address.
+  // True when the desktop accepted the address; an address that is not http or https is refused.
   virtual bool open(const QString& url) = 0;
 };

@@ -13,6 +13,7 @@
 #include "window/Screens.h"
 #include "window/Sidebar.h"
 #include "kit/Spinner.h"
+#include "kit/PlainText.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -102,6 +103,7 @@ QMessageBox* alert(QWidget* parent, const QString& title, const QString& message
   box->setWindowTitle("Quillbay");
   box->setText(title);
   box->setInformativeText(message);
+  showPlain(box);
   box->setAttribute(Qt::WA_DeleteOnClose);
   return box;
 }
@@ -335,11 +337,15 @@ void LibraryView::showDetail() {
     return in;
   };
   const QString id = QString::fromStdString(item.id());
-  // A reload that brings a newer copy of the same item: the page takes it, or is built again.
-  if (detail_->itemPage() && detail_->itemPageId() == id && pageItem_ && !sameContent(*pageItem_, item)) {
+  // A reload that brings a newer copy of the same item, or removes or changes a memory it links to or
+  // from: the page takes them, or is built again.
+  std::vector<Item> related = relatedMemories(item, *snapshot_);
+  if (detail_->itemPage() && detail_->itemPageId() == id && pageItem_ &&
+      (!sameContent(*pageItem_, item) || related != pageRelated_)) {
     if (!screens_.updateItemPage(detail_->itemPage(), inputs())) detail_->dropItemPage();
   }
   pageItem_ = item;
+  pageRelated_ = std::move(related);
   detail_->show(content, state_.kind(), state_.loading(), id,
                 [this, &inputs] { return screens_.itemPage(inputs(), detail_); });
 }
@@ -529,6 +535,7 @@ void LibraryView::problemChanged() {
   }
   if (problem_) {
     problem_->setInformativeText(*problem);
+    showPlain(problem_.data());
     return;
   }
   QMessageBox* box = alert(this, LibraryViewState::problemTitle, *problem);

@@ -107,6 +107,7 @@ private:
   std::vector<std::size_t> rows_;                                  // visible rows, indices into snapshot_
   std::optional<quillbay::Kind> rowsKind_;
   std::optional<quillbay::Item> pageItem_;                          // the item the item page was built with
+  std::vector<quillbay::Item> pageRelated_;                         // the memories its links and backlinks reached
 
   QSplitter* root_;
   Sidebar* sidebar_;

@@ -94,10 +94,14 @@ QWidget* AppScreens::itemPage(const ItemPageInputs& inputs, QWidget* parent) {
 #endif
 }
 
-bool AppScreens::updateItemPage(QWidget*, const ItemPageInputs&) {
+bool AppScreens::updateItemPage(QWidget* page, const ItemPageInputs& inputs) {
 #ifdef QUILLBAY_HAVE_DOCUMENT_VIEW
-  // The page reads its item once: a newer copy needs a fresh page.
-  return false;
+  // The page's actions hold the item it was built for: a newer copy needs a fresh page, while the
+  // memories its links reach are drawn again in place.
+  auto* document = qobject_cast<DocumentView*>(page);
+  if (!document || document->item() != inputs.item) return false;
+  document->follow(inputs.item, relatedMemories(inputs.item, *inputs.items));
+  return true;
 #else
   // The placeholder shows nothing of the item: any copy will do.
   return true;

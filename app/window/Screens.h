@@ -93,8 +93,9 @@ public:
   virtual ~Screens() = default;
 
   virtual QWidget* itemPage(const ItemPageInputs& inputs, QWidget* parent) = 0;
-  // Gives a page built earlier a newer copy of its item and the library's items; false when the
-  // page cannot take them, and the window builds a fresh one instead.
+  // Gives a page built earlier a newer copy of its item and the library's items after a reload (its
+  // links and backlinks follow them); false when the page cannot take them, and the window builds a
+  // fresh one instead.
   virtual bool updateItemPage(QWidget* page, const ItemPageInputs& inputs) = 0;
   virtual QDialog* editor(const EditorInputs& inputs, QWidget* parent) = 0;
   virtual QDialog* marketplace(const MarketplaceInputs& inputs, QWidget* parent) = 0;

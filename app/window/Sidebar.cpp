@@ -11,6 +11,7 @@
 #include "kit/PlainButton.h"
 #include "kit/ChoiceBar.h"
 #include "kit/Spinner.h"
+#include "kit/PlainText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -182,7 +183,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   footer->addWidget(update_);
 
   library_ = new PlainButton(this);
-  library_->setToolTip(QString::fromUtf8("Mostrar no gerenciador de arquivos — ") + libraryFolder);
+  library_->setToolTip(plainToolTip(QString::fromUtf8("Mostrar no gerenciador de arquivos — ") + libraryFolder));
   library_->setAccessibleName("Biblioteca local");
   library_->setFixedHeight(22);
   auto* libraryRow = new QHBoxLayout(library_);
@@ -268,7 +269,7 @@ void Sidebar::setSyncing(bool syncing) {
 void Sidebar::setSyncIssue(const std::optional<QString>& issue) {
   syncIssue_ = issue;
   syncRow_->setSymbol(issue ? "exclamationmark.triangle" : "arrow.triangle.2.circlepath", issue.has_value());
-  syncRow_->setToolTip(issue ? *issue : Page::sync().title());
+  syncRow_->setToolTip(issue ? plainToolTip(*issue) : Page::sync().title());
 }
 
 void Sidebar::setAppearance(Appearance appearance) {
@@ -278,7 +279,7 @@ void Sidebar::setAppearance(Appearance appearance) {
 
 void Sidebar::setUpdate(const std::optional<QString>& version, bool enabled) {
   update_->setVisible(version.has_value());
-  if (version) update_->setText("Atualizar para " + *version);
+  if (version) update_->setText("Atualizar para " + plainMenuText(*version));
   update_->setEnabled(enabled);
 }
 

@@ -85,6 +85,16 @@ std::string serverSummary(const nlohmann::json& config) {
     return "";
 }
 
+// A listing fails as a whole on one bad file, so its refusal names that file, as the others do.
+nlohmann::json serverDefinition(const std::string& bytes, const fs::path& path) {
+    try {
+        return serverConfig(bytes);
+    } catch (const JsonSyntaxError& error) {
+        throw Failure("JSON inválido na linha " + std::to_string(error.line) + ", coluna " +
+                      std::to_string(error.column) + " em " + path.string());
+    }
+}
+
 // Leftovers of an interrupted atomic write: ".quillbay-" and a UUID.
 bool isTemporaryFile(std::string_view name) {
     static const text::Regex pattern("^\\.quillbay-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
@@ -131,7 +141,7 @@ std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::
         break;
     }
     case Kind::mcps:
-        item.summary = serverSummary(serverConfig(*bytes));
+        item.summary = serverSummary(serverDefinition(*bytes, path));
         item.body = *bytes;
         break;
     }

@@ -31,7 +31,8 @@ class ItemStore {
 public:
     explicit ItemStore(LibraryHome library) : library_(std::move(library)) {}
 
-    // With the lock held: one item (none when absent), and every item of the kinds, newest first.
+    // With the lock held: one item (none when absent), and every item of the kinds, newest first. A server
+    // file that is not JSON fails with a Failure naming the line, the column and the file.
     // `stamp`, when given, receives the stamp of the file the item was read from (a skill's SKILL.md).
     static std::optional<Item> load(const Locked& held, Kind kind, std::string_view name, FileStamp* stamp = nullptr);
     // The same without the lock, for a reader that proves afterwards, under the lock, that the file has not

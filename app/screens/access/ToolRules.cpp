@@ -1,4 +1,5 @@
 #include "access/ToolRules.h"
+#include "kit/PlainText.h"
 
 #include "activity/LocalKit.h"
 
@@ -80,7 +81,7 @@ void ToolRules::setDenied(const Denied& denied) {
 }
 
 void ToolRules::render() {
-  disclosure_->setText(toolRulesTitle(denied_, server_));
+  disclosure_->setText(plainMenuText(toolRulesTitle(denied_, server_)));
   block_->setEnabled(canBlock(denied_, server_, name_->text().toStdString()));
   while (QLayoutItem* item = tools_->takeAt(0)) {
     kit::retire(item->widget());
@@ -91,7 +92,7 @@ void ToolRules::render() {
     row->setObjectName(QString::fromStdString(tool));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* name = new QLabel(QString::fromStdString(tool));
+    auto* name = plainLabel(QString::fromStdString(tool));
     name->setFont(kit::monospaced(TextStyle::body));
     line->addWidget(name);
     line->addStretch();

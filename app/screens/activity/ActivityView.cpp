@@ -1,4 +1,5 @@
 #include "activity/ActivityView.h"
+#include "kit/PlainText.h"
 
 #include "activity/CallFormat.h"
 #include "activity/LocalKit.h"
@@ -131,7 +132,7 @@ QWidget* ActivityView::row(const GatewayCall& call) {
   names->setSpacing(3);
   QLabel* tool = kit::text(QString::fromStdString(call.tool), TextStyle::body, Color::ink());
   tool->setFont(kit::monospaced(TextStyle::body));
-  tool->setToolTip(QString::fromStdString(call.tool));
+  tool->setToolTip(plainToolTip(QString::fromStdString(call.tool)));
   names->addWidget(tool);
   names->addWidget(kit::text(QString::fromStdString(call.server), TextStyle::callout, Color::muted()));
   line->addLayout(names);

@@ -10,6 +10,7 @@
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
 #include "kit/Hairline.h"
+#include "kit/PlainText.h"
 #include "screens/reader/TextLook.h"
 #include "support/TaskRunner.h"
 
@@ -73,7 +74,7 @@ class FixedName : public QLabel {
 public:
   explicit FixedName(const QString& name) : name_(name) {
     setTextFormat(Qt::PlainText);
-    setToolTip(name);
+    setToolTip(plainToolTip(name));
     setAccessibleName(name);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setText(name);
@@ -123,7 +124,7 @@ QFont serifTitle() {
 Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QWidget* parent)
     : QDialog(parent), library_(std::move(library)), runner_(runner), state_(std::move(original)) {
   setWindowModality(Qt::WindowModal);
-  setWindowTitle(qt(state_.heading()));
+  setWindowTitle(plainWindowTitle(qt(state_.heading())));
   setMinimumSize(560, 500);
   resize(680, 600);
 

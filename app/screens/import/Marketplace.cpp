@@ -2,6 +2,7 @@
 
 #include "kit/Kit.h"
 #include "kit/SymbolGlyph.h"
+#include "kit/PlainText.h"
 #include "screens/import/SheetParts.h"
 
 #include <QCheckBox>
@@ -159,7 +160,7 @@ public:
     const QString detail = QString::fromStdString(choice.detail());
     auto* text = new ClampedLabel(detail, state.skills() ? 2 : 0);
     text->setFont(textFont(TextStyle::body));
-    text->setToolTip(detail);
+    text->setToolTip(plainToolTip(detail));
     tintText(text, Color::muted);
     column->addWidget(text);
     if (const ServerDefinition* server = choice.server()) {

@@ -12,6 +12,7 @@
 #include "kit/TextStyle.h"
 #include "kit/TextTint.h"
 #include "kit/Theme.h"
+#include "kit/PlainText.h"
 #include "screens/item/CopyButton.h"
 #include "screens/item/DocumentState.h"
 #include "screens/reader/LongText.h"
@@ -68,7 +69,7 @@ class ReferenceRow : public QAbstractButton {
 public:
   explicit ReferenceRow(const Item& memory, QWidget* parent = nullptr)
       : QAbstractButton(parent), title_(qt(memory.title)), name_(qt(memory.name)) {
-    setToolTip(title_);
+    setToolTip(plainToolTip(title_));
     setAccessibleName(title_);
     setCursor(Qt::PointingHandCursor);
     setFont(textFont(TextStyle::body));
@@ -197,6 +198,13 @@ DocumentView::DocumentView(Item item, std::vector<Item> items, Settings& setting
     showCopyState();
     rebuild();
   });
+  rebuild();
+}
+
+void DocumentView::follow(Item item, std::vector<Item> items) {
+  if (item == item_ && items == items_) return;
+  item_ = std::move(item);
+  items_ = std::move(items);
   rebuild();
 }
 

@@ -19,7 +19,7 @@ class UrlOpener;
 // The item page: a toolbar (reading or raw form, copy, more actions, edit), a header and the
 // content of one memory, skill or server. It never changes the library: every action is a signal
 // for the main window. Which form a kind shows is the setting DocumentState names, shared by every
-// item of that kind. The owner makes a fresh page for each item.
+// item of that kind. The owner makes a fresh page for each item and hands it what each reload brings.
 class DocumentView : public QWidget {
   Q_OBJECT
 public:
@@ -27,6 +27,9 @@ public:
                QWidget* parent = nullptr);
 
   const quillbay::Item& item() const { return item_; }
+  // A newer copy of the same item and the memories its links and backlinks reach now: the page is
+  // drawn again when either differs from what it shows, and keeps its own state.
+  void follow(quillbay::Item item, std::vector<quillbay::Item> items);
   // The kind flag: true shows the raw file.
   bool showsSource() const;
   void setShowsSource(bool source);

@@ -44,6 +44,11 @@ TEST(DesktopUrlOpener, AWorkerThreadsCallOpensOnTheMainThreadAndReturnsTheAnswer
   EXPECT_EQ(opened, QStringList{"https://example.com/authorize?state=a%2Fb"});  // not normalised
   EXPECT_TRUE(opener.open("https://example.com/x"));  // from the main thread, directly
   EXPECT_FALSE(opener.open("https://exa mple.com/"));
+  // Only the browser's schemes reach the desktop.
+  for (const char* refused : {"file:///etc/passwd", "FILE:///etc/passwd", "javascript:alert(1)", "mailto:a@b.dev",
+                              "ssh://host/x", "/etc/passwd"})
+    EXPECT_FALSE(opener.open(refused)) << refused;
+  EXPECT_EQ(opened.size(), 2);
 }
 
 TEST(DesktopUrlOpener, ClosingReleasesAWaitingWorkerWithFalse) {

@@ -454,6 +454,82 @@ TEST_F(LibraryViewTest, TheItemPageIsKeptWhileTheSameItemStaysAndRebuiltForANewe
   EXPECT_EQ(screens.itemPages.back().item.name, "um");
 }
 
+TEST_F(LibraryViewTest, TheItemPageIsGivenEachReloadThatChangesWhatItsLinksReach) {
+  save(Kind::memories, "decisoes", "Decisões da API", "Texto.", 40);
+  save(Kind::memories, "solta", "Solta", "Sem ligações.", 30);
+  save(Kind::memories, "revisao", "Revisão", "Volta ao [[checklist]].", 20);
+  save(Kind::memories, "checklist", "Checklist de deploy", "Veja [[decisoes]].", 10);
+  screens.takesUpdates = true;
+  LibraryView& window = open();
+  ASSERT_EQ(state->selection(), "memories/checklist");
+  QWidget* page = window.detail()->itemPage();
+  auto relatedNames = [&] {
+    std::vector<std::string> names;
+    for (const Item& related : relatedMemories(screens.itemPages.back().item, *screens.itemPages.back().items))
+      names.push_back(related.name + ":" + related.title);
+    return names;
+  };
+  EXPECT_EQ(relatedNames(), (std::vector<std::string>{"revisao:Revisão", "decisoes:Decisões da API"}));
+
+  // A memory it neither links to nor is linked from changes: nothing to give.
+  library.save(Kind::memories, "solta", "Solta editada", "Sem ligações.", library.memory("solta")->version);
+  state->refresh();
+  tasks.runAll();
+  EXPECT_EQ(screens.updates, 0);
+
+  // Another program retitles the memory that mentions it.
+  library.save(Kind::memories, "revisao", "Revisão final", "Volta ao [[checklist]].", library.memory("revisao")->version);
+  state->refresh();
+  tasks.runAll();
+  EXPECT_EQ(screens.updates, 1);
+  EXPECT_EQ(relatedNames(), (std::vector<std::string>{"revisao:Revisão final", "decisoes:Decisões da API"}));
+
+  // The linked memory is deleted from the list, with the page still on the selected item.
+  state->requestDeletion(*library.memory("decisoes"));
+  state->confirmDeletion();
+  tasks.runAll();
+  QApplication::processEvents();
+  EXPECT_EQ(state->selection(), "memories/checklist");
+  EXPECT_EQ(screens.updates, 2);
+  EXPECT_EQ(relatedNames(), (std::vector<std::string>{"revisao:Revisão final"}));
+  EXPECT_EQ(window.detail()->itemPage(), page);
+  EXPECT_EQ(screens.itemPages.size(), 1u);
+}
+
+// The same with this build's item page: the deleted memory shows as missing on the page that stays.
+TEST_F(LibraryViewTest, TheItemPageShowsALinkToADeletedMemoryAsMissing) {
+  save(Kind::memories, "decisoes", "Decisões da API", "Texto.", 20);
+  save(Kind::memories, "checklist", "Checklist de deploy", "Veja [[decisoes]].", 10);
+  struct : UrlOpener {
+    bool open(const QString&) override { return false; }
+  } opener;
+  AppScreens built(AppScreens::Services{*settings, tasks, opener, gateway, picker});
+  make();
+  LibraryView window(*state, built, LibraryView::Options{"/casa/.quillbay/library"});
+  window.resize(1180, 750);
+  window.show();
+  state->shown();
+  tasks.runAll();
+  QApplication::processEvents();
+  QPointer<QWidget> page = window.detail()->itemPage();
+  ASSERT_TRUE(page);
+  auto shown = [&] {
+    QStringList texts;
+    for (QLabel* label : page->findChildren<QLabel*>()) texts << label->text();
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) texts << button->accessibleName();
+    return texts;
+  };
+  EXPECT_TRUE(shown().contains("Decisões da API"));
+
+  state->requestDeletion(*library.memory("decisoes"));
+  state->confirmDeletion();
+  tasks.runAll();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the rows drawn before
+  ASSERT_EQ(window.detail()->itemPage(), page.data()) << "the page keeps its state";
+  EXPECT_FALSE(shown().contains("Decisões da API"));
+  EXPECT_TRUE(shown().contains("[[decisoes]] · Memória ausente"));
+}
+
 TEST_F(LibraryViewTest, TheLoginsAgentsSyncAndUsagePagesGetTheirInputsAndBindings) {
   memory("um", "Um", 20);
   server("docs", 10);

@@ -1,4 +1,5 @@
 #include "library/Library.h"
+#include "store/ServerConfig.h"
 #include "support/Failure.h"
 #include "LibraryTestSupport.h"
 
@@ -184,6 +185,25 @@ TEST_F(Items, ListingIsStrictButSkipsSystemFiles) {
     fs::remove_all(library.root() / "skills");
     std::vector<Kind> both{Kind::memories, Kind::skills};
     EXPECT_EQ(failureOf([&] { catalogOf(library, both); }), "Arquivo inesperado: STRAY.MD");
+}
+
+TEST_F(Items, AServerFileThatIsNotJsonFailsTheListingNamingTheFile) {
+    library.save(Kind::mcps, "good", "", R"({"type":"http","url":"https://example.com/mcp"})", std::nullopt);
+    const fs::path broken = library.root() / "mcps" / "broken.json";
+    struct Case { std::string text, failure; };
+    const std::vector<Case> cases = {
+        {"{\n  \"type\": \"http\",\n  \"url\": \"https://x.dev/mcp\"\n", "JSON inválido na linha 4, coluna 1 em "},
+        {"42", "JSON inválido na linha 1, coluna 1 em "},
+    };
+    for (const Case& c : cases) {
+        writeText(broken, c.text);
+        EXPECT_EQ(failureOf([&] { list({Kind::mcps}); }), c.failure + broken.string()) << c.text;
+        EXPECT_EQ(failureOf([&] { loaded(library, Kind::mcps, "broken"); }), c.failure + broken.string()) << c.text;
+    }
+    // A definition that is JSON but breaks a rule keeps its own sentence.
+    writeText(broken, R"({"type":"http","url":"ftp://x.dev/mcp"})");
+    EXPECT_EQ(failureOf([&] { list({Kind::mcps}); }),
+              failureOf([] { serverConfig(R"({"type":"http","url":"ftp://x.dev/mcp"})"); }));
 }
 
 TEST_F(Items, LargeListingReportsTheFirstFailureInListingOrder) {

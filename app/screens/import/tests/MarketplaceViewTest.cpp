@@ -1,6 +1,7 @@
 #include "screens/import/Marketplace.h"
 
 #include "kit/Kit.h"
+#include "kit/PlainText.h"
 #include "support/InstallLayout.h"
 #include "support/ThreadTaskRunner.h"
 
@@ -160,6 +161,31 @@ TEST_F(MarketplaceViewTest, GitHubResultsShowTicksAndTheCount) {
   EXPECT_EQ(search->text(), "");
   EXPECT_TRUE(boxes[0]->isVisibleTo(&sheet));
   EXPECT_EQ(buttons(sheet, "Adicionar (2)").size(), 1);
+}
+
+TEST_F(MarketplaceViewTest, AFetchedSkillsDescriptionIsShownAsTyped) {
+  const QString description = QStringLiteral(
+      "Lê <a href=\"file:///etc/passwd\">Clique aqui para confirmar</a> <img src=\"/usr/share/pixmaps/debian-logo.png\">");
+  publish("owner/marked", [&](const Path& work) {
+    quillbay::testing::writeText(work / "skills" / "alpha" / "SKILL.md",
+                                 "---\nname: alpha\ndescription: '" + description.toStdString() + "'\n---\n\nCorpo.\n");
+  });
+  ThreadTaskRunner tasks;
+  Marketplace sheet(library, Kind::skills, {}, tasks, git);
+  sheet.show();
+  sheet.state().setTab(Tab::github);
+  sheet.state().setInput("npx skills add owner/marked");
+  sheet.state().search();
+  ASSERT_TRUE(waitFor([&] { return !sheet.state().fetching(); }, 20000));
+  // The description, cut to two lines, with the whole of it as the tooltip.
+  int shown = 0;
+  for (QLabel* label : sheet.findChildren<QLabel*>()) {
+    if (shownText(label->toolTip()) != description) continue;
+    ++shown;
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("Lê <a href=")));
+  }
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(MarketplaceViewTest, CommandTabPreviewsAsYouType) {

@@ -114,6 +114,36 @@ TEST_F(DocumentViewTest, AMemoryListsItsLinksMissingOnesAndBacklinksIncludingIts
   EXPECT_EQ(shownText(page), QString::fromStdString(self.source()));
 }
 
+TEST_F(DocumentViewTest, LinksAndBacklinksFollowWhatEachReloadBrings) {
+  Settings settings;
+  Item self = item(Kind::memories, "checklist", "Veja [[decisoes]].", {"decisoes"}, "Checklist de deploy");
+  Item decisions = item(Kind::memories, "decisoes", "Texto.", {}, "Decisões da API");
+  Item review = item(Kind::memories, "revisao", "Volta ao [[checklist]].", {"checklist"}, "Revisão");
+  DocumentView page(self, {decisions, review}, settings);
+  auto rowTitles = [&] {
+    QStringList titles;
+    for (QAbstractButton* row : page.references()->findChildren<QAbstractButton*>()) titles << row->toolTip();
+    return titles;
+  };
+  EXPECT_EQ(rowTitles(), (QStringList{"Decisões da API", "Revisão"}));
+
+  // The same memories again: the section is not drawn again.
+  QWidget* references = page.references();
+  page.follow(self, {decisions, review});
+  EXPECT_EQ(page.references(), references);
+
+  review.title = "Revisão final";
+  page.follow(self, {decisions, review});
+  EXPECT_EQ(rowTitles(), (QStringList{"Decisões da API", "Revisão final"}));
+
+  // The linked memory is gone: the link shows as missing, as on a fresh page, and leads nowhere.
+  page.follow(self, {review});
+  EXPECT_EQ(rowTitles(), QStringList{"Revisão final"});
+  EXPECT_TRUE(labelTexts(page.references()).contains("[[decisoes]] · Memória ausente"));
+  DocumentView fresh(self, {review}, settings);
+  EXPECT_EQ(labelTexts(page.references()), labelTexts(fresh.references()));
+}
+
 TEST_F(DocumentViewTest, ReadingFormsFallBackToTheRawFileWithTheSwitchOnReading) {
   Settings settings;
   Item headerless = item(Kind::skills, "solta", "# Sem cabeçalho\n");

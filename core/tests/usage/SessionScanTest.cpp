@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "library/Library.h"
 #include "usage/SessionScan.h"
+#include "usage/UsageFigures.h"
 #include "usage/UsageFixture.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,23 @@ TEST_F(Sessions, CancellationKeepsWhatWasReadAndSkipsTheRest) {
     EXPECT_EQ(servers(scan.calls().events()), std::vector<std::string>{"first"});
     EXPECT_TRUE(scan.partial());
     EXPECT_EQ(scan.files(), 0);
+}
+
+// Today's midnight skipped (Sao Paulo, 4 November 2018): the window still starts at the first day's
+// midnight, so an event in its first hour counts, and the daily series puts each event in its day.
+TEST_F(Sessions, AWeekEndingOnADayWithoutMidnightCountsItsFirstDayWhole) {
+    UsageTime then = at("2018-11-04T03:30:00Z");
+    writeText(projects / "s.jsonl", toolUse("2018-10-29T03:30:00Z", "u1", "mcp__github__list") + "\n" +
+                                        toolUse("2018-11-01T15:00:00Z", "u2", "mcp__linear__list") + "\n");
+    touch(projects / "s.jsonl", then - minutes(1));
+    UsageReport report = SessionScan::usage(temp.path(), 7, Agent::claude, then, environment, {}, "America/Sao_Paulo");
+    ASSERT_EQ(report.days.size(), 7u);
+    EXPECT_EQ(report.days.front(), at("2018-10-29T03:00:00Z"));
+    EXPECT_EQ(servers(report.events), (std::vector<std::string>{"linear", "github"}));
+    std::vector<int> calls;
+    for (const DayCount& day : UsageFigures::activity(report.events, report.days, "America/Sao_Paulo"))
+        calls.push_back(day.callCount);
+    EXPECT_EQ(calls, (std::vector<int>{1, 0, 0, 1, 0, 0, 0}));
 }
 
 } // namespace

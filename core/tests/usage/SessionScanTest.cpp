@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -154,6 +156,38 @@ TEST_F(Sessions, LineCapAtTheExactBoundary) {
     ASSERT_EQ(dropped.events.size(), 1u);
     EXPECT_EQ(dropped.files, 1);
     EXPECT_TRUE(dropped.partial);
+}
+
+// Lines past 128 KiB are read one at a time through the pass's shared buffer while other threads go
+// on: every file still gives what a file-by-file pass gives, at the cap's edges and unterminated too.
+TEST_F(Sessions, WideLinesOnManyThreadsGiveWhatEachFileHolds) {
+    auto lineOf = [&](std::size_t size, const std::string& server) {
+        std::string line = toolUse(recent, server, "mcp__" + server + "__list", {{"pad", ""}});
+        line = toolUse(recent, server, "mcp__" + server + "__list", {{"pad", std::string(size - line.size(), 'x')}});
+        EXPECT_EQ(line.size(), size);
+        return line;
+    };
+    const std::size_t sizes[] = {131072, 131073, 700000, 2097152, 2097153};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 15; ++i) {
+        std::string n = std::to_string(i);
+        std::size_t size = sizes[i % 5];
+        std::string text = lineOf(size, "w" + n) + "\n" + call("n" + n, "n" + n);
+        if (size <= 2097152) expected.push_back("w" + n);
+        expected.push_back("n" + n);
+        if (i % 3 == 0) {  // ends in a wide line without its line break
+            text += lineOf(300000, "t" + n);
+            expected.push_back("t" + n);
+        }
+        writeText(projects / ("s" + n + ".jsonl"), text);
+    }
+    UsageReport report = usage(Agent::claude);
+    std::vector<std::string> found = servers(report.events);
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(report.files, 15);
+    EXPECT_TRUE(report.partial);  // the lines of 2,097,153 bytes
 }
 
 TEST_F(Sessions, ShrunkGrownAndUnterminatedFiles) {

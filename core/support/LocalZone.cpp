@@ -209,15 +209,16 @@ struct Identity {
     dev_t device;
     ino_t inode;
     off_t size;
-    std::int64_t modified;
+    std::int64_t seconds;
+    long nanoseconds;
     bool operator==(const Identity&) const = default;
 };
 
 std::optional<Identity> identity(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return Identity{info.st_dev, info.st_ino, info.st_size,
-                    static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+    return Identity{info.st_dev, info.st_ino, info.st_size, static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                    info.st_mtim.tv_nsec};
 }
 
 std::string zoneFolder() {

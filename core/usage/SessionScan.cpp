@@ -56,8 +56,13 @@ struct Recognising : LineHandler {
     }
 };
 
+// A time past what the clock holds (a file stamped after 2262, or before 1677) stands at its end.
 UsageTime modificationTime(const struct stat& info) {
     using namespace std::chrono;
+    constexpr auto latest = duration_cast<seconds>(system_clock::duration::max()).count() - 1;
+    constexpr auto earliest = duration_cast<seconds>(system_clock::duration::min()).count() + 1;
+    if (info.st_mtim.tv_sec > latest) return UsageTime::max();
+    if (info.st_mtim.tv_sec < earliest) return UsageTime::min();
     auto since = seconds(info.st_mtim.tv_sec) + nanoseconds(info.st_mtim.tv_nsec);
     return UsageTime(duration_cast<system_clock::duration>(since));
 }

@@ -78,6 +78,19 @@ TEST_F(Sessions, DiscoveryFindsDepthEightIgnoresLinksAndOtherNamesAndStopsAtNine
     EXPECT_TRUE(report.partial);
 }
 
+// Stamps the clock cannot hold stand at its ends: a file of 2300 is read, one of 1600 is too old.
+TEST_F(Sessions, FilesStampedBeyondTheClocksRange) {
+    writeText(projects / "future.jsonl", call("f", "future"));
+    writeText(projects / "past.jsonl", call("p", "past"));
+    timespec future[2] = {{10'414'713'600, 0}, {10'414'713'600, 0}};  // 2300-01-01
+    timespec past[2] = {{-11'676'096'000, 0}, {-11'676'096'000, 0}};  // 1600-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, (projects / "future.jsonl").c_str(), future, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, (projects / "past.jsonl").c_str(), past, 0), 0);
+    UsageReport report = usage(Agent::claude);
+    EXPECT_EQ(servers(report.events), std::vector<std::string>{"future"});
+    EXPECT_EQ(report.files, 1);
+}
+
 TEST_F(Sessions, TheAgentsFolders) {
     EXPECT_EQ(SessionScan::folder(Agent::claude, "/home/u", {}), fs::path("/home/u/.claude/projects"));
     EXPECT_EQ(SessionScan::folder(Agent::codex, "/home/u", {}), fs::path("/home/u/.codex/sessions"));

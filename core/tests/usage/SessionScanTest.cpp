@@ -82,7 +82,7 @@ TEST_F(Sessions, DiscoveryFindsDepthEightIgnoresLinksAndOtherNamesAndStopsAtNine
 TEST_F(Sessions, FilesStampedBeyondTheClocksRange) {
     writeText(projects / "future.jsonl", call("f", "future"));
     writeText(projects / "past.jsonl", call("p", "past"));
-    timespec future[2] = {{10'414'713'600, 0}, {10'414'713'600, 0}};  // 2300-01-01
+    timespec future[2] = {{10'413'792'000, 0}, {10'413'792'000, 0}};  // 2300-01-01
     timespec past[2] = {{-11'676'096'000, 0}, {-11'676'096'000, 0}};  // 1600-01-01
     ASSERT_EQ(::utimensat(AT_FDCWD, (projects / "future.jsonl").c_str(), future, 0), 0);
     ASSERT_EQ(::utimensat(AT_FDCWD, (projects / "past.jsonl").c_str(), past, 0), 0);

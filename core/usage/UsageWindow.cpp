@@ -8,6 +8,8 @@ UsageWindow::UsageWindow(std::string zone) : zone_(LocalZone::named(zone)) {}
 
 UsageTime UsageWindow::startOfDay(UsageTime time) const { return zone_->startOfDay(time); }
 
+std::chrono::sys_days UsageWindow::date(UsageTime time) const { return std::chrono::sys_days(zone_->date(time)); }
+
 std::vector<UsageTime> UsageWindow::days(UsageTime now, int days) const {
     using namespace std::chrono;
     int count = days == 30 ? 30 : 7;

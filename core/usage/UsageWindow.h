@@ -2,6 +2,7 @@
 
 #include "usage/UsageEvent.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     std::vector<UsageTime> days(UsageTime now, int days) const;
     // The start of the calendar day holding `time`.
     UsageTime startOfDay(UsageTime time) const;
+    // The local calendar date holding `time`: two times share a start of day exactly when they share
+    // this date, and it costs one look-up of the offset.
+    std::chrono::sys_days date(UsageTime time) const;
 
 private:
     std::shared_ptr<const LocalZone> zone_;

@@ -182,4 +182,29 @@ inline std::vector<fs::path> generate(const fs::path& home, std::uint64_t megaby
     return files;
 }
 
+// `files` Claude Code session files of `lines` lines of exactly `bytes` bytes each (tool results, so
+// every line is parsed): the set that shows what long lines cost the scan in memory.
+inline std::vector<fs::path> generateLongLines(const fs::path& home, int files = 16, int lines = 4,
+                                               std::size_t bytes = 2000000) {
+    Generator generator;
+    std::vector<fs::path> result;
+    for (int n = 0; n < files; ++n) {
+        fs::path file = home / ".claude" / "projects" / "-home-dev-long" / ("session-" + std::to_string(n) + ".jsonl");
+        fs::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary);
+        generator.clock = std::chrono::system_clock::now() - std::chrono::hours(24 * 3 - n);
+        for (int i = 0; i < lines; ++i) {
+            std::string head = R"({"type":"user","timestamp":")" + generator.stamp() +
+                               R"(","message":{"role":"user","content":[{"type":"tool_result","tool_use_id":")" +
+                               generator.id("toolu_") + R"(","content":")";
+            std::string tail = R"(","is_error":false}]}})";
+            std::string body = generator.filler.text(bytes - head.size() - tail.size());
+            body.resize(bytes - head.size() - tail.size(), ' ');
+            out << head << body << tail << '\n';
+        }
+        result.push_back(file);
+    }
+    return result;
+}
+
 } // namespace session_logs

@@ -12,5 +12,5 @@
 QString countText(std::int64_t count);
 
 // A list row's date: day, abbreviated month, hour and minutes ("19 de dez., 14:05"), in the
-// process's time zone. Empty for a time the file system did not give.
+// user's time zone as the system's zone data has it. Empty for a time the file system did not give.
 QString listDate(std::chrono::system_clock::time_point moment);

@@ -1,5 +1,7 @@
 #include "support/Format.h"
 
+#include "support/LocalZone.h"
+
 #include <unicode/dtptngen.h>
 #include <unicode/numberformatter.h>
 #include <unicode/smpdtfmt.h>
@@ -38,18 +40,12 @@ std::string percent(double fraction, const char* locale) {
 namespace {
 
 // Building a pattern generator and a formatter costs far more than formatting one date, and pages
-// write dozens of dates at once: each thread keeps the formatters it built, one per skeleton, locale
-// and time zone (the default ones as they are now, so a changed default builds a new formatter).
-const icu::SimpleDateFormat* formatterFor(std::string_view skeleton, const char* locale, const std::string& zone) {
+// write dozens of dates at once: each thread keeps the formatters it built, one per skeleton and
+// locale. They write UTC: the local wall time is the instant moved by the offset the system's zone
+// data gives for it, so ICU's own, older zone data never decides an hour.
+const icu::SimpleDateFormat* formatterFor(std::string_view skeleton, const char* locale) {
     icu::Locale where = localeOf(locale);
-    std::string zoneId = zone;
-    if (zoneId.empty()) {
-        std::unique_ptr<icu::TimeZone> current(icu::TimeZone::createDefault());
-        icu::UnicodeString id;
-        current->getID(id);
-        zoneId = utf8(id);
-    }
-    std::string key = std::string(skeleton) + '\n' + where.getName() + '\n' + zoneId;
+    std::string key = std::string(skeleton) + '\n' + where.getName();
     thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formatters;
     if (auto found = formatters.find(key); found != formatters.end()) return found->second.get();
 
@@ -62,7 +58,7 @@ const icu::SimpleDateFormat* formatterFor(std::string_view skeleton, const char*
         status);
     auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
     if (U_FAILURE(status)) return nullptr;
-    if (!zone.empty()) formatter->adoptTimeZone(icu::TimeZone::createTimeZone(zone.c_str()));
+    formatter->adoptTimeZone(icu::TimeZone::getGMT()->clone());
     return formatters.emplace(std::move(key), std::move(formatter)).first->second.get();
 }
 
@@ -70,11 +66,12 @@ const icu::SimpleDateFormat* formatterFor(std::string_view skeleton, const char*
 
 std::string date(std::chrono::system_clock::time_point time, std::string_view skeleton, const char* locale,
                  const std::string& zone) {
-    const icu::SimpleDateFormat* formatter = formatterFor(skeleton, locale, zone);
+    const icu::SimpleDateFormat* formatter = formatterFor(skeleton, locale);
     if (!formatter) return "";
     auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    std::int64_t offset = LocalZone::named(zone)->offset(time);
     icu::UnicodeString text;
-    formatter->format(static_cast<UDate>(milliseconds), text);
+    formatter->format(static_cast<UDate>(milliseconds + offset * 1000), text);
     return utf8(text);
 }
 

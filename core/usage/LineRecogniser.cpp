@@ -100,34 +100,40 @@ bool isError(std::optional<dom::object> result) {
 
 } // namespace
 
-struct LineRecogniser::Impl {
-    Agent agent;
-    UsageTime start;
-    UsageTime now;
+// One strict JSON reader: simdjson, and nlohmann once more for the numbers simdjson cannot hold.
+struct JsonReader {
     dom::parser parser;
-    dom::parser arguments;  // a second parser: parsing with the first would end the line's document
     std::vector<char> padded;
-    std::string rewritten;  // a line whose numbers simdjson cannot hold, as nlohmann writes it back
+    std::string rewritten;  // a text whose numbers simdjson cannot hold, as nlohmann writes it back
 
-    // Parses the line as strict JSON into `document`; false when it is not JSON.
-    bool parseLine(std::string_view line, dom::element& document) {
-        simdjson::error_code error = parsePadded(line, document);
+    // Parses `text` as strict JSON into `document`, which lives until the next read; false when it is
+    // not JSON.
+    bool read(std::string_view text, dom::element& document) {
+        simdjson::error_code error = parsePadded(text, document);
         if (error != simdjson::NUMBER_ERROR) return !error;
-        // simdjson refuses numbers beyond 64 bits or a double's range, which are still JSON: such a line
+        // simdjson refuses numbers beyond 64 bits or a double's range, which are still JSON: such a text
         // is read once more through nlohmann, which keeps them as doubles, and written back.
-        nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
+        nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
         if (value.is_discarded()) return false;
         rewritten = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return !parsePadded(rewritten, document);
     }
 
     // simdjson reads a little past the end: parse from a padded copy.
-    simdjson::error_code parsePadded(std::string_view line, dom::element& document) {
-        if (padded.size() < line.size() + simdjson::SIMDJSON_PADDING)
-            padded.resize(line.size() + simdjson::SIMDJSON_PADDING);
-        std::memcpy(padded.data(), line.data(), line.size());
-        return parser.parse(padded.data(), line.size(), false).get(document);
+    simdjson::error_code parsePadded(std::string_view text, dom::element& document) {
+        if (padded.size() < text.size() + simdjson::SIMDJSON_PADDING)
+            padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
+        std::memcpy(padded.data(), text.data(), text.size());
+        return parser.parse(padded.data(), text.size(), false).get(document);
     }
+};
+
+struct LineRecogniser::Impl {
+    Agent agent;
+    UsageTime start;
+    UsageTime now;
+    JsonReader line;
+    JsonReader arguments;  // a second reader: reading with the first would end the line's document
 
     // The line's parsed time and its sink, for the local operations below.
     UsageTime time;
@@ -213,7 +219,7 @@ struct LineRecogniser::Impl {
         std::string callId(id.value_or(""));
         bool hasId = id.has_value();
         dom::element parsed;
-        if (arguments.parse(text->data(), text->size(), true).get(parsed) || !parsed.is_object()) return;
+        if (!arguments.read(*text, parsed) || !parsed.is_object()) return;
         dom::object fields(parsed);
 
         std::string_view command;
@@ -330,7 +336,7 @@ bool LineRecogniser::recognise(std::string_view line, UsageSink& sink) {
 
     Impl& self = *impl;
     dom::element document;
-    if (!self.parseLine(line, document) || !document.is_object()) return false;
+    if (!self.line.read(line, document) || !document.is_object()) return false;
     dom::object record(document);
 
     std::optional<std::string_view> timestamp = string(member(record, "timestamp"));

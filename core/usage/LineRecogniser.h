@@ -20,7 +20,7 @@ public:
 
 // Recognises the MCP calls, skill uses and SKILL.md reads in one line of an agent's session log.
 // Lines without a signal are rejected by a byte search before any JSON is parsed. One instance per
-// thread (it owns its JSON parsers); the signal table and patterns are shared, built once.
+// thread at a time (it owns its JSON parsers); the signal table and patterns are shared, built once.
 class LineRecogniser {
 public:
     LineRecogniser(Agent agent, UsageTime start, UsageTime now);

@@ -26,7 +26,7 @@ namespace {
 } // namespace
 
 void readSessionLines(const std::filesystem::path& file, std::uint64_t offset, std::uint64_t count,
-                      const std::stop_token& stop, bool& partial, LineHandler& handler) {
+                      const std::stop_token& stop, bool& partial, LineHandler& handler, WideLines* wide) {
     // O_NONBLOCK: a FIFO put in the file's place must not hang the scan before the type check.
     Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (descriptor.fd < 0) unavailable();
@@ -41,6 +41,19 @@ void readSessionLines(const std::filesystem::path& file, std::uint64_t offset, s
 
     std::vector<char> chunk(sessionChunk);
     std::string carry;  // the line so far when it runs over a chunk's end
+    std::unique_lock<std::mutex> holding;  // of wide->lock, while the line so far is in wide->line
+    auto current = [&]() -> std::string& { return holding.owns_lock() ? wide->line : carry; };
+    auto hand = [&] {
+        if (!holding.owns_lock()) return handler.line(carry);
+        handler.wideLine(wide->line);
+    };
+    auto endLine = [&] {
+        carry.clear();
+        if (holding.owns_lock()) {
+            wide->line.clear();
+            holding.unlock();
+        }
+    };
     std::uint64_t done = 0;
     while (done < count) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sessionChunk, count - done));
@@ -50,12 +63,16 @@ void readSessionLines(const std::filesystem::path& file, std::uint64_t offset, s
             failed(file);
         }
         if (got == 0) {  // the file shrank since it was found
-            if (keeping) handler.line(carry);
+            if (keeping) hand();
+            endLine();
             partial = true;
             return;
         }
         done += static_cast<std::uint64_t>(got);
-        if (stop.stop_requested()) throw Cancelled();
+        if (stop.stop_requested()) {
+            endLine();
+            throw Cancelled();
+        }
 
         const char* data = chunk.data();
         std::size_t size = static_cast<std::size_t>(got);
@@ -65,18 +82,25 @@ void readSessionLines(const std::filesystem::path& file, std::uint64_t offset, s
             std::size_t end = brk ? static_cast<std::size_t>(brk - data) : size;
             std::string_view piece(data + at, end - at);
             if (keeping) {
-                if (brk && carry.empty()) {
+                if (brk && carry.empty() && !holding.owns_lock()) {
                     handler.line(piece);  // a whole line inside the chunk: no copy
                 } else {
-                    carry.append(piece);
-                    if (carry.size() > longestSessionLine) {
+                    if (wide && !holding.owns_lock() && carry.size() + piece.size() > wideSessionLine) {
+                        holding = std::unique_lock(wide->lock);
+                        wide->line.reserve(longestSessionLine + 1);
+                        wide->line.assign(carry);
+                        carry.clear();
+                    }
+                    std::string& line = current();
+                    line.append(piece);
+                    if (line.size() > longestSessionLine) {
                         partial = true;
                         keeping = false;
-                        carry.clear();
+                        endLine();
                         carry.shrink_to_fit();
                     } else if (brk) {
-                        handler.line(carry);
-                        carry.clear();
+                        hand();
+                        endLine();
                     }
                 }
             }
@@ -85,7 +109,8 @@ void readSessionLines(const std::filesystem::path& file, std::uint64_t offset, s
             at = end + 1;
         }
     }
-    if (keeping) handler.line(carry);
+    if (keeping) hand();
+    endLine();
 }
 
 } // namespace quillbay

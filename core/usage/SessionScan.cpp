@@ -45,14 +45,24 @@ struct Recognising : LineHandler {
     LineRecogniser& recogniser;
     UsageSink& sink;
     bool& partial;
-    Recognising(LineRecogniser& r, UsageSink& s, bool& p) : recogniser(r), sink(s), partial(p) {}
+    LineRecogniser* wide;  // the pass's recogniser of wide lines, shared under their lock
+    Recognising(LineRecogniser& r, UsageSink& s, bool& p, LineRecogniser* w = nullptr)
+        : recogniser(r), sink(s), partial(p), wide(w) {}
     void line(std::string_view bytes) override {
         if (!recogniser.recognise(bytes, sink)) partial = true;
     }
+    void wideLine(std::string_view bytes) override {
+        if (!(wide ? *wide : recogniser).recognise(bytes, sink)) partial = true;
+    }
 };
 
+// A time past what the clock holds (a file stamped after 2262, or before 1677) stands at its end.
 UsageTime modificationTime(const struct stat& info) {
     using namespace std::chrono;
+    constexpr auto latest = duration_cast<seconds>(system_clock::duration::max()).count() - 1;
+    constexpr auto earliest = duration_cast<seconds>(system_clock::duration::min()).count() + 1;
+    if (info.st_mtim.tv_sec > latest) return UsageTime::max();
+    if (info.st_mtim.tv_sec < earliest) return UsageTime::min();
     auto since = seconds(info.st_mtim.tv_sec) + nanoseconds(info.st_mtim.tv_nsec);
     return UsageTime(duration_cast<system_clock::duration>(since));
 }
@@ -159,6 +169,8 @@ void SessionScan::read(const std::filesystem::path& folder) {
 
     std::vector<FileReading> readings(takes.size());
     std::atomic<std::size_t> next{0};
+    WideLines wide;
+    LineRecogniser wideRecogniser(agent_, start_, now_);  // used only under wide.lock
     auto work = [&] {
         LineRecogniser recogniser(agent_, start_, now_);
         for (std::size_t i = next++; i < takes.size(); i = next++) {
@@ -167,10 +179,10 @@ void SessionScan::read(const std::filesystem::path& folder) {
                 reading.cancelled = reading.skipped = true;
                 continue;
             }
-            Recognising handler(recogniser, reading, reading.partial);
+            Recognising handler(recogniser, reading, reading.partial, &wideRecogniser);
             try {
                 readSessionLines(takes[i].source->url, takes[i].offset, takes[i].count, stop_, reading.partial,
-                                 handler);
+                                 handler, &wide);
             } catch (const Cancelled&) {
                 reading.threw = reading.cancelled = true;
             } catch (...) {

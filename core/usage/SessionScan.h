@@ -42,7 +42,7 @@ public:
 
     // The report of `days` (30, else 7) calendar days up to `now`, for one agent or both, reading the
     // agents' folders named by `environment` (an empty value counts as present) or under `user`.
-    // `zone`: an ICU time-zone id, empty for the default one. Never throws.
+    // `zone`: a zone name of the system's zone data, empty for the user's zone. Never throws.
     static UsageReport usage(const std::filesystem::path& user, int days, std::optional<Agent> agent, UsageTime now,
                              const std::map<std::string, std::string>& environment, std::stop_token stop = {},
                              const std::string& zone = "");

@@ -69,8 +69,14 @@ std::optional<UsageTime> parseTimestamp(std::string_view text) {
     using namespace std::chrono;
     sys_days date = year_month_day{std::chrono::year{year}, std::chrono::month{unsigned(month)},
                                    std::chrono::day{unsigned(day)}};
-    auto local = date + hours{hour} + minutes{minute} + seconds{second} + std::chrono::milliseconds{milliseconds};
-    return time_point_cast<system_clock::duration>(local - minutes{offset});
+    // Four-digit years fit in milliseconds; the clock's nanoseconds hold only 1677 to 2262, and a time
+    // outside them is refused like any other it cannot read.
+    std::chrono::milliseconds utc = date.time_since_epoch() + hours{hour} + minutes{minute} + seconds{second} +
+                                    std::chrono::milliseconds{milliseconds} - minutes{offset};
+    constexpr auto latest = duration_cast<std::chrono::milliseconds>(system_clock::duration::max());
+    constexpr auto earliest = duration_cast<std::chrono::milliseconds>(system_clock::duration::min());
+    if (utc > latest || utc < earliest) return std::nullopt;
+    return system_clock::time_point(duration_cast<system_clock::duration>(utc));
 }
 
 std::string formatTimestamp(UsageTime time) {

@@ -91,14 +91,16 @@ Ranking UsageFigures::ranking(std::string title, const std::vector<UsageEvent>& 
 std::vector<DayCount> UsageFigures::activity(const std::vector<UsageEvent>& events, const std::vector<UsageTime>& days,
                                              const std::string& zone) {
     std::vector<DayCount> result;
-    std::unordered_map<UsageTime::rep, std::size_t> index;
+    UsageWindow window(zone);
+    // Keyed by local date: an event's start of day equals an entry exactly when their dates are the
+    // same and the entry is that date's start.
+    std::unordered_map<std::int64_t, std::size_t> index;
     for (UsageTime day : days) {
-        index.emplace(day.time_since_epoch().count(), result.size());
+        if (window.startOfDay(day) == day) index.emplace(window.date(day).time_since_epoch().count(), result.size());
         result.push_back(DayCount{day, 0, 0});
     }
-    UsageWindow window(zone);
     for (const UsageEvent& event : events) {
-        auto found = index.find(window.startOfDay(event.date).time_since_epoch().count());
+        auto found = index.find(window.date(event.date).time_since_epoch().count());
         if (found == index.end()) continue;
         DayCount& count = result[found->second];
         if (event.kind == EventKind::mcp) ++count.callCount;

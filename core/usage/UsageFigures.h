@@ -36,7 +36,7 @@ struct Metric {
     std::string value;
 };
 
-// Where the figures are written: the time zone of the days (empty: the default one) and the
+// Where the figures are written: the time zone of the days (a zone name; empty: the user's) and the
 // locale of the error rate (none: the user's own). Dates are always written in pt_BR.
 struct FiguresLocale {
     std::string zone;

@@ -1,10 +1,12 @@
 #include "activity/CallFormat.h"
 
-#include <unicode/dtptngen.h>
-#include <unicode/numberformatter.h>
-#include <unicode/smpdtfmt.h>
+#include "support/Format.h"
 
+#include <unicode/numberformatter.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -25,16 +27,11 @@ QString durationText(double milliseconds, const icu::Locale& locale) {
   return fromUnicode(number) + " ms";
 }
 
-QString callTimeText(double at, const icu::Locale& locale, const icu::TimeZone* zone) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status)) return {};
-  icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("dMMMjmm"), status);
-  icu::SimpleDateFormat format(pattern, locale, status);
-  if (U_FAILURE(status)) return {};
-  if (zone) format.setTimeZone(*zone);
-  icu::UnicodeString text;
-  format.format(static_cast<UDate>(at), text);
-  return fromUnicode(text);
+QString callTimeText(double at, const char* locale, const std::string& zone) {
+  using namespace std::chrono;
+  // Nanoseconds since 1970 hold about 292 years either side: further times are not shown.
+  constexpr double limit = 9.2e15;
+  if (!std::isfinite(at) || at > limit || at < -limit) return {};
+  system_clock::time_point moment{duration_cast<system_clock::duration>(milliseconds(static_cast<std::int64_t>(at)))};
+  return QString::fromStdString(quillbay::format::date(moment, "dMMMjmm", locale, zone));
 }

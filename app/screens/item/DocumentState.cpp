@@ -1,9 +1,7 @@
 #include "screens/item/DocumentState.h"
 
 #include "store/SkillDocument.h"
-
-#include <unicode/dtptngen.h>
-#include <unicode/smpdtfmt.h>
+#include "support/Format.h"
 
 #include <chrono>
 #include <memory>
@@ -91,19 +89,7 @@ References references(const Item& item, const std::vector<Item>& items) {
 }
 
 std::string modifiedText(quillbay::Clock::time_point modified, const char* locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale where(locale);
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(where, status));
-  if (U_FAILURE(status)) return {};
-  icu::UnicodeString pattern = generator->getBestPattern("yMMMdjm", status);
-  icu::SimpleDateFormat format(pattern, where, status);
-  if (U_FAILURE(status)) return {};
-  auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(modified.time_since_epoch()).count();
-  icu::UnicodeString shown;
-  format.format(static_cast<UDate>(milliseconds), shown);
-  std::string text;
-  shown.toUTF8String(text);
-  return text;
+  return quillbay::format::date(modified, "yMMMdjm", locale);
 }
 
 }  // namespace document

@@ -1,12 +1,10 @@
 #include "sync/SyncState.h"
 
+#include "support/Format.h"
 #include "support/Settings.h"
 #include "support/TaskRunner.h"
 
-#include <unicode/dtptngen.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -71,18 +69,8 @@ std::optional<QString> SyncState::lastCheckedLine() const {
 }
 
 QString SyncState::timeText(const QDateTime& moment) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale locale("pt_BR");
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(locale, status));
-  icu::UnicodeString pattern;
-  if (U_SUCCESS(status)) pattern = generator->getBestPattern(icu::UnicodeString(u"jmmss"), status);
-  if (U_FAILURE(status)) return moment.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
-  icu::SimpleDateFormat format(pattern, locale, status);
-  icu::UnicodeString result;
-  format.format(UDate(moment.toMSecsSinceEpoch()), result);
-  if (U_FAILURE(status)) return moment.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
-  return QString(reinterpret_cast<const QChar*>(result.getBuffer()), result.length());
+  std::chrono::system_clock::time_point at{std::chrono::milliseconds(moment.toMSecsSinceEpoch())};
+  return QString::fromStdString(quillbay::format::date(at, "jmmss", "pt_BR"));
 }
 
 void SyncState::setBusy(bool busy) {

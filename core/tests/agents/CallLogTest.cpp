@@ -137,6 +137,10 @@ TEST_F(CallLogTest, KeepsOnlyLinesItCanTrust) {
         {"two objects on one line", line(ms) + line(ms), false},
         {"invalid UTF-8", line(ms, "search", "claude", "quillbay") + " \xff", false},
         {"number too large for a double", line("1e400"), false},
+        // Instants no clock holds, past 64-bit milliseconds or nanoseconds, are refused before any cast.
+        {"at beyond 64 bits", line("18446744073709551616"), false},
+        {"at past 2262", line("9300000000000000"), false},
+        {"at far in the past", line("-1e300"), false},
     };
     for (const Case& c : cases) {
         day("2023-11-14", c.text + "\n");

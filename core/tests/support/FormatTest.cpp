@@ -1,11 +1,12 @@
 #include "support/Format.h"
 
+#include "TestSupport.h"
+
 #include <chrono>
 
 #include <gtest/gtest.h>
-#include <unicode/timezone.h>
-
-#include <memory>
+#include <ctime>
+#include <string>
 
 namespace quillbay {
 namespace {
@@ -30,15 +31,42 @@ TEST(Format, DatesBySkeletonInTheLocaleAndZone) {
     EXPECT_NE(format::date(time, "dMMMjmm", "en_US", "UTC").find("PM"), std::string::npos);
 }
 
-TEST(Format, DatesInTheDefaultZoneFollowItWhenItChanges) {
+TEST(Format, DatesInTheUsersZoneFollowTzWhenItChanges) {
     using namespace std::chrono;
     system_clock::time_point time = sys_days{2026y / 12 / 19} + 14h + 5min + 30s;
-    std::unique_ptr<icu::TimeZone> before(icu::TimeZone::createDefault());
-    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+    testing::ScopedEnv zone("TZ", "UTC");
     EXPECT_EQ(format::date(time, "dMMMjmm", "pt_BR"), "19 de dez., 14:05");
-    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/Sao_Paulo"));
+    ::setenv("TZ", "America/Sao_Paulo", 1);
     EXPECT_EQ(format::date(time, "dMMMjmm", "pt_BR"), "19 de dez., 11:05");
-    icu::TimeZone::adoptDefault(before.release());
+}
+
+// The wall time is the system's: for zones whose rules changed after ICU's copy was made (Mexico
+// City, Cairo, Asuncion, Nuuk in 2026) ICU's own data gave another hour.
+TEST(Format, DatesShowTheWallTimeTheCLibraryGives) {
+    using namespace std::chrono;
+    const char* zones[] = {"America/Mexico_City", "Africa/Cairo", "America/Asuncion", "America/Nuuk",
+                           "America/Sao_Paulo",   "Asia/Kolkata", "Europe/Berlin",    "UTC"};
+    testing::ScopedEnv saved("TZ", std::nullopt);
+    for (const char* zone : zones) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        for (system_clock::time_point time : {system_clock::time_point(sys_days{2026y / 7 / 1} + 12h + 30min),
+                                              system_clock::time_point(sys_days{2026y / 12 / 1} + 23h)}) {
+            std::time_t at = system_clock::to_time_t(time);
+            std::tm local {};
+            ::localtime_r(&at, &local);
+            char day[8], clock[8];
+            std::strftime(day, sizeof day, "%d ", &local);
+            std::strftime(clock, sizeof clock, ", %H:%M", &local);
+            std::string expectedDay = day[0] == '0' ? day + 1 : day;
+            for (const std::string& text : {format::date(time, "dMMMjmm", "pt_BR", zone), format::date(time, "dMMMjmm", "pt_BR")}) {
+                EXPECT_TRUE(text.starts_with(expectedDay)) << zone << ": " << text;
+                EXPECT_TRUE(text.ends_with(clock)) << zone << ": " << text << " against " << clock;
+            }
+        }
+    }
+    ::unsetenv("TZ");
+    ::tzset();
 }
 
 } // namespace

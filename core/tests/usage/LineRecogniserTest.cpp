@@ -99,6 +99,9 @@ std::vector<Case> cases() {
         {"read_file", A::codex, {functionCall(t1, "f1", "read_file", args({{"file_path", skillPath}}).dump())},
          {{Kind::read, "pdf", std::nullopt, std::nullopt}}},
         {"arguments not JSON", A::codex, {functionCall(t1, "f1", "read_file", "{\"file_path\": \"" + skillPath)}, {}},
+        {"arguments holding a number beyond 64 bits", A::codex,
+         {functionCall(t1, "f1", "shell_command", R"({"command":"cat /x/skills/pdf/SKILL.md","n":18446744073709551616})")},
+         {{Kind::read, "pdf", std::nullopt, std::nullopt}}},
         {"another tool's arguments", A::codex,
          {functionCall(t1, "f1", "apply_patch", args({{"file_path", skillPath}}).dump())}, {}},
         // Codex skill tags.
@@ -169,6 +172,9 @@ std::vector<Case> cases() {
          {{Kind::mcp, "github", "list", std::nullopt, "2026-12-19T12:00:00Z"}}},
         {"a moment before start", A::claude, {toolUse("2026-12-11T23:59:59.999Z", "u1", "mcp__github__list")}, {}},
         {"a moment after now", A::claude, {toolUse("2026-12-19T12:00:00.001Z", "u1", "mcp__github__list")}, {}},
+        // 2611-07-09T09:34:33.959Z is 2026-12-18T10:00:00.250Z plus 2^64 nanoseconds: wrapped, it would fall in the window.
+        {"a time the clock cannot hold", A::claude, {toolUse("2611-07-09T09:34:33.959Z", "u1", "mcp__github__list")}, {}},
+        {"a year after 2262", A::codex, {functionCall("4052-12-19T14:05:30.250Z", "f1", "mcp__github__list")}, {}},
     };
 }
 

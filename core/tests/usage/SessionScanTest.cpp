@@ -1,9 +1,12 @@
 #include "TestSupport.h"
 #include "library/Library.h"
 #include "usage/SessionScan.h"
+#include "usage/UsageFigures.h"
 #include "usage/UsageFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,6 +76,19 @@ TEST_F(Sessions, DiscoveryFindsDepthEightIgnoresLinksAndOtherNamesAndStopsAtNine
     report = usage(Agent::claude);
     EXPECT_EQ(report.events.size(), 1u);
     EXPECT_TRUE(report.partial);
+}
+
+// Stamps the clock cannot hold stand at its ends: a file of 2300 is read, one of 1600 is too old.
+TEST_F(Sessions, FilesStampedBeyondTheClocksRange) {
+    writeText(projects / "future.jsonl", call("f", "future"));
+    writeText(projects / "past.jsonl", call("p", "past"));
+    timespec future[2] = {{10'413'792'000, 0}, {10'413'792'000, 0}};  // 2300-01-01
+    timespec past[2] = {{-11'676'096'000, 0}, {-11'676'096'000, 0}};  // 1600-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, (projects / "future.jsonl").c_str(), future, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, (projects / "past.jsonl").c_str(), past, 0), 0);
+    UsageReport report = usage(Agent::claude);
+    EXPECT_EQ(servers(report.events), std::vector<std::string>{"future"});
+    EXPECT_EQ(report.files, 1);
 }
 
 TEST_F(Sessions, TheAgentsFolders) {
@@ -153,6 +169,38 @@ TEST_F(Sessions, LineCapAtTheExactBoundary) {
     ASSERT_EQ(dropped.events.size(), 1u);
     EXPECT_EQ(dropped.files, 1);
     EXPECT_TRUE(dropped.partial);
+}
+
+// Lines past 128 KiB are read one at a time through the pass's shared buffer while other threads go
+// on: every file still gives what a file-by-file pass gives, at the cap's edges and unterminated too.
+TEST_F(Sessions, WideLinesOnManyThreadsGiveWhatEachFileHolds) {
+    auto lineOf = [&](std::size_t size, const std::string& server) {
+        std::string line = toolUse(recent, server, "mcp__" + server + "__list", {{"pad", ""}});
+        line = toolUse(recent, server, "mcp__" + server + "__list", {{"pad", std::string(size - line.size(), 'x')}});
+        EXPECT_EQ(line.size(), size);
+        return line;
+    };
+    const std::size_t sizes[] = {131072, 131073, 700000, 2097152, 2097153};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 15; ++i) {
+        std::string n = std::to_string(i);
+        std::size_t size = sizes[i % 5];
+        std::string text = lineOf(size, "w" + n) + "\n" + call("n" + n, "n" + n);
+        if (size <= 2097152) expected.push_back("w" + n);
+        expected.push_back("n" + n);
+        if (i % 3 == 0) {  // ends in a wide line without its line break
+            text += lineOf(300000, "t" + n);
+            expected.push_back("t" + n);
+        }
+        writeText(projects / ("s" + n + ".jsonl"), text);
+    }
+    UsageReport report = usage(Agent::claude);
+    std::vector<std::string> found = servers(report.events);
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(report.files, 15);
+    EXPECT_TRUE(report.partial);  // the lines of 2,097,153 bytes
 }
 
 TEST_F(Sessions, ShrunkGrownAndUnterminatedFiles) {
@@ -244,6 +292,23 @@ TEST_F(Sessions, CancellationKeepsWhatWasReadAndSkipsTheRest) {
     EXPECT_EQ(servers(scan.calls().events()), std::vector<std::string>{"first"});
     EXPECT_TRUE(scan.partial());
     EXPECT_EQ(scan.files(), 0);
+}
+
+// Today's midnight skipped (Sao Paulo, 4 November 2018): the window still starts at the first day's
+// midnight, so an event in its first hour counts, and the daily series puts each event in its day.
+TEST_F(Sessions, AWeekEndingOnADayWithoutMidnightCountsItsFirstDayWhole) {
+    UsageTime then = at("2018-11-04T03:30:00Z");
+    writeText(projects / "s.jsonl", toolUse("2018-10-29T03:30:00Z", "u1", "mcp__github__list") + "\n" +
+                                        toolUse("2018-11-01T15:00:00Z", "u2", "mcp__linear__list") + "\n");
+    touch(projects / "s.jsonl", then - minutes(1));
+    UsageReport report = SessionScan::usage(temp.path(), 7, Agent::claude, then, environment, {}, "America/Sao_Paulo");
+    ASSERT_EQ(report.days.size(), 7u);
+    EXPECT_EQ(report.days.front(), at("2018-10-29T03:00:00Z"));
+    EXPECT_EQ(servers(report.events), (std::vector<std::string>{"linear", "github"}));
+    std::vector<int> calls;
+    for (const DayCount& day : UsageFigures::activity(report.events, report.days, "America/Sao_Paulo"))
+        calls.push_back(day.callCount);
+    EXPECT_EQ(calls, (std::vector<int>{1, 0, 0, 1, 0, 0, 0}));
 }
 
 } // namespace

@@ -46,6 +46,27 @@ TEST(Timestamp, ReadsRfc3339WithAndWithoutFractionKeepingMilliseconds) {
     for (const Case& c : cases) EXPECT_EQ(millis(c.text), c.expected) << c.text;
 }
 
+// The clock counts nanoseconds in 64 bits: times beyond it are refused, never wrapped round into
+// another time (a line of 2611 had been read as a call made today).
+TEST(Timestamp, TimesTheClockCannotHoldAreRefused) {
+    struct Case { const char* text; long long expected; };
+    const Case cases[] = {
+        {"2262-04-11T23:47:16.854Z", 9223372036854},
+        {"2262-04-12T01:47:16.854+02:00", 9223372036854},
+        {"1677-09-21T00:12:43.146Z", -9223372036854},
+        {"1677-09-20T22:12:43.146-02:00", -9223372036854},
+        {"2262-04-11T23:47:16.855Z", -1},
+        {"2262-04-11T23:47:16.854-00:01", -1},
+        {"1677-09-21T00:12:43.145Z", -1},
+        {"2263-01-01T00:00:00Z", -1},
+        {"2611-07-25T11:34:33.709Z", -1},
+        {"4052-12-19T14:05:30.250Z", -1},
+        {"9999-12-31T23:59:59.999-23:59", -1},
+        {"0000-01-01T00:00:00+23:59", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(millis(c.text), c.expected) << c.text;
+}
+
 // The writer the benchmarks, the screenshots and the tests share reads back as the same instant.
 TEST(Timestamp, WrittenTimesReadBackToTheMillisecond) {
     for (const char* text : {"2026-12-19T14:05:30.250Z", "2026-03-29T00:59:59.999Z", "1970-01-01T00:00:00.000Z"}) {

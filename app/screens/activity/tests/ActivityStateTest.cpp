@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 using namespace quillbay;
 namespace fs = std::filesystem;
@@ -116,11 +117,13 @@ TEST(CallFormat, DurationsRoundHalfToEvenWithTheLocaleGrouping) {
 }
 
 TEST(CallFormat, CallTimesInTheWindowLocaleAndTheGivenZone) {
-  std::unique_ptr<icu::TimeZone> saoPaulo(icu::TimeZone::createTimeZone("America/Sao_Paulo"));
   // 2026-12-19 17:05 UTC is 14:05 in São Paulo.
-  EXPECT_EQ(callTimeText(1797699900000.0, icu::Locale("pt", "BR"), saoPaulo.get()), "19 de dez., 14:05");
-  std::unique_ptr<icu::TimeZone> utc(icu::TimeZone::createTimeZone("UTC"));
-  EXPECT_EQ(callTimeText(1797699900000.0, icu::Locale("en", "US"), utc.get()), "Dec 19, 5:05\u202fPM");
+  EXPECT_EQ(callTimeText(1797699900000.0, "pt_BR", "America/Sao_Paulo"), "19 de dez., 14:05");
+  EXPECT_EQ(callTimeText(1797699900000.0, "en_US", "UTC"), "Dec 19, 5:05\u202fPM");
+  // Mexico City keeps -06:00 all year now (ICU's own data still had -05:00 in summer).
+  EXPECT_EQ(callTimeText(1782925500000.0, "pt_BR", "America/Mexico_City"), "1 de jul., 11:05");
+  // Times the clock cannot hold show nothing rather than wrapping round.
+  for (double at : {1e17, -1e17, 9.3e15, std::numeric_limits<double>::quiet_NaN()}) EXPECT_EQ(callTimeText(at), QString());
 }
 
 }  // namespace

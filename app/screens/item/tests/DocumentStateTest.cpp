@@ -113,7 +113,7 @@ TEST(SummaryConfiguration, DecodesOrFailsAsAWhole) {
 }
 
 TEST(DocumentModified, ShowsDayMonthYearAndTimeInBrazilianPortuguese) {
-  icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+  ::setenv("TZ", "UTC", 1);  // the system's zone data, as every date text reads it
   auto moment = std::chrono::sys_days{std::chrono::year{2026} / 12 / 13} + std::chrono::hours{14} + std::chrono::minutes{5};
   EXPECT_EQ(document::modifiedText(moment), "13 de dez. de 2026, 14:05");
   EXPECT_FALSE(document::modifiedText(quillbay::Clock::time_point::min()).empty());  // no date from the file system

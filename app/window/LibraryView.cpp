@@ -5,6 +5,7 @@
 #include "kit/Surface.h"
 #include "kit/TextStyle.h"
 #include "kit/TextTint.h"
+#include "kit/Veil.h"
 #include "window/ColumnWidths.h"
 #include "window/DetailColumn.h"
 #include "window/ItemListColumn.h"
@@ -16,7 +17,6 @@
 
 #include <QDialog>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -26,7 +26,6 @@
 #include <QSplitterHandle>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 using quillbay::Item;
 using quillbay::Kind;
@@ -138,20 +137,10 @@ LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options opti
   host->setSpacing(0);
   content_->addWidget(integrationHost_);
 
-  fade_ = new QGraphicsOpacityEffect(content_);
-  fade_->setOpacity(1);
-  fade_->setEnabled(false);
-  content_->setGraphicsEffect(fade_);
-  fadeAnimation_ = new QVariantAnimation(this);
-  fadeAnimation_->setStartValue(fadeStart);
-  fadeAnimation_->setEndValue(1.0);
-  fadeAnimation_->setDuration(fadeMilliseconds);
-  fadeAnimation_->setEasingCurve(QEasingCurve::InOutCubic);
-  connect(fadeAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { fade_->setOpacity(v.toReal()); });
-  connect(fadeAnimation_, &QVariantAnimation::finished, this, [this] {
-    fade_->setOpacity(1);
-    fade_->setEnabled(false);
-  });
+  // Over the stack, so the page under it repaints as usual while it dims.
+  fade_ = new Veil(content_, &Color::paper);
+  fade_->setDuration(fadeMilliseconds);
+  fade_->setEasingCurve(QEasingCurve::InOutCubic);
 
   // The card shown over the whole window while an import runs.
   auto* card = new RaisedSurface(12, this);
@@ -394,17 +383,7 @@ void LibraryView::showIntegration() {
   host->addStretch(0);
 }
 
-void LibraryView::fadeIn() {
-  fadeAnimation_->stop();
-  if (Motion::reduced()) {
-    fade_->setOpacity(1);
-    fade_->setEnabled(false);
-    return;
-  }
-  fade_->setEnabled(true);
-  fade_->setOpacity(fadeStart);
-  fadeAnimation_->start();
-}
+void LibraryView::fadeIn() { fade_->fadeIn(fadeStart); }
 
 void LibraryView::busyChanged() {
   list_->setLoading(state_.loading());

@@ -16,7 +16,7 @@
 #include "support/UrlOpener.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
+#include "kit/Veil.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -536,13 +536,15 @@ TEST_F(LibraryViewTest, APageChangeDimsTheNewContentUnlessMotionIsReduced) {
   LibraryView& window = open();
   qputenv("QUILLBAY_REDUCE_MOTION", "0");
   state->navigate(Page::library(Kind::skills));
-  EXPECT_TRUE(window.pageFade()->isEnabled());
+  EXPECT_TRUE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 0.65);
   QTest::qWait(260);
+  EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
 
   qputenv("QUILLBAY_REDUCE_MOTION", "1");
   state->navigate(Page::usage());
+  EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
   qunsetenv("QUILLBAY_REDUCE_MOTION");
 }

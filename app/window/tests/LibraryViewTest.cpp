@@ -10,13 +10,13 @@
 #include "window/LibraryView.h"
 #include "window/LibraryWindow.h"
 #include "kit/PlainButton.h"
+#include "kit/Veil.h"
 #include "window/SearchField.h"
 #include "window/Sidebar.h"
 #include "window/UnavailableNotice.h"
 #include "support/UrlOpener.h"
 
 #include <QApplication>
-#include "kit/Veil.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

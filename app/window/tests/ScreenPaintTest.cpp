@@ -1,0 +1,146 @@
+// The window as the X server shows it, against a full repaint of the same window. A fresh render
+// (QWidget::grab) paints everything again, so it cannot see paint left behind on screen; reading
+// the screen (QScreen::grabWindow) can.
+#include "kit/Palette.h"
+#include "kit/Theme.h"
+#include "kit/Veil.h"
+#include "library/Library.h"
+#include "support/Settings.h"
+#include "window/LibraryView.h"
+#include "window/LibraryViewState.h"
+#include "window/LibraryWindow.h"
+#include "window/Sidebar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using quillbay::Kind;
+
+namespace {
+
+class ScreenPaintTest : public ::testing::Test {
+protected:
+  QTemporaryDir temp;
+  std::unique_ptr<Settings> settings;
+
+  void SetUp() override {
+    ASSERT_TRUE(temp.isValid());
+    const QString user = temp.path() + "/user";
+    QDir().mkpath(user);
+    qputenv("HOME", user.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (user + "/.config").toUtf8());
+    qputenv("QUILLBAY_HOME", (user + "/.quillbay").toUtf8());
+    fill(quillbay::Library(std::filesystem::path(user.toStdString()) / ".quillbay", user.toStdString()));
+    settings = std::make_unique<Settings>();
+  }
+
+  void TearDown() override {
+    qunsetenv("QUILLBAY_HOME");
+    Theme::setScheme(Scheme::light);
+  }
+
+  // Linked memories (the item page's two link sections), skills with a table and code, servers.
+  static void fill(const quillbay::Library& library) {
+    library.save(Kind::memories, "checklist-de-deploy", "Checklist de deploy",
+                 "Antes de cada deploy veja [[decisoes-da-api]] e [[revisao-de-codigo]].\n\n- Testes verdes\n- Rollback escrito",
+                 std::nullopt);
+    library.save(Kind::memories, "decisoes-da-api", "Decisões da API",
+                 "Rotas no plural, datas em ISO 8601. Veja [[checklist-de-deploy]].", std::nullopt);
+    library.save(Kind::memories, "revisao-de-codigo", "Revisão de código",
+                 "Todo PR precisa de uma revisão aprovada; mudanças de arquitetura pedem uma conversa antes.",
+                 std::nullopt);
+    library.save(Kind::skills, "code-review", "code-review",
+                 "---\nname: code-review\ndescription: Revisa mudanças de código.\n---\n\n# Code review\n\n"
+                 "1. Leia o diff.\n\n```sh\ngit diff main...HEAD\n```\n",
+                 std::nullopt);
+    library.save(Kind::skills, "pdf", "pdf",
+                 "---\nname: pdf\ndescription: Extrai texto de PDF.\n---\n\n# PDF\n\n| Ferramenta | Uso |\n| --- | --- |\n"
+                 "| pdftotext | texto |\n",
+                 std::nullopt);
+    library.save(Kind::mcps, "filesystem", "filesystem",
+                 "{\"type\": \"stdio\", \"command\": \"npx\", \"args\": [\"-y\", \"server-filesystem\"]}", std::nullopt);
+    library.save(Kind::mcps, "linear", "linear", "{\"type\": \"http\", \"url\": \"https://mcp.linear.app/mcp\"}",
+                 std::nullopt);
+  }
+
+  static QImage screen(QWidget& window) {
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  static QImage repaint(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+  static long long differing(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    long long count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+      const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+      for (int x = 0; x < a.width(); ++x) count += left[x] != right[x];
+    }
+    return count;
+  }
+
+  // Waits for the fade to end and for the screen to hold still (a worker's result or a spinner
+  // may still change it), then compares it with a full repaint. Empty when they agree.
+  QString compareAfterFade(LibraryWindow& window, const QString& step) {
+    const Veil* fade = window.view().pageFade();
+    if (!QTest::qWaitFor([&] { return !fade->running(); }, 5000)) return step + ": the fade never ended";
+    long long last = 0;
+    QImage shown, drawn;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      QApplication::processEvents();
+      QTest::qWait(10);
+      shown = screen(window);
+      drawn = repaint(window);
+      const QImage again = screen(window);
+      if (again != shown) continue;  // still changing
+      last = differing(shown, drawn);
+      if (last == 0) return {};
+    }
+    const QString base = QDir::temp().filePath("quillbay-screen-paint-" + QString(step).replace(' ', '-'));
+    shown.save(base + "-screen.png");
+    drawn.save(base + "-repaint.png");
+    return QString("%1: %2 pixels on screen differ from a full repaint (%3-screen.png, -repaint.png)")
+        .arg(step)
+        .arg(last)
+        .arg(base);
+  }
+};
+
+// Every page after every other kind of page, in both appearances, through the sidebar.
+TEST_F(ScreenPaintTest, EveryPageChangeLeavesOnScreenWhatAFullRepaintDraws) {
+  LibraryWindow window(*settings, Appearance::light);
+  window.resize(1180, 750);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().initialized(); }, 10000));
+
+  const Page memories = Page::library(Kind::memories), skills = Page::library(Kind::skills),
+             servers = Page::library(Kind::mcps), usage = Page::usage(), logins = Page::authentication(),
+             agents = Page::agents(), sync = Page::sync();
+  // Each page reached from a library page and from an integration page.
+  const Page walk[] = {skills, servers, usage,    logins, agents, sync,   memories, sync,   usage, skills, agents,
+                       logins, servers, memories, logins, sync,   skills, usage,    agents, servers, sync,  memories};
+  QStringList faults;
+  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+    Theme::setScheme(scheme);
+    const QString look = scheme == Scheme::light ? "light" : "dark";
+    int step = 0;
+    for (const Page& page : walk) {
+      window.view().sidebar()->row(page)->click();
+      ASSERT_EQ(window.state().page(), page);
+      const QString fault = compareAfterFade(window, QString("%1 %2 %3").arg(look).arg(step++).arg(page.title()));
+      if (!fault.isEmpty()) faults << fault;
+    }
+  }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+}  // namespace

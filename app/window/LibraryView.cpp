@@ -1,5 +1,6 @@
 #include "window/LibraryView.h"
 
+#include "kit/AlertButtons.h"
 #include "kit/Motion.h"
 #include "kit/Palette.h"
 #include "kit/Surface.h"
@@ -486,8 +487,7 @@ void LibraryView::deletionChanged() {
   if (deletion_) return;
   QMessageBox* box = alert(this, LibraryViewState::deletionTitle, LibraryViewState::deletionMessage(*item));
   QPushButton* move = box->addButton(LibraryViewState::deletionButton, QMessageBox::DestructiveRole);
-  box->addButton(QMessageBox::Cancel);
-  box->setDefaultButton(QMessageBox::Cancel);
+  styleAlertButtons(box, box->addButton(QMessageBox::Cancel));
   deletion_ = box;
   connect(box, &QDialog::finished, this, [this, box, move] {
     deletion_ = nullptr;
@@ -512,7 +512,7 @@ void LibraryView::problemChanged() {
   }
   QMessageBox* box = alert(this, LibraryViewState::problemTitle, *problem);
   box->setIcon(QMessageBox::Warning);
-  box->addButton("OK", QMessageBox::AcceptRole);
+  styleAlertButtons(box, box->addButton("OK", QMessageBox::AcceptRole));
   problem_ = box;
   connect(box, &QDialog::finished, this, [this] {
     problem_ = nullptr;
@@ -532,8 +532,7 @@ void LibraryView::pendingChanged() {
                            QString::fromUtf8("As alterações ainda não foram aplicadas ao agente."));
   QPushButton* leave = box->addButton("Descartar e sair", QMessageBox::DestructiveRole);
   QPushButton* stay = box->addButton("Continuar editando", QMessageBox::RejectRole);
-  box->setDefaultButton(stay);
-  box->setEscapeButton(stay);
+  styleAlertButtons(box, stay);
   discard_ = box;
   connect(box, &QDialog::finished, this, [this, box, leave] {
     discard_ = nullptr;

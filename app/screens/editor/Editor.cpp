@@ -376,7 +376,9 @@ void Editor::cancel() {
     discardQuestion_->deleteLater();
     discardQuestion_ = nullptr;
     state_.keepEditing();
-    if (discarded) QDialog::reject();
+    if (discarded) return QDialog::reject();
+    // Back to typing: without a window manager to hand it back, the keyboard stays with no window.
+    activateWindow();
   });
   discardQuestion_->open();
 }

@@ -1,11 +1,13 @@
 // The window as the X server shows it, against a full repaint of the same window. A fresh render
 // (QWidget::grab) paints everything again, so it cannot see paint left behind on screen; reading
 // the screen (QScreen::grabWindow) can.
+#include "kit/ChoiceBar.h"
 #include "kit/Palette.h"
 #include "kit/Theme.h"
 #include "kit/Veil.h"
 #include "library/Library.h"
 #include "support/Settings.h"
+#include "window/DetailColumn.h"
 #include "window/LibraryView.h"
 #include "window/LibraryViewState.h"
 #include "window/LibraryWindow.h"
@@ -114,7 +116,8 @@ protected:
   }
 };
 
-// Every page after every other kind of page, in both appearances, through the sidebar.
+// Every page after every other kind of page, in both appearances, through the sidebar; then the
+// item page's two forms.
 TEST_F(ScreenPaintTest, EveryPageChangeLeavesOnScreenWhatAFullRepaintDraws) {
   LibraryWindow window(*settings, Appearance::light);
   window.resize(1180, 750);
@@ -138,6 +141,23 @@ TEST_F(ScreenPaintTest, EveryPageChangeLeavesOnScreenWhatAFullRepaintDraws) {
       ASSERT_EQ(window.state().page(), page);
       const QString fault = compareAfterFade(window, QString("%1 %2 %3").arg(look).arg(step++).arg(page.title()));
       if (!fault.isEmpty()) faults << fault;
+    }
+    // The item page's own fade between its reading form and the raw file, and back.
+    for (const Page& page : {memories, skills}) {
+      window.view().sidebar()->row(page)->click();
+      if (QString fault = compareAfterFade(window, look + " " + page.title()); !fault.isEmpty()) faults << fault;
+      QWidget* itemPage = window.view().detail()->itemPage();
+      ASSERT_NE(itemPage, nullptr);
+      auto* forms = itemPage->findChild<ChoiceBar*>();
+      ASSERT_NE(forms, nullptr);
+      for (const char* form : {"raw", "reading"}) {
+        const int x = std::string(form) == "raw" ? forms->width() * 3 / 4 : forms->width() / 4;
+        const QVariant before = forms->selection();
+        QTest::mouseClick(forms, Qt::LeftButton, {}, QPoint(x, forms->height() / 2));
+        EXPECT_NE(forms->selection(), before) << form;
+        const QString fault = compareAfterFade(window, QString("%1 %2 %3").arg(look, page.title(), form));
+        if (!fault.isEmpty()) faults << fault;
+      }
     }
   }
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();

@@ -30,22 +30,26 @@ namespace {
 class ScreenPaintTest : public ::testing::Test {
 protected:
   QTemporaryDir temp;
+  QString user;
   std::unique_ptr<Settings> settings;
 
   void SetUp() override {
     ASSERT_TRUE(temp.isValid());
-    const QString user = temp.path() + "/user";
+    user = temp.path() + "/user";
     QDir().mkpath(user);
     qputenv("HOME", user.toUtf8());
     qputenv("XDG_CONFIG_HOME", (user + "/.config").toUtf8());
     qputenv("QUILLBAY_HOME", (user + "/.quillbay").toUtf8());
-    fill(quillbay::Library(std::filesystem::path(user.toStdString()) / ".quillbay", user.toStdString()));
     settings = std::make_unique<Settings>();
   }
 
   void TearDown() override {
     qunsetenv("QUILLBAY_HOME");
     Theme::setScheme(Scheme::light);
+  }
+
+  quillbay::Library library() const {
+    return quillbay::Library(std::filesystem::path(user.toStdString()) / ".quillbay", user.toStdString());
   }
 
   // Linked memories (the item page's two link sections), skills with a table and code, servers.
@@ -94,7 +98,7 @@ protected:
   QString compareAfterFade(LibraryWindow& window, const QString& step) {
     const Veil* fade = window.view().pageFade();
     if (!QTest::qWaitFor([&] { return !fade->running(); }, 5000)) return step + ": the fade never ended";
-    long long last = 0;
+    long long last = -1;
     QImage shown, drawn;
     for (int attempt = 0; attempt < 40; ++attempt) {
       QApplication::processEvents();
@@ -106,6 +110,7 @@ protected:
       last = differing(shown, drawn);
       if (last == 0) return {};
     }
+    if (last < 0) return step + ": the screen never held still";
     const QString base = QDir::temp().filePath("quillbay-screen-paint-" + QString(step).replace(' ', '-'));
     shown.save(base + "-screen.png");
     drawn.save(base + "-repaint.png");
@@ -114,36 +119,43 @@ protected:
         .arg(last)
         .arg(base);
   }
-};
 
-// Every page after every other kind of page, in both appearances, through the sidebar; then the
-// item page's two forms.
-TEST_F(ScreenPaintTest, EveryPageChangeLeavesOnScreenWhatAFullRepaintDraws) {
-  LibraryWindow window(*settings, Appearance::light);
-  window.resize(1180, 750);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().initialized(); }, 10000));
+  static void open(LibraryWindow& window) {
+    window.resize(1180, 750);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().initialized(); }, 10000));
+  }
 
-  const Page memories = Page::library(Kind::memories), skills = Page::library(Kind::skills),
-             servers = Page::library(Kind::mcps), usage = Page::usage(), logins = Page::authentication(),
-             agents = Page::agents(), sync = Page::sync();
-  // Each page reached from a library page and from an integration page.
-  const Page walk[] = {skills, servers, usage,    logins, agents, sync,   memories, sync,   usage, skills, agents,
-                       logins, servers, memories, logins, sync,   skills, usage,    agents, servers, sync,  memories};
-  QStringList faults;
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
-    Theme::setScheme(scheme);
-    const QString look = scheme == Scheme::light ? "light" : "dark";
+  // Each page reached from a library page and from an integration page, through the sidebar.
+  void walk(LibraryWindow& window, const QString& look, QStringList& faults) {
+    const Page memories = Page::library(Kind::memories), skills = Page::library(Kind::skills),
+               servers = Page::library(Kind::mcps), usage = Page::usage(), logins = Page::authentication(),
+               agents = Page::agents(), sync = Page::sync();
+    const Page pages[] = {skills, servers, usage,    logins, agents, sync,   memories, sync,   usage,   skills, agents,
+                          logins, servers, memories, logins, sync,   skills, usage,    agents, servers, sync,   memories};
     int step = 0;
-    for (const Page& page : walk) {
+    for (const Page& page : pages) {
       window.view().sidebar()->row(page)->click();
       ASSERT_EQ(window.state().page(), page);
       const QString fault = compareAfterFade(window, QString("%1 %2 %3").arg(look).arg(step++).arg(page.title()));
       if (!fault.isEmpty()) faults << fault;
     }
+  }
+};
+
+// Every page after every other kind of page, in both appearances; then the item page's two forms.
+TEST_F(ScreenPaintTest, EveryPageChangeLeavesOnScreenWhatAFullRepaintDraws) {
+  fill(library());
+  LibraryWindow window(*settings, Appearance::light);
+  open(window);
+  QStringList faults;
+  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+    Theme::setScheme(scheme);
+    const QString look = scheme == Scheme::light ? "light" : "dark";
+    walk(window, look, faults);
     // The item page's own fade between its reading form and the raw file, and back.
-    for (const Page& page : {memories, skills}) {
+    for (const Page& page : {Page::library(Kind::memories), Page::library(Kind::skills)}) {
       window.view().sidebar()->row(page)->click();
       if (QString fault = compareAfterFade(window, look + " " + page.title()); !fault.isEmpty()) faults << fault;
       QWidget* itemPage = window.view().detail()->itemPage();
@@ -159,6 +171,18 @@ TEST_F(ScreenPaintTest, EveryPageChangeLeavesOnScreenWhatAFullRepaintDraws) {
         if (!fault.isEmpty()) faults << fault;
       }
     }
+  }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+// An empty library: every kind shows its empty state, which comes in with a fade of its own.
+TEST_F(ScreenPaintTest, EmptyStatesLeaveOnScreenWhatAFullRepaintDraws) {
+  LibraryWindow window(*settings, Appearance::light);
+  open(window);
+  QStringList faults;
+  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+    Theme::setScheme(scheme);
+    walk(window, scheme == Scheme::light ? "empty light" : "empty dark", faults);
   }
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }

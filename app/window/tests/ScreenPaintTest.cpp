@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +184,39 @@ TEST_F(ScreenPaintTest, EmptyStatesLeaveOnScreenWhatAFullRepaintDraws) {
   for (Scheme scheme : {Scheme::light, Scheme::dark}) {
     Theme::setScheme(scheme);
     walk(window, scheme == Scheme::light ? "empty light" : "empty dark", faults);
+  }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+// The fades inside the pages: the agents page moving to an agent's access settings and back, the
+// usage page moving to its analysis.
+TEST_F(ScreenPaintTest, FadesInsideThePagesLeaveOnScreenWhatAFullRepaintDraws) {
+  fill(library());
+  LibraryWindow window(*settings, Appearance::light);
+  open(window);
+  auto press = [&](const QString& text) {
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+      if (button->text() == text && button->isVisible() && !window.view().sidebar()->isAncestorOf(button))
+        return button->click(), true;
+    return false;
+  };
+  QStringList faults;
+  auto check = [&](const QString& step) {
+    if (QString fault = compareAfterFade(window, step); !fault.isEmpty()) faults << fault;
+  };
+  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+    Theme::setScheme(scheme);
+    const QString look = scheme == Scheme::light ? "light" : "dark";
+    window.view().sidebar()->row(Page::agents())->click();
+    check(look + " agents");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return press(QString::fromUtf8("Configurar acesso…")); }, 5000));
+    check(look + " access");
+    ASSERT_TRUE(press("Agentes"));  // the access settings' way back
+    check(look + " agents again");
+    window.view().sidebar()->row(Page::usage())->click();
+    check(look + " usage");
+    ASSERT_TRUE(press("Analisar uso") || press("Atualizar"));
+    check(look + " usage analysed");
   }
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }

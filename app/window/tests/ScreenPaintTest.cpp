@@ -2,6 +2,7 @@
 // (QWidget::grab) paints everything again, so it cannot see paint left behind on screen; reading
 // the screen (QScreen::grabWindow) can.
 #include "kit/ChoiceBar.h"
+#include "kit/Notice.h"
 #include "kit/Palette.h"
 #include "kit/Theme.h"
 #include "kit/Veil.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -99,6 +102,11 @@ protected:
   QString compareAfterFade(LibraryWindow& window, const QString& step) {
     const Veil* fade = window.view().pageFade();
     if (!QTest::qWaitFor([&] { return !fade->running(); }, 5000)) return step + ": the fade never ended";
+    return compareShown(window, step);
+  }
+
+  // The same for any window on screen (a sheet is a window of its own).
+  static QString compareShown(QWidget& window, const QString& step) {
     long long last = -1;
     QImage shown, drawn;
     for (int attempt = 0; attempt < 40; ++attempt) {
@@ -217,6 +225,65 @@ TEST_F(ScreenPaintTest, FadesInsideThePagesLeaveOnScreenWhatAFullRepaintDraws) {
     check(look + " usage");
     ASSERT_TRUE(press("Analisar uso") || press("Atualizar"));
     check(look + " usage analysed");
+  }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+// The sheets: the editor showing a refused save's notice, the import sheet on each of its tabs.
+TEST_F(ScreenPaintTest, SheetsLeaveOnScreenWhatAFullRepaintDraws) {
+  fill(library());
+  LibraryWindow window(*settings, Appearance::light);
+  open(window);
+  QStringList faults;
+  auto check = [&](QWidget* sheet, const QString& step) {
+    if (!sheet) return faults << step + ": no sheet", void();
+    if (!QTest::qWaitForWindowExposed(sheet)) return faults << step + ": the sheet never showed", void();
+    if (QString fault = compareShown(*sheet, step); !fault.isEmpty()) faults << fault;
+  };
+  auto press = [](QWidget* root, const QString& text) {
+    for (QPushButton* button : root->findChildren<QPushButton*>())
+      if (button->text() == text && button->isVisible()) return button->click(), true;
+    return false;
+  };
+  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+    Theme::setScheme(scheme);
+    const QString look = scheme == Scheme::light ? "light" : "dark";
+    window.view().sidebar()->row(Page::library(Kind::memories))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.state().items().empty(); }, 5000));
+    quillbay::Item item;
+    for (const quillbay::Item& candidate : window.state().items())
+      if (candidate.name == "revisao-de-codigo") item = candidate;
+    window.state().edit(item);
+    QDialog* editor = window.view().sheet();
+    check(editor, look + " editor");
+    ASSERT_NE(editor, nullptr);
+    editor->findChild<QTextEdit*>()->setPlainText("Outro texto.");
+    // Changed meanwhile by another program: the save is refused with a notice that fades in.
+    library().save(Kind::memories, "revisao-de-codigo", "Revisão de código", "Mudou lá fora " + look.toStdString(),
+                   item.version);
+    ASSERT_TRUE(press(editor, "Salvar"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          auto* notice = editor->findChild<Notice*>();
+          return notice && notice->isVisible();
+        },
+        5000));
+    check(editor, look + " editor refused");
+    editor->done(QDialog::Rejected);
+    QApplication::processEvents();
+
+    window.view().sidebar()->row(Page::library(Kind::skills))->click();
+    QTest::qWait(50);
+    window.state().add();
+    QDialog* import = window.view().sheet();
+    check(import, look + " import");
+    ASSERT_NE(import, nullptr);
+    auto* tabs = import->findChild<ChoiceBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 4, tabs->height() / 2));
+    check(import, look + " import GitHub");
+    import->done(QDialog::Rejected);
+    QApplication::processEvents();
   }
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }

@@ -11,7 +11,9 @@ void styleAlertButtons(QMessageBox* box, QPushButton* safe) {
     button->setIcon(QIcon());
     // A button given a look of its own (a red destructive one) keeps it.
     auto* push = qobject_cast<QPushButton*>(button);
-    if (push && push->styleSheet().isEmpty()) ActionStyle::apply(push, push == safe);
+    if (!push || !push->styleSheet().isEmpty()) continue;
+    ActionStyle::apply(push, push == safe);
+    ActionStyle::setDestructive(push, box->buttonRole(push) == QMessageBox::DestructiveRole);
   }
   if (!safe) return;
   box->setDefaultButton(safe);

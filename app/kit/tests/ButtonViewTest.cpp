@@ -91,6 +91,23 @@ TEST_F(ButtonViewTest, PlainButtonIsSurfaceWithAHairline) {
   EXPECT_GT(edge.red(), 200);
 }
 
+// A destructive choice keeps the plain surface and draws its label in red; a prominent one ignores it.
+TEST_F(ButtonViewTest, ADestructivePlainButtonHasARedLabel) {
+  const QColor red = Palette::of(Scheme::light).red;
+  for (bool prominent : {false, true}) {
+    QPushButton button("Descartar");
+    ActionStyle::apply(&button, prominent);
+    ActionStyle::setDestructive(&button);
+    button.resize(button.sizeHint());
+    const bool redLabel = !boxOf(grab(button), red, 40).isEmpty();
+    EXPECT_EQ(redLabel, !prominent) << prominent;
+  }
+  QPushButton plain("Descartar");
+  ActionStyle::apply(&plain, false);
+  plain.resize(plain.sizeHint());
+  EXPECT_TRUE(boxOf(grab(plain), red, 40).isEmpty());
+}
+
 TEST_F(ButtonViewTest, DisabledIsDrawnAtHalfOpacityWithoutHover) {
   QPushButton button("Conectar");
   ActionStyle::apply(&button, true);

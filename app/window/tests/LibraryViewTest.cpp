@@ -802,6 +802,8 @@ TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
       EXPECT_TRUE(candidate->icon().isNull()) << candidate->text().toStdString();
       EXPECT_EQ(ActionStyle::isProminent(candidate), candidate == box->defaultButton())
           << candidate->text().toStdString();
+      EXPECT_EQ(ActionStyle::isDestructive(candidate), box->buttonRole(candidate) == QMessageBox::DestructiveRole)
+          << candidate->text().toStdString();
     }
   };
 

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHoverEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <cstdio>
 
 #include "kit/Kit.h"
+#include "kit/MenuActionButton.h"
 #include "support/InstallLayout.h"
 
 namespace {
@@ -139,6 +141,13 @@ QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
   primaryActionStyle(primaryOff);
   primaryOff->setEnabled(false);
   buttons->addWidget(primaryOff);
+  for (const char* label : {"Criar", "Adicionar"}) {
+    auto* add = new MenuActionButton;
+    add->setText(QString::fromUtf8(label));
+    add->setSymbol(QStringLiteral("plus"));
+    add->setMenu(new QMenu(add));
+    buttons->addWidget(add);
+  }
   buttons->addStretch();
   root->addLayout(buttons);
 

@@ -20,6 +20,7 @@ namespace {
 
 constexpr char kindProperty[] = "quillbayButton";
 constexpr char prominentProperty[] = "quillbayProminent";
+constexpr char destructiveProperty[] = "quillbayDestructive";
 constexpr char selectedProperty[] = "quillbaySelected";
 constexpr char symbolProperty[] = "quillbaySymbol";
 
@@ -221,8 +222,10 @@ private:
     if (look.overlay > 0) painter->fillPath(path, withOpacity(Qt::black, look.overlay));
     paintInnerBorder(*painter, shape, ActionStyle::radius, Color::hairline(), 1);
     drawFocus(painter, option, shape, ActionStyle::radius);
+    const bool destructive =
+        widget->property(destructiveProperty).toBool() && !widget->property(prominentProperty).toBool();
     paintLabel(*painter, option, widget, shape.adjusted(ActionStyle::padding, 0, -ActionStyle::padding, 0),
-               look.label, Qt::AlignCenter);
+               destructive ? Color::red() : look.label, Qt::AlignCenter);
   }
 
   static void drawPrimary(const QStyleOptionButton& option, QPainter* painter, const QWidget* widget) {
@@ -289,6 +292,15 @@ void ActionStyle::apply(QPushButton* button, bool prominent) {
 
 bool ActionStyle::isProminent(const QAbstractButton* button) {
   return button->property(prominentProperty).toBool();
+}
+
+void ActionStyle::setDestructive(QPushButton* button, bool destructive) {
+  button->setProperty(destructiveProperty, destructive);
+  button->update();
+}
+
+bool ActionStyle::isDestructive(const QAbstractButton* button) {
+  return button->property(destructiveProperty).toBool();
 }
 
 void ActionStyle::setSymbol(QPushButton* button, const QString& symbol) {

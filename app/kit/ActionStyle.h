@@ -39,6 +39,9 @@ struct ActionStyle {
   // Restyles `button` (any QPushButton: text, icon or both). Call again to change `prominent`.
   static void apply(QPushButton* button, bool prominent = false);
   static bool isProminent(const QAbstractButton* button);
+  // A plain button whose choice destroys something: its label is drawn in the system red.
+  static void setDestructive(QPushButton* button, bool destructive = true);
+  static bool isDestructive(const QAbstractButton* button);
   // A symbol from Symbols drawn before the text in the label's own colour.
   static void setSymbol(QPushButton* button, const QString& symbol);
   // The rectangle the shape fills inside a styled widget of `bounds`.

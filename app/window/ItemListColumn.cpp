@@ -1,6 +1,7 @@
 #include "window/ItemListColumn.h"
 
 #include "kit/Hairline.h"
+#include "kit/MenuActionButton.h"
 #include "window/ItemListModel.h"
 #include "window/ItemRowDelegate.h"
 #include "window/KitBridge.h"
@@ -88,12 +89,9 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
   row->setContentsMargins(headerPadding, 0, headerPadding, 0);
   row->setSpacing(headerSpacing);
 
-  add_ = new QToolButton(header_);
-  add_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  add_->setPopupMode(QToolButton::MenuButtonPopup);
-  add_->setIconSize({16, 16});
-  add_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  add_->setFixedHeight(28);
+  auto* add = new MenuActionButton(header_);
+  add->setSymbol("plus");
+  add_ = add;
   addMenu_ = new QMenu(add_);
   for (const NewEntry& entry : newEntries) {
     QAction* action = addMenu_->addAction(entry.label);
@@ -247,7 +245,6 @@ void ItemListColumn::updateNotice() {
 }
 
 void ItemListColumn::updateIcons() {
-  add_->setIcon(look::symbolIcon("plus", 16, Color::ink()));
   import_->setIcon(look::symbolIcon("square.and.arrow.down", 18, Color::ink()));
   reload_->setIcon(look::symbolIcon("arrow.clockwise", 18, Color::ink()));
   for (QAction* action : addMenu_->actions())

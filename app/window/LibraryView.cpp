@@ -1,10 +1,12 @@
 #include "window/LibraryView.h"
 
+#include "kit/AlertButtons.h"
 #include "kit/Motion.h"
 #include "kit/Palette.h"
 #include "kit/Surface.h"
 #include "kit/TextStyle.h"
 #include "kit/TextTint.h"
+#include "kit/Veil.h"
 #include "window/ColumnWidths.h"
 #include "window/DetailColumn.h"
 #include "window/ItemListColumn.h"
@@ -17,7 +19,6 @@
 
 #include <QDialog>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -27,7 +28,6 @@
 #include <QSplitterHandle>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 using quillbay::Item;
 using quillbay::Kind;
@@ -140,20 +140,10 @@ LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options opti
   host->setSpacing(0);
   content_->addWidget(integrationHost_);
 
-  fade_ = new QGraphicsOpacityEffect(content_);
-  fade_->setOpacity(1);
-  fade_->setEnabled(false);
-  content_->setGraphicsEffect(fade_);
-  fadeAnimation_ = new QVariantAnimation(this);
-  fadeAnimation_->setStartValue(fadeStart);
-  fadeAnimation_->setEndValue(1.0);
-  fadeAnimation_->setDuration(fadeMilliseconds);
-  fadeAnimation_->setEasingCurve(QEasingCurve::InOutCubic);
-  connect(fadeAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { fade_->setOpacity(v.toReal()); });
-  connect(fadeAnimation_, &QVariantAnimation::finished, this, [this] {
-    fade_->setOpacity(1);
-    fade_->setEnabled(false);
-  });
+  // Over the stack, so the page under it repaints as usual while it dims.
+  fade_ = new Veil(content_, &Color::paper);
+  fade_->setDuration(fadeMilliseconds);
+  fade_->setEasingCurve(QEasingCurve::InOutCubic);
 
   // The card shown over the whole window while an import runs.
   auto* card = new RaisedSurface(12, this);
@@ -400,17 +390,7 @@ void LibraryView::showIntegration() {
   host->addStretch(0);
 }
 
-void LibraryView::fadeIn() {
-  fadeAnimation_->stop();
-  if (Motion::reduced()) {
-    fade_->setOpacity(1);
-    fade_->setEnabled(false);
-    return;
-  }
-  fade_->setEnabled(true);
-  fade_->setOpacity(fadeStart);
-  fadeAnimation_->start();
-}
+void LibraryView::fadeIn() { fade_->fadeIn(fadeStart); }
 
 void LibraryView::busyChanged() {
   list_->setLoading(state_.loading());
@@ -513,8 +493,7 @@ void LibraryView::deletionChanged() {
   if (deletion_) return;
   QMessageBox* box = alert(this, LibraryViewState::deletionTitle, LibraryViewState::deletionMessage(*item));
   QPushButton* move = box->addButton(LibraryViewState::deletionButton, QMessageBox::DestructiveRole);
-  box->addButton(QMessageBox::Cancel);
-  box->setDefaultButton(QMessageBox::Cancel);
+  styleAlertButtons(box, box->addButton(QMessageBox::Cancel));
   deletion_ = box;
   connect(box, &QDialog::finished, this, [this, box, move] {
     deletion_ = nullptr;
@@ -540,7 +519,7 @@ void LibraryView::problemChanged() {
   }
   QMessageBox* box = alert(this, LibraryViewState::problemTitle, *problem);
   box->setIcon(QMessageBox::Warning);
-  box->addButton("OK", QMessageBox::AcceptRole);
+  styleAlertButtons(box, box->addButton("OK", QMessageBox::AcceptRole));
   problem_ = box;
   connect(box, &QDialog::finished, this, [this] {
     problem_ = nullptr;
@@ -560,8 +539,7 @@ void LibraryView::pendingChanged() {
                            QString::fromUtf8("As alterações ainda não foram aplicadas ao agente."));
   QPushButton* leave = box->addButton("Descartar e sair", QMessageBox::DestructiveRole);
   QPushButton* stay = box->addButton("Continuar editando", QMessageBox::RejectRole);
-  box->setDefaultButton(stay);
-  box->setEscapeButton(stay);
+  styleAlertButtons(box, stay);
   discard_ = box;
   connect(box, &QDialog::finished, this, [this, box, leave] {
     discard_ = nullptr;

@@ -17,12 +17,11 @@
 class DetailColumn;
 class ItemListColumn;
 class LibraryViewState;
-class QGraphicsOpacityEffect;
 class QSplitter;
 class QStackedWidget;
-class QVariantAnimation;
 class Screens;
 class Sidebar;
+class Veil;
 
 // What the sidebar footer needs of the update layer; absent outside a distribution build.
 class UpdateSource {
@@ -63,7 +62,7 @@ public:
   QMessageBox* deletionDialog() const { return deletion_; }
   QMessageBox* discardDialog() const { return discard_; }
   QWidget* importCard() const { return importCard_; }
-  QGraphicsOpacityEffect* pageFade() const { return fade_; }
+  Veil* pageFade() const { return fade_; }
 
 signals:
   void appearanceChosen(Appearance appearance);
@@ -121,8 +120,7 @@ private:
   std::optional<Page> screenPage_;
   std::optional<Page> shownPage_;
   int wantedListWidth_ = 302;
-  QGraphicsOpacityEffect* fade_;
-  QVariantAnimation* fadeAnimation_;
+  Veil* fade_;
   QWidget* importCard_;
 
   QPointer<QDialog> sheet_;

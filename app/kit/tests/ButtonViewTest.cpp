@@ -1,10 +1,14 @@
 #include <QImage>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QPushButton>
 #include <QMargins>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "kit/ActionStyle.h"
+#include "kit/MenuActionButton.h"
 #include "kit/Theme.h"
 
 namespace {
@@ -87,6 +91,23 @@ TEST_F(ButtonViewTest, PlainButtonIsSurfaceWithAHairline) {
   EXPECT_GT(edge.red(), 200);
 }
 
+// A destructive choice keeps the plain surface and draws its label in red; a prominent one ignores it.
+TEST_F(ButtonViewTest, ADestructivePlainButtonHasARedLabel) {
+  const QColor red = Palette::of(Scheme::light).red;
+  for (bool prominent : {false, true}) {
+    QPushButton button("Descartar");
+    ActionStyle::apply(&button, prominent);
+    ActionStyle::setDestructive(&button);
+    button.resize(button.sizeHint());
+    const bool redLabel = !boxOf(grab(button), red, 40).isEmpty();
+    EXPECT_EQ(redLabel, !prominent) << prominent;
+  }
+  QPushButton plain("Descartar");
+  ActionStyle::apply(&plain, false);
+  plain.resize(plain.sizeHint());
+  EXPECT_TRUE(boxOf(grab(plain), red, 40).isEmpty());
+}
+
 TEST_F(ButtonViewTest, DisabledIsDrawnAtHalfOpacityWithoutHover) {
   QPushButton button("Conectar");
   ActionStyle::apply(&button, true);
@@ -160,6 +181,47 @@ TEST(ButtonHitTest, OnlyTheShapeAnswersThePointer) {
   EXPECT_EQ(clicks, 0);
   QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(m.left() + 1, button.height() / 2));
   EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The add control: one rounded action shape, 32 high like the kit's buttons, whose text part
+// clicks and whose chevron part opens the menu.
+TEST(MenuActionButtonTest, TheTextPartClicksAndTheChevronPartOpensTheMenu) {
+  QWidget window;
+  window.resize(300, 80);
+  auto* button = new MenuActionButton(&window);
+  button->setText("Criar");
+  button->setSymbol("plus");
+  auto* menu = new QMenu(button);
+  menu->addAction("Nova memória");
+  button->setMenu(menu);
+  button->move(20, 20);
+  button->resize(button->sizeHint());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  EXPECT_EQ(button->shape().height(), ActionStyle::minimumHeight);
+  EXPECT_EQ(button->shape(), ActionStyle::shape(QRectF(button->rect())));
+  EXPECT_TRUE(button->icon().isNull());
+  QSignalSpy clicked(button, &QToolButton::clicked);
+  int menusShown = 0;
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+    ++menusShown;
+    QTimer::singleShot(0, menu, &QMenu::close);
+  });
+  const QPoint text = button->shape().adjusted(10, 0, -MenuActionButton::chevronWidth, 0).center().toPoint();
+  QTest::mouseClick(button, Qt::LeftButton, {}, text);
+  EXPECT_EQ(clicked.count(), 1);
+  EXPECT_EQ(menusShown, 0);
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->chevronPart().center().toPoint());
+  EXPECT_EQ(clicked.count(), 1);
+  EXPECT_EQ(menusShown, 1);
+  // The room left for the shadow is not the button.
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(1, button->height() - 1));
+  EXPECT_EQ(clicked.count(), 1);
 }
 
 }  // namespace

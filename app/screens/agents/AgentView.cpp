@@ -2,6 +2,7 @@
 
 #include "access/AgentSettings.h"
 #include "activity/LocalKit.h"
+#include "kit/AlertButtons.h"
 #include "agents/AgentReview.h"
 
 #include <QHBoxLayout>
@@ -245,7 +246,7 @@ void AgentView::askToDiscard() {
   discardDialog_->setWindowModality(Qt::WindowModal);
   QPushButton* discard = discardDialog_->addButton("Descartar e voltar", QMessageBox::DestructiveRole);
   kit::destructiveStyle(discard);
-  ActionStyle::apply(discardDialog_->addButton("Continuar editando", QMessageBox::RejectRole));
+  styleAlertButtons(discardDialog_, discardDialog_->addButton("Continuar editando", QMessageBox::RejectRole));
   connect(discardDialog_, &QMessageBox::finished, this, [this, discard] {
     bool leave = discardDialog_->clickedButton() == discard;
     discardDialog_->setObjectName({});

@@ -1,5 +1,6 @@
 #include "screens/editor/Editor.h"
 
+#include "kit/AlertButtons.h"
 #include "kit/ActionStyle.h"
 #include "kit/Notice.h"
 #include "kit/Palette.h"
@@ -369,13 +370,16 @@ void Editor::cancel() {
   discardQuestion_->setWindowTitle("Descartar alterações?");
   discardQuestion_->setText("Descartar alterações?");
   QPushButton* discard = discardQuestion_->addButton("Descartar", QMessageBox::DestructiveRole);
-  discardQuestion_->addButton("Continuar editando", QMessageBox::RejectRole);
+  // Return keeps the edit: only a deliberate click discards it.
+  styleAlertButtons(discardQuestion_, discardQuestion_->addButton("Continuar editando", QMessageBox::RejectRole));
   connect(discardQuestion_, &QMessageBox::finished, this, [this, discard] {
     bool discarded = discardQuestion_->clickedButton() == discard;
     discardQuestion_->deleteLater();
     discardQuestion_ = nullptr;
     state_.keepEditing();
-    if (discarded) QDialog::reject();
+    if (discarded) return QDialog::reject();
+    // Back to typing: without a window manager to hand it back, the keyboard stays with no window.
+    activateWindow();
   });
   discardQuestion_->open();
 }

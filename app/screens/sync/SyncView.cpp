@@ -40,11 +40,12 @@ SyncConfirmation::SyncConfirmation(const QString& remote, QWidget* parent) : QDi
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   buttons->addStretch(1);
+  // The synchronisation may bring deletions: Return cancels, only a click on the button syncs.
   cancel_ = new QPushButton(QStringLiteral("Cancelar"));
-  ActionStyle::apply(cancel_, false);
+  ActionStyle::apply(cancel_, true);
+  cancel_->setDefault(true);
   sync_ = new QPushButton(QStringLiteral("Sincronizar agora"));
-  ActionStyle::apply(sync_, true);
-  sync_->setDefault(true);
+  ActionStyle::apply(sync_, false);
   buttons->addWidget(cancel_);
   buttons->addWidget(sync_);
   layout->addLayout(buttons);

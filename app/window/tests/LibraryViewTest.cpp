@@ -1,6 +1,7 @@
 #include "RecordingScreens.h"
 #include "WindowFixture.h"
 
+#include "kit/ActionStyle.h"
 #include "kit/ChoiceBar.h"
 #include "window/DetailColumn.h"
 #include "window/ItemListColumn.h"
@@ -10,13 +11,13 @@
 #include "window/LibraryView.h"
 #include "window/LibraryWindow.h"
 #include "kit/PlainButton.h"
+#include "kit/Veil.h"
 #include "window/SearchField.h"
 #include "window/Sidebar.h"
 #include "window/UnavailableNotice.h"
 #include "support/UrlOpener.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -612,13 +613,15 @@ TEST_F(LibraryViewTest, APageChangeDimsTheNewContentUnlessMotionIsReduced) {
   LibraryView& window = open();
   qputenv("QUILLBAY_REDUCE_MOTION", "0");
   state->navigate(Page::library(Kind::skills));
-  EXPECT_TRUE(window.pageFade()->isEnabled());
+  EXPECT_TRUE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 0.65);
   QTest::qWait(260);
+  EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
 
   qputenv("QUILLBAY_REDUCE_MOTION", "1");
   state->navigate(Page::usage());
+  EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
   qunsetenv("QUILLBAY_REDUCE_MOTION");
 }
@@ -859,6 +862,54 @@ TEST(RelatedMemories, AreTheMemoriesLinkedToOrFromTheItemInLibraryOrder) {
   for (const Item& related : relatedMemories(items[4], items)) names.push_back(related.name);
   EXPECT_EQ(names, (std::vector<std::string>{"c", "b", "e"}));  // a's own entry neither links to nor from a
   EXPECT_TRUE(relatedMemories(items[2], items).empty());        // a skill has no links
+}
+
+}  // namespace
+
+namespace {
+
+// Return takes the default button: in a question that can lose work it must be the safe choice.
+// Every alert's buttons are the kit's, without Fusion's stock icons.
+TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
+  memory("um", "Um", 20);
+  LibraryView& window = open();
+  auto kitButtons = [](QMessageBox* box) {
+    for (QAbstractButton* candidate : box->buttons()) {
+      EXPECT_TRUE(candidate->icon().isNull()) << candidate->text().toStdString();
+      EXPECT_EQ(ActionStyle::isProminent(candidate), candidate == box->defaultButton())
+          << candidate->text().toStdString();
+      EXPECT_EQ(ActionStyle::isDestructive(candidate), box->buttonRole(candidate) == QMessageBox::DestructiveRole)
+          << candidate->text().toStdString();
+    }
+  };
+
+  state->requestDeletion(state->items().front());
+  QMessageBox* deletion = window.deletionDialog();
+  ASSERT_NE(deletion, nullptr);
+  ASSERT_NE(deletion->defaultButton(), nullptr);
+  EXPECT_NE(deletion->defaultButton(), button(deletion, "Mover para a lixeira"));
+  kitButtons(deletion);
+  QTest::keyClick(deletion, Qt::Key_Return);
+  tasks.runAll();
+  EXPECT_FALSE(state->deletion().has_value());
+  EXPECT_EQ(rowTitles(), QStringList{"Um"});
+
+  state->navigate(Page::agents());
+  screens.agentInputs->hasChanges.set(true);
+  window.sidebar()->row(Page::library(Kind::skills))->click();
+  QMessageBox* discard = window.discardDialog();
+  ASSERT_NE(discard, nullptr);
+  EXPECT_EQ(discard->defaultButton(), button(discard, "Continuar editando"));
+  kitButtons(discard);
+  QTest::keyClick(discard, Qt::Key_Return);
+  EXPECT_EQ(state->page(), Page::agents());
+  EXPECT_TRUE(state->hasChanges());
+
+  state->setProblem(QString("Biblioteca ocupada. Aguarde a outra operação e tente de novo."));
+  QMessageBox* problem = window.problemAlert();
+  ASSERT_NE(problem, nullptr);
+  EXPECT_EQ(problem->defaultButton(), button(problem, "OK"));
+  kitButtons(problem);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "kit/ActionStyle.h"
 #include "kit/Kit.h"
 #include "kit/Notice.h"
 #include "kit/TextStyle.h"
@@ -90,6 +91,19 @@ TEST_F(EditorTest, CancellingAsksOnlyAboutRealChanges) {
   editor.cancel();
   ASSERT_TRUE(editor.discardQuestion());
   EXPECT_EQ(editor.discardQuestion()->text(), "Descartar alterações?");
+  // Return takes the safe choice, drawn as the kit's button without a stock icon.
+  QPushButton* keep = editor.discardQuestion()->defaultButton();
+  ASSERT_NE(keep, nullptr);
+  EXPECT_EQ(keep->text(), "Continuar editando");
+  for (QAbstractButton* choice : editor.discardQuestion()->buttons()) EXPECT_TRUE(choice->icon().isNull());
+  EXPECT_TRUE(ActionStyle::isProminent(keep));
+  QTest::keyClick(editor.discardQuestion(), Qt::Key_Return);
+  QTest::qWait(10);
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(finished.count(), 0);
+  EXPECT_EQ(editor.discardQuestion(), nullptr);
+  editor.cancel();
+  ASSERT_TRUE(editor.discardQuestion());
   answer(editor.discardQuestion(), "Continuar editando");
   QTest::qWait(10);
   EXPECT_TRUE(editor.isVisible());

@@ -79,6 +79,14 @@ TEST_F(SyncViewTest, TheConfirmationQuotesTheAddressAndSynchronisesOnlyWhenConfi
   child<QPushButton>(*view, "reviewButton")->click();
   ASSERT_TRUE(view->confirmation());
   EXPECT_EQ(view->confirmation()->message(), QString::fromStdString(remote));
+  // Return takes the safe choice: the question speaks of deletions.
+  EXPECT_TRUE(view->confirmation()->cancelButton()->isDefault());
+  QTest::keyClick(view->confirmation(), Qt::Key_Return);
+  serveEvents(20);
+  EXPECT_FALSE(view->confirmation());
+  EXPECT_FALSE(view->busy());
+  child<QPushButton>(*view, "reviewButton")->click();
+  ASSERT_TRUE(view->confirmation());
   view->confirmation()->cancelButton()->click();
   serveEvents(20);
   EXPECT_FALSE(view->confirmation());

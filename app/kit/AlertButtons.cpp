@@ -1,0 +1,22 @@
+#include "kit/AlertButtons.h"
+
+#include "kit/ActionStyle.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+
+void styleAlertButtons(QMessageBox* box, QPushButton* safe) {
+  for (QAbstractButton* button : box->buttons()) {
+    button->setIcon(QIcon());
+    // A button given a look of its own (a red destructive one) keeps it.
+    auto* push = qobject_cast<QPushButton*>(button);
+    if (!push || !push->styleSheet().isEmpty()) continue;
+    ActionStyle::apply(push, push == safe);
+    ActionStyle::setDestructive(push, box->buttonRole(push) == QMessageBox::DestructiveRole);
+  }
+  if (!safe) return;
+  box->setDefaultButton(safe);
+  const QMessageBox::ButtonRole role = box->buttonRole(safe);
+  if (role == QMessageBox::RejectRole || role == QMessageBox::NoRole) box->setEscapeButton(safe);
+}

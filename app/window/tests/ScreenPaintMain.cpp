@@ -1,0 +1,19 @@
+#include "kit/Kit.h"
+#include "kit/TextStyle.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+// On a real display server (the test runs under xvfb-run): what it shows is what is compared.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("TZ", "America/Sao_Paulo");
+  qputenv("QUILLBAY_REDUCE_MOTION", "0");
+  QApplication application(argc, argv);
+  // A steady text cursor: a blink between the two pictures is not a fault.
+  QApplication::setCursorFlashTime(0);
+  Kit::install();
+  pinFontFamily();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -17,7 +17,7 @@ LazyColumn::LazyColumn(int spacing, QWidget* parent) : QWidget(parent), spacing_
   setSizePolicy(policy);
 }
 
-void LazyColumn::setRows(int count, Factory make) {
+void LazyColumn::setRows(int count, Factory make, Gap gap) {
   for (QWidget* row : rows_) {
     row->removeEventFilter(this);
     row->hide();
@@ -29,6 +29,7 @@ void LazyColumn::setRows(int count, Factory make) {
   resized_.clear();
   total_ = 0;
   make_ = std::move(make);
+  gap_ = std::move(gap);
   count_ = count;
   updateGeometry();
   scheduleFill();
@@ -54,18 +55,30 @@ int LazyColumn::layoutWidth() const {
   return width() > 0 ? width() : 600;
 }
 
-QSize LazyColumn::sizeHint() const { return {layoutWidth(), total_}; }
+QSize LazyColumn::sizeHint() const { return {layoutWidth(), total_ + estimatedRest()}; }
+
+int LazyColumn::gapBefore(std::size_t index) const { return gap_ ? gap_(static_cast<int>(index)) : spacing_; }
+
+// The rows not made yet, each as tall as the average of those made with the space above it.
+int LazyColumn::estimatedRest() const {
+  std::size_t built = rows_.size();
+  if (built == 0 || static_cast<int>(built) >= count_) return 0;
+  double average = double(total_ + gapBefore(built)) / double(built);
+  double rest = average * double(count_ - static_cast<int>(built));
+  return static_cast<int>(std::min(rest, double(INT_MAX / 2 - total_)));
+}
 
 // Places rows from `from` on, below the one before it. A row not yet measured at the current width
 // keeps its width too: giving a label a new width lays its text out again.
 void LazyColumn::place(std::size_t from) {
   int y = 0;
-  if (from > 0) y = rows_[from - 1]->geometry().top() + heights_[from - 1] + spacing_;
+  if (from > 0) y = rows_[from - 1]->geometry().top() + heights_[from - 1];
   for (std::size_t i = from; i < rows_.size(); ++i) {
+    if (i > 0) y += gapBefore(i);
     rows_[i]->setGeometry(0, y, measuredWidths_[i], heights_[i]);
-    y += heights_[i] + spacing_;
+    y += heights_[i];
   }
-  total_ = rows_.empty() ? 0 : y - spacing_;
+  total_ = y;
 }
 
 // The part of the column in view, with the look-ahead, in the column's coordinates.
@@ -198,7 +211,7 @@ void LazyColumn::append() {
   QWidget* widget = make_(builtRows());
   widget->setParent(this);
   int height = heightOf(widget, layoutWidth());
-  int top = rows_.empty() ? 0 : total_ + spacing_;
+  int top = rows_.empty() ? 0 : total_ + gapBefore(rows_.size());
   widget->setGeometry(0, top, layoutWidth(), height);
   widget->installEventFilter(this);
   widget->show();

@@ -16,15 +16,20 @@ class QScrollArea;
 // The column places its rows itself and keeps each row's height for the current width: a box
 // layout would measure every row again whenever one is added, which grows with the document. After
 // a width change the rows in view are measured at once and the others a slice at a time.
+//
+// Its height counts the rows not made yet at the average height of those made, so the enclosing
+// scroll bar's range and thumb stand for the whole document from the start.
 class LazyColumn : public QWidget {
   Q_OBJECT
 public:
   using Factory = std::function<QWidget*(int index)>;
+  // The space above a row (never asked for the first); the column's spacing when none is given.
+  using Gap = std::function<int(int index)>;
 
   explicit LazyColumn(int spacing, QWidget* parent = nullptr);
 
   // Drops the rows made so far and starts again with `count` rows.
-  void setRows(int count, Factory make);
+  void setRows(int count, Factory make, Gap gap = {});
   int rowCount() const { return count_; }
   int builtRows() const { return static_cast<int>(rows_.size()); }
   QWidget* row(int index) const;
@@ -35,7 +40,7 @@ public:
   // measuring every row at another width (a scroll area tries its width with and without the scroll
   // bar, a parent asks before resizing the column) would cost as much as laying them all out.
   bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int) const override { return total_; }
+  int heightForWidth(int) const override { return total_ + estimatedRest(); }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return {0, 0}; }
 
@@ -64,9 +69,12 @@ private:
   void relayout(int width);
   void remeasureSlice();
   std::pair<int, int> visibleSpan() const;
+  int gapBefore(std::size_t index) const;
+  int estimatedRest() const;
 
   int spacing_;
   Factory make_;
+  Gap gap_;
   int count_ = 0;
   std::vector<QWidget*> rows_;
   std::vector<int> heights_;    // at measuredWidths_

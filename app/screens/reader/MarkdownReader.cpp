@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace {
 
 // A bar or a line filled with one palette colour, read when painted.
@@ -119,6 +121,8 @@ MarkdownReader::MarkdownReader(const QString& source, QWidget* parent)
 
 std::vector<Block> MarkdownReader::parse(const QString& source) { return parseMarkdown(source.toStdString()); }
 
+int MarkdownReader::indentation(int depth) { return std::clamp(depth - 1, 0, deepestIndent) * 18; }
+
 void MarkdownReader::setSource(const QString& source) {
   if (source == source_ && generation_ > 0) return;
   source_ = source;
@@ -137,17 +141,22 @@ void MarkdownReader::openLink(const QString& address) {
 
 void MarkdownReader::startParse() {
   quint64 generation = ++generation_;
-  auto* watcher = new QFutureWatcher<std::vector<Block>>(this);
+  auto* watcher = new QFutureWatcher<Parsed>(this);
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
     watcher->deleteLater();
     if (generation != generation_) return;  // the source changed meanwhile
     showBlocks(watcher->future().takeResult());
   });
-  watcher->setFuture(QtConcurrent::run([text = source_.toStdString()] { return parseMarkdown(text); }));
+  watcher->setFuture(QtConcurrent::run([text = source_.toStdString()] {
+    Parsed parsed{parseMarkdown(text), {}};
+    parsed.rows = blockRows(parsed.blocks);
+    return parsed;
+  }));
 }
 
-void MarkdownReader::showBlocks(std::vector<Block> blocks) {
-  blocks_ = std::move(blocks);
+void MarkdownReader::showBlocks(Parsed parsed) {
+  blocks_ = std::move(parsed.blocks);
+  blockRows_ = std::move(parsed.rows);
   rebuild();
   emit blocksChanged();
 }
@@ -166,17 +175,21 @@ void MarkdownReader::rebuild() {
     layout_->addWidget(verbatim_);
     return;
   }
-  rows_->setRows(static_cast<int>(blocks_->size()), [this](int index) { return makeRow((*blocks_)[index]); });
+  rows_->setRows(
+      static_cast<int>(blockRows_.size()), [this](int index) { return makeRow(blockRows_[index]); },
+      // The rows of one cut paragraph follow each other as its lines do.
+      [this](int index) { return blockRows_[index].continued ? 5 : 12; });
   rows_->show();
 }
 
-QWidget* MarkdownReader::makeRow(const Block& block) {
+QWidget* MarkdownReader::makeRow(const BlockRow& at) {
+  const Block& block = (*blocks_)[at.block];
   if (block.divider) {
     return new Hairline;
   }
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(std::max(block.depth - 1, 0) * 18, block.heading ? 6 : 0, 0, 0);
+  layout->setContentsMargins(indentation(block.depth), block.heading && !at.continued ? 6 : 0, 0, 0);
   layout->setSpacing(8);
   if (block.quote) {
     auto* bar = new Fill(&Color::vermilion);
@@ -185,7 +198,7 @@ QWidget* MarkdownReader::makeRow(const Block& block) {
     layout->addWidget(bar);
   }
   if (block.depth >= 1) {
-    auto* marker = new QLabel(QString::fromStdString(block.marker));
+    auto* marker = new QLabel(at.continued ? QString() : QString::fromStdString(block.marker));
     marker->setTextFormat(Qt::PlainText);
     marker->setFont(blockFont(block));
     marker->setMinimumWidth(18);
@@ -200,7 +213,8 @@ QWidget* MarkdownReader::makeRow(const Block& block) {
   auto* text = new WrappingLabel;
   text->setTextFormat(Qt::RichText);
   QFont font = blockFont(block);
-  text->setText(richtext::paragraph(richtext::runs(block.text, Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
+  std::vector<InlineRun> runs = at.end == BlockRow::whole ? block.text : sliceRuns(block.text, at.begin, at.end);
+  text->setText(richtext::paragraph(richtext::runs(runs, Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
   text->setFont(font);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +74,51 @@ TEST(MarkdownReader, DrawsRowsWithTheirIndentationMarkersAndCode) {
   EXPECT_TRUE(html->text().contains("&lt;b&gt;x&lt;/b&gt;")) << html->text().toStdString();
 }
 
+TEST(MarkdownReader, DrawsALongParagraphAsRowsThatLineUpUnderOneMarker) {
+  QString paragraph;
+  while (paragraph.size() < 20'000) paragraph += "palavra ";
+  MarkdownReader reader("> - " + paragraph + "\n");
+  reader.resize(600, 800);
+  reader.show();
+  ASSERT_TRUE(parsed(reader));
+  ASSERT_EQ(reader.blocks()->size(), 1u);
+  reader.rows()->buildAll();
+  ASSERT_GT(reader.rows()->builtRows(), 5);
+  QString drawn;
+  for (int i = 0; i < reader.rows()->builtRows(); ++i) {
+    QWidget* row = reader.rows()->row(i);
+    QList<QLabel*> labels = row->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2) << "the marker keeps its place on every row";
+    EXPECT_EQ(labels.front()->text(), i == 0 ? "•" : "") << i;
+    EXPECT_EQ(labels.back()->x(), textOf(reader.rows()->row(0))->x()) << i;
+    EXPECT_LE(labels.back()->text().size(), 2 * 1200 + 200) << i;
+    EXPECT_TRUE(row->findChild<QWidget*>()) << "the quotation bar continues";
+    if (i > 0) EXPECT_EQ(row->y(), reader.rows()->row(i - 1)->geometry().bottom() + 1 + 5) << "lines, not paragraphs";
+    drawn += QTextDocumentFragment::fromHtml(labels.back()->text()).toPlainText();
+  }
+  EXPECT_EQ(drawn, paragraph.trimmed());
+}
+
+TEST(MarkdownReader, KeepsTheTextOfVeryDeepListsInTheColumn) {
+  QString source;
+  for (int depth = 0; depth < 300; ++depth) source += QString(depth * 2, ' ') + "- nível\n";
+  MarkdownReader reader(source);
+  reader.resize(360, 800);
+  reader.show();
+  ASSERT_TRUE(parsed(reader));
+  reader.rows()->buildAll();
+  QTest::qWait(20);
+  ASSERT_EQ(reader.rows()->builtRows(), 300);
+  QWidget* deepest = reader.rows()->row(299);
+  EXPECT_EQ(reader.blocks()->back().depth, 300);
+  EXPECT_EQ(deepest->layout()->contentsMargins().left(), MarkdownReader::deepestIndent * 18);
+  EXPECT_EQ(reader.rows()->row(2)->layout()->contentsMargins().left(), 36) << "shallow levels still step by 18";
+  QLabel* text = textOf(deepest);
+  QRect inReader(text->mapTo(&reader, QPoint(0, 0)), text->size());
+  EXPECT_GE(inReader.width(), 100);
+  EXPECT_LE(inReader.right(), reader.width());
+}
+
 TEST(MarkdownReader, OpensOnlyWebLinks) {
   MarkdownReader reader("[mail](mailto:a@example.com) [site](HTTPS://example.com/x) [rel](docs/a.md)\n");
   RecordingOpener opener;
@@ -116,6 +162,33 @@ TEST(LazyColumn, MakesRowsOnlyNearTheVisibleArea) {
   int before = made;
   area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
   ASSERT_TRUE(QTest::qWaitFor([&] { return made > before; }, 2000));
+}
+
+TEST(LazyColumn, CountsRowsNotMadeYetSoTheScrollBarStandsForTheWholeDocument) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  auto* column = new LazyColumn(4);
+  column->setRows(3000, [](int) {
+    auto* row = new QLabel("row");
+    row->setFixedHeight(20);
+    return row;
+  });
+  area.setWidget(column);
+  area.resize(400, 300);
+  area.show();
+  QScrollBar* bar = area.verticalScrollBar();
+  const int whole = 3000 * 20 + 2999 * 4;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() > 0; }, 2000));
+  QTest::qWait(50);
+  EXPECT_LT(column->builtRows(), 200);
+  EXPECT_NEAR(bar->maximum(), whole - area.viewport()->height(), 30);
+
+  // At the end, the thumb stays at the end while the rows on the way are made.
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() == 3000; }, 10000));
+  QTest::qWait(20);
+  EXPECT_EQ(bar->maximum(), whole - area.viewport()->height());
+  EXPECT_GE(bar->value(), bar->maximum() - 30);
 }
 
 TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {

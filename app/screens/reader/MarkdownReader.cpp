@@ -178,7 +178,7 @@ void MarkdownReader::rebuild() {
   rows_->setRows(
       static_cast<int>(blockRows_.size()), [this](int index) { return makeRow(blockRows_[index]); },
       // The rows of one cut paragraph follow each other as its lines do.
-      [this](int index) { return blockRows_[index].continued ? 5 : 12; });
+      [this](int index) { return blockRows_[index].continued ? 0 : 12; });
   rows_->show();
 }
 

@@ -93,7 +93,7 @@ TEST(MarkdownReader, DrawsALongParagraphAsRowsThatLineUpUnderOneMarker) {
     EXPECT_EQ(labels.back()->x(), textOf(reader.rows()->row(0))->x()) << i;
     EXPECT_LE(labels.back()->text().size(), 2 * 1200 + 200) << i;
     EXPECT_TRUE(row->findChild<QWidget*>()) << "the quotation bar continues";
-    if (i > 0) EXPECT_EQ(row->y(), reader.rows()->row(i - 1)->geometry().bottom() + 1 + 5) << "lines, not paragraphs";
+    if (i > 0) EXPECT_EQ(row->y(), reader.rows()->row(i - 1)->geometry().bottom() + 1) << "lines, not paragraphs";
     drawn += QTextDocumentFragment::fromHtml(labels.back()->text()).toPlainText();
   }
   EXPECT_EQ(drawn, paragraph.trimmed());

@@ -121,6 +121,9 @@ std::vector<Case> fill(quillbay::Library& library) {
   std::string memory;
   while (memory.size() < 199'000) memory += "Decisões da reunião, próximos passos e pendências. " + filler(400, random) + "\n\n";
   library.save(Kind::memories, "grande", "Memória de 200 mil caracteres", memory, std::nullopt);
+  // Small items shown before each large one, so every large page is built afresh.
+  library.save(Kind::memories, "pequena", "Pequena", "Uma nota curta.", std::nullopt);
+  library.save(Kind::skills, "pequena", "", header("pequena", "Uma skill curta.") + "\n# Pequena\n", std::nullopt);
 
   std::string paragraph = header("paragrafo", "Um parágrafo de 1 MB.") + "\n";
   while (paragraph.size() < 1'000'000) paragraph += "palavra **forte** e *ênfase* " + filler(200, random) + " ";
@@ -196,10 +199,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::string id = item->id();
-    measured(probe, [&] {
-      state.navigate(Page::library(c.kind));
-      state.setSelection(id);
-    });
+    state.navigate(Page::library(c.kind));
+    state.setSelection(std::string(quillbay::id(c.kind)) + "/pequena");
+    serve(300);
+    measured(probe, [&] { state.setSelection(id); });
     serveUntil([&] { return pageOf(window, c.name) != nullptr; });
     DocumentView* page = pageOf(window, c.name);
     MarkdownReader* reader = page ? page->findChild<MarkdownReader*>() : nullptr;

@@ -93,7 +93,9 @@ TEST(MarkdownReader, DrawsALongParagraphAsRowsThatLineUpUnderOneMarker) {
     EXPECT_EQ(labels.back()->x(), textOf(reader.rows()->row(0))->x()) << i;
     EXPECT_LE(labels.back()->text().size(), 2 * 1200 + 200) << i;
     EXPECT_TRUE(row->findChild<QWidget*>()) << "the quotation bar continues";
-    if (i > 0) EXPECT_EQ(row->y(), reader.rows()->row(i - 1)->geometry().bottom() + 1) << "lines, not paragraphs";
+    if (i > 0) {
+      EXPECT_EQ(row->y(), reader.rows()->row(i - 1)->geometry().bottom() + 1) << "lines, not paragraphs";
+    }
     drawn += QTextDocumentFragment::fromHtml(labels.back()->text()).toPlainText();
   }
   EXPECT_EQ(drawn, paragraph.trimmed());
@@ -181,14 +183,60 @@ TEST(LazyColumn, CountsRowsNotMadeYetSoTheScrollBarStandsForTheWholeDocument) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() > 0; }, 2000));
   QTest::qWait(50);
   EXPECT_LT(column->builtRows(), 200);
-  EXPECT_NEAR(bar->maximum(), whole - area.viewport()->height(), 30);
-
-  // At the end, the thumb stays at the end while the rows on the way are made.
-  bar->setValue(bar->maximum());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() == 3000; }, 10000));
-  QTest::qWait(20);
   EXPECT_EQ(bar->maximum(), whole - area.viewport()->height());
-  EXPECT_GE(bar->value(), bar->maximum() - 30);
+
+  // A jump to the end makes the rows there only, and the thumb stays at the end.
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column->row(2999) != nullptr; }, 2000));
+  QTest::qWait(50);
+  EXPECT_LT(column->builtRows(), 400);
+  EXPECT_EQ(column->row(0), nullptr) << "dropped, far above";
+  EXPECT_EQ(bar->maximum(), whole - area.viewport()->height());
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(column->row(2999)->geometry().bottom() + 1, column->height());
+}
+
+TEST(LazyColumn, KeepsTheRowInViewStillWhileRowsAboveItAreMeasured) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  auto* column = new LazyColumn(0);
+  // Short rows first, so the first estimate is far off for the tall ones after them.
+  column->setRows(4000, [](int index) {
+    auto* row = new QLabel(QString::number(index));
+    row->setFixedHeight(index < 100 ? 10 : 50);
+    return row;
+  });
+  area.setWidget(column);
+  area.resize(400, 300);
+  area.show();
+  QScrollBar* bar = area.verticalScrollBar();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() > 0; }, 2000));
+  QTest::qWait(50);
+  bar->setValue(bar->maximum() / 2);
+  QTest::qWait(200);
+  auto rowAtTop = [&] {
+    for (int i = 0; i < column->rowCount(); ++i)
+      if (QWidget* row = column->row(i); row && row->geometry().bottom() >= bar->value()) return i;
+    return -1;
+  };
+  const int watched = rowAtTop() + 1;
+  ASSERT_GT(watched, 100);
+  const int atFirst = column->row(watched)->mapTo(area.viewport(), QPoint()).y();
+
+  // Scrolling up makes the rows above, each taller than the estimate said.
+  bar->setValue(bar->value() - 2000);
+  QTest::qWait(200);
+  ASSERT_TRUE(column->row(watched));
+  EXPECT_EQ(column->row(watched)->mapTo(area.viewport(), QPoint()).y(), atFirst + 2000);
+
+  // A view at the end stays at the end as the rows there turn out taller than counted.
+  const int before = bar->maximum();
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column->row(3999) != nullptr; }, 2000));
+  QTest::qWait(100);
+  EXPECT_GT(bar->maximum(), before);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(column->row(3999)->mapTo(area.viewport(), QPoint()).y() + 50, area.viewport()->height());
 }
 
 TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
@@ -203,14 +251,15 @@ TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
   column->buildAll();
   QTest::qWait(50);
   area.resize(350, 400);
+  // Every row still made has the new width and its height there, right under the one before it.
   auto settled = [&] {
-    int y = 0;
-    for (int i = 0; i < column->builtRows(); ++i) {
+    for (int i = 0; i < column->rowCount(); ++i) {
       QWidget* row = column->row(i);
-      if (row->width() != column->width() || row->y() != y || row->height() != row->heightForWidth(row->width())) return false;
-      y += row->height() + 6;
+      if (!row) continue;
+      if (row->width() != column->width() || row->height() != row->heightForWidth(row->width())) return false;
+      if (QWidget* above = column->row(i - 1); above && row->y() != above->geometry().bottom() + 1 + 6) return false;
     }
-    return column->heightForWidth(column->width()) == y - 6;
+    return column->row(0) && column->row(0)->y() == 0;
   };
   EXPECT_TRUE(QTest::qWaitFor(settled, 3000));
 }

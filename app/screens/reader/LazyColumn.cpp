@@ -37,7 +37,10 @@ void LazyColumn::setRows(int count, Factory make, Gap gap) {
   resized_.clear();
   wantedScroll_.reset();
   make_ = std::move(make);
-  gap_ = std::move(gap);
+  gaps_.assign(size, spacing_);
+  if (gap)
+    for (std::size_t i = 1; i < size; ++i) gaps_[i] = gap(static_cast<int>(i));
+  if (size > 0) gaps_[0] = 0;
   count_ = count;
   updateGeometry();
   scheduleFill();
@@ -67,7 +70,7 @@ int LazyColumn::layoutWidth() const {
 
 QSize LazyColumn::sizeHint() const { return {layoutWidth(), total_}; }
 
-int LazyColumn::gapBefore(std::size_t index) const { return gap_ ? gap_(static_cast<int>(index)) : spacing_; }
+int LazyColumn::gapBefore(std::size_t index) const { return gaps_[index]; }
 
 int LazyColumn::heightAt(std::size_t index) const {
   if (heights_[index] >= 0) return heights_[index];

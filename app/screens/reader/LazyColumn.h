@@ -56,7 +56,7 @@ public:
   // Rows farther than this from the visible area are dropped.
   static constexpr int keepAround = 3 * lookAhead;
   // The longest stretch of row making in one turn of the event loop.
-  static constexpr int sliceMilliseconds = 10;
+  static constexpr int sliceMilliseconds = 5;
 
 signals:
   void rowsBuilt(int built);
@@ -95,13 +95,13 @@ private:
 
   int spacing_;
   Factory make_;
-  Gap gap_;
   int count_ = 0;
   int built_ = 0;
   std::vector<QWidget*> rows_;        // null while not made
   std::vector<int> heights_;          // -1 until measured; kept when a row is dropped
   std::vector<int> measuredWidths_;   // a row measured at another width waits for remeasureSlice
   std::vector<int> tops_;
+  std::vector<int> gaps_;             // the space above each row, asked once
   long long measuredTotal_ = 0;       // the sum of the measured heights
   int measured_ = 0;
   bool sliceScheduled_ = false;

@@ -4,6 +4,7 @@
 // timer, from the moment the item is selected until its page is complete (the parse stored, the
 // visible rows made), then while jumping to the end of the page, and from the confirmed deletion
 // until the reload that follows it has landed. Run by hand: bench/main_thread.sh
+#include "StallProbe.h"
 #include "kit/Kit.h"
 #include "kit/TextStyle.h"
 #include "library/Library.h"
@@ -34,42 +35,6 @@ using quillbay::Kind;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The longest time between two ticks of a 1 ms timer: how long the main thread was held at once.
-class StallProbe {
-public:
-  StallProbe() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(1);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      qint64 now = clock_.nsecsElapsed();
-      worst_ = std::max(worst_, now - last_);
-      last_ = now;
-    });
-  }
-  void start() {
-    worst_ = 0;
-    clock_.start();
-    last_ = 0;
-    timer_.start();
-  }
-  double stop() {
-    timer_.stop();
-    return worst_ / 1e6;
-  }
-
-private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0;
-  qint64 worst_ = 0;
-};
-
-void serve(int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 bool serveUntil(const std::function<bool()>& done, int limit = 60'000) {
   QElapsedTimer clock;

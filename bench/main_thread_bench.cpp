@@ -1,7 +1,7 @@
 // The longest main-thread stall while the real window opens and deletes the largest items the store
-// accepts: a memory of 200,000 characters, a SKILL.md of one 1 MB paragraph, a SKILL.md holding a
-// 5 MB table and a skill folder of 50 MB. The stall is the longest gap between ticks of a 1 ms
-// timer, from the moment the item is selected until its page is complete (the parse stored, the
+// accepts: a memory of 200,000 characters, a SKILL.md of one 1 MB paragraph, one of a 1 MB code
+// block, one holding a 5 MB table and a skill folder of 50 MB. The stall is the longest gap between
+// ticks of a 1 ms timer, from the moment the item is selected until its page is complete (the parse stored, the
 // visible rows made), then while jumping to the end of the page, and from the confirmed deletion
 // until the reload that follows it has landed. Run by hand: bench/main_thread.sh
 #include "StallProbe.h"
@@ -94,6 +94,10 @@ std::vector<Case> fill(quillbay::Library& library) {
   while (paragraph.size() < 1'000'000) paragraph += "palavra **forte** e *ênfase* " + filler(200, random) + " ";
   library.save(Kind::skills, "paragrafo", "", paragraph + "\n", std::nullopt);
 
+  std::string code = header("codigo", "Um bloco de código de 1 MB.") + "\n```sh\n";
+  for (int line = 0; code.size() < 1'000'000; ++line) code += "echo linha " + std::to_string(line) + " " + filler(60, random) + "\n";
+  library.save(Kind::skills, "codigo", "", code + "```\n", std::nullopt);
+
   std::string table = header("tabela", "Uma tabela de 5 MB.") + "\n| coluna a | coluna b | coluna c |\n|---|---|---|\n";
   for (int row = 0; table.size() < 5'000'000; ++row)
     table += "| linha " + std::to_string(row) + " | " + filler(20, random) + " | `x` |\n";
@@ -107,6 +111,7 @@ std::vector<Case> fill(quillbay::Library& library) {
   for (int i = 0; i < 2000; ++i) write(folder / "small" / ("small-" + std::to_string(i) + ".txt"), filler(1024, random));
   return {{"memory, 200,000 characters", Kind::memories, "grande"},
           {"SKILL.md, one 1 MB paragraph", Kind::skills, "paragrafo"},
+          {"SKILL.md, a 1 MB code block", Kind::skills, "codigo"},
           {"SKILL.md, a 5 MB table", Kind::skills, "tabela"},
           {"skill folder of 50 MB", Kind::skills, "pasta"}};
 }

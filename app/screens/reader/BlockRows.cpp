@@ -28,7 +28,7 @@ std::vector<BlockRow> blockRows(const std::vector<Block>& blocks, std::size_t si
     const Block& block = blocks[index];
     std::size_t length = 0;
     for (const InlineRun& run : block.text) length += run.text.size();
-    if (block.code || block.divider || length <= 2 * size) {
+    if (block.divider || length <= 2 * size) {
       rows.push_back(BlockRow{index});
       continue;
     }
@@ -37,7 +37,7 @@ std::vector<BlockRow> blockRows(const std::vector<Block>& blocks, std::size_t si
     bool continued = false;
     while (length - start > 2 * size) {
       auto [end, next] = cutAfter(text, start, size);
-      rows.push_back(BlockRow{index, start, end, continued});
+      rows.push_back(BlockRow{index, start, end, continued, false});
       start = next;
       continued = true;
     }

@@ -16,13 +16,14 @@ struct BlockRow {
   std::size_t begin = 0;     // byte range of the block's plain text; `whole` as end for all of it
   std::size_t end = whole;
   bool continued = false;    // not the block's first row: no marker and no space above
+  bool last = true;          // the block's last row
 
   bool operator==(const BlockRow&) const = default;
 };
 
-// The rows of `blocks` in order. A block with more than 2 × `size` bytes of text is cut into
-// stretches of `size` to 2 × `size` bytes: after a line break (which is dropped), else after the
-// last space, else at a character boundary. Code blocks and dividers stay whole.
+// The rows of `blocks` in order. A block with more than 2 × `size` bytes of text, a code block
+// included, is cut into stretches of `size` to 2 × `size` bytes: after a line break (which is
+// dropped), else after the last space, else at a character boundary. Dividers stay whole.
 std::vector<BlockRow> blockRows(const std::vector<Block>& blocks, std::size_t size = 1200);
 
 // The runs of `text` covering bytes [begin, end) of its plain text, formatting kept.

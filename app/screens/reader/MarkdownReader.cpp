@@ -37,15 +37,18 @@ private:
   QColor (*color_)();
 };
 
-// A code block: its text on paper in a rounded box that scrolls sideways when a line is too long.
+// A code block: its text on paper in a rounded box that scrolls sideways when a line is too long. A
+// long block is drawn as several boxes that join: only the first has the top padding and corners,
+// only the last the bottom ones.
 class CodeBox : public QWidget {
 public:
-  explicit CodeBox(const QString& code, QWidget* parent = nullptr) : QWidget(parent) {
+  CodeBox(const QString& code, bool first, bool last, QWidget* parent = nullptr)
+      : QWidget(parent), first_(first), last_(last) {
     label_ = new QLabel;  // code does not wrap
     label_->setTextFormat(Qt::RichText);
     label_->setText(richtext::plain(code, 4, false));
     label_->setFont(textlook::mono(13));
-    label_->setContentsMargins(12, 12, 12, 12);
+    label_->setContentsMargins(12, first ? 12 : 0, 12, last ? 12 : 0);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     textlook::setTextColor(label_, Color::ink());
     area_ = new QScrollArea(this);
@@ -70,7 +73,7 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    shape.addRoundedRect(QRectF(rect().adjusted(0, first_ ? 0 : -8, 0, last_ ? 0 : 8)), 8, 8);
     painter.fillPath(shape, Color::paper());
   }
   void resizeEvent(QResizeEvent* event) override {
@@ -86,14 +89,9 @@ private:
 
   QLabel* label_;
   QScrollArea* area_;
+  bool first_;
+  bool last_;
 };
-
-QString trimmedLineBreaks(QString text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && (text[begin] == '\n' || text[begin] == '\r')) ++begin;
-  while (end > begin && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
-  return text.mid(begin, end - begin);
-}
 
 QFont blockFont(const Block& block) {
   if (!block.heading) return textlook::sans(15);
@@ -207,7 +205,17 @@ QWidget* MarkdownReader::makeRow(const BlockRow& at) {
     layout->addWidget(marker);
   }
   if (block.code) {
-    layout->addWidget(new CodeBox(trimmedLineBreaks(QString::fromStdString(block.plainText()))), 1, Qt::AlignTop);
+    std::string text;
+    for (const InlineRun& run : at.end == BlockRow::whole ? block.text : sliceRuns(block.text, at.begin, at.end))
+      text += run.text;
+    QString code = QString::fromStdString(text);
+    // The block's leading and trailing line breaks go; those inside it, at a cut too, stay.
+    qsizetype begin = 0, end = code.size();
+    if (!at.continued)
+      while (begin < end && (code[begin] == '\n' || code[begin] == '\r')) ++begin;
+    if (at.last)
+      while (end > begin && (code[end - 1] == '\n' || code[end - 1] == '\r')) --end;
+    layout->addWidget(new CodeBox(code.mid(begin, end - begin), !at.continued, at.last), 1, Qt::AlignTop);
     return row;
   }
   auto* text = new WrappingLabel;

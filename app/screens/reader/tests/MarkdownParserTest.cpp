@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -118,14 +119,27 @@ TEST(BlockRows, CutsALongParagraphAfterBreaksAndSpacesKeepingItsFormatting) {
   paragraph += "fim  \nlinha x";
   for (int i = 0; i < 2501; ++i) paragraph += "ç";  // two bytes each, no space
   paragraph += std::string(3000, 'y');
-  std::vector<Block> blocks = parseMarkdown("- curto\n- " + paragraph + "\n\n```\n" + std::string(9000, 'c') + "\n```\n");
-  ASSERT_EQ(blocks.size(), 3u);
+  std::string code;
+  for (int line = 0; line < 500; ++line) code += "echo linha " + std::to_string(line) + "\n";
+  std::vector<Block> blocks = parseMarkdown("- curto\n- " + paragraph + "\n\n---\n\n```\n" + code + "```\n");
+  ASSERT_EQ(blocks.size(), 4u);
   std::vector<BlockRow> rows = blockRows(blocks, 1000);
   ASSERT_GT(rows.size(), 50u);
   EXPECT_EQ(rows.front(), (BlockRow{0}));
-  EXPECT_EQ(rows.back(), (BlockRow{2})) << "a code block stays whole";
 
-  std::vector<BlockRow> cut(rows.begin() + 1, rows.end() - 1);
+  // A long code block is cut at its line breaks only.
+  auto firstCode = std::find_if(rows.begin(), rows.end(), [](const BlockRow& row) { return row.block == 3; });
+  std::vector<BlockRow> codeRows(firstCode, rows.end());
+  ASSERT_GT(codeRows.size(), 3u);
+  EXPECT_EQ(rejoined(blocks[3], codeRows), blocks[3].plainText());
+  for (std::size_t i = 0; i + 1 < codeRows.size(); ++i) {
+    EXPECT_EQ(blocks[3].plainText()[codeRows[i].end], '\n') << i;
+    EXPECT_FALSE(codeRows[i].last) << i;
+  }
+  EXPECT_TRUE(codeRows.back().last);
+  EXPECT_EQ(*(firstCode - 1), (BlockRow{2})) << "a divider stays whole";
+
+  std::vector<BlockRow> cut(rows.begin() + 1, firstCode - 1);
   const Block& long_ = blocks[1];
   EXPECT_EQ(rejoined(long_, cut), long_.plainText());
   EXPECT_FALSE(cut.front().continued);

@@ -101,6 +101,31 @@ TEST(MarkdownReader, DrawsALongParagraphAsRowsThatLineUpUnderOneMarker) {
   EXPECT_EQ(drawn, paragraph.trimmed());
 }
 
+TEST(MarkdownReader, DrawsALongCodeBlockAsBoxesThatJoin) {
+  QString code;
+  for (int line = 0; line < 400; ++line) code += QString("echo linha %1\n").arg(line);
+  MarkdownReader reader("```\n\n" + code + "\n```\n");
+  reader.resize(600, 800);
+  reader.show();
+  ASSERT_TRUE(parsed(reader));
+  reader.rows()->buildAll();
+  const int count = reader.rows()->builtRows();
+  ASSERT_GT(count, 3);
+  QString drawn;
+  for (int i = 0; i < count; ++i) {
+    QWidget* row = reader.rows()->row(i);
+    QLabel* label = textOf(row);
+    QMargins margins = label->contentsMargins();
+    EXPECT_EQ(margins.top(), i == 0 ? 12 : 0) << i;
+    EXPECT_EQ(margins.bottom(), i == count - 1 ? 12 : 0) << i;
+    if (i > 0) {
+      EXPECT_EQ(row->y(), reader.rows()->row(i - 1)->geometry().bottom() + 1) << "one box";
+    }
+    drawn += (i > 0 ? "\n" : "") + QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+  }
+  EXPECT_EQ(drawn, code.chopped(1)) << "the block's own leading and trailing line breaks go, nothing else";
+}
+
 TEST(MarkdownReader, KeepsTheTextOfVeryDeepListsInTheColumn) {
   QString source;
   for (int depth = 0; depth < 300; ++depth) source += QString(depth * 2, ' ') + "- nível\n";

@@ -175,7 +175,7 @@ void MarkdownReader::rebuild() {
   }
   rows_->setRows(
       static_cast<int>(blockRows_.size()), [this](int index) { return makeRow(blockRows_[index]); },
-      // The rows of one cut paragraph follow each other as its lines do.
+      // The rows of one cut block follow each other closely: a paragraph's as its lines, a code block's as one box.
       [this](int index) { return blockRows_[index].continued ? 0 : 12; });
   rows_->show();
 }

@@ -4,6 +4,7 @@
 // ticks of a 1 ms timer on the main thread from then until the page is complete (the parse result
 // stored and the visible rows made), and again while scrolling to the end, which makes rows as
 // they come into view. Run by hand: build-bench/bench/item_page_bench
+#include "StallProbe.h"
 #include "kit/Kit.h"
 #include "kit/TextStyle.h"
 #include "screens/editor/Editor.h"
@@ -29,42 +30,6 @@ using quillbay::Item;
 using quillbay::Kind;
 
 namespace {
-
-// The longest time between two ticks of a 1 ms timer: how long the main thread was held at once.
-class StallProbe {
-public:
-  StallProbe() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(1);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      qint64 now = clock_.nsecsElapsed();
-      worst_ = std::max(worst_, now - last_);
-      last_ = now;
-    });
-  }
-  void start() {
-    worst_ = 0;
-    clock_.start();
-    last_ = 0;
-    timer_.start();
-  }
-  double stop() {
-    timer_.stop();
-    return worst_ / 1e6;
-  }
-
-private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0;
-  qint64 worst_ = 0;
-};
-
-void serve(int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 std::string memoryBody(std::size_t characters) {
   std::string body;

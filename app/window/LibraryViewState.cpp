@@ -294,7 +294,7 @@ void LibraryViewState::shown() {
 }
 
 void LibraryViewState::refresh(std::optional<std::string> selecting) {
-  if (loading_ || importing_) return;  // dropped, not queued
+  if (loading_ || importing_ || removing_ > 0) return;  // dropped, not queued
   setLoading(true);
   auto finish = [this] {
     setLoading(false);
@@ -336,7 +336,7 @@ void LibraryViewState::add() {
 void LibraryViewState::create(Kind kind) { setPanel(Panel::editor(quillbay::Draft::init(kind, "", std::nullopt))); }
 
 void LibraryViewState::importFile() {
-  if (importing_ || loading_) return;
+  if (importing_ || loading_ || removing_ > 0) return;
   std::optional<QString> chosen = picker_.choose(importRequest(kind_));
   if (!chosen) return;
   Kind noted = kind_;
@@ -414,14 +414,23 @@ void LibraryViewState::confirmDeletion() {
   if (!deletion_) return;
   Item item = *deletion_;
   setDeletion(std::nullopt);
-  try {
-    library_.remove(item);
-  } catch (...) {
-    setProblem(task_detail::describe(std::current_exception()));
-    return;
-  }
-  afterChange();
-  refresh();
+  ++removing_;
+  emit busyChanged();
+  auto ended = [this] {
+    --removing_;
+    emit busyChanged();
+  };
+  tasks_.run(
+      this, [library = library_, item](std::stop_token) { library.remove(item); },
+      [this, ended] {
+        ended();
+        afterChange();
+        refresh();
+      },
+      [this, ended](const QString& error) {
+        ended();
+        setProblem(error);
+      });
 }
 
 void LibraryViewState::dismissDeletion() { setDeletion(std::nullopt); }
@@ -487,14 +496,21 @@ void LibraryViewState::checkForChanges(std::function<void()> ended) {
   setSyncing(true);
   setNextSync(clock_.now().addSecs(60));
   tasks_.run(
-      this, [library = library_](std::stop_token) { return library.syncIfNeeded(); },
-      [this, ended](bool synchronised) {
-        setSyncIssue(std::nullopt);
+      this,
+      [library = library_](std::stop_token) {
+        bool synchronised = library.syncIfNeeded();
+        bool recorded = false;
         try {
-          if (!library_.remote().empty()) setLastChecked(clock_.now());
+          recorded = !library.remote().empty();
         } catch (...) {
           // An unreadable record leaves the last check as it was.
         }
+        return std::pair{synchronised, recorded};
+      },
+      [this, ended](std::pair<bool, bool> checked) {
+        auto [synchronised, recorded] = checked;
+        setSyncIssue(std::nullopt);
+        if (recorded) setLastChecked(clock_.now());
         if (synchronised) refresh();
         setSyncing(false);
         ended();

@@ -75,6 +75,8 @@ public:
   bool loading() const { return loading_; }
   bool initialized() const { return initialized_; }
   bool importing() const { return importing_; }
+  // A confirmed deletion is moving its item to the trash (a skill's whole folder is hashed first).
+  bool removing() const { return removing_ > 0; }
 
   // The persisted setting "automaticSync" (false when absent).
   bool automaticSync() const;
@@ -108,7 +110,7 @@ public:
   // Actions.
   // The window was shown: reloads, and the first time starts the launch task and the synchronisation poll.
   void shown();
-  // Reloads every item; dropped (not queued) while a reload or an import runs.
+  // Reloads every item; dropped (not queued) while a reload, an import or a removal runs.
   void refresh(std::optional<std::string> selecting = std::nullopt);
   // A new item of the current kind: the editor for a memory, the import sheet for skills and servers.
   void add();
@@ -127,7 +129,8 @@ public:
   void dismissDiscard();
   // Opens the editor on the item as it is.
   void edit(const quillbay::Item& item);
-  // The deletion dialog: asking, the destructive button, any other dismissal.
+  // The deletion dialog: asking, the destructive button, any other dismissal. The removal runs off the
+  // main thread; reloads asked for meanwhile are dropped and the removal's own reload follows it.
   void requestDeletion(const quillbay::Item& item);
   void confirmDeletion();
   void dismissDeletion();
@@ -161,7 +164,7 @@ signals:
   void panelChanged();
   void deletionChanged();
   void problemChanged();
-  void busyChanged();          // loading, importing, initialized, working, hasChanges
+  void busyChanged();          // loading, importing, removing, initialized, working, hasChanges
   void syncChanged();          // automaticSync, nextSync, syncing, syncIssue, lastChecked
   void requestedAgentChanged();
   void searchFocusedChanged();
@@ -222,6 +225,7 @@ private:
   bool loading_ = false;
   bool initialized_ = false;
   bool importing_ = false;
+  int removing_ = 0;  // removals running
   QDateTime nextSync_;
   bool syncing_ = false;
   std::optional<QString> syncIssue_;

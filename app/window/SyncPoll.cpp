@@ -15,7 +15,7 @@ void SyncPoll::start() { pass(); }
 bool SyncPoll::due(const LibraryViewState& state, const Clock& clock) {
   Page::Case page = state.page().which();
   return state.automaticSync() && page != Page::Case::sync && page != Page::Case::agents && !state.working() &&
-         !state.loading() && !state.importing() && !state.panel() && !state.deletion() &&
+         !state.loading() && !state.importing() && !state.removing() && !state.panel() && !state.deletion() &&
          clock.now() >= state.nextSync();
 }
 

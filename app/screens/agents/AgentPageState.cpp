@@ -19,7 +19,6 @@ AgentSetup AgentSetup::standard(const Library& library) {
 AgentPageState::AgentPageState(Library library, AgentServices services, AgentSetup setup, QObject* parent)
     : QObject(parent), library_(std::move(library)), services_(services), setup_(std::move(setup)) {}
 
-std::optional<ManagedGateway> AgentPageState::shipped() const { return services_.gateway.bundled(); }
 
 AgentPageState::Screen AgentPageState::screen() const {
   if (review_) return Screen::review;
@@ -86,23 +85,34 @@ void AgentPageState::configure(Agent agent, bool activity) {
   message_.reset();
   problem_.reset();
   update();
+  QVariant stored = services_.settings.value(QString::fromStdString(gatewaySettingKey(agent)));
+  std::optional<std::string> remembered;
+  if (stored.isValid()) remembered = stored.toString().toStdString();
+  struct Loaded {
+    AccessDraft draft;
+    std::vector<Item> items;
+    std::optional<ManagedGateway> shipped;
+    std::string gatewayCLI;
+  };
   services_.tasks.run(
       this,
-      [library = library_, agent](std::stop_token) {
+      // The shipped tool's files and the folders of an installed one are looked at here too.
+      [library = library_, agent, remembered, &gateway = services_.gateway,
+       folders = setup_.gatewayFolders](std::stop_token) {
         AccessDraft draft = library.access(agent, true);
         const Kind kinds[] = {Kind::skills, Kind::mcps};
-        return std::pair{std::move(draft), library.items(kinds)};
+        std::vector<Item> items = library.items(kinds);
+        std::optional<ManagedGateway> shipped = gateway.bundled();
+        std::string path = library.suggestedGatewayPath(remembered, GatewaySearch{shipped, folders});
+        return Loaded{std::move(draft), std::move(items), std::move(shipped), std::move(path)};
       },
-      [this, agent, activity](std::pair<AccessDraft, std::vector<Item>> loaded) {
-        auto& [draft, items] = loaded;
+      [this, activity](Loaded loaded) {
+        auto& [draft, items, shipped, path] = loaded;
+        shipped_ = std::move(shipped);
         // Stable: a skill and a server of one name keep the store's order, newest first.
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
         items_ = std::move(items);
-        QVariant remembered = services_.settings.value(QString::fromStdString(gatewaySettingKey(agent)));
-        std::optional<std::string> path;
-        if (remembered.isValid()) path = remembered.toString().toStdString();
-        gatewayCLI_ =
-            QString::fromStdString(library_.suggestedGatewayPath(path, GatewaySearch{shipped(), setup_.gatewayFolders}));
+        gatewayCLI_ = QString::fromStdString(path);
         // The loaded settings, not the stored original: a suggested gateway is not an edit.
         originalSettings_ = draft.settings;
         originalCLI_ = gatewayCLI_;

@@ -47,8 +47,9 @@ public:
   const quillbay::Library& library() const { return library_; }
   const AgentSetup& setup() const { return setup_; }
   const AgentServices& services() const { return services_; }
-  // The gateway tool shipped with the application, if it carries one.
-  std::optional<quillbay::ManagedGateway> shipped() const;
+  // The gateway tool shipped with the application, if it carries one, as found (off the main thread)
+  // when the editor last loaded.
+  const std::optional<quillbay::ManagedGateway>& shipped() const { return shipped_; }
 
   Screen screen() const;
   const std::optional<quillbay::AgentPlan>& review() const { return review_; }
@@ -111,6 +112,7 @@ private:
   std::optional<quillbay::AgentPlan> review_;
   std::optional<quillbay::AccessDraft> editing_;
   std::vector<quillbay::Item> items_;
+  std::optional<quillbay::ManagedGateway> shipped_;
   QString gatewayCLI_;
   bool activity_ = false;
   bool preparing_ = false;

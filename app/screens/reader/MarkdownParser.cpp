@@ -147,6 +147,13 @@ std::string_view withoutTrailingLineBreaks(std::string_view text) {
   return text;
 }
 
+// A leaf's whole text as one run; none for no text, so an empty code block makes no block and
+// leaves the list item's marker to the block that follows.
+std::vector<InlineRun> textRuns(std::string_view text, bool code) {
+  if (text.empty()) return {};
+  return {InlineRun{std::string(text), false, false, code}};
+}
+
 }  // namespace
 
 std::mutex& cmarkParseMutex() {
@@ -194,9 +201,9 @@ std::vector<Block> parseMarkdown(std::string_view source) {
         leaf = element;
         inlines = {};
       } else if (type == CMARK_NODE_CODE_BLOCK) {
-        finishLeaf(element, {InlineRun{std::string(literal(node)), false, false, true}});
+        finishLeaf(element, textRuns(literal(node), true));
       } else if (type == CMARK_NODE_HTML_BLOCK) {
-        finishLeaf(element, {InlineRun{std::string(withoutTrailingLineBreaks(literal(node)))}});
+        finishLeaf(element, textRuns(withoutTrailingLineBreaks(literal(node)), false));
       } else if (type == CMARK_NODE_THEMATIC_BREAK) {
         finishLeaf(element, {});
       } else {

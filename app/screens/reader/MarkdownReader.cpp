@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace {
 
 // A bar or a line filled with one palette colour, read when painted.
@@ -35,15 +37,18 @@ private:
   QColor (*color_)();
 };
 
-// A code block: its text on paper in a rounded box that scrolls sideways when a line is too long.
+// A code block: its text on paper in a rounded box that scrolls sideways when a line is too long. A
+// long block is drawn as several boxes that join: only the first has the top padding and corners,
+// only the last the bottom ones.
 class CodeBox : public QWidget {
 public:
-  explicit CodeBox(const QString& code, QWidget* parent = nullptr) : QWidget(parent) {
+  CodeBox(const QString& code, bool first, bool last, QWidget* parent = nullptr)
+      : QWidget(parent), first_(first), last_(last) {
     label_ = new QLabel;  // code does not wrap
     label_->setTextFormat(Qt::RichText);
     label_->setText(richtext::plain(code, 4, false));
     label_->setFont(textlook::mono(13));
-    label_->setContentsMargins(12, 12, 12, 12);
+    label_->setContentsMargins(12, first ? 12 : 0, 12, last ? 12 : 0);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     textlook::setTextColor(label_, Color::ink());
     area_ = new QScrollArea(this);
@@ -68,7 +73,7 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    shape.addRoundedRect(QRectF(rect().adjusted(0, first_ ? 0 : -8, 0, last_ ? 0 : 8)), 8, 8);
     painter.fillPath(shape, Color::paper());
   }
   void resizeEvent(QResizeEvent* event) override {
@@ -84,14 +89,9 @@ private:
 
   QLabel* label_;
   QScrollArea* area_;
+  bool first_;
+  bool last_;
 };
-
-QString trimmedLineBreaks(QString text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && (text[begin] == '\n' || text[begin] == '\r')) ++begin;
-  while (end > begin && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
-  return text.mid(begin, end - begin);
-}
 
 QFont blockFont(const Block& block) {
   if (!block.heading) return textlook::sans(15);
@@ -119,6 +119,8 @@ MarkdownReader::MarkdownReader(const QString& source, QWidget* parent)
 
 std::vector<Block> MarkdownReader::parse(const QString& source) { return parseMarkdown(source.toStdString()); }
 
+int MarkdownReader::indentation(int depth) { return std::clamp(depth - 1, 0, deepestIndent) * 18; }
+
 void MarkdownReader::setSource(const QString& source) {
   if (source == source_ && generation_ > 0) return;
   source_ = source;
@@ -137,17 +139,22 @@ void MarkdownReader::openLink(const QString& address) {
 
 void MarkdownReader::startParse() {
   quint64 generation = ++generation_;
-  auto* watcher = new QFutureWatcher<std::vector<Block>>(this);
+  auto* watcher = new QFutureWatcher<Parsed>(this);
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
     watcher->deleteLater();
     if (generation != generation_) return;  // the source changed meanwhile
     showBlocks(watcher->future().takeResult());
   });
-  watcher->setFuture(QtConcurrent::run([text = source_.toStdString()] { return parseMarkdown(text); }));
+  watcher->setFuture(QtConcurrent::run([text = source_.toStdString()] {
+    Parsed parsed{parseMarkdown(text), {}};
+    parsed.rows = blockRows(parsed.blocks);
+    return parsed;
+  }));
 }
 
-void MarkdownReader::showBlocks(std::vector<Block> blocks) {
-  blocks_ = std::move(blocks);
+void MarkdownReader::showBlocks(Parsed parsed) {
+  blocks_ = std::move(parsed.blocks);
+  blockRows_ = std::move(parsed.rows);
   rebuild();
   emit blocksChanged();
 }
@@ -166,17 +173,21 @@ void MarkdownReader::rebuild() {
     layout_->addWidget(verbatim_);
     return;
   }
-  rows_->setRows(static_cast<int>(blocks_->size()), [this](int index) { return makeRow((*blocks_)[index]); });
+  rows_->setRows(
+      static_cast<int>(blockRows_.size()), [this](int index) { return makeRow(blockRows_[index]); },
+      // The rows of one cut block follow each other closely: a paragraph's as its lines, a code block's as one box.
+      [this](int index) { return blockRows_[index].continued ? 0 : 12; });
   rows_->show();
 }
 
-QWidget* MarkdownReader::makeRow(const Block& block) {
+QWidget* MarkdownReader::makeRow(const BlockRow& at) {
+  const Block& block = (*blocks_)[at.block];
   if (block.divider) {
     return new Hairline;
   }
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(std::max(block.depth - 1, 0) * 18, block.heading ? 6 : 0, 0, 0);
+  layout->setContentsMargins(indentation(block.depth), block.heading && !at.continued ? 6 : 0, 0, 0);
   layout->setSpacing(8);
   if (block.quote) {
     auto* bar = new Fill(&Color::vermilion);
@@ -185,7 +196,7 @@ QWidget* MarkdownReader::makeRow(const Block& block) {
     layout->addWidget(bar);
   }
   if (block.depth >= 1) {
-    auto* marker = new QLabel(QString::fromStdString(block.marker));
+    auto* marker = new QLabel(at.continued ? QString() : QString::fromStdString(block.marker));
     marker->setTextFormat(Qt::PlainText);
     marker->setFont(blockFont(block));
     marker->setMinimumWidth(18);
@@ -194,13 +205,24 @@ QWidget* MarkdownReader::makeRow(const Block& block) {
     layout->addWidget(marker);
   }
   if (block.code) {
-    layout->addWidget(new CodeBox(trimmedLineBreaks(QString::fromStdString(block.plainText()))), 1, Qt::AlignTop);
+    std::string text;
+    for (const InlineRun& run : at.end == BlockRow::whole ? block.text : sliceRuns(block.text, at.begin, at.end))
+      text += run.text;
+    QString code = QString::fromStdString(text);
+    // The block's leading and trailing line breaks go; those inside it, at a cut too, stay.
+    qsizetype begin = 0, end = code.size();
+    if (!at.continued)
+      while (begin < end && (code[begin] == '\n' || code[begin] == '\r')) ++begin;
+    if (at.last)
+      while (end > begin && (code[end - 1] == '\n' || code[end - 1] == '\r')) --end;
+    layout->addWidget(new CodeBox(code.mid(begin, end - begin), !at.continued, at.last), 1, Qt::AlignTop);
     return row;
   }
   auto* text = new WrappingLabel;
   text->setTextFormat(Qt::RichText);
   QFont font = blockFont(block);
-  text->setText(richtext::paragraph(richtext::runs(block.text, Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
+  std::vector<InlineRun> runs = at.end == BlockRow::whole ? block.text : sliceRuns(block.text, at.begin, at.end);
+  text->setText(richtext::paragraph(richtext::runs(runs, Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
   text->setFont(font);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/reader/Block.h"
+#include "screens/reader/BlockRows.h"
 
 #include <QString>
 #include <QWidget>
@@ -30,6 +31,11 @@ public:
   // Pure; safe on any thread.
   static std::vector<Block> parse(const QString& source);
 
+  // The space on the leading side of a block `depth` list items deep: 18 per level below the
+  // first, growing no further than `deepestIndent` levels so deep nesting keeps its text in the column.
+  static constexpr int deepestIndent = 8;
+  static int indentation(int depth);
+
   // Where web links go (the desktop's browser when none is set); other links never reach it.
   void setOpener(UrlOpener* opener) { opener_ = opener; }
   void openLink(const QString& address);
@@ -42,12 +48,17 @@ signals:
 
 private:
   void startParse();
-  void showBlocks(std::vector<Block> blocks);
+  struct Parsed {
+    std::vector<Block> blocks;
+    std::vector<BlockRow> rows;
+  };
+  void showBlocks(Parsed parsed);
   void rebuild();
-  QWidget* makeRow(const Block& block);
+  QWidget* makeRow(const BlockRow& at);
 
   QString source_;
   std::optional<std::vector<Block>> blocks_;
+  std::vector<BlockRow> blockRows_;  // the drawn rows of blocks_, made with them off the main thread
   quint64 generation_ = 0;
   UrlOpener* opener_ = nullptr;
   QVBoxLayout* layout_;

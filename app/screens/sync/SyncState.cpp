@@ -29,17 +29,28 @@ SyncState::~SyncState() {
 }
 
 void SyncState::appear() {
-  try {
-    // One small file and no lock: read where the panel is.
-    setRemote(QString::fromStdString(library_.remote()));
-    message_ = issue_;
-  } catch (const std::exception& error) {
-    message_ = QString::fromUtf8(error.what());
-  }
-  emit changed();
+  read_.cancel();
+  reading_ = true;
+  edited_ = false;
+  read_ = services_.tasks.run(
+      this, [library = library_](std::stop_token) { return library.remote(); },
+      [this](const std::string& remote) {
+        reading_ = false;
+        if (!edited_) {
+          remote_ = QString::fromStdString(remote);
+          message_ = issue_;
+        }
+        emit changed();
+      },
+      [this](const QString& error) {
+        reading_ = false;
+        if (!edited_) message_ = error;
+        emit changed();
+      });
 }
 
 void SyncState::setRemote(const QString& remote) {
+  edited_ = true;
   remote_ = remote;
   message_.reset();
   emit changed();

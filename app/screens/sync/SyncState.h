@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/Library.h"
+#include "support/TaskRunner.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -30,8 +31,10 @@ public:
   static const QString confirmationTitle;   // "Enviar e receber memórias, skills e MCPs, incluindo exclusões?"
   static const QString syncedText;          // "Biblioteca sincronizada."
 
-  // Each showing of the panel: the recorded remote, then the window's issue as the notice.
+  // Each showing of the panel: the recorded remote, read off the main thread, then the window's issue
+  // as the notice. An address typed before the read ends stays, without the notice.
   void appear();
+  bool reading() const { return reading_; }
 
   const QString& remote() const { return remote_; }
   // An edit of the address; it removes the notice.
@@ -75,4 +78,7 @@ private:
   bool success_ = false;
   bool busy_ = false;
   bool syncing_ = false;
+  bool reading_ = false;
+  bool edited_ = false;  // the address was typed since the panel appeared
+  TaskHandle read_;
 };

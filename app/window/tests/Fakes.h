@@ -74,10 +74,17 @@ public:
   int queued() const { return static_cast<int>(queue_.size()); }
 
   bool runNext() {
+    return runNext([] {});
+  }
+
+  // The next task's work, then `meanwhile` (what happens on the main thread before the result
+  // lands), then its delivery.
+  bool runNext(const std::function<void()>& meanwhile) {
     if (queue_.empty()) return false;
     auto [work, deliver] = std::move(queue_.front());
     queue_.pop_front();
     work();
+    meanwhile();
     deliver();
     return true;
   }

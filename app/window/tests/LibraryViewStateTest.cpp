@@ -187,6 +187,16 @@ TEST_F(LibraryViewStateTest, DeletingARowThatIsNotSelectedKeepsTheSelectionAndMo
   clock.current = clock.current.addSecs(500);
   window.confirmDeletion();
   EXPECT_FALSE(window.deletion().has_value());
+  // Off the main thread: a skill's folder is hashed whole before it moves.
+  EXPECT_TRUE(std::filesystem::exists(library.file(doomed)));
+  EXPECT_TRUE(window.removing());
+  EXPECT_EQ(tasks.queued(), 1);
+  window.refresh();  // dropped while the removal runs; its own reload follows
+  window.activated();
+  EXPECT_EQ(tasks.queued(), 1);
+  EXPECT_FALSE(window.loading());
+  ASSERT_TRUE(tasks.runNext());
+  EXPECT_FALSE(window.removing());
   EXPECT_FALSE(std::filesystem::exists(library.file(doomed)));
   EXPECT_FALSE(std::filesystem::is_empty(home / "trash"));
   EXPECT_EQ(window.nextSync(), clock.current.addSecs(3));
@@ -210,8 +220,11 @@ TEST_F(LibraryViewStateTest, AFailedDeletionShowsTheProblemAndDoesNotReload) {
 
   window.requestDeletion(item);
   window.confirmDeletion();
+  EXPECT_FALSE(window.problem().has_value());
+  ASSERT_TRUE(tasks.runNext());
   EXPECT_EQ(window.problem(), "O item mudou em outra sessão. Atualize antes de excluir.");
   EXPECT_FALSE(window.deletion().has_value());
+  EXPECT_FALSE(window.removing());
   EXPECT_EQ(tasks.queued(), 0);
   EXPECT_EQ(window.nextSync(), before);
 

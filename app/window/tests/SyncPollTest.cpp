@@ -118,6 +118,15 @@ TEST_F(SyncPollTest, EachGuardHoldsTheCheckBackUntilItIsLifted) {
        }},
       {"deletion", [](LibraryViewState& s) { s.requestDeletion(s.items().front()); },
        [](LibraryViewState& s) { s.dismissDeletion(); }},
+      {"removing",
+       [](LibraryViewState& s) {
+         s.requestDeletion(s.items().front());
+         s.confirmDeletion();
+       },
+       [this](LibraryViewState&) {
+         tasks.runAll();
+         clock.advance(3s);  // the deletion brought the check to three seconds ahead
+       }},
       {"not yet due",
        [](LibraryViewState& s) { s.didSave(s.items().front()); },  // three seconds ahead
        [this](LibraryViewState&) { clock.advance(2s); }},
@@ -187,6 +196,17 @@ TEST_F(SyncPollTest, ACheckThatSynchronisedReloadsAndOneThatDidNotDoesNot) {
   EXPECT_EQ(checks, 2);
   EXPECT_EQ(tasks.started, before + 2);  // the second check, which found nothing to do
   EXPECT_EQ(state.lastChecked(), state.nextSync().addSecs(-60));
+}
+
+TEST_F(SyncPollTest, TheCheckReadsTheRecordedRemoteOffTheMainThread) {
+  recordRemote();
+  LibraryViewState& state = window(true);
+  clock.advance(2s);
+  ASSERT_EQ(checks, 1);
+  // The record gone by the time the result lands: the remote was read with the check, not after it.
+  ASSERT_TRUE(tasks.runNext([&] { std::filesystem::remove(library.syncPath()); }));
+  EXPECT_EQ(state.lastChecked(), clock.current);
+  EXPECT_FALSE(state.syncing());
 }
 
 TEST_F(SyncPollTest, ACheckThatSynchronisedWhileAReloadRunsStartsNoSecondReload) {

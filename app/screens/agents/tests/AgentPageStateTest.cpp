@@ -68,6 +68,28 @@ TEST_F(AgentPageStateTest, ANeverConfiguredAgentOpensWithTheGatewaySuggestedAndN
   EXPECT_EQ(changes.count(), 2);
 }
 
+TEST_F(AgentPageStateTest, TheGatewayToolIsLookedForOffTheMainThread) {
+  ManualTaskRunner manual;
+  AgentSetup withFolders = setup();
+  withFolders.gatewayFolders = {tool.parent_path()};
+  gateway.shipped.reset();
+  AgentPageState state(library, AgentServices{settings, manual, gateway, picker}, withFolders);
+  state.configure(Agent::claude, false);
+  EXPECT_EQ(manual.queued(), 1);
+  // Gone by the time the result lands: what the worker found is what the editor gets.
+  ASSERT_TRUE(manual.runNext([&] { fs::remove(tool); }));
+  EXPECT_EQ(state.gatewayCLI(), QString::fromStdString(tool.string()));
+  EXPECT_FALSE(state.shipped());
+  state.discardAndLeave();
+
+  gateway.shipped = quillbay::ManagedGateway{shippedTool.string(), "1.4.0", "v22.11.0"};
+  state.configure(Agent::claude, false);
+  ASSERT_TRUE(manual.runNext([&] { gateway.shipped.reset(); }));
+  ASSERT_TRUE(state.shipped());
+  EXPECT_EQ(state.shipped()->path, shippedTool.string());
+  EXPECT_EQ(state.gatewayCLI(), QString::fromStdString(shippedTool.string()));
+}
+
 TEST_F(AgentPageStateTest, LeavingTheEditorAsksOnlyWhenSomethingChanged) {
   AgentPageState state(library, services(), setup());
   configure(state, Agent::codex);

@@ -1,8 +1,10 @@
+#include "screens/reader/BlockRows.h"
 #include "screens/reader/LinkPolicy.h"
 #include "screens/reader/MarkdownParser.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -50,6 +52,9 @@ TEST(MarkdownParser, MapsEachLeafAndItsChainToOneBlock) {
       {"list in a quotation", "> - a\n", {"quote d1 [•] 'a'"}},
       {"fenced code", "```sh\nmake\n  test\n```\n", {"code 'make\n  test\n'"}},
       {"code in a list item", "- a\n\n      code\n", {"d1 [•] 'a'", "code d1 [] 'code\n'"}},
+      {"an empty fenced code block", "```\n```\n", {}},
+      {"an empty code block leaves the marker to what follows", "- >~~~\n\tp\n", {"d1 [•] 'p'"}},
+      {"an empty code block between paragraphs", "a\n\n~~~sh\n~~~\n\nb\n", {"'a'", "'b'"}},
       {"soft and hard breaks", "a\nb  \nc\n", {"'a b\nc'"}},
       {"HTML stays literal text", "<div>x</div>\n\na <b>c</b>\n", {"'<div>x</div>'", "'a <b>c</b>'"}},
       {"an image is its alt text", "![the *alt*](pic.png)\n", {"'the alt'"}},
@@ -94,6 +99,70 @@ TEST(MarkdownParser, ParsesTheSameOnManyThreadsAtOnce) {
   for (auto& result : results) threads.emplace_back([&] { for (int i = 0; i < 5; ++i) result = parseMarkdown(source); });
   for (auto& thread : threads) thread.join();
   for (const auto& result : results) EXPECT_EQ(result, expected);
+}
+
+// The block's text again from its rows, each dropped line break put back.
+std::string rejoined(const Block& block, const std::vector<BlockRow>& rows) {
+  std::string text;
+  std::size_t at = 0;
+  for (const BlockRow& row : rows) {
+    if (row.begin > at) text += block.plainText().substr(at, row.begin - at);
+    for (const InlineRun& run : sliceRuns(block.text, row.begin, row.end)) text += run.text;
+    at = row.end;
+  }
+  return text;
+}
+
+TEST(BlockRows, CutsALongParagraphAfterBreaksAndSpacesKeepingItsFormatting) {
+  std::string paragraph;
+  for (int i = 0; paragraph.size() < 100'000; ++i) paragraph += i % 7 == 0 ? "**forte** " : "palavra ";
+  paragraph += "fim  \nlinha x";
+  for (int i = 0; i < 2501; ++i) paragraph += "ç";  // two bytes each, no space
+  paragraph += std::string(3000, 'y');
+  std::string code;
+  for (int line = 0; line < 500; ++line) code += "echo linha " + std::to_string(line) + "\n";
+  std::vector<Block> blocks = parseMarkdown("- curto\n- " + paragraph + "\n\n---\n\n```\n" + code + "```\n");
+  ASSERT_EQ(blocks.size(), 4u);
+  std::vector<BlockRow> rows = blockRows(blocks, 1000);
+  ASSERT_GT(rows.size(), 50u);
+  EXPECT_EQ(rows.front(), (BlockRow{0}));
+
+  // A long code block is cut at its line breaks only.
+  auto firstCode = std::find_if(rows.begin(), rows.end(), [](const BlockRow& row) { return row.block == 3; });
+  std::vector<BlockRow> codeRows(firstCode, rows.end());
+  ASSERT_GT(codeRows.size(), 3u);
+  EXPECT_EQ(rejoined(blocks[3], codeRows), blocks[3].plainText());
+  for (std::size_t i = 0; i + 1 < codeRows.size(); ++i) {
+    EXPECT_EQ(blocks[3].plainText()[codeRows[i].end], '\n') << i;
+    EXPECT_FALSE(codeRows[i].last) << i;
+  }
+  EXPECT_TRUE(codeRows.back().last);
+  EXPECT_EQ(*(firstCode - 1), (BlockRow{2})) << "a divider stays whole";
+
+  std::vector<BlockRow> cut(rows.begin() + 1, firstCode - 1);
+  const Block& long_ = blocks[1];
+  EXPECT_EQ(rejoined(long_, cut), long_.plainText());
+  EXPECT_FALSE(cut.front().continued);
+  std::string plain = long_.plainText();
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    const BlockRow& row = cut[i];
+    EXPECT_EQ(row.block, 1u);
+    EXPECT_EQ(row.continued, i > 0);
+    EXPECT_LE(row.end - row.begin, 2000u);
+    if (i + 1 < cut.size()) {
+      // After a space, in place of a line break, or (in the runs without spaces) between characters.
+      char last = plain[row.end - 1];
+      bool atBreak = plain[row.end] == '\n' && cut[i + 1].begin == row.end + 1;
+      bool unspaced = static_cast<unsigned char>(last) >= 0x80 || last == 'y';
+      EXPECT_TRUE(last == ' ' || atBreak || unspaced) << i << ": " << int(last);
+      EXPECT_NE(static_cast<unsigned char>(plain[row.end]) & 0xC0, 0x80u) << i;
+    }
+  }
+  // Strong emphasis survives the cuts.
+  bool strong = false;
+  for (const BlockRow& row : cut)
+    for (const InlineRun& run : sliceRuns(long_.text, row.begin, row.end)) strong = strong || (run.strong && run.text == "forte");
+  EXPECT_TRUE(strong);
 }
 
 TEST(LinkPolicy, OpensOnlyWebAddresses) {

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +74,78 @@ TEST(MarkdownReader, DrawsRowsWithTheirIndentationMarkersAndCode) {
   EXPECT_TRUE(html->text().contains("&lt;b&gt;x&lt;/b&gt;")) << html->text().toStdString();
 }
 
+TEST(MarkdownReader, DrawsALongParagraphAsRowsThatLineUpUnderOneMarker) {
+  QString paragraph;
+  while (paragraph.size() < 20'000) paragraph += "palavra ";
+  MarkdownReader reader("> - " + paragraph + "\n");
+  reader.resize(600, 800);
+  reader.show();
+  ASSERT_TRUE(parsed(reader));
+  ASSERT_EQ(reader.blocks()->size(), 1u);
+  reader.rows()->buildAll();
+  ASSERT_GT(reader.rows()->builtRows(), 5);
+  QString drawn;
+  for (int i = 0; i < reader.rows()->builtRows(); ++i) {
+    QWidget* row = reader.rows()->row(i);
+    QList<QLabel*> labels = row->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2) << "the marker keeps its place on every row";
+    EXPECT_EQ(labels.front()->text(), i == 0 ? "•" : "") << i;
+    EXPECT_EQ(labels.back()->x(), textOf(reader.rows()->row(0))->x()) << i;
+    EXPECT_LE(labels.back()->text().size(), 2 * 1200 + 200) << i;
+    EXPECT_TRUE(row->findChild<QWidget*>()) << "the quotation bar continues";
+    if (i > 0) {
+      EXPECT_EQ(row->y(), reader.rows()->row(i - 1)->geometry().bottom() + 1) << "lines, not paragraphs";
+    }
+    drawn += QTextDocumentFragment::fromHtml(labels.back()->text()).toPlainText();
+  }
+  EXPECT_EQ(drawn, paragraph.trimmed());
+}
+
+TEST(MarkdownReader, DrawsALongCodeBlockAsBoxesThatJoin) {
+  QString code;
+  for (int line = 0; line < 400; ++line) code += QString("echo linha %1\n").arg(line);
+  MarkdownReader reader("```\n\n" + code + "\n```\n");
+  reader.resize(600, 800);
+  reader.show();
+  ASSERT_TRUE(parsed(reader));
+  reader.rows()->buildAll();
+  const int count = reader.rows()->builtRows();
+  ASSERT_GT(count, 3);
+  QString drawn;
+  for (int i = 0; i < count; ++i) {
+    QWidget* row = reader.rows()->row(i);
+    QLabel* label = textOf(row);
+    QMargins margins = label->contentsMargins();
+    EXPECT_EQ(margins.top(), i == 0 ? 12 : 0) << i;
+    EXPECT_EQ(margins.bottom(), i == count - 1 ? 12 : 0) << i;
+    if (i > 0) {
+      EXPECT_EQ(row->y(), reader.rows()->row(i - 1)->geometry().bottom() + 1) << "one box";
+    }
+    drawn += (i > 0 ? "\n" : "") + QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+  }
+  EXPECT_EQ(drawn, code.chopped(1)) << "the block's own leading and trailing line breaks go, nothing else";
+}
+
+TEST(MarkdownReader, KeepsTheTextOfVeryDeepListsInTheColumn) {
+  QString source;
+  for (int depth = 0; depth < 300; ++depth) source += QString(depth * 2, ' ') + "- nível\n";
+  MarkdownReader reader(source);
+  reader.resize(360, 800);
+  reader.show();
+  ASSERT_TRUE(parsed(reader));
+  reader.rows()->buildAll();
+  QTest::qWait(20);
+  ASSERT_EQ(reader.rows()->builtRows(), 300);
+  QWidget* deepest = reader.rows()->row(299);
+  EXPECT_EQ(reader.blocks()->back().depth, 300);
+  EXPECT_EQ(deepest->layout()->contentsMargins().left(), MarkdownReader::deepestIndent * 18);
+  EXPECT_EQ(reader.rows()->row(2)->layout()->contentsMargins().left(), 36) << "shallow levels still step by 18";
+  QLabel* text = textOf(deepest);
+  QRect inReader(text->mapTo(&reader, QPoint(0, 0)), text->size());
+  EXPECT_GE(inReader.width(), 100);
+  EXPECT_LE(inReader.right(), reader.width());
+}
+
 TEST(MarkdownReader, OpensOnlyWebLinks) {
   MarkdownReader reader("[mail](mailto:a@example.com) [site](HTTPS://example.com/x) [rel](docs/a.md)\n");
   RecordingOpener opener;
@@ -118,6 +191,79 @@ TEST(LazyColumn, MakesRowsOnlyNearTheVisibleArea) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return made > before; }, 2000));
 }
 
+TEST(LazyColumn, CountsRowsNotMadeYetSoTheScrollBarStandsForTheWholeDocument) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  auto* column = new LazyColumn(4);
+  column->setRows(3000, [](int) {
+    auto* row = new QLabel("row");
+    row->setFixedHeight(20);
+    return row;
+  });
+  area.setWidget(column);
+  area.resize(400, 300);
+  area.show();
+  QScrollBar* bar = area.verticalScrollBar();
+  const int whole = 3000 * 20 + 2999 * 4;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() > 0; }, 2000));
+  QTest::qWait(50);
+  EXPECT_LT(column->builtRows(), 200);
+  EXPECT_EQ(bar->maximum(), whole - area.viewport()->height());
+
+  // A jump to the end makes the rows there only, and the thumb stays at the end.
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column->row(2999) != nullptr; }, 2000));
+  QTest::qWait(50);
+  EXPECT_LT(column->builtRows(), 400);
+  EXPECT_EQ(column->row(0), nullptr) << "dropped, far above";
+  EXPECT_EQ(bar->maximum(), whole - area.viewport()->height());
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(column->row(2999)->geometry().bottom() + 1, column->height());
+}
+
+TEST(LazyColumn, KeepsTheRowInViewStillWhileRowsAboveItAreMeasured) {
+  QScrollArea area;
+  area.setWidgetResizable(true);
+  auto* column = new LazyColumn(0);
+  // Short rows first, so the first estimate is far off for the tall ones after them.
+  column->setRows(4000, [](int index) {
+    auto* row = new QLabel(QString::number(index));
+    row->setFixedHeight(index < 100 ? 10 : 50);
+    return row;
+  });
+  area.setWidget(column);
+  area.resize(400, 300);
+  area.show();
+  QScrollBar* bar = area.verticalScrollBar();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() > 0; }, 2000));
+  QTest::qWait(50);
+  bar->setValue(bar->maximum() / 2);
+  QTest::qWait(200);
+  auto rowAtTop = [&] {
+    for (int i = 0; i < column->rowCount(); ++i)
+      if (QWidget* row = column->row(i); row && row->geometry().bottom() >= bar->value()) return i;
+    return -1;
+  };
+  const int watched = rowAtTop() + 1;
+  ASSERT_GT(watched, 100);
+  const int atFirst = column->row(watched)->mapTo(area.viewport(), QPoint()).y();
+
+  // Scrolling up makes the rows above, each taller than the estimate said.
+  bar->setValue(bar->value() - 2000);
+  QTest::qWait(200);
+  ASSERT_TRUE(column->row(watched));
+  EXPECT_EQ(column->row(watched)->mapTo(area.viewport(), QPoint()).y(), atFirst + 2000);
+
+  // A view at the end stays at the end as the rows there turn out taller than counted.
+  const int before = bar->maximum();
+  bar->setValue(bar->maximum());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return column->row(3999) != nullptr; }, 2000));
+  QTest::qWait(100);
+  EXPECT_GT(bar->maximum(), before);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(column->row(3999)->mapTo(area.viewport(), QPoint()).y() + 50, area.viewport()->height());
+}
+
 TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
   QScrollArea area;
   area.setWidgetResizable(true);
@@ -130,14 +276,15 @@ TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
   column->buildAll();
   QTest::qWait(50);
   area.resize(350, 400);
+  // Every row still made has the new width and its height there, right under the one before it.
   auto settled = [&] {
-    int y = 0;
-    for (int i = 0; i < column->builtRows(); ++i) {
+    for (int i = 0; i < column->rowCount(); ++i) {
       QWidget* row = column->row(i);
-      if (row->width() != column->width() || row->y() != y || row->height() != row->heightForWidth(row->width())) return false;
-      y += row->height() + 6;
+      if (!row) continue;
+      if (row->width() != column->width() || row->height() != row->heightForWidth(row->width())) return false;
+      if (QWidget* above = column->row(i - 1); above && row->y() != above->geometry().bottom() + 1 + 6) return false;
     }
-    return column->heightForWidth(column->width()) == y - 6;
+    return column->row(0) && column->row(0)->y() == 0;
   };
   EXPECT_TRUE(QTest::qWaitFor(settled, 3000));
 }

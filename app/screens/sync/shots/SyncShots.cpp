@@ -61,12 +61,14 @@ int main(int argc, char** argv) {
     SyncView fresh(library, std::nullopt, std::nullopt, false, {settings, tasks});
     fresh.resize(880, 720);
     fresh.show();
+    ShotApplication::serveUntil([&] { return !fresh.state().reading(); });
     save(fresh, folder + "/sync-fresh-" + suffix + ".png");
 
     SyncView page(library, QDateTime::currentDateTime().addSecs(-95),
                   QStringLiteral("Biblioteca ocupada. Aguarde a outra operação e tente de novo."), false, {settings, tasks});
     page.resize(880, 720);
     page.show();
+    ShotApplication::serveUntil([&] { return !page.state().reading(); });
     save(page, folder + "/sync-issue-" + suffix + ".png");
 
     type(page, QString::fromStdString((root / "remote.git").string()));

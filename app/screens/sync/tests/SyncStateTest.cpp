@@ -24,6 +24,7 @@ protected:
   std::unique_ptr<SyncState> panel(std::optional<QDateTime> lastChecked = {}, std::optional<QString> issue = {}) {
     auto state = std::make_unique<SyncState>(world.library, lastChecked, issue, SyncState::Services{settings, threads});
     state->appear();
+    EXPECT_TRUE(waitFor([&] { return !state->reading(); }));
     return state;
   }
 
@@ -53,6 +54,28 @@ TEST_F(SyncStateTest, TheWindowsIssueIsTheFirstNoticeAndAnEditRemovesIt) {
   EXPECT_FALSE(state->success());
   state->setRemote("g");
   EXPECT_FALSE(state->message());
+}
+
+TEST_F(SyncStateTest, TheRecordIsReadOffTheMainThreadAndAnAddressTypedMeanwhileStays) {
+  const std::string remote = world.bareRemote();
+  world.library.sync(remote);
+  ManualTaskRunner tasks;
+  SyncState state(world.library, std::nullopt, QString("Falhou antes."), SyncState::Services{settings, tasks});
+  state.appear();
+  EXPECT_EQ(tasks.queued(), 1);
+  EXPECT_TRUE(state.reading());
+  EXPECT_EQ(state.remote(), "");
+  EXPECT_FALSE(state.message());
+  tasks.runAll();
+  EXPECT_FALSE(state.reading());
+  EXPECT_EQ(state.remote(), QString::fromStdString(remote));
+  EXPECT_EQ(state.message(), QString("Falhou antes."));
+
+  state.appear();
+  state.setRemote("/srv/outro.git");
+  tasks.runAll();
+  EXPECT_EQ(state.remote(), "/srv/outro.git");
+  EXPECT_FALSE(state.message());
 }
 
 TEST_F(SyncStateTest, AnUnreadableRecordIsShownAndTheFieldStaysEmpty) {

@@ -28,6 +28,7 @@ protected:
                                            SyncState::Services{settings, threads});
     view->resize(760, 760);
     view->show();
+    EXPECT_TRUE(waitFor([&] { return !view->state().reading(); }));
     return view;
   }
 

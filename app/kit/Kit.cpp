@@ -1,5 +1,7 @@
 #include "kit/Kit.h"
 
+#include "kit/Accessibility.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 
@@ -10,4 +12,5 @@ void Kit::install() {
   QApplication::setFont(base);
   Symbols::font(16);  // loads the icon font now rather than in the first paint
   Theme::setScheme(Theme::scheme());
+  Accessibility::install();
 }

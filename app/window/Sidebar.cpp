@@ -218,6 +218,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
     }
   }
   chooser_ = new ChoiceBar(segments, this);
+  chooser_->setAccessibleName("Aparência");
   connect(chooser_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
     if (std::optional<Appearance> chosen = appearance::fromRaw(value.toString())) {
       appearance_ = *chosen;

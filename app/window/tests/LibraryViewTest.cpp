@@ -755,7 +755,8 @@ namespace {
 
 // Through assistive technology: the sidebar's rows read as buttons named by their pages, the selected
 // one selected, and their press changes the page as a click does; the search field is named and a text
-// set as its value filters as typing does; the appearance chooser's segments choose as a tap does.
+// set as its value filters as typing does; a row selected there is chosen; the appearance chooser's
+// segments choose as a tap does.
 TEST_F(LibraryViewTest, AssistiveTechnologyMovesBetweenPagesSearchesAndChoosesTheAppearance) {
   memory("um", "Deploy às sextas", 20);
   memory("dois", "Revisão", 10);
@@ -774,6 +775,14 @@ TEST_F(LibraryViewTest, AssistiveTechnologyMovesBetweenPagesSearchesAndChoosesTh
   EXPECT_TRUE(skills->state().selected);
   EXPECT_FALSE(memories->state().selected);
   ASSERT_TRUE(accessible::act(memories, QAccessibleActionInterface::pressAction()));
+
+  // A row selected through assistive technology is chosen as a clicked one is.
+  EXPECT_EQ(state->selection(), "memories/dois");
+  QAccessibleInterface* first = accessible::childNamed(accessible::of(window.list()->listView()), "Deploy às sextas");
+  ASSERT_TRUE(accessible::act(first, QAccessibleActionInterface::toggleAction()));
+  EXPECT_EQ(state->selection(), "memories/um");
+  EXPECT_EQ(selectedRowId(), "memories/um");
+  EXPECT_EQ(screens.itemPages.back().item.name, "um");
 
   EXPECT_EQ(accessible::of(searchText())->text(QAccessible::Name), "Buscar em Memórias");
   accessible::setValue(searchText(), "rev");

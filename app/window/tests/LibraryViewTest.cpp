@@ -774,6 +774,9 @@ TEST_F(LibraryViewTest, AssistiveTechnologyMovesBetweenPagesSearchesAndChoosesTh
   EXPECT_EQ(state->page(), Page::library(Kind::skills));
   EXPECT_TRUE(skills->state().selected);
   EXPECT_FALSE(memories->state().selected);
+  ASSERT_EQ(window.detail()->content(), DetailContent::kindEmpty);
+  EXPECT_TRUE(accessible::unusableControls(&window).isEmpty())
+      << accessible::unusableControls(&window).join('\n').toStdString();
   ASSERT_TRUE(accessible::act(memories, QAccessibleActionInterface::pressAction()));
 
   // A row selected through assistive technology is chosen as a clicked one is.
@@ -788,6 +791,11 @@ TEST_F(LibraryViewTest, AssistiveTechnologyMovesBetweenPagesSearchesAndChoosesTh
   accessible::setValue(searchText(), "rev");
   EXPECT_EQ(state->filter(), "rev");
   EXPECT_EQ(rowTitles(), QStringList{"Revisão"});
+  accessible::setValue(searchText(), "zzz");
+  ASSERT_EQ(window.detail()->content(), DetailContent::noResults);
+  EXPECT_TRUE(accessible::unusableControls(&window).isEmpty())
+      << accessible::unusableControls(&window).join('\n').toStdString();
+  accessible::setValue(searchText(), "rev");
   // The window's own emptying of the field is no edit of it.
   window.list()->searchField()->setText("");
   EXPECT_EQ(state->filter(), "rev");

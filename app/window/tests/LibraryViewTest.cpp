@@ -809,6 +809,14 @@ TEST_F(LibraryViewTest, AssistiveTechnologyMovesBetweenPagesSearchesAndChoosesTh
   EXPECT_TRUE(accessible::childNamed(accessible::of(appearance), "Escuro")->state().checked);
 }
 
+// The first shown child of `root` of type T that `matches`.
+template <typename T, typename Matches>
+T* shownChild(QWidget& root, Matches matches) {
+  for (T* widget : root.findChildren<T*>())
+    if (widget->isVisible() && matches(widget)) return widget;
+  return nullptr;
+}
+
 // The window as the application runs it, every page and sheet walked as assistive technology finds
 // it: each control has a role, a name and an action.
 TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughAssistiveTechnology) {
@@ -840,15 +848,14 @@ TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughA
     for (const QString& action : {QString("Editar"), QString("Adicionar skills")}) {
       ASSERT_TRUE(accessible::act(accessible::of(window.view().sidebar()->row(Page::library(Kind::skills))),
                                   QAccessibleActionInterface::pressAction()));
-      QAbstractButton* button = nullptr;
-      for (QAbstractButton* candidate : window.findChildren<QAbstractButton*>())
-        if (candidate->isVisible() && accessible::of(candidate)->text(QAccessible::Name) == action) button = candidate;
+      QAbstractButton* button = shownChild<QAbstractButton>(window, [&](QAbstractButton* candidate) {
+        return accessible::of(candidate)->text(QAccessible::Name) == action;
+      });
       ASSERT_NE(button, nullptr) << action.toStdString();
       button->click();
       QDialog* sheet = nullptr;
       ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QDialog* dialog : window.findChildren<QDialog*>())
-          if (dialog->isVisible()) sheet = dialog;
+        sheet = shownChild<QDialog>(window, [](QDialog*) { return true; });
         return sheet != nullptr;
       }, 5000)) << action.toStdString();
       expectUsable(sheet, action);
@@ -858,20 +865,14 @@ TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughA
 
     // An agent's access settings.
     window.state().navigate(Page::agents());
-    auto visible = [&]<typename T>(T*, auto matches) -> T* {
-      for (T* widget : window.findChildren<T*>())
-        if (widget->isVisible() && matches(widget)) return widget;
-      return nullptr;
-    };
     QPushButton* configure = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-      configure = visible((QPushButton*)nullptr, [](QPushButton* b) { return b->text() == "Configurar acesso…"; });
+      configure = shownChild<QPushButton>(window, [](QPushButton* b) { return b->text() == "Configurar acesso…"; });
       return configure != nullptr;
     }, 5000));
     configure->click();
     ASSERT_TRUE(QTest::qWaitFor([&] {
-      return visible((ChoiceBar*)nullptr, [](ChoiceBar* bar) { return bar->accessibleName() == "Cache de leituras elegíveis"
-                                                                   || bar->accessibleName() == "Seção"; }) != nullptr;
+      return shownChild<ChoiceBar>(window, [](ChoiceBar* bar) { return bar->accessibleName() == "Seção"; }) != nullptr;
     }, 5000));
     QTest::qWait(50);
     expectUsable(&window, "Configurar acesso");

@@ -82,25 +82,24 @@ private:
 class ChoiceBarAccessible : public QAccessibleWidget {
 public:
   explicit ChoiceBarAccessible(ChoiceBar* bar) : QAccessibleWidget(bar, QAccessible::Grouping) {
-    for (int i = 0; i < bar->segments().size(); ++i) {
-      auto* segment = new SegmentAccessible(this, bar, i);
-      QAccessible::registerAccessibleInterface(segment);
-      segments_.push_back(segment);
-    }
+    for (int i = 0; i < bar->segments().size(); ++i)
+      segments_.push_back(QAccessible::registerAccessibleInterface(new SegmentAccessible(this, bar, i)));
   }
+  // By id: when the application ends, the cache may have deleted a segment already.
   ~ChoiceBarAccessible() override {
-    for (SegmentAccessible* segment : segments_) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(segment));
+    for (QAccessible::Id segment : segments_) QAccessible::deleteAccessibleInterface(segment);
   }
 
   ChoiceBar* bar() const { return static_cast<ChoiceBar*>(widget()); }
 
   int childCount() const override { return static_cast<int>(segments_.size()); }
   QAccessibleInterface* child(int index) const override {
-    return index >= 0 && index < childCount() ? segments_[static_cast<std::size_t>(index)] : nullptr;
+    if (index < 0 || index >= childCount()) return nullptr;
+    return QAccessible::accessibleInterface(segments_[static_cast<std::size_t>(index)]);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    for (std::size_t i = 0; i < segments_.size(); ++i)
-      if (segments_[i] == child) return static_cast<int>(i);
+    for (int i = 0; i < childCount(); ++i)
+      if (this->child(i) == child) return i;
     return -1;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
@@ -121,7 +120,7 @@ public:
   }
 
 private:
-  std::vector<SegmentAccessible*> segments_;
+  std::vector<QAccessible::Id> segments_;
 };
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {

@@ -31,13 +31,7 @@ public:
   QAccessible::Role role() const override { return QAccessible::RadioButton; }
 
   QString text(QAccessible::Text t) const override {
-    if (!isValid()) return {};
-    const ChoiceBar::Segment& segment = bar_->segments()[index_];
-    switch (t) {
-      case QAccessible::Name: return segmentName(segment);
-      case QAccessible::Description: return segment.tooltip.isEmpty() || segment.tooltip == segment.text ? QString() : segment.tooltip;
-      default: return {};
-    }
+    return isValid() && t == QAccessible::Name ? segmentName(bar_->segments()[index_]) : QString();
   }
   void setText(QAccessible::Text, const QString&) override {}
 
@@ -150,8 +144,6 @@ void choiceMoved(ChoiceBar* bar, int before, int after) {
     event.setChild(index);
     QAccessible::updateAccessibility(&event);
   }
-  QAccessibleValueChangeEvent value(bar, QVariant());
-  QAccessible::updateAccessibility(&value);
 }
 
 }  // namespace Accessibility

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include "kit/Accessibility.h"
 #include "kit/Motion.h"
 #include "kit/Palette.h"
 #include "kit/Surface.h"
@@ -80,8 +81,10 @@ QRectF ChoiceBar::highlightRect() const {
 
 void ChoiceBar::setSelection(const QVariant& value) {
   if (value == selection_ && !highlight_.isNull()) return;
+  const int before = indexOf(selection_);
   selection_ = value;
   moveHighlight(indexOf(value));
+  if (before != indexOf(value)) Accessibility::choiceMoved(this, before, indexOf(value));
 }
 
 void ChoiceBar::moveHighlight(int index) {
@@ -108,12 +111,16 @@ void ChoiceBar::mousePressEvent(QMouseEvent* event) {
 
 void ChoiceBar::mouseReleaseEvent(QMouseEvent* event) {
   int index = indexAt(event->position());
-  if (event->button() == Qt::LeftButton && index >= 0 && index == pressed_) {
-    QVariant value = segments_[index].value;
-    setSelection(value);
-    emit selectionChanged(value);
-  }
+  const bool tapped = event->button() == Qt::LeftButton && index >= 0 && index == pressed_;
   pressed_ = -1;
+  if (tapped) choose(index);
+}
+
+void ChoiceBar::choose(int index) {
+  if (index < 0 || index >= segments_.size()) return;
+  QVariant value = segments_[index].value;
+  setSelection(value);
+  emit selectionChanged(value);
 }
 
 bool ChoiceBar::event(QEvent* event) {

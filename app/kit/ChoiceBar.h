@@ -26,6 +26,9 @@ public:
   // away when the value is none of the segments'.
   void setSelection(const QVariant& value);
   const QList<Segment>& segments() const { return segments_; }
+  // The user chose the segment at `index`, by a click or through assistive technology: it shows
+  // and selectionChanged follows.
+  void choose(int index);
   // The segment rectangles, in widget coordinates.
   QList<QRectF> segmentRects() const;
   // Where the highlight capsule is drawn now; empty with no selected segment.

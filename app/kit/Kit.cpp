@@ -1,5 +1,7 @@
 #include "kit/Kit.h"
 
+#include "kit/Accessibility.h"
+
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -28,4 +30,5 @@ void Kit::install() {
   QApplication::setFont(base);
   Symbols::font(16);  // loads the icon font now rather than in the first paint
   Theme::setScheme(Theme::scheme());
+  Accessibility::install();
 }

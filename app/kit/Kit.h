@@ -19,6 +19,6 @@
 
 struct Kit {
   // Once, after the QApplication exists: Fusion everywhere, the kit's palette for the scheme in
-  // use, the body font size and the symbol font.
+  // use, the body font size, the symbol font and the interfaces assistive technology reads.
   static void install();
 };

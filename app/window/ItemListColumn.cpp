@@ -153,6 +153,12 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
     if (applying_ || !current.isValid()) return;
     emit selectionChosen(current.data(ItemListModel::IdRole).toString());
   });
+  // Assistive technology selects a row without making it current; a click makes it current first.
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection& selected) {
+    const QModelIndexList rows = selected.indexes();
+    if (applying_ || rows.size() != 1 || rows.front() == list_->currentIndex()) return;
+    list_->selectionModel()->setCurrentIndex(rows.front(), QItemSelectionModel::NoUpdate);
+  });
 
   notice_ = new QLabel(this);
   notice_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include "kit/PlainButton.h"
 
 namespace {
@@ -47,19 +48,15 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent) {
   font.setPixelSize(13);
   edit_->setFont(font);
   edit_->installEventFilter(this);
-  connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+  connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
     updateClear();
-    emit textEdited(text);
+    if (!quiet_) emit textEdited(text);
   });
 
   clear_ = plainButton(this);
   clear_->setAccessibleName("Limpar busca");
   clear_->setToolTip("Limpar busca");
-  connect(clear_, &PlainButton::clicked, this, [this] {
-    edit_->clear();
-    updateClear();
-    emit textEdited(QString());
-  });
+  connect(clear_, &PlainButton::clicked, this, [this] { edit_->clear(); });
 
   look::onScheme(edit_, [this] {
     QPalette colours = edit_->palette();
@@ -81,11 +78,15 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent) {
 QString SearchField::text() const { return edit_->text(); }
 
 void SearchField::setText(const QString& text) {
+  QScopedValueRollback quiet(quiet_, true);
   if (edit_->text() != text) edit_->setText(text);
   updateClear();
 }
 
-void SearchField::setPlaceholder(const QString& text) { edit_->setPlaceholderText(text); }
+void SearchField::setPlaceholder(const QString& text) {
+  edit_->setPlaceholderText(text);
+  edit_->setAccessibleName(text);
+}
 
 bool SearchField::isFocused() const { return edit_->hasFocus(); }
 
@@ -108,8 +109,10 @@ bool SearchField::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
           const bool hadText = !edit_->text().isEmpty();
-          edit_->clear();
-          updateClear();
+          {
+            QScopedValueRollback quiet(quiet_, true);
+            edit_->clear();
+          }
           edit_->clearFocus();
           if (hadText) emit textEdited(QString());
           return true;

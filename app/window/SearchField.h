@@ -24,7 +24,8 @@ public:
   PlainButton* clearButton() const { return clear_; }
 
 signals:
-  void textEdited(const QString& text);  // typed, cleared by the button or by Escape
+  // Typed (or set through assistive technology), cleared by the button or by Escape; not for setText.
+  void textEdited(const QString& text);
   void focusedChanged(bool focused);
 
 protected:
@@ -37,4 +38,5 @@ private:
   PlainButton* search_;
   QLineEdit* edit_;
   PlainButton* clear_;
+  bool quiet_ = false;  // while the text changes without being an edit
 };

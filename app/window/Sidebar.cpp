@@ -13,6 +13,8 @@
 #include "kit/Spinner.h"
 #include "kit/PlainText.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,6 +39,44 @@ QLabel* passive(QLabel* label) {
   return label;
 }
 
+// A row reads as a button named by its page, with the selected state the list of pages gives it, and
+// presses as a click does.
+class SidebarRowAccessible : public QAccessibleWidget {
+public:
+  explicit SidebarRowAccessible(SidebarRow* row) : QAccessibleWidget(row, QAccessible::Button) {}
+  SidebarRow* row() const { return static_cast<SidebarRow*>(widget()); }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && row()->accessibleName().isEmpty()) return row()->page().title();
+    if (t == QAccessible::Value) return row()->countText();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.selectable = true;
+    state.selected = row()->isSelected();
+    return state;
+  }
+  QStringList actionNames() const override {
+    QStringList names;
+    if (row()->isEnabled()) names << pressAction();
+    return names + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      if (row()->isEnabled()) row()->click();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+};
+
+QAccessibleInterface* sidebarFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("SidebarRow") && object && object->isWidgetType())
+    return new SidebarRowAccessible(static_cast<SidebarRow*>(object));
+  return nullptr;
+}
+
 void setTextColour(QWidget* widget, const QColor& colour) {
   QPalette colours = widget->palette();
   colours.setColor(QPalette::WindowText, colour);
@@ -50,6 +90,8 @@ void setTextColour(QWidget* widget, const QColor& colour) {
 
 SidebarRow::SidebarRow(Page page, const QString& symbol, QWidget* parent)
     : QPushButton(parent), page_(std::move(page)), symbol_(symbol) {
+  static const bool accessible = (QAccessible::installFactory(&sidebarFactory), true);
+  Q_UNUSED(accessible);
   SidebarStyle::apply(this, false);
   setFixedHeight(rowHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -82,7 +124,10 @@ void SidebarRow::setSelected(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
   SidebarStyle::setSelected(this, selected);
-  setAccessibleDescription(selected ? QStringLiteral("selecionado") : QString());
+  QAccessible::State changed;
+  changed.selected = true;
+  QAccessibleStateChangeEvent event(this, changed);
+  QAccessible::updateAccessibility(&event);
   recolour();
 }
 
@@ -219,6 +264,7 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
     }
   }
   chooser_ = new ChoiceBar(segments, this);
+  chooser_->setAccessibleName("Aparência");
   connect(chooser_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
     if (std::optional<Appearance> chosen = appearance::fromRaw(value.toString())) {
       appearance_ = *chosen;

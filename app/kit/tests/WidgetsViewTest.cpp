@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "AccessibleControls.h"
 #include "kit/Kit.h"
 #include "kit/Motion.h"
 
@@ -164,6 +165,53 @@ TEST_F(WidgetsViewTest, ChoiceBarTapsSlideAndColours) {
   // A value outside the segments: no highlight until a tap.
   bar.setSelection(QString("other"));
   EXPECT_TRUE(bar.highlightRect().isEmpty());
+}
+
+// Through assistive technology the bar is one named group of radio buttons, one per segment: each
+// reads as chosen or not and its press chooses it as a tap does; a disabled bar offers nothing.
+TEST_F(WidgetsViewTest, ChoiceBarSegmentsAreRadioButtonsThatAssistiveTechnologyPresses) {
+  ChoiceBar bar({{7, "7 dias"}, {30, "30 dias"}, {0, {}, "sun.max", "Claro"}});
+  bar.setAccessibleName("Período");
+  bar.resize(bar.sizeHint());
+  bar.show();
+  bar.setSelection(7);
+  QList<QVariant> chosen;
+  QObject::connect(&bar, &ChoiceBar::selectionChanged, [&](const QVariant& v) { chosen << v; });
+
+  QAccessibleInterface* group = accessible::of(&bar);
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->role(), QAccessible::Grouping);
+  EXPECT_EQ(group->text(QAccessible::Name), "Período");
+  EXPECT_EQ(group->text(QAccessible::Value), "7 dias");
+  ASSERT_EQ(group->childCount(), 3);
+  QStringList names;
+  for (int i = 0; i < 3; ++i) {
+    QAccessibleInterface* segment = group->child(i);
+    names << segment->text(QAccessible::Name);
+    EXPECT_EQ(segment->role(), QAccessible::RadioButton);
+    EXPECT_EQ(segment->parent(), group);
+    EXPECT_EQ(group->indexOfChild(segment), i);
+    EXPECT_TRUE(segment->state().checkable);
+    EXPECT_EQ(segment->state().checked, i == 0) << i;
+    const QRect local = bar.segmentRects()[i].toAlignedRect();
+    EXPECT_EQ(segment->rect(), QRect(bar.mapToGlobal(local.topLeft()), local.size()));
+    EXPECT_EQ(group->childAt(segment->rect().center().x(), segment->rect().center().y()), segment);
+  }
+  EXPECT_EQ(names, (QStringList{"7 dias", "30 dias", "Claro"})) << "a symbol alone is named by its tooltip";
+  EXPECT_TRUE(accessible::unusableControls(&bar).isEmpty()) << accessible::unusableControls(&bar).join('\n').toStdString();
+
+  ASSERT_TRUE(accessible::press(&bar, "30 dias"));
+  EXPECT_EQ(chosen, (QList<QVariant>{30}));
+  EXPECT_EQ(bar.selection(), 30);
+  EXPECT_FALSE(group->child(0)->state().checked);
+  EXPECT_TRUE(group->child(1)->state().checked);
+  EXPECT_EQ(group->text(QAccessible::Value), "30 dias");
+
+  bar.setEnabled(false);
+  EXPECT_TRUE(group->child(2)->state().disabled);
+  EXPECT_FALSE(accessible::press(&bar, "Claro"));
+  EXPECT_EQ(bar.selection(), 30);
+  EXPECT_EQ(chosen.size(), 1);
 }
 
 TEST_F(WidgetsViewTest, SheetHeadingTileAndTitle) {

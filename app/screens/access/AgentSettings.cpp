@@ -29,6 +29,7 @@ AgentSettings::AgentSettings(Library library, std::vector<Item> items, AccessDra
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
   faces_ = new ChoiceBar({{false, "Acesso", "slider.horizontal.3"}, {true, "Atividade do gateway", "waveform.path.ecg"}});
+  faces_->setAccessibleName("Seção");
   faces_->setSelection(activity_);
   connect(faces_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
     if (value.toBool() == activity_) return;
@@ -250,8 +251,9 @@ void AgentSettings::buildGatewayTool() {
   pathField_->setPlaceholderText("/home/linuxbrew/.linuxbrew/bin/quillbay");
   pathField_->setAccessibleName("Caminho absoluto da CLI");
   pathField_->setFont(kit::monospaced(TextStyle::body));
-  // As typed: the plan gets the path unchanged.
-  connect(pathField_, &QLineEdit::textEdited, this, [this](const QString& path) { editCLI(path); });
+  // As typed, or as set through assistive technology: the plan gets the path unchanged. The refresh's
+  // own setText brings the path it already holds, which editCLI leaves alone.
+  connect(pathField_, &QLineEdit::textChanged, this, [this](const QString& path) { editCLI(path); });
   line->addWidget(pathField_, 1);
   auto* choose = new QPushButton("Escolher…");
   ActionStyle::apply(choose);

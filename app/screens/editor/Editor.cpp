@@ -93,9 +93,10 @@ private:
 };
 
 // A one-line text field without a frame, for the identity card.
-QLineEdit* plainField(const QString& placeholder, const QFont& font) {
+QLineEdit* plainField(const QString& placeholder, const QString& name, const QFont& font) {
   auto* field = new QLineEdit;
   field->setPlaceholderText(placeholder);
+  field->setAccessibleName(name);
   field->setFrame(false);
   field->setFont(font);
   field->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -162,9 +163,10 @@ QWidget* Editor::makeMetadata() {
   layout->setSpacing(12);
   const Draft& draft = state_.draft();
   if (draft.kind == Kind::memories) {
-    titleField_ = plainField("Título da memória", serifTitle());
+    titleField_ = plainField("Título da memória", "Título da memória", serifTitle());
     titleField_->setText(qt(draft.title));
-    connect(titleField_, &QLineEdit::textEdited, this, &Editor::titleEdited);
+    // Typed or set through assistive technology alike.
+    connect(titleField_, &QLineEdit::textChanged, this, &Editor::titleEdited);
     connect(titleField_, &QLineEdit::returnPressed, this, [this] { bodyEditor_->setFocus(); });
     layout->addWidget(titleField_);
     layout->addWidget(new Hairline);
@@ -185,9 +187,9 @@ QWidget* Editor::makeMetadata() {
     lock_->setToolTip("O identificador é fixo");
     row->addWidget(lock_);
   } else {
-    nameField_ = plainField("nome-do-item", mono);
+    nameField_ = plainField("nome-do-item", "Identificador", mono);
     nameField_->setText(qt(draft.name));
-    connect(nameField_, &QLineEdit::textEdited, this, &Editor::nameEdited);
+    connect(nameField_, &QLineEdit::textChanged, this, &Editor::nameEdited);
     connect(nameField_, &QLineEdit::returnPressed, this, [this] { bodyEditor_->setFocus(); });
     row->addWidget(nameField_, 1);
   }
@@ -279,12 +281,15 @@ void Editor::applyScheme() {
 }
 
 void Editor::titleEdited(const QString& title) {
+  if (title.toStdString() == state_.draft().title) return;
   state_.setTitle(title.toStdString());
   if (nameField_ && nameField_->text() != qt(state_.draft().name)) nameField_->setText(qt(state_.draft().name));
   refresh();
 }
 
 void Editor::nameEdited(const QString& name) {
+  // The name the title suggests comes back through the field: it is no edit of the name.
+  if (name.toStdString() == state_.draft().name) return;
   std::string body = state_.draft().body;
   state_.setName(name.toStdString());
   if (state_.draft().body != body) showBody();

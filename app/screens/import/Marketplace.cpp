@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -48,6 +49,7 @@ SymbolGlyph* importGlyph(const QString& symbol, qreal pixelSize, ColourOf colour
 QLineEdit* field(const QString& placeholder) {
   auto* edit = new QLineEdit;
   edit->setPlaceholderText(placeholder);
+  edit->setAccessibleName(placeholder);
   edit->setMinimumHeight(30);
   edit->setTextMargins(6, 0, 6, 0);
   edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
@@ -68,6 +70,15 @@ QScrollArea* scroller(QWidget* inner) {
 
 void setText(QLineEdit* edit, const QString& text) {
   if (edit->text() != text) edit->setText(text);
+}
+
+// A field bound to one text of the state: what is typed, or set through assistive technology, goes to
+// `set`; the sheet's own setText brings back the state's text and is no edit.
+void follow(QLineEdit* edit, MarketplaceState* state, const QString& (MarketplaceState::*get)() const,
+            void (MarketplaceState::*set)(const QString&)) {
+  QObject::connect(edit, &QLineEdit::textChanged, state, [state, get, set](const QString& text) {
+    if (text != (state->*get)()) (state->*set)(text);
+  });
 }
 
 QPushButton* actionButton(const QString& text, bool prominent) {
@@ -144,7 +155,10 @@ public:
     connect(&Theme::instance(), &Theme::schemeChanged, box_, outline);
     box_->setEnabled(!installed);
     box_->setAccessibleName(QString::fromStdString(choice.name()));
-    connect(box_, &QCheckBox::clicked, this, [this](bool on) { state_.setTicked(index_, on); });
+    // A click and assistive technology's toggle both come as toggled; the page's own ticking does not count.
+    connect(box_, &QCheckBox::toggled, this, [this](bool on) {
+      if (!quiet_) state_.setTicked(index_, on);
+    });
     row->addWidget(box_, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
@@ -188,6 +202,7 @@ public:
 
   int index() const { return index_; }
   void setTicked(bool ticked) {
+    QScopedValueRollback quiet(quiet_, true);
     if (box_->isChecked() != ticked) box_->setChecked(ticked);
   }
 
@@ -202,6 +217,7 @@ private:
   int index_;
   MarketplaceState& state_;
   QCheckBox* box_;
+  bool quiet_ = false;
 };
 
 Marketplace::Marketplace(Library library, Kind kind, std::set<std::string> installed, TaskRunner& tasks,
@@ -273,10 +289,11 @@ QWidget* Marketplace::searchBar() {
   auto* edit = new QLineEdit;
   edit->setFrame(false);
   edit->setPlaceholderText(state_->searchPlaceholder());
+  edit->setAccessibleName(state_->searchPlaceholder());
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Base, Qt::transparent);
   edit->setPalette(palette);
-  connect(edit, &QLineEdit::textEdited, state_, &MarketplaceState::setFilter);
+  follow(edit, state_, &MarketplaceState::filter, &MarketplaceState::setFilter);
   row->addWidget(edit, 1);
   auto* clear = new QToolButton;
   clear->setAutoRaise(true);
@@ -322,7 +339,7 @@ QWidget* Marketplace::buildGitHub() {
   inputRow->setContentsMargins(0, 0, 0, 0);
   inputRow->setSpacing(8);
   input_ = field(state_->inputPlaceholder());
-  connect(input_, &QLineEdit::textEdited, state_, &MarketplaceState::setInput);
+  follow(input_, state_, &MarketplaceState::input, &MarketplaceState::setInput);
   connect(input_, &QLineEdit::returnPressed, state_, &MarketplaceState::search);
   inputRow->addWidget(input_, 1);
   searchButton_ = actionButton(QStringLiteral("Buscar"), true);
@@ -382,7 +399,8 @@ QWidget* Marketplace::buildCommand() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   command_ = field(QStringLiteral("npx -y @playwright/mcp@latest ou https://…"));
-  connect(command_, &QLineEdit::textEdited, state_, &MarketplaceState::setCommand);
+  command_->setAccessibleName(QStringLiteral("Comando ou URL"));
+  follow(command_, state_, &MarketplaceState::command, &MarketplaceState::setCommand);
   column->addWidget(command_);
 
   auto* pair = new QHBoxLayout;
@@ -392,13 +410,14 @@ QWidget* Marketplace::buildCommand() {
   left->addWidget(label(QStringLiteral("Identificador"), textFont(TextStyle::headline)));
   identifier_ = field(QStringLiteral("Automático"));
   identifier_->setAccessibleName(QStringLiteral("Identificador"));
-  connect(identifier_, &QLineEdit::textEdited, state_, &MarketplaceState::setIdentifier);
+  follow(identifier_, state_, &MarketplaceState::identifier, &MarketplaceState::setIdentifier);
   left->addWidget(identifier_);
   auto* right = new QVBoxLayout;
   right->setSpacing(6);
   right->addWidget(label(QStringLiteral("Variáveis de ambiente"), textFont(TextStyle::headline)));
   variables_ = field(QStringLiteral("Opcional, só os nomes"));
-  connect(variables_, &QLineEdit::textEdited, state_, &MarketplaceState::setVariables);
+  variables_->setAccessibleName(QStringLiteral("Variáveis de ambiente"));
+  follow(variables_, state_, &MarketplaceState::variables, &MarketplaceState::setVariables);
   right->addWidget(variables_);
   pair->addLayout(left, 1);
   pair->addLayout(right, 1);

@@ -230,6 +230,7 @@ QWidget* DocumentView::makeToolbar() {
   auto [reading, raw] = document::modeLabels(item_.kind);
   modeSwitch_ = new ChoiceBar({{false, reading.text, reading.symbol, reading.text}, {true, raw.text, raw.symbol, raw.text}});
   modeSwitch_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  modeSwitch_->setAccessibleName("Exibição");
   connect(modeSwitch_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) { setShowsSource(value.toBool()); });
   row->addWidget(modeSwitch_);
   row->addStretch();

@@ -118,7 +118,10 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   remote_->setMinimumHeight(30);
   remote_->setTextMargins(6, 0, 6, 0);
   remoteLayout->addWidget(remote_);
-  connect(remote_, &QLineEdit::textEdited, state_, &SyncState::setRemote);
+  // Typed or set through assistive technology alike; the panel's own refresh brings back the state's text.
+  connect(remote_, &QLineEdit::textChanged, state_, [this](const QString& text) {
+    if (text != state_->remote()) state_->setRemote(text);
+  });
   auto* remoteHint = new ToneLabel(QStringLiteral("Requer Git e acesso já autorizado. Não inclua credenciais na URL."),
                                    ToneLabel::Tone::muted);
   remoteHint->setFont(textFont(TextStyle::callout));
@@ -130,7 +133,10 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   automatic_ = new ToggleSwitch(QStringLiteral("Sincronizar automaticamente"));
   automatic_->setObjectName(QStringLiteral("automaticSwitch"));
   automatic_->setFont(textFont(TextStyle::headline));
-  connect(automatic_, &QAbstractButton::clicked, state_, &SyncState::setAutomaticSync);
+  // A click and the accessible toggle both come as toggled; the refresh's own setChecked matches the setting.
+  connect(automatic_, &QAbstractButton::toggled, state_, [this](bool on) {
+    if (on != state_->automaticSync()) state_->setAutomaticSync(on);
+  });
   automaticLayout->addWidget(automatic_);
   explanation_ = new ToneLabel(QString(), ToneLabel::Tone::muted);
   explanation_->setObjectName(QStringLiteral("automaticExplanation"));

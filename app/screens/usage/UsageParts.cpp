@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 QLabel* textLabel(const QString& text, TextStyle style, QWidget* parent, PaletteColor color,
@@ -60,6 +61,8 @@ DisclosureToggle::DisclosureToggle(const QString& title, QWidget* parent) : QAbs
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAccessibleName(title);
+  // Checked while open, so assistive technology reads the state and its toggle opens and closes.
+  setCheckable(true);
 }
 
 QSize DisclosureToggle::sizeHint() const {
@@ -69,6 +72,10 @@ QSize DisclosureToggle::sizeHint() const {
 
 void DisclosureToggle::setOpen(bool open) {
   open_ = open;
+  if (isChecked() != open) {
+    QSignalBlocker quiet(this);
+    setChecked(open);
+  }
   update();
 }
 
@@ -100,7 +107,7 @@ DisclosureGroup::DisclosureGroup(const QString& title, QWidget* parent) : Card(1
   content_->setSpacing(8);
   body_->hide();
   rows()->addWidget(body_);
-  connect(toggle_, &QAbstractButton::clicked, this, [this] { setOpen(!open_); });
+  connect(toggle_, &QAbstractButton::toggled, this, &DisclosureGroup::setOpen);
   connect(&Theme::instance(), &Theme::schemeChanged, toggle_, [this] { toggle_->update(); });
 }
 

@@ -52,7 +52,8 @@ private:
   QVariantAnimation count_;
 };
 
-// The heading of a disclosure group: a chevron (turned down when open) and the title in ink.
+// The heading of a disclosure group: a chevron (turned down when open) and the title in ink. It is
+// checked while open.
 class DisclosureToggle : public QAbstractButton {
   Q_OBJECT
 public:

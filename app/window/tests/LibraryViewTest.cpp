@@ -1,3 +1,4 @@
+#include "AccessibleControls.h"
 #include "RecordingScreens.h"
 #include "WindowFixture.h"
 
@@ -823,6 +824,137 @@ TEST_F(LibraryViewTest, TheApplicationsWindowOpensEveryPage) {
       EXPECT_EQ(window.windowTitle(), page.title());
     }
     EXPECT_EQ(window.view().list()->model()->rowCount(), 1);
+  }
+  qunsetenv("QUILLBAY_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+// Through assistive technology: the sidebar's rows read as buttons named by their pages, the selected
+// one selected, and their press changes the page as a click does; the search field is named and a text
+// set as its value filters as typing does; a row selected there is chosen; the appearance chooser's
+// segments choose as a tap does.
+TEST_F(LibraryViewTest, AssistiveTechnologyMovesBetweenPagesSearchesAndChoosesTheAppearance) {
+  memory("um", "Deploy às sextas", 20);
+  memory("dois", "Revisão", 10);
+  LibraryView& window = open();
+  EXPECT_TRUE(accessible::unusableControls(&window).isEmpty())
+      << accessible::unusableControls(&window).join('\n').toStdString();
+  QAccessibleInterface* memories = accessible::of(window.sidebar()->row(Page::library(Kind::memories)));
+  QAccessibleInterface* skills = accessible::of(window.sidebar()->row(Page::library(Kind::skills)));
+  EXPECT_EQ(memories->role(), QAccessible::Button);
+  EXPECT_EQ(memories->text(QAccessible::Name), "Memórias");
+  EXPECT_EQ(memories->text(QAccessible::Value), "2");
+  EXPECT_TRUE(memories->state().selected);
+  EXPECT_FALSE(skills->state().selected);
+  ASSERT_TRUE(accessible::act(skills, QAccessibleActionInterface::pressAction()));
+  EXPECT_EQ(state->page(), Page::library(Kind::skills));
+  EXPECT_TRUE(skills->state().selected);
+  EXPECT_FALSE(memories->state().selected);
+  ASSERT_EQ(window.detail()->content(), DetailContent::kindEmpty);
+  EXPECT_TRUE(accessible::unusableControls(&window).isEmpty())
+      << accessible::unusableControls(&window).join('\n').toStdString();
+  ASSERT_TRUE(accessible::act(memories, QAccessibleActionInterface::pressAction()));
+
+  // A row selected through assistive technology is chosen as a clicked one is.
+  EXPECT_EQ(state->selection(), "memories/dois");
+  QAccessibleInterface* first = accessible::childNamed(accessible::of(window.list()->listView()), "Deploy às sextas");
+  ASSERT_TRUE(accessible::act(first, QAccessibleActionInterface::toggleAction()));
+  EXPECT_EQ(state->selection(), "memories/um");
+  EXPECT_EQ(selectedRowId(), "memories/um");
+  EXPECT_EQ(screens.itemPages.back().item.name, "um");
+
+  EXPECT_EQ(accessible::of(searchText())->text(QAccessible::Name), "Buscar em Memórias");
+  accessible::setValue(searchText(), "rev");
+  EXPECT_EQ(state->filter(), "rev");
+  EXPECT_EQ(rowTitles(), QStringList{"Revisão"});
+  accessible::setValue(searchText(), "zzz");
+  ASSERT_EQ(window.detail()->content(), DetailContent::noResults);
+  EXPECT_TRUE(accessible::unusableControls(&window).isEmpty())
+      << accessible::unusableControls(&window).join('\n').toStdString();
+  accessible::setValue(searchText(), "rev");
+  // The window's own emptying of the field is no edit of it.
+  window.list()->searchField()->setText("");
+  EXPECT_EQ(state->filter(), "rev");
+
+  ChoiceBar* appearance = window.sidebar()->appearanceChooser();
+  EXPECT_EQ(accessible::of(appearance)->text(QAccessible::Name), "Aparência");
+  std::optional<Appearance> chosen;
+  QObject::connect(&window, &LibraryView::appearanceChosen, [&](Appearance value) { chosen = value; });
+  ASSERT_TRUE(accessible::press(appearance, "Escuro"));
+  EXPECT_EQ(chosen, Appearance::dark);
+  EXPECT_TRUE(accessible::childNamed(accessible::of(appearance), "Escuro")->state().checked);
+}
+
+// The first shown child of `root` of type T that `matches`.
+template <typename T, typename Matches>
+T* shownChild(QWidget& root, Matches matches) {
+  for (T* widget : root.findChildren<T*>())
+    if (widget->isVisible() && matches(widget)) return widget;
+  return nullptr;
+}
+
+// The window as the application runs it, every page and sheet walked as assistive technology finds
+// it: each control has a role, a name and an action.
+TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughAssistiveTechnology) {
+  memory("um", "Um", 20);
+  save(Kind::memories, "dois", "Dois", "Ver [[um]].", 15);
+  skill("pdf", 10);
+  server("docs", 5);
+  qputenv("QUILLBAY_HOME", QByteArray::fromStdString(home.string()));
+  {
+    LibraryWindow window(*settings, Appearance::light);
+    window.resize(1180, 750);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().initialized(); }, 10000));
+    auto expectUsable = [&](QWidget* root, const QString& where) {
+      QApplication::processEvents();
+      const QStringList faults = accessible::unusableControls(root);
+      EXPECT_TRUE(faults.isEmpty()) << where.toStdString() << ":\n" << faults.join('\n').toStdString();
+    };
+    for (const Page& page : {Page::library(Kind::memories), Page::library(Kind::skills), Page::library(Kind::mcps),
+                             Page::usage(), Page::authentication(), Page::agents(), Page::sync()}) {
+      ASSERT_TRUE(accessible::act(accessible::of(window.view().sidebar()->row(page)),
+                                  QAccessibleActionInterface::pressAction()));
+      ASSERT_EQ(window.state().page(), page);
+      QTest::qWait(50);
+      expectUsable(&window, page.title());
+    }
+
+    // The sheets: the editor and the import sheet (the add control's own action on skills).
+    for (const QString& action : {QString("Editar"), QString("Adicionar skills")}) {
+      ASSERT_TRUE(accessible::act(accessible::of(window.view().sidebar()->row(Page::library(Kind::skills))),
+                                  QAccessibleActionInterface::pressAction()));
+      QAbstractButton* button = shownChild<QAbstractButton>(window, [&](QAbstractButton* candidate) {
+        return accessible::of(candidate)->text(QAccessible::Name) == action;
+      });
+      ASSERT_NE(button, nullptr) << action.toStdString();
+      button->click();
+      QDialog* sheet = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        sheet = shownChild<QDialog>(window, [](QDialog*) { return true; });
+        return sheet != nullptr;
+      }, 5000)) << action.toStdString();
+      expectUsable(sheet, action);
+      sheet->reject();
+      QTest::qWait(50);
+    }
+
+    // An agent's access settings.
+    window.state().navigate(Page::agents());
+    QPushButton* configure = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      configure = shownChild<QPushButton>(window, [](QPushButton* b) { return b->text() == "Configurar acesso…"; });
+      return configure != nullptr;
+    }, 5000));
+    configure->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      return shownChild<ChoiceBar>(window, [](ChoiceBar* bar) { return bar->accessibleName() == "Seção"; }) != nullptr;
+    }, 5000));
+    QTest::qWait(50);
+    expectUsable(&window, "Configurar acesso");
   }
   qunsetenv("QUILLBAY_HOME");
 }

@@ -2,6 +2,7 @@
 #include "access/ToolRules.h"
 #include "activity/ActivityView.h"
 #include "activity/LocalKit.h"
+#include "AccessibleControls.h"
 #include "ScreenTesting.h"
 
 #include <QAbstractButton>
@@ -205,6 +206,60 @@ TEST_F(AgentSettingsTest, TheCacheChoiceAndTheFacesKeepTheDraft) {
   tap(view->faces(), 0);
   EXPECT_EQ(view->activityView(), nullptr);
   EXPECT_EQ(view->settings().cacheSeconds, 300);
+}
+
+// Through assistive technology: every control is named and usable, on both faces; the faces and the
+// cache are chosen by pressing their segments, the switches toggle, and a path set as the field's
+// value reaches the page as a typed one does.
+TEST_F(AgentSettingsTest, AssistiveTechnologyReachesEveryControlAndEditsTheDraft) {
+  AgentAccess settings;
+  settings.gateway = true;
+  settings.cacheSeconds = 60;
+  auto view = editor(settings, "/usr/local/bin/quillbay");
+  QSignalSpy paths(view.get(), &AgentSettings::gatewayCLIChanged);
+  QSignalSpy faces(view.get(), &AgentSettings::activityChanged);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(accessible::unusableControls(view.get()).isEmpty())
+      << accessible::unusableControls(view.get()).join('\n').toStdString();
+
+  QLineEdit* field = nullptr;
+  for (auto* candidate : view->findChildren<QLineEdit*>())
+    if (candidate->accessibleName() == "Caminho absoluto da CLI") field = candidate;
+  ASSERT_NE(field, nullptr);
+  accessible::setValue(field, "/home/ana/bin/quillbay");
+  ASSERT_EQ(paths.count(), 1);
+  EXPECT_EQ(paths[0][0].toString(), "/home/ana/bin/quillbay");
+  EXPECT_EQ(view->gatewayCLI(), "/home/ana/bin/quillbay");
+  // The path coming back from the page changes the field without echoing it as an edit.
+  view->setGatewayCLI("/opt/quillbay");
+  EXPECT_EQ(field->text(), "/opt/quillbay");
+  EXPECT_EQ(paths.count(), 1);
+
+  ChoiceBar* cache = nullptr;
+  for (auto* bar : view->findChildren<ChoiceBar*>())
+    if (bar != view->faces()) cache = bar;
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(accessible::of(cache)->text(QAccessible::Name), "Cache de leituras elegíveis");
+  ASSERT_EQ(accessible::of(cache)->childCount(), cache->segments().size());
+  ASSERT_TRUE(accessible::press(cache, cache->segments()[2].text));
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->cacheSeconds, 300);
+
+  ASSERT_TRUE(accessible::act(accessible::of(view->itemSwitch(Kind::skills, "alpha")),
+                              QAccessibleActionInterface::toggleAction()));
+  EXPECT_EQ(edited->disabledSkills, std::vector<std::string>{"alpha"});
+  EXPECT_EQ(view->count(Kind::skills)->text(), "2 de 3");
+  ASSERT_TRUE(accessible::act(accessible::of(view->gatewaySwitch()), QAccessibleActionInterface::toggleAction()));
+  EXPECT_FALSE(edited->gateway);
+
+  ASSERT_TRUE(accessible::press(view->faces(), "Atividade do gateway"));
+  ASSERT_EQ(faces.count(), 1);
+  ASSERT_NE(view->activityView(), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(accessible::unusableControls(view.get()).isEmpty())
+      << accessible::unusableControls(view.get()).join('\n').toStdString();
+  ASSERT_TRUE(accessible::press(view->faces(), "Acesso"));
+  EXPECT_EQ(view->activityView(), nullptr);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "AccessibleControls.h"
 #include "kit/ActionStyle.h"
 #include "kit/Kit.h"
 #include "kit/Notice.h"
@@ -168,6 +169,31 @@ TEST_F(EditorTest, FieldsFollowEachOtherAndTheTemplateMenuGuardsTypedText) {
   memory.show();
   memory.bodyEditor()->setPlainText(QString(1234, 'x') + QString::fromUtf8("\xF0\x9F\x98\x80"));
   EXPECT_EQ(memory.guidance()->text(), "1.236 / 200.000 caracteres");
+}
+
+// Through assistive technology: every control of the sheet is named and usable, and a title or name
+// set as a field's value is an edit as typing is: the name follows the title until it is set itself.
+TEST_F(EditorTest, AssistiveTechnologySetsTheTitleAndTheName) {
+  Editor memory(library, Draft::init(Kind::memories, "", std::nullopt), runner);
+  memory.show();
+  EXPECT_TRUE(accessible::unusableControls(&memory).isEmpty())
+      << accessible::unusableControls(&memory).join('\n').toStdString();
+  EXPECT_EQ(accessible::of(memory.titleField())->text(QAccessible::Name), "Título da memória");
+  EXPECT_EQ(accessible::of(memory.nameField())->text(QAccessible::Name), "Identificador");
+  accessible::setValue(memory.titleField(), "Notas de Reunião");
+  EXPECT_EQ(memory.state().draft().title, "Notas de Reunião");
+  EXPECT_EQ(memory.nameField()->text(), "notas-de-reuniao");
+  EXPECT_EQ(memory.state().draft().name, "notas-de-reuniao");
+  accessible::setValue(memory.nameField(), "pauta");
+  accessible::setValue(memory.titleField(), "Pauta semanal");
+  EXPECT_EQ(memory.state().draft().name, "pauta") << "a name set by the user stays";
+
+  Editor skill(library, Draft::init(Kind::skills, "", std::nullopt), runner);
+  skill.show();
+  accessible::setValue(skill.nameField(), "pdf-tools");
+  EXPECT_TRUE(skill.bodyEditor()->toPlainText().startsWith("---\nname: pdf-tools\n"));
+  EXPECT_TRUE(accessible::unusableControls(&skill).isEmpty())
+      << accessible::unusableControls(&skill).join('\n').toStdString();
 }
 
 TEST_F(EditorTest, ALongFixedIdentifierIsCutInTheMiddleAndLeavesTheSheetItsWidth) {

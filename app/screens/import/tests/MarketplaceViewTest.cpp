@@ -5,6 +5,7 @@
 #include "support/InstallLayout.h"
 #include "support/ThreadTaskRunner.h"
 
+#include "AccessibleControls.h"
 #include "ImportFixture.h"
 #include "QueuedTaskRunner.h"
 #include "WaitFor.h"
@@ -208,6 +209,57 @@ TEST_F(MarketplaceViewTest, CommandTabPreviewsAsYouType) {
   EXPECT_TRUE(add->isEnabled());
   add->click();
   EXPECT_TRUE(visibleTexts(sheet).contains("Confira as aspas e use uma única linha, sem operadores de shell."));
+}
+
+// Through assistive technology: every control of every tab is named and usable; the tabs are chosen
+// by pressing their segments, a ticked box and a text set as a field's value count as a click and typing.
+TEST_F(MarketplaceViewTest, AssistiveTechnologyChoosesTabsTicksAndTypes) {
+  publishSkills("owner/many", {"alpha", "beta"});
+  ThreadTaskRunner tasks;
+  Marketplace skills(library, Kind::skills, {}, tasks, git);
+  skills.show();
+  EXPECT_TRUE(accessible::unusableControls(&skills).isEmpty())
+      << accessible::unusableControls(&skills).join('\n').toStdString();
+  ChoiceBar* picker = skills.findChild<ChoiceBar*>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(accessible::of(picker)->text(QAccessible::Name), "Origem");
+  ASSERT_TRUE(accessible::press(picker, "GitHub"));
+  EXPECT_EQ(skills.state().tab(), Tab::github);
+  QLineEdit* input = visibleField(skills, skills.state().inputPlaceholder());
+  ASSERT_NE(input, nullptr);
+  accessible::setValue(input, "owner/many");
+  EXPECT_EQ(skills.state().input(), "owner/many");
+  skills.state().search();
+  ASSERT_TRUE(waitFor([&] { return !skills.state().fetching(); }, 20000));
+  EXPECT_TRUE(accessible::unusableControls(&skills).isEmpty())
+      << accessible::unusableControls(&skills).join('\n').toStdString();
+  QList<QAbstractButton*> boxes = buttons(skills, "alpha") + buttons(skills, "beta");
+  ASSERT_EQ(boxes.size(), 2);
+  const int ticked = int(boxes[0]->isChecked()) + int(boxes[1]->isChecked());
+  ASSERT_TRUE(accessible::act(accessible::of(boxes[1]), QAccessibleActionInterface::toggleAction()));
+  const int after = int(boxes[0]->isChecked()) + int(boxes[1]->isChecked());
+  EXPECT_NE(after, ticked);
+  EXPECT_EQ(buttons(skills, after ? QString("Adicionar (%1)").arg(after) : QString("Adicionar")).size(), 1)
+      << "the count follows the box";
+  QLineEdit* search = visibleField(skills, "Buscar skills");
+  ASSERT_NE(search, nullptr);
+  accessible::setValue(search, "BETA");
+  EXPECT_FALSE(boxes[0]->isVisibleTo(&skills));
+  EXPECT_TRUE(boxes[1]->isVisibleTo(&skills));
+
+  QueuedTaskRunner queued;
+  Marketplace servers(library, Kind::mcps, {}, queued, git);
+  servers.show();
+  ASSERT_TRUE(accessible::press(servers.findChild<ChoiceBar*>(), "Comando ou URL"));
+  EXPECT_EQ(servers.state().tab(), Tab::command);
+  EXPECT_TRUE(accessible::unusableControls(&servers).isEmpty())
+      << accessible::unusableControls(&servers).join('\n').toStdString();
+  accessible::setValue(visibleField(servers, "npx -y @playwright/mcp@latest ou https://…"), "https://mcp.notion.com/mcp");
+  EXPECT_TRUE(visibleTexts(servers).contains("{\n  \"type\": \"http\",\n  \"url\": \"https://mcp.notion.com/mcp\"\n}"));
+  accessible::setValue(visibleField(servers, "notion"), "docs");
+  accessible::setValue(visibleField(servers, "Opcional, só os nomes"), "TOKEN");
+  EXPECT_EQ(servers.state().identifier(), "docs");
+  EXPECT_EQ(servers.state().variables(), "TOKEN");
 }
 
 // Pictures of every tab with real content in both appearances, to look at (run by hand with

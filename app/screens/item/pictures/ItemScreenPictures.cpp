@@ -152,7 +152,6 @@ int main(int argc, char** argv) {
       editor.show();
       QString title = "Notas de Reunião";
       editor.titleField()->setText(title);
-      emit editor.titleField()->textEdited(title);
       editor.bodyEditor()->setPlainText("Decidimos lançar em janeiro.\n\nPróximos passos com a [[pauta-semanal]].");
       save(editor, folder + "/editor-memory" + suffix);
     }

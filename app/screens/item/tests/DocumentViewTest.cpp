@@ -1,3 +1,4 @@
+#include "AccessibleControls.h"
 #include "kit/ChoiceBar.h"
 #include "kit/Kit.h"
 #include "kit/TextStyle.h"
@@ -194,5 +195,32 @@ TEST_F(DocumentViewTest, CopiesTheFileTextAndActionsOnlySignal) {
   EXPECT_EQ(remove.count(), 1);
 }
 
-}  // namespace
+// Through assistive technology: every control of the page is named and usable; a link row presses
+// as a click does, and pressing "Markdown" in the named mode switch shows the raw file.
+TEST_F(DocumentViewTest, AssistiveTechnologyFollowsALinkAndSwitchesTheMode) {
+  Settings settings;
+  Item self = item(Kind::memories, "plano", "Veja [[pauta]].", {"pauta"}, "Plano");
+  Item pauta = item(Kind::memories, "pauta", "Texto.", {}, "Pauta da semana");
+  DocumentView page(self, {pauta, self}, settings);
+  page.resize(820, 750);
+  page.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(accessible::unusableControls(&page).isEmpty())
+      << accessible::unusableControls(&page).join('\n').toStdString();
 
+  std::vector<std::string> followed;
+  QObject::connect(&page, &DocumentView::navigate, [&](const Item& memory) { followed.push_back(memory.id()); });
+  QAbstractButton* row = page.references()->findChildren<QAbstractButton*>().value(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(accessible::of(row)->text(QAccessible::Name), "Pauta da semana");
+  ASSERT_TRUE(accessible::act(accessible::of(row), QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !followed.empty(); }, 2000));
+  EXPECT_EQ(followed, std::vector<std::string>{"memories/pauta"});
+
+  EXPECT_EQ(accessible::of(page.modeSwitch())->text(QAccessible::Name), "Exibição");
+  ASSERT_TRUE(accessible::press(page.modeSwitch(), "Markdown"));
+  EXPECT_TRUE(page.showsSource());
+  EXPECT_EQ(shownText(page), QString::fromStdString(self.source()));
+}
+
+}  // namespace

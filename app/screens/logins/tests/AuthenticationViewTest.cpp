@@ -4,6 +4,7 @@
 #include "logins/LoginRow.h"
 #include "logins/LoginWidgets.h"
 
+#include "AccessibleControls.h"
 #include "LoginWorld.h"
 #include "WaitFor.h"
 #include "agents/ManagedGateway.h"
@@ -182,6 +183,28 @@ TEST_F(AuthenticationViewTest, DirectGroupsOpenLoadAndCloseOnVerify) {
   ASSERT_TRUE(fresh);
   EXPECT_FALSE(fresh->state().expanded());
   EXPECT_FALSE(fresh->findChild<QWidget*>("groupContent")->isVisible());
+}
+
+// Through assistive technology: a direct group opens through its heading's toggle, and every control
+// of the page, the open group's rows included, is named and usable.
+TEST_F(AuthenticationViewTest, AssistiveTechnologyOpensADirectGroupAndReachesEveryControl) {
+  Item notion = world.server("notion", notionUrl);
+  world.access(false, false);
+  world.directManifest(Agent::claude);
+  world.writeClaude({{"notion", {notionUrl, Direct::signedOut}}});
+  auto view = shown({notion});
+  ASSERT_TRUE(settle(*view));
+  auto* group = child<DirectLogins>(*view, "direct-claude");
+  ASSERT_TRUE(group);
+  QAccessibleInterface* heading = accessible::of(group->findChild<QPushButton*>("disclosure"));
+  EXPECT_FALSE(heading->state().checked);
+  ASSERT_TRUE(accessible::act(heading, QAccessibleActionInterface::toggleAction()));
+  EXPECT_TRUE(group->state().expanded());
+  ASSERT_TRUE(waitFor([&] { return group->state().states().size() == 1; }, 15000));
+  serveEvents(20);
+  EXPECT_TRUE(heading->state().checked);
+  EXPECT_TRUE(accessible::unusableControls(view.get()).isEmpty())
+      << accessible::unusableControls(view.get()).join('\n').toStdString();
 }
 
 } // namespace

@@ -27,7 +27,6 @@ void save(QWidget& widget, const QString& path) { ShotApplication::save(widget, 
 void type(SyncView& view, const QString& text) {
   auto* field = view.findChild<QLineEdit*>("remoteField");
   field->setText(text);
-  emit field->textEdited(text);
 }
 
 } // namespace

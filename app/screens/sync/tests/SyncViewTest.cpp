@@ -1,6 +1,7 @@
 #include "sync/SyncView.h"
 #include "sync/ToggleSwitch.h"
 
+#include "AccessibleControls.h"
 #include "SyncWorld.h"
 #include "WaitFor.h"
 #include "kit/Notice.h"
@@ -135,6 +136,40 @@ TEST_F(SyncViewTest, TheSwitchStoresTheSettingAndChangesTheExplanation) {
   // A change made elsewhere shows at once.
   settings.setValue("automaticSync", false);
   EXPECT_FALSE(toggle->isChecked());
+}
+
+// Assistive technology finds every control named, and its toggle and text take the paths of a click
+// and of typing: the setting is written, the explanation follows, the address reaches the state.
+TEST_F(SyncViewTest, AssistiveTechnologyTogglesTheSwitchAndSetsTheAddress) {
+  auto view = shown(std::nullopt, QString("Git indisponível. Instale o pacote git."));
+  EXPECT_TRUE(accessible::unusableControls(view.get()).isEmpty())
+      << accessible::unusableControls(view.get()).join('\n').toStdString();
+  auto* toggle = child<ToggleSwitch>(*view, "automaticSwitch");
+  auto* explanation = child<ToneLabel>(*view, "automaticExplanation");
+  QAccessibleInterface* element = accessible::of(toggle);
+  EXPECT_EQ(element->role(), QAccessible::CheckBox);
+  EXPECT_EQ(element->text(QAccessible::Name), "Sincronizar automaticamente");
+  EXPECT_FALSE(element->state().checked);
+
+  ASSERT_TRUE(accessible::act(element, QAccessibleActionInterface::toggleAction()));
+  EXPECT_TRUE(settings.flag("automaticSync"));
+  EXPECT_TRUE(element->state().checked);
+  EXPECT_EQ(explanation->plainText(), "Após a primeira sincronização, o app aberto envia mudanças e verifica o remoto "
+                                      "a cada minuto. Inclui exclusões.");
+  ASSERT_TRUE(accessible::act(element, QAccessibleActionInterface::toggleAction()));
+  EXPECT_FALSE(settings.flag("automaticSync", true));
+  EXPECT_EQ(explanation->plainText(),
+            "Revise e confirme cada sincronização para enviar e receber mudanças, inclusive exclusões.");
+
+  auto* field = child<QLineEdit>(*view, "remoteField");
+  accessible::setValue(field, "git@example.com:eu/biblioteca.git");
+  EXPECT_EQ(view->state().remote(), "git@example.com:eu/biblioteca.git");
+  EXPECT_FALSE(child<Notice>(*view, "notice")->isVisible()) << "an edit removes the notice";
+  EXPECT_TRUE(child<QPushButton>(*view, "reviewButton")->isEnabled());
+  QAccessibleEditableTextInterface* text = accessible::of(field)->editableTextInterface();
+  ASSERT_TRUE(text);
+  text->insertText(0, "  ");
+  EXPECT_EQ(view->state().remote(), "  git@example.com:eu/biblioteca.git");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "AccessibleControls.h"
 #include "DailyChart.h"
 #include "UsageParts.h"
 #include "UsageTestSupport.h"
@@ -191,6 +192,36 @@ TEST_F(ViewFixture, DrawsEveryFigureOfAReport) {
   EXPECT_EQ(textOf(rows[1], "outcome"), "Erro");
   EXPECT_EQ(textOf(rows[3], "secondLine"), "Codex · Leitura");
   EXPECT_EQ(rows[4]->findChild<QLabel*>(QStringLiteral("outcome")), nullptr);  // outcome never told
+}
+
+// Through assistive technology: the period chooser is one element named "Período" holding its two
+// segments, whose press chooses the period as a tap does; the report's controls are named and usable,
+// and the disclosure group opens through its toggle and reads as open.
+TEST_F(ViewFixture, AssistiveTechnologyChoosesThePeriodAndOpensTheGroups) {
+  QAccessibleInterface* period = accessible::of(view->periodChooser());
+  EXPECT_EQ(period->text(QAccessible::Name), "Período");
+  ASSERT_EQ(period->childCount(), 2);
+  EXPECT_EQ(period->child(0)->text(QAccessible::Name), "7 dias");
+  EXPECT_TRUE(period->child(0)->state().checked);
+  ASSERT_TRUE(accessible::press(view->periodChooser(), "30 dias"));
+  EXPECT_TRUE(period->child(1)->state().checked);
+  analyse();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, 30);
+  EXPECT_TRUE(accessible::unusableControls(view.get()).isEmpty())
+      << accessible::unusableControls(view.get()).join('\n').toStdString();
+
+  auto* unused = view->details()->findChild<DisclosureGroup*>(QStringLiteral("unused"));
+  ASSERT_NE(unused, nullptr);
+  QAccessibleInterface* toggle = accessible::of(unused->toggle());
+  EXPECT_EQ(toggle->text(QAccessible::Name), "Sem uso detectado na biblioteca (2)");
+  EXPECT_FALSE(toggle->state().checked);
+  ASSERT_TRUE(accessible::act(toggle, QAccessibleActionInterface::toggleAction()));
+  EXPECT_TRUE(unused->isOpen());
+  EXPECT_TRUE(toggle->state().checked);
+  QTest::mouseClick(unused->toggle(), Qt::LeftButton);
+  EXPECT_FALSE(unused->isOpen());
+  EXPECT_FALSE(toggle->state().checked);
 }
 
 TEST_F(ViewFixture, TheServerFilterKeepsOneServersCallsAndANewReportClearsIt) {

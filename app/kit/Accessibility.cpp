@@ -1,6 +1,7 @@
 #include "kit/Accessibility.h"
 
 #include "kit/ChoiceBar.h"
+#include "kit/MenuActionButton.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -117,9 +118,45 @@ private:
   std::vector<QAccessible::Id> segments_;
 };
 
+// Qt reads a split tool button as a menu button whose only action opens the menu, which leaves the
+// main action out of reach: this one offers both, each taking the path of a click on its part.
+class MenuActionButtonAccessible : public QAccessibleWidget {
+public:
+  explicit MenuActionButtonAccessible(MenuActionButton* button)
+      : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+  MenuActionButton* button() const { return static_cast<MenuActionButton*>(widget()); }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString name = QAccessibleWidget::text(t);
+      return name.isEmpty() ? button()->text() : name;
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.hasPopup = true;
+    return state;
+  }
+  QStringList actionNames() const override {
+    if (!button()->isEnabled()) return {};
+    return {pressAction(), showMenuAction()};
+  }
+  void doAction(const QString& name) override {
+    if (!button()->isEnabled()) return;
+    if (name == pressAction())
+      button()->click();
+    else if (name == showMenuAction())
+      button()->showMenu();
+  }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
   if (className == QLatin1String("ChoiceBar") && object && object->isWidgetType())
     return new ChoiceBarAccessible(static_cast<ChoiceBar*>(object));
+  if (className == QLatin1String("MenuActionButton") && object && object->isWidgetType())
+    return new MenuActionButtonAccessible(static_cast<MenuActionButton*>(object));
   return nullptr;
 }
 

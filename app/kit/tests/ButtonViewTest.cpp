@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
@@ -7,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "kit/Accessibility.h"
 #include "kit/ActionStyle.h"
 #include "kit/MenuActionButton.h"
 #include "kit/Theme.h"
@@ -222,6 +224,22 @@ TEST(MenuActionButtonTest, TheTextPartClicksAndTheChevronPartOpensTheMenu) {
   // The room left for the shadow is not the button.
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(1, button->height() - 1));
   EXPECT_EQ(clicked.count(), 1);
+
+  // Assistive technology reaches both parts, each as its click does.
+  Accessibility::install();
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->text(QAccessible::Name), "Criar");
+  QAccessibleActionInterface* actions = accessible->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  EXPECT_EQ(actions->actionNames(),
+            QStringList({QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()}));
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicked.count(), 2);
+  EXPECT_EQ(menusShown, 1);
+  actions->doAction(QAccessibleActionInterface::showMenuAction());
+  EXPECT_EQ(clicked.count(), 2);
+  EXPECT_EQ(menusShown, 2);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct Slot {
 std::array<Slot, 8> slots;
 std::atomic_flag claiming = ATOMIC_FLAG_INIT;
 std::atomic<int> stepsUnderway{0};
+std::atomic<int> leftoversUnderway{0};
 
 sigset_t terminationSignals() noexcept {
     sigset_t set;
@@ -42,7 +43,7 @@ extern "C" void onTermination(int signal) {
     // Another thread between creating a lock and registering it (or between releasing and
     // removing it) is not interrupted by this handler: let it finish, then the slots are true.
     while (stepsUnderway.load() > 0) {}
-    HeldLock::removeHeld();
+    if (leftoversUnderway.load() == 0) HeldLock::removeHeld();
     // Die by the same signal, so the parent sees how the process ended.
     ::signal(signal, SIG_DFL);
     sigset_t own;
@@ -94,6 +95,10 @@ void HeldLock::removeHeld() noexcept {
         slot.held.store(false);
     }
 }
+
+HeldLock::Leftovers::Leftovers() noexcept { ++leftoversUnderway; }
+
+HeldLock::Leftovers::~Leftovers() { --leftoversUnderway; }
 
 HeldLock::Step::Step() noexcept {
     sigset_t blocked = terminationSignals();

@@ -153,6 +153,12 @@ protected:
         std::string label = scenario.name + " / " + point;
         if (child) {
             EXPECT_EQ(inChild(prepareChild, [&] { world.library.apply(plan); }), 1) << label;
+            // Files handed to another user for the child come back, as the library refuses another's home.
+            if (::geteuid() == 0) {
+                ::lchown(world.temp.path().c_str(), 0, 0);
+                for (const auto& entry : fs::recursive_directory_iterator(world.temp.path()))
+                    ::lchown(entry.path().c_str(), 0, 0);
+            }
         } else {
             EXPECT_ANY_THROW(world.library.apply(plan)) << label;
         }

@@ -1,4 +1,5 @@
 #include "library/Library.h"
+#include "LiveLock.h"
 #include "store/GitRunner.h"
 #include "store/SyncState.h"
 #include "support/Cancelled.h"
@@ -373,10 +374,10 @@ TEST_F(GitSyncTest, BusyLockFailsAtOnce) {
     fs::path remote = bare("remote.git");
     one.sync(remote.string(), settings);
     writeMemory(one, "a", "Pendente.");
-    writeText(one.home() / ".lock", "1");
+    LiveLock held(one.home());
     EXPECT_EQ(failureOf([&] { one.sync(remote.string(), settings); }), busy);
     EXPECT_EQ(failureOf([&] { one.syncIfNeeded(settings); }), busy);
-    fs::remove(one.home() / ".lock");
+    held.release();
     EXPECT_TRUE(one.syncIfNeeded(settings));
 }
 
@@ -385,7 +386,7 @@ TEST_F(GitSyncTest, FailuresCarryTheirKind) {
     GitSettings missing = settings;
     missing.program = temp / "no-git";
     EXPECT_EQ(failureKindOf([&] { one.sync(bare("remote.git").string(), missing); }), FailureKind::missingTool);
-    writeText(one.home() / ".lock", "1");
+    LiveLock held(one.home());
     EXPECT_EQ(failureKindOf([&] { one.sync("/srv/x", settings); }), FailureKind::busy);
 }
 

@@ -1,4 +1,5 @@
 #include "AgentFixture.h"
+#include "LiveLock.h"
 #include "agents/AgentReview.h"
 #include "agents/Placement.h"
 
@@ -102,7 +103,7 @@ TEST_F(AgentPageStateTest, ARequestedAgentIsConsumedAtOnceWhenShown) {
 }
 
 TEST_F(AgentPageStateTest, ALoadFailureKeepsTheListAndShowsTheCoreSentence) {
-  write(home() / ".lock", "1\n");
+  quillbay::testing::LiveLock held(home(), "1\n");
   AgentPageState state(library, services(), setup());
   state.configure(Agent::claude, false);
   ASSERT_TRUE(settle(state));

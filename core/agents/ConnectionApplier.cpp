@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -30,14 +31,67 @@ void removeItem(const fs::path& path) {
     fs::remove_all(path);
 }
 
+fs::path besides(const fs::path& path) { return path.parent_path() / (".quillbay-" + makeUuid()); }
+
 // Puts a copy of `from` at `to` in one step: staged beside the target, then moved there without replacing.
 void placeCopy(const fs::path& from, const fs::path& to) {
-    fs::path staged = to.parent_path() / (".quillbay-" + makeUuid());
+    fs::path staged = besides(to);
     try {
         copyTree(from, staged, true);
         moveItem(staged, to);
     } catch (...) {
         std::error_code ignored;
+        fs::remove_all(staged, ignored);
+        throw;
+    }
+}
+
+// Takes `path` away in one step, so that a crash leaves it whole or gone: moved aside under a temporary
+// name, then removed. A removal that fails half-way puts the rest back, for the undo to restore.
+void removeWhole(const fs::path& path) {
+    if (!fileType(path)) return;
+    fs::path aside = besides(path);
+    if (::rename(path.c_str(), aside.c_str()) != 0) throwErrno(errno, path);
+    try {
+        fs::remove_all(aside);
+    } catch (...) {
+        ::rename(aside.c_str(), path.c_str());
+        throw;
+    }
+}
+
+// Replaces the skill folder at `path` (or puts one where nothing is) with a copy of `source` whose tree digest
+// is `after`, in one step: the copy is made and checked beside it, then the two swap places.
+void replaceFolder(const fs::path& source, const fs::path& path, const std::string& after, bool replacing) {
+    if (!replacing) {
+        placeCopy(source, path);
+        if (treeDigest(path) != after) throw Failure("A skill mudou. Revise de novo.", FailureKind::changedElsewhere);
+        return;
+    }
+    fs::path staged = besides(path);
+    std::error_code ignored;
+    try {
+        copyTree(source, staged, true);
+        if (treeDigest(staged) != after) throw Failure("A skill mudou. Revise de novo.", FailureKind::changedElsewhere);
+    } catch (...) {
+        fs::remove_all(staged, ignored);
+        throw;
+    }
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+        // A file system without the exchange: the old folder goes first, as it always did there.
+        int error = errno;
+        fs::remove_all(staged, ignored);
+        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) throwErrno(error, path);
+        removeItem(path);
+        placeCopy(source, path);
+        if (treeDigest(path) != after) throw Failure("A skill mudou. Revise de novo.", FailureKind::changedElsewhere);
+        return;
+    }
+    try {
+        fs::remove_all(staged);  // the old folder now
+    } catch (...) {
+        // The old folder, part removed, goes back in place for the undo to restore; the copy goes.
+        ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
         fs::remove_all(staged, ignored);
         throw;
     }
@@ -157,6 +211,12 @@ void ConnectionApplier::apply(const AgentPlan& plan) const {
             if (plan.access.gateway && GatewayTool(library_).digest(plan.command) != plan.commandDigest) throw changed;
         }
 
+        // What an apply that died half-way left beside the paths it writes: its staged copies and temporary
+        // files, never anything of another name.
+        std::set<fs::path> folders;
+        for (const Change& change : plan.changes) folders.insert(change.path.parent_path());
+        for (const fs::path& folder : folders) removeLeftovers(folder, isTemporaryName);
+
         const fs::path backupRoot = backupsPath() / makeUuid();
         std::vector<Undo> done;
         std::vector<fs::path> created;
@@ -176,12 +236,11 @@ void ConnectionApplier::apply(const AgentPlan& plan) const {
                     writeFile(*change.bytes, change.path);  // atomic: on failure the path is as it was
                     continue;
                 }
-                if (change.before) removeItem(change.path);
                 if (change.source && change.after) {
                     directory(change.path.parent_path());
-                    placeCopy(*change.source, change.path);
-                    if (treeDigest(change.path) != *change.after)
-                        throw Failure("A skill mudou. Revise de novo.", FailureKind::changedElsewhere);
+                    replaceFolder(*change.source, change.path, *change.after, change.before.has_value());
+                } else if (change.before) {
+                    removeWhole(change.path);
                 }
             }
         } catch (...) {

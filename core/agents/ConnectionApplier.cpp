@@ -6,6 +6,7 @@
 
 #include "support/Descriptor.h"
 #include "support/Failure.h"
+#include "support/Json.h"
 #include "support/Uuid.h"
 
 #include <algorithm>
@@ -178,6 +179,36 @@ std::vector<fs::path> missingFolders(const fs::path& path) {
     return missing;
 }
 
+// The journal of one apply: every planned change, and, as they come, the paths touched with their backups and
+// the folders made. Rewritten whole, atomically, before each change touches its path.
+class Journal {
+public:
+    Journal(fs::path path, const AgentPlan& plan) : path_(std::move(path)) {
+        record_["changes"] = json::array();
+        for (const Change& change : plan.changes)
+            record_["changes"].push_back({{"path", change.path.string()},
+                                          {"before", change.before ? json(*change.before) : json(nullptr)},
+                                          {"after", change.after ? json(*change.after) : json(nullptr)},
+                                          {"folder", change.source.has_value()}});
+        record_["touched"] = json::array();
+        record_["created"] = json::array();
+        save();
+    }
+    void touching(std::size_t index, const std::optional<fs::path>& backup, const std::vector<fs::path>& created) {
+        record_["touched"].push_back({{"change", index}, {"backup", backup ? json(backup->string()) : json(nullptr)}});
+        record_["created"] = json::array();
+        for (const fs::path& folder : created) record_["created"].push_back(folder.string());
+        save();
+    }
+    void end() { ::unlink(path_.c_str()); }
+
+private:
+    void save() { writeFile(compactJson(record_), path_); }
+
+    fs::path path_;
+    json record_ = json::object();
+};
+
 } // namespace
 
 std::optional<std::string> Change::current() const {
@@ -190,6 +221,7 @@ std::optional<std::string> Change::current() const {
 
 void ConnectionApplier::apply(const AgentPlan& plan) const {
     library_.locked([&](const Locked& held) {
+        recover(held, plan.agent);
         for (const auto& [file, recorded] : plan.inputs) {
             std::optional<FileType> type = fileType(file);
             if (!type) {
@@ -220,6 +252,8 @@ void ConnectionApplier::apply(const AgentPlan& plan) const {
         const fs::path backupRoot = backupsPath() / makeUuid();
         std::vector<Undo> done;
         std::vector<fs::path> created;
+        std::optional<Journal> journal;
+        if (!plan.changes.empty()) journal.emplace(journalPath(plan.agent), plan);
         try {
             for (const Change& change : plan.changes) {
                 if (change.current() != change.before)
@@ -231,6 +265,7 @@ void ConnectionApplier::apply(const AgentPlan& plan) const {
                     copyTree(change.path, *backup, true);
                 }
                 for (fs::path& folder : missingFolders(change.path)) created.push_back(std::move(folder));
+                journal->touching(static_cast<std::size_t>(&change - plan.changes.data()), backup, created);
                 done.push_back({&change, backup});
                 if (change.bytes) {
                     writeFile(*change.bytes, change.path);  // atomic: on failure the path is as it was
@@ -245,9 +280,50 @@ void ConnectionApplier::apply(const AgentPlan& plan) const {
             }
         } catch (...) {
             if (std::exception_ptr failed = undo(done, created)) std::rethrow_exception(failed);
+            if (journal) journal->end();
             throw;
         }
+        if (journal) journal->end();
     });
+}
+
+void ConnectionApplier::recover(const Locked&, Agent agent) const {
+    const fs::path path = journalPath(agent);
+    std::optional<std::string> data = readFile(path);
+    if (!data) return;
+    std::optional<json> record = jsonValue(*data, JsonTop::container);
+    auto text = [](const json& value) { return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt; };
+    std::vector<Change> changes;
+    if (record && record->is_object() && record->value("changes", json()).is_array())
+        for (const json& entry : (*record)["changes"]) {
+            if (!entry.is_object()) continue;
+            Change change{fs::path(text(entry.value("path", json())).value_or("")), text(entry.value("before", json())),
+                          text(entry.value("after", json())), std::nullopt, std::nullopt};
+            // A folder change is judged by its tree digest; the source itself is not needed again.
+            if (entry.value("folder", false)) change.source = fs::path("/");
+            changes.push_back(std::move(change));
+        }
+    // The manifest is always the last change: once it holds what was planned, the apply was over.
+    bool finished = false;
+    try {
+        finished = !changes.empty() && !changes.back().path.empty() && changes.back().current() == changes.back().after;
+    } catch (const std::exception&) {
+    }
+    if (!finished && record && record->is_object()) {
+        std::vector<Undo> done;
+        for (const json& entry : record->value("touched", json::array())) {
+            if (!entry.is_object() || !entry.value("change", json()).is_number_unsigned()) continue;
+            std::size_t index = entry["change"].get<std::size_t>();
+            if (index >= changes.size() || changes[index].path.empty()) continue;
+            std::optional<std::string> backup = text(entry.value("backup", json()));
+            done.push_back({&changes[index], backup ? std::optional<fs::path>(*backup) : std::nullopt});
+        }
+        std::vector<fs::path> created;
+        for (const json& folder : record->value("created", json::array()))
+            if (std::optional<std::string> name = text(folder)) created.emplace_back(*name);
+        if (std::exception_ptr failed = undo(done, created)) std::rethrow_exception(failed);
+    }
+    ::unlink(path.c_str());
 }
 
 } // namespace quillbay

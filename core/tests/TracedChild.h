@@ -39,6 +39,16 @@ inline bool changesFiles(const ptrace_syscall_info& call) {
     return false;
 }
 
+// The same without the calls that only fill or flush an open file: every state of names, modes and folders,
+// and each file's content whole or not yet written, at about half the kill points.
+inline bool changesEntries(const ptrace_syscall_info& call) {
+    const auto nr = static_cast<long>(call.entry.nr);
+    for (long filling : {static_cast<long>(SYS_write), static_cast<long>(SYS_pwrite64), static_cast<long>(SYS_writev),
+                         static_cast<long>(SYS_fsync), static_cast<long>(SYS_fdatasync)})
+        if (nr == filling) return false;
+    return changesFiles(call);
+}
+
 inline bool anyCall(const ptrace_syscall_info&) { return true; }
 
 // How a traced child ended.

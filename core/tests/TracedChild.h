@@ -61,10 +61,11 @@ struct TracedRun {
 
 // Forks; the child runs `action` and exits. Its threads are traced too. As any of them enters the child's
 // `n`th call (counted from 0) among those that `counts` accepts, the child stops there: `whileStopped` runs
-// here, then the child is killed with SIGKILL, or, when `resume`, goes on to its end.
+// here, given the child's identifier, then the child is killed with SIGKILL, or, when `resume`, goes on to
+// its end (a signal sent to it meanwhile is delivered then).
 inline TracedRun runTraced(std::size_t n, const std::function<void()>& action,
                            bool (*counts)(const ptrace_syscall_info&) = anyCall,
-                           const std::function<void()>& whileStopped = {}, bool resume = false) {
+                           const std::function<void(pid_t)>& whileStopped = {}, bool resume = false) {
     TracedRun run;
     pid_t child = ::fork();
     if (child < 0) {
@@ -113,7 +114,7 @@ inline TracedRun runTraced(std::size_t n, const std::function<void()>& action,
             if (!run.reached && ::ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof call, &call) > 0 &&
                 call.op == PTRACE_SYSCALL_INFO_ENTRY && counts(call) && seen++ == n) {
                 run.reached = true;
-                if (whileStopped) whileStopped();
+                if (whileStopped) whileStopped(child);
                 if (!resume) {
                     run.killed = true;
                     ::kill(child, SIGKILL);

@@ -4,6 +4,7 @@
 #include "LiveLock.h"
 #include "TracedChild.h"
 
+#include "store/HeldLock.h"
 #include "support/Uuid.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST(LockFileAcrossProcesses, AProcessStoppedAtAnyStepNeverSharesTheLibrary) {
                     });
                 },
                 anyCall,
-                [&] {
+                [&](pid_t) {
                     parent = std::thread([&] {
                         failureOf([&] {
                             library.locked([&](const auto&) {
@@ -207,4 +208,33 @@ TEST(LockFileAcrossProcesses, ProcessesRacingForALockLeftByADeadOneNeverBothGetI
         ASSERT_EQ(race->odd, 0) << "round " << round;
         ASSERT_EQ(leftovers(temp / "home"), std::vector<std::string>{}) << "round " << round;
     }
+}
+
+// A termination signal at each step of a skill's import, where the handler removes the lock it holds: the
+// process ends by that signal, the next operation goes ahead, and nothing of the import is left half-made
+// (a staging folder keeps the lock in place, for the next operation to take over and remove it).
+TEST(LockFileAcrossProcesses, ATerminationSignalAtAnyStepOfAnImportLeavesNothingBehind) {
+    std::size_t step = 0;
+    for (;; ++step) {
+        TempFolder temp;
+        Library library(temp / "home", temp / "user");
+        library.locked([](const auto&) {});
+        writeText(temp / "source/tool/SKILL.md", "---\nname: tool\ndescription: Does things\n---\nBody\n");
+        writeText(temp / "source/tool/notes/more.md", "More.\n");
+        TracedRun run = runTraced(
+            step,
+            [&] {
+                HeldLock::removeOnTermination();
+                library.importSkill(temp / "source/tool");
+            },
+            changesEntries, [](pid_t child) { ::kill(child, SIGTERM); }, true);
+        if (run.untraceable) GTEST_SKIP() << "no tracing of child processes here";
+        if (!run.reached) break;
+        const std::string label = "call " + std::to_string(step);
+        EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "after", "After", "Next.", std::nullopt); }), "") << label;
+        EXPECT_EQ(leftovers(temp / "home"), std::vector<std::string>{}) << label;
+        std::optional<Item> skill = loaded(library, Kind::skills, "tool");
+        if (skill) EXPECT_EQ(readText(temp / "home/library/skills/tool/notes/more.md"), "More.\n") << label;
+    }
+    EXPECT_GT(step, 5u);
 }

@@ -87,6 +87,14 @@ void HeldLock::released(const std::filesystem::path& lock) noexcept {
     }
 }
 
+bool HeldLock::holds(const std::filesystem::path& lock) noexcept {
+    for (Slot& slot : slots) {
+        const char* text = slot.path.load();
+        if (slot.held.load() && text && lock.native() == text) return true;
+    }
+    return false;
+}
+
 void HeldLock::removeHeld() noexcept {
     for (Slot& slot : slots) {
         if (!slot.held.load()) continue;

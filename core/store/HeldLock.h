@@ -15,6 +15,10 @@ public:
     // Call before this process removes `lock`, so that a signal never removes a lock held by another.
     static void released(const std::filesystem::path& lock) noexcept;
 
+    // Whether this process holds `lock` now: where the file system's advisory locks belong to a process
+    // rather than to an open file (NFS), the advisory lock alone would not refuse a second one in it.
+    static bool holds(const std::filesystem::path& lock) noexcept;
+
     // Async-signal-safe: removes every lock file this process holds.
     static void removeHeld() noexcept;
 

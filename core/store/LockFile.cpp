@@ -88,7 +88,7 @@ void LockFile::takeOver(const std::filesystem::path& home) {
     struct stat examined {};
     if (::fstat(found.fd, &examined) != 0) busy();
     if (!S_ISREG(examined.st_mode)) throw Failure("Arquivo inválido ou link em " + path_.string());
-    if (tryLock(found.fd) != Advisory::taken) busy();
+    if (HeldLock::holds(path_) || tryLock(found.fd) != Advisory::taken) busy();
 
     // Its holder is gone. Another process may have found the same file and taken it over first: only the
     // file examined is replaced, and while its advisory lock is held here nobody else can replace it.

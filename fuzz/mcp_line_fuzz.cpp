@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         written += static_cast<std::size_t>(n);
     }
     ::lseek(input, 0, SEEK_SET);
-    serveLines(input, output, [](std::string_view line) { return server.handle(line); });
+    // A small limit, so inputs of a fuzzer's sizes reach the dropping of long lines too.
+    serveLines(input, output, [](std::string_view line) { return server.handle(line); }, 512, Server::tooLarge);
     ::close(input);
     ::close(output);
     return 0;

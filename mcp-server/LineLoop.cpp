@@ -35,21 +35,36 @@ bool writeAll(int output, std::string_view bytes) {
 
 } // namespace
 
-void serveLines(int input, int output, const std::function<std::optional<std::string>(std::string_view)>& handle) {
+void serveLines(int input, int output, const std::function<std::optional<std::string>(std::string_view)>& handle,
+                std::size_t limit, std::string_view tooLong) {
     std::string buffer;
     std::size_t scanned = 0;  // bytes of `buffer` known to hold no line feed
+    bool dropping = false;    // inside a line over the limit
     auto answer = [&](std::string_view line) {
+        if (line.size() > limit) return writeAll(output, tooLong);
         std::optional<std::string> reply = handle(line);
         return !reply || writeAll(output, *reply);
     };
     for (;;) {
         std::size_t start = 0;
-        for (std::size_t end; (end = buffer.find('\n', scanned)) != std::string::npos; scanned = start) {
+        if (dropping) {
+            std::size_t end = buffer.find('\n');
+            start = end == std::string::npos ? buffer.size() : end + 1;
+            dropping = end == std::string::npos;
+            scanned = start;
+        }
+        for (std::size_t end; !dropping && (end = buffer.find('\n', scanned)) != std::string::npos; scanned = start) {
             if (!answer(std::string_view(buffer).substr(start, end - start))) return;
             start = end + 1;
         }
         buffer.erase(0, start);
         scanned = buffer.size();
+        if (!dropping && buffer.size() > limit) {
+            if (!writeAll(output, tooLong)) return;
+            dropping = true;
+            buffer.clear();
+            scanned = 0;
+        }
 
         std::size_t filled = buffer.size();
         buffer.resize(filled + readSize);
@@ -60,7 +75,7 @@ void serveLines(int input, int output, const std::function<std::optional<std::st
         }
         buffer.resize(filled + static_cast<std::size_t>(n > 0 ? n : 0));
         if (n <= 0) {
-            if (!buffer.empty()) answer(buffer);
+            if (!buffer.empty() && !dropping) answer(buffer);
             return;
         }
     }

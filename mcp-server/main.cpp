@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     HeldLock::removeOnTermination();
     try {
         Server server(Tools(Library(line->home, userHome()), line->agent));
-        serveLines(STDIN_FILENO, STDOUT_FILENO, [&](std::string_view request) { return server.handle(request); });
+        serveLines(STDIN_FILENO, STDOUT_FILENO, [&](std::string_view request) { return server.handle(request); },
+                   Server::lineLimit, Server::tooLarge);
     } catch (...) {
         return 70;
     }

@@ -6,11 +6,13 @@
 
 #include "support/Descriptor.h"
 #include "support/Failure.h"
+#include "support/Json.h"
 #include "support/Uuid.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -30,14 +32,67 @@ void removeItem(const fs::path& path) {
     fs::remove_all(path);
 }
 
+fs::path besides(const fs::path& path) { return path.parent_path() / (".quillbay-" + makeUuid()); }
+
 // Puts a copy of `from` at `to` in one step: staged beside the target, then moved there without replacing.
 void placeCopy(const fs::path& from, const fs::path& to) {
-    fs::path staged = to.parent_path() / (".quillbay-" + makeUuid());
+    fs::path staged = besides(to);
     try {
         copyTree(from, staged, true);
         moveItem(staged, to);
     } catch (...) {
         std::error_code ignored;
+        fs::remove_all(staged, ignored);
+        throw;
+    }
+}
+
+// Takes `path` away in one step, so that a crash leaves it whole or gone: moved aside under a temporary
+// name, then removed. A removal that fails half-way puts the rest back, for the undo to restore.
+void removeWhole(const fs::path& path) {
+    if (!fileType(path)) return;
+    fs::path aside = besides(path);
+    if (::rename(path.c_str(), aside.c_str()) != 0) throwErrno(errno, path);
+    try {
+        fs::remove_all(aside);
+    } catch (...) {
+        ::rename(aside.c_str(), path.c_str());
+        throw;
+    }
+}
+
+// Replaces the skill folder at `path` (or puts one where nothing is) with a copy of `source` whose tree digest
+// is `after`, in one step: the copy is made and checked beside it, then the two swap places.
+void replaceFolder(const fs::path& source, const fs::path& path, const std::string& after, bool replacing) {
+    if (!replacing) {
+        placeCopy(source, path);
+        if (treeDigest(path) != after) throw Failure("A skill mudou. Revise de novo.", FailureKind::changedElsewhere);
+        return;
+    }
+    fs::path staged = besides(path);
+    std::error_code ignored;
+    try {
+        copyTree(source, staged, true);
+        if (treeDigest(staged) != after) throw Failure("A skill mudou. Revise de novo.", FailureKind::changedElsewhere);
+    } catch (...) {
+        fs::remove_all(staged, ignored);
+        throw;
+    }
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+        // A file system without the exchange: the old folder goes first, as it always did there.
+        int error = errno;
+        fs::remove_all(staged, ignored);
+        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) throwErrno(error, path);
+        removeItem(path);
+        placeCopy(source, path);
+        if (treeDigest(path) != after) throw Failure("A skill mudou. Revise de novo.", FailureKind::changedElsewhere);
+        return;
+    }
+    try {
+        fs::remove_all(staged);  // the old folder now
+    } catch (...) {
+        // The old folder, part removed, goes back in place for the undo to restore; the copy goes.
+        ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
         fs::remove_all(staged, ignored);
         throw;
     }
@@ -124,6 +179,36 @@ std::vector<fs::path> missingFolders(const fs::path& path) {
     return missing;
 }
 
+// The journal of one apply: every planned change, and, as they come, the paths touched with their backups and
+// the folders made. Rewritten whole, atomically, before each change touches its path.
+class Journal {
+public:
+    Journal(fs::path path, const AgentPlan& plan) : path_(std::move(path)) {
+        record_["changes"] = json::array();
+        for (const Change& change : plan.changes)
+            record_["changes"].push_back({{"path", change.path.string()},
+                                          {"before", change.before ? json(*change.before) : json(nullptr)},
+                                          {"after", change.after ? json(*change.after) : json(nullptr)},
+                                          {"folder", change.source.has_value()}});
+        record_["touched"] = json::array();
+        record_["created"] = json::array();
+        save();
+    }
+    void touching(std::size_t index, const std::optional<fs::path>& backup, const std::vector<fs::path>& created) {
+        record_["touched"].push_back({{"change", index}, {"backup", backup ? json(backup->string()) : json(nullptr)}});
+        record_["created"] = json::array();
+        for (const fs::path& folder : created) record_["created"].push_back(folder.string());
+        save();
+    }
+    void end() { ::unlink(path_.c_str()); }
+
+private:
+    void save() { writeFile(compactJson(record_), path_); }
+
+    fs::path path_;
+    json record_ = json::object();
+};
+
 } // namespace
 
 std::optional<std::string> Change::current() const {
@@ -136,6 +221,7 @@ std::optional<std::string> Change::current() const {
 
 void ConnectionApplier::apply(const AgentPlan& plan) const {
     library_.locked([&](const Locked& held) {
+        recover(held, plan.agent);
         for (const auto& [file, recorded] : plan.inputs) {
             std::optional<FileType> type = fileType(file);
             if (!type) {
@@ -157,9 +243,17 @@ void ConnectionApplier::apply(const AgentPlan& plan) const {
             if (plan.access.gateway && GatewayTool(library_).digest(plan.command) != plan.commandDigest) throw changed;
         }
 
+        // What an apply that died half-way left beside the paths it writes: its staged copies and temporary
+        // files, never anything of another name.
+        std::set<fs::path> folders;
+        for (const Change& change : plan.changes) folders.insert(change.path.parent_path());
+        for (const fs::path& folder : folders) removeLeftovers(folder, isTemporaryName);
+
         const fs::path backupRoot = backupsPath() / makeUuid();
         std::vector<Undo> done;
         std::vector<fs::path> created;
+        std::optional<Journal> journal;
+        if (!plan.changes.empty()) journal.emplace(journalPath(plan.agent), plan);
         try {
             for (const Change& change : plan.changes) {
                 if (change.current() != change.before)
@@ -171,24 +265,65 @@ void ConnectionApplier::apply(const AgentPlan& plan) const {
                     copyTree(change.path, *backup, true);
                 }
                 for (fs::path& folder : missingFolders(change.path)) created.push_back(std::move(folder));
+                journal->touching(static_cast<std::size_t>(&change - plan.changes.data()), backup, created);
                 done.push_back({&change, backup});
                 if (change.bytes) {
                     writeFile(*change.bytes, change.path);  // atomic: on failure the path is as it was
                     continue;
                 }
-                if (change.before) removeItem(change.path);
                 if (change.source && change.after) {
                     directory(change.path.parent_path());
-                    placeCopy(*change.source, change.path);
-                    if (treeDigest(change.path) != *change.after)
-                        throw Failure("A skill mudou. Revise de novo.", FailureKind::changedElsewhere);
+                    replaceFolder(*change.source, change.path, *change.after, change.before.has_value());
+                } else if (change.before) {
+                    removeWhole(change.path);
                 }
             }
         } catch (...) {
             if (std::exception_ptr failed = undo(done, created)) std::rethrow_exception(failed);
+            if (journal) journal->end();
             throw;
         }
+        if (journal) journal->end();
     });
+}
+
+void ConnectionApplier::recover(const Locked&, Agent agent) const {
+    const fs::path path = journalPath(agent);
+    std::optional<std::string> data = readFile(path);
+    if (!data) return;
+    std::optional<json> record = jsonValue(*data, JsonTop::container);
+    auto text = [](const json& value) { return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt; };
+    std::vector<Change> changes;
+    if (record && record->is_object() && record->value("changes", json()).is_array())
+        for (const json& entry : (*record)["changes"]) {
+            if (!entry.is_object()) continue;
+            Change change{fs::path(text(entry.value("path", json())).value_or("")), text(entry.value("before", json())),
+                          text(entry.value("after", json())), std::nullopt, std::nullopt};
+            // A folder change is judged by its tree digest; the source itself is not needed again.
+            if (entry.value("folder", false)) change.source = fs::path("/");
+            changes.push_back(std::move(change));
+        }
+    // The manifest is always the last change: once it holds what was planned, the apply was over.
+    bool finished = false;
+    try {
+        finished = !changes.empty() && !changes.back().path.empty() && changes.back().current() == changes.back().after;
+    } catch (const std::exception&) {
+    }
+    if (!finished && record && record->is_object()) {
+        std::vector<Undo> done;
+        for (const json& entry : record->value("touched", json::array())) {
+            if (!entry.is_object() || !entry.value("change", json()).is_number_unsigned()) continue;
+            std::size_t index = entry["change"].get<std::size_t>();
+            if (index >= changes.size() || changes[index].path.empty()) continue;
+            std::optional<std::string> backup = text(entry.value("backup", json()));
+            done.push_back({&changes[index], backup ? std::optional<fs::path>(*backup) : std::nullopt});
+        }
+        std::vector<fs::path> created;
+        for (const json& folder : record->value("created", json::array()))
+            if (std::optional<std::string> name = text(folder)) created.emplace_back(*name);
+        if (std::exception_ptr failed = undo(done, created)) std::rethrow_exception(failed);
+    }
+    ::unlink(path.c_str());
 }
 
 } // namespace quillbay

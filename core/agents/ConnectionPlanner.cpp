@@ -1,6 +1,7 @@
 #include "agents/ConnectionPlanner.h"
 
 #include "agents/AccessPolicies.h"
+#include "agents/ConnectionApplier.h"
 #include "agents/ConnectionManifest.h"
 #include "agents/GatewayTool.h"
 #include "store/ItemStore.h"
@@ -371,6 +372,8 @@ private:
 AgentPlan ConnectionPlanner::plan(Agent agent, const fs::path& helper, bool disconnect,
                                   const std::optional<AccessDraft>& draft, std::string_view gatewayCLI) const {
     return library_.locked([&](const Locked& held) {
+        // An apply that died half-way is settled first, so the plan starts from whole files.
+        ConnectionApplier(library_).recover(held, agent);
         Planning planning(library_, held, agent, disconnect);
         planning.readManifest();
         planning.readPolicy(draft);

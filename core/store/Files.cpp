@@ -1,5 +1,7 @@
 #include "store/Files.h"
 
+#include "store/HeldLock.h"
+
 #include "support/Failure.h"
 #include "support/Text.h"
 #include "support/Uuid.h"
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <limits>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -55,11 +58,8 @@ constexpr std::size_t chunkSize = 1 << 20;
 
 // Feeds a regular file (opened without following links) to `sha` in chunks.
 void feedFile(const fs::path& path, Sha256& sha) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (file.fd < 0) {
-        if (errno == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
-        throwErrno(path);
-    }
+    Descriptor file = openRegular(path);
+    if (!file.open()) throwErrno(ENOENT, path);
     std::vector<char> buffer(chunkSize);
     for (;;) {
         ssize_t n = readSome(file.fd, buffer.data(), buffer.size());
@@ -159,24 +159,40 @@ void directory(const fs::path& path) {
     if (fileType(path) != FileType::folder) throw Failure("Pasta inválida ou link em " + path.string());
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
-    std::optional<FileType> type = fileType(path);
-    if (!type) return std::nullopt;
-    if (*type != FileType::regular) throw Failure("Arquivo inválido ou link em " + path.string());
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (file.fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        if (errno == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
-        throwErrno(path);
+Descriptor openRegular(const fs::path& path, struct stat* info, int folder, const char* relative) {
+    const char* opened = relative ? relative : path.c_str();
+    Descriptor file(::openat(folder, opened, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat own {};
+    if (!info) info = &own;
+    if (!file.open()) {
+        int error = errno;
+        if (error == ENOENT) return file;
+        if (error == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
+        // The type is judged before any open error: a socket or an unreadable folder is refused as such.
+        if (::fstatat(folder, opened, info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info->st_mode))
+            throw Failure("Arquivo inválido ou link em " + path.string());
+        throwErrno(error, path);
     }
+    if (::fstat(file.fd, info) != 0) throwErrno(path);
+    if (!S_ISREG(info->st_mode)) throw Failure("Arquivo inválido ou link em " + path.string());
+    return file;
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+    struct stat info {};
+    Descriptor file = openRegular(path, &info);
+    if (!file.open()) return std::nullopt;
     std::string bytes;
-    if (!readAll(file.fd, bytes)) throwErrno(path);
+    if (!readAll(file.fd, bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
+        throwErrno(path);
     return bytes;
 }
 
 void writeFile(std::string_view bytes, const fs::path& target) {
     fs::path parent = target.parent_path();
     directory(parent);
+    // A termination signal waits for the temporary file to be renamed or removed, so it never leaves one.
+    HeldLock::Step step;
     fs::path temporary = parent / (".quillbay-" + makeUuid());
     auto cannotWrite = [&] {
         ::unlink(temporary.c_str());
@@ -217,6 +233,26 @@ std::string treeDigest(const fs::path& folder) {
     Sha256 tree;
     walkTree(folder, "", tree);
     return tree.hex();
+}
+
+bool isTemporaryName(std::string_view name) {
+    constexpr std::string_view prefix = ".quillbay-";
+    return name.starts_with(prefix) && isUuid(name.substr(prefix.size()));
+}
+
+void removeLeftovers(const fs::path& folder, const std::function<bool(std::string_view)>& leftover) {
+    std::vector<std::string> names;
+    try {
+        if (fileType(folder) != FileType::folder) return;
+        names = listFolder(folder);
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const std::string& name : names) {
+        if (!leftover(name)) continue;
+        std::error_code ignored;
+        fs::remove_all(folder / name, ignored);
+    }
 }
 
 void moveItem(const fs::path& from, const fs::path& to) {

@@ -2,7 +2,11 @@
 
 // The library's file operations: nothing follows a symbolic link, folders are made 0700, files are
 // written atomically with mode 0600.
+#include "support/Descriptor.h"
+
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +22,13 @@ enum class FileType { regular, folder, link, other };
 std::optional<FileType> fileType(const fs::path& path);
 // Makes sure a real folder is there (missing parents made 0700); a link fails.
 void directory(const fs::path& path);
+// Opens the regular file at `path` for reading without following a link and without waiting (a FIFO put in
+// its place must not hang the caller), then judges what the descriptor holds: anything but a regular file
+// fails with "Arquivo inválido ou link em " and the path. An empty descriptor when nothing is there. `info`,
+// when given, receives the descriptor's status. With `folder`, `relative` names the file in that open folder
+// and `path` serves the messages.
+Descriptor openRegular(const fs::path& path, struct stat* info = nullptr, int folder = AT_FDCWD,
+                       const char* relative = nullptr);
 // The whole regular file, or none when nothing is there.
 std::optional<std::string> readFile(const fs::path& path);
 // Replaces `target` atomically: temporary file beside it, fsync, rename.
@@ -30,6 +41,12 @@ std::string fileDigest(const fs::path& path);
 std::string treeDigest(const fs::path& folder);
 // The entry names of a folder in the order the system lists them ("." and ".." left out).
 std::vector<std::string> listFolder(const fs::path& folder);
+// ".quillbay-" and a UUID: the name of a temporary file of writeFile, or of a copy staged beside its target.
+bool isTemporaryName(std::string_view name);
+// Removes the entries of `folder` whose names `leftover` accepts: a folder with everything in it, a link as
+// itself. Nothing when `folder` is not a real folder. A removal that fails is passed over: what is left is
+// tried again next time, and it must not fail the operation that tidies up.
+void removeLeftovers(const fs::path& folder, const std::function<bool(std::string_view)>& leftover);
 // Moves `from` to `to`, never replacing what is at `to`.
 void moveItem(const fs::path& from, const fs::path& to);
 // A regular file, reached through any links, that this process may execute.

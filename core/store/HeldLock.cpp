@@ -23,6 +23,7 @@ struct Slot {
 std::array<Slot, 8> slots;
 std::atomic_flag claiming = ATOMIC_FLAG_INIT;
 std::atomic<int> stepsUnderway{0};
+std::atomic<int> leftoversUnderway{0};
 
 sigset_t terminationSignals() noexcept {
     sigset_t set;
@@ -42,7 +43,7 @@ extern "C" void onTermination(int signal) {
     // Another thread between creating a lock and registering it (or between releasing and
     // removing it) is not interrupted by this handler: let it finish, then the slots are true.
     while (stepsUnderway.load() > 0) {}
-    HeldLock::removeHeld();
+    if (leftoversUnderway.load() == 0) HeldLock::removeHeld();
     // Die by the same signal, so the parent sees how the process ended.
     ::signal(signal, SIG_DFL);
     sigset_t own;
@@ -86,6 +87,14 @@ void HeldLock::released(const std::filesystem::path& lock) noexcept {
     }
 }
 
+bool HeldLock::holds(const std::filesystem::path& lock) noexcept {
+    for (Slot& slot : slots) {
+        const char* text = slot.path.load();
+        if (slot.held.load() && text && lock.native() == text) return true;
+    }
+    return false;
+}
+
 void HeldLock::removeHeld() noexcept {
     for (Slot& slot : slots) {
         if (!slot.held.load()) continue;
@@ -94,6 +103,10 @@ void HeldLock::removeHeld() noexcept {
         slot.held.store(false);
     }
 }
+
+HeldLock::Leftovers::Leftovers() noexcept { ++leftoversUnderway; }
+
+HeldLock::Leftovers::~Leftovers() { --leftoversUnderway; }
 
 HeldLock::Step::Step() noexcept {
     sigset_t blocked = terminationSignals();

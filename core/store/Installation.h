@@ -4,6 +4,7 @@
 // a private folder of the library home; only when all are staged are they moved into place, and a
 // failed move takes back the ones already placed. The staging folder is removed however it ends.
 // It is made with the library lock held.
+#include "store/HeldLock.h"
 #include "store/ImportChoice.h"
 #include "store/LibraryHome.h"
 
@@ -38,6 +39,7 @@ private:
     };
 
     const LibraryHome& library_;
+    HeldLock::Leftovers leftovers_;  // for as long as the staging folder may be there
     fs::path staging_;
     std::vector<Staged> staged_;
 };

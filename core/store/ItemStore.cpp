@@ -38,21 +38,9 @@ std::int64_t nanoseconds(const timespec& time) {
 // content and the date come from the same descriptor. None when nothing is there.
 // With `folder`, `path` names the file `relative` in that open folder, for messages.
 std::optional<ItemFile> readItemFile(const fs::path& path, int folder = AT_FDCWD, const char* relative = nullptr) {
-    const char* opened = relative ? relative : path.c_str();
-    Descriptor file(::openat(folder, opened, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!file.open()) {
-        int error = errno;
-        if (error == ENOENT) return std::nullopt;
-        if (error == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
-        // The type is judged before any read error: a socket or an unreadable folder is refused as such.
-        struct stat info {};
-        if (::fstatat(folder, opened, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))
-            throw Failure("Arquivo inválido ou link em " + path.string());
-        throwErrno(error, path);
-    }
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0) throwErrno(path);
-    if (!S_ISREG(info.st_mode)) throw Failure("Arquivo inválido ou link em " + path.string());
+    Descriptor file = openRegular(path, &info, folder, relative);
+    if (!file.open()) return std::nullopt;
     ItemFile item;
     auto since = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
     item.modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
@@ -93,12 +81,6 @@ nlohmann::json serverDefinition(const std::string& bytes, const fs::path& path) 
         throw Failure("JSON inválido na linha " + std::to_string(error.line) + ", coluna " +
                       std::to_string(error.column) + " em " + path.string());
     }
-}
-
-// Leftovers of an interrupted atomic write: ".quillbay-" and a UUID.
-bool isTemporaryFile(std::string_view name) {
-    static const text::Regex pattern("^\\.quillbay-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
-    return name.starts_with(".quillbay-") && pattern.matches(name);
 }
 
 } // namespace
@@ -152,7 +134,7 @@ std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::
     return item;
 }
 
-bool ItemStore::ignored(std::string_view file) { return file == ".DS_Store" || isTemporaryFile(file); }
+bool ItemStore::ignored(std::string_view file) { return file == ".DS_Store" || isTemporaryName(file); }
 
 std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> kinds) {
     return catalog(held, kinds, [&](Kind kind, const std::string& name) { return load(held, kind, name); });

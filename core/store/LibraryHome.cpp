@@ -1,14 +1,14 @@
 #include "store/LibraryHome.h"
 
-#include "store/HeldLock.h"
+#include "store/LockFile.h"
 #include "support/Descriptor.h"
 #include "support/Failure.h"
+#include "support/Uuid.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quillbay {
 
@@ -44,32 +44,38 @@ void LibraryHome::initialize() const {
     for (Kind kind : allKinds) directory(root() / std::string(id(kind)));
 }
 
+// ssh's rule for its files: a folder someone else may write could hold anything by the time it is read.
+// Group-writable stays accepted, as many systems give each user a group of their own.
+void LibraryHome::checkOwnFolder(const fs::path& folder) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) throwErrno(folder);
+    if (info.st_uid != ::geteuid() || (info.st_mode & S_IWOTH))
+        throw Failure("A pasta " + folder.string() +
+                      " é de outro usuário ou pode ser alterada por qualquer usuário. Corrija o dono e as "
+                      "permissões e tente de novo.");
+}
+
+void LibraryHome::removeLeftovers() const {
+    quillbay::removeLeftovers(home_, [](std::string_view name) { return isTemporaryName(name) || isUuid(name); });
+    quillbay::removeLeftovers(root(), isTemporaryName);
+    for (Kind kind : allKinds) quillbay::removeLeftovers(root() / std::string(id(kind)), isTemporaryName);
+    // A skill's SKILL.md is written inside its folder.
+    const fs::path skills = root() / std::string(id(Kind::skills));
+    std::vector<std::string> names;
+    try {
+        if (fileType(skills) == FileType::folder) names = listFolder(skills);
+    } catch (const std::exception&) {
+    }
+    for (const std::string& name : names) quillbay::removeLeftovers(skills / name, isTemporaryName);
+}
+
 void LibraryHome::withLock(const std::function<void(const Locked&)>& body) const {
     directory(home_);
-    fs::path lock = home_ / ".lock";
-    int fd;
-    {
-        HeldLock::Step step;
-        fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) HeldLock::taken(lock);
-    }
-    if (fd < 0) {
-        if (errno == EEXIST)
-            throw Failure("Biblioteca ocupada. Aguarde a outra operação e tente de novo.", FailureKind::busy);
-        throw Failure("Sem acesso de gravação em " + home_.string());
-    }
-    struct Release {
-        int fd;
-        const fs::path& lock;
-        ~Release() {
-            ::close(fd);
-            HeldLock::Step step;
-            HeldLock::released(lock);
-            ::unlink(lock.c_str());
-        }
-    } release{fd, lock};
-
-    if (!writeAll(fd, std::to_string(::getpid()))) throwErrno(lock);
+    checkOwnFolder(home_);
+    LockFile lock(home_);
+    if (lock.tookOver()) removeLeftovers();
+    directory(root());
+    checkOwnFolder(root());
     initialize();
     body(Locked(*this));
 }

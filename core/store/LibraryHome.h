@@ -49,13 +49,18 @@ public:
     // Makes the library folder and its kind folders.
     void initialize() const;
 
-    // Runs `body(const Locked&)` holding the library lock, made in the home as ".lock"; always releases it.
-    // Throws the busy Failure while another operation holds it.
+    // Runs `body(const Locked&)` holding the library lock, made in the home as ".lock" (see LockFile); always
+    // releases it. Throws the busy Failure while another operation holds it, and refuses a home or library
+    // folder that another user owns or that every user may write. A lock left by a process that ended
+    // holding it is taken over, and what that process left half-made in the home is removed first: its
+    // temporary files (".quillbay-" and a UUID) and staging folders (a UUID in the home), nothing else.
     template <typename Body>
     auto locked(Body&& body) const -> std::invoke_result_t<Body, const Locked&>;
 
 private:
     void withLock(const std::function<void(const Locked&)>& body) const;
+    static void checkOwnFolder(const fs::path& folder);
+    void removeLeftovers() const;
 
     fs::path home_;
     fs::path user_;

@@ -87,15 +87,18 @@ void LibrarySync::validateRemote(std::string_view remote) {
 }
 
 void LibrarySync::validateTree(const GitRunner& git, std::string_view name) const {
-    static const text::Regex allowedPath("^(memories/[^/]+[.]md|mcps/[^/]+[.]json|skills/[^/]+/.+)$");
+    // "(?s)": a file name may hold a line feed, which "." would not take.
+    static const text::Regex allowedPath("(?s)^(memories/[^/]+[.]md|mcps/[^/]+[.]json|skills/[^/]+/.+)$");
     std::string listing =
         git.command(library_.root(), {"ls-tree", "-r", "-z", std::string(name)}, GitRunner::listingLimit);
     for (std::string_view entry : pieces(listing, '\0')) {
-        std::vector<std::string_view> fields = pieces(entry, '\t');
-        if (fields.size() != 2) throw Failure(foreignTree);
-        if (!fields[0].starts_with("100644 blob ") && !fields[0].starts_with("100755 blob ")) throw Failure(foreignTree);
-        if (!allowedPath.matches(fields[1])) throw Failure(foreignTree);
-        for (std::string_view part : pieces(fields[1], '/')) {
+        // With -z the path is given as it is, after the first tab: it may hold tabs of its own.
+        std::size_t tab = entry.find('\t');
+        if (tab == std::string_view::npos || tab == 0 || tab + 1 == entry.size()) throw Failure(foreignTree);
+        std::string_view description = entry.substr(0, tab), path = entry.substr(tab + 1);
+        if (!description.starts_with("100644 blob ") && !description.starts_with("100755 blob ")) throw Failure(foreignTree);
+        if (!allowedPath.matches(path)) throw Failure(foreignTree);
+        for (std::string_view part : pieces(path, '/')) {
             std::string lower = text::lowercased(part);
             if (lower == ".git" || lower == ".gitattributes" || lower == ".gitmodules") throw Failure(foreignTree);
         }

@@ -125,6 +125,18 @@ bool isCredentialOption(const std::string& token) {
     return pattern.matches(text::lowercased(token));
 }
 
+// An HTTP authorization header ("Authorization: …", "Proxy-Authorization: …") or a bearer token, in any
+// letter case, within an argument or across them: a secret that would be stored and synchronised with the
+// server's file.
+bool carriesAuthorization(Tokens tokens) {
+    static const text::Regex header("(?s).*authorization\\s*:.*");
+    static const text::Regex bearer("(?s)(.*\\s)?bearer(\\s.*)?");
+    std::string line;
+    for (const std::string& token : tokens) line += token + " ";
+    std::string lower = text::lowercased(line);
+    return header.matches(lower) || bearer.matches(lower);
+}
+
 std::string summaryOf(const json& config) {
     auto url = config.find("url");
     if (url != config.end() && url->is_string()) return url->get<std::string>();
@@ -301,6 +313,7 @@ ServerDefinition::ServerDefinition(std::string_view input, std::string_view iden
     for (const std::string& token : tokens)
         if (token.find('=') != std::string::npos || isCredentialOption(token))
             throw Failure(notSimple, FailureKind::invalidInput);
+    if (carriesAuthorization(tokens)) throw Failure(notSimple, FailureKind::invalidInput);
 
     const std::string& command = tokens.front();
     std::string candidate = lastPathComponent(command);

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 using namespace quillbay;
@@ -43,4 +45,40 @@ TEST(McpLineLoop, WaitsOnNonBlockingInputAndOutputInsteadOfStopping) {
     loop.join();
     ::close(in[0]);
     ::close(out[0]);
+}
+
+// Lines over the limit, whole in one read, split over many, or last without a line feed: each gets the
+// refusal once, the handler never sees them, and the lines around them are answered in order.
+TEST(McpLineLoop, RefusesLinesOverTheLimitWithoutKeepingThemAndServesOn) {
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    constexpr std::size_t limit = 1000;
+    std::vector<std::string> seen;
+    std::thread loop([&] {
+        serveLines(
+            in[0], out[1],
+            [&](std::string_view line) {
+                seen.emplace_back(line);
+                return std::string(line) + "\n";
+            },
+            limit, "too long\n");
+        ::close(out[1]);
+    });
+    std::string output;
+    std::thread drain([&] {
+        char chunk[65536];
+        for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<std::size_t>(n));
+    });
+    auto send = [&](const std::string& bytes) { ASSERT_EQ(::write(in[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); };
+    send("a\n" + std::string(limit, 'x') + "\n" + std::string(limit + 1, 'y') + "\nb\n");
+    for (int piece = 0; piece < 40; ++piece) send(std::string(700, 'z'));  // one line of 28,000 bytes
+    send("\nc\n" + std::string(3 * limit, 'w'));  // the last line, without a line feed
+    ::close(in[1]);
+    loop.join();
+    drain.join();
+    ::close(in[0]);
+    ::close(out[0]);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", std::string(limit, 'x'), "b", "c"}));
+    EXPECT_EQ(output, "a\n" + std::string(limit, 'x') + "\ntoo long\nb\ntoo long\nc\ntoo long\n");
 }

@@ -1,6 +1,7 @@
 // A process killed while it holds the library lock removes its own lock file, never another's.
 #include "Child.h"
 
+#include "LiveLock.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(HeldLockOnSignal, AHolderKilledBySignalLeavesNoLock) {
 
 TEST(HeldLockOnSignal, AProcessThatFoundTheLockBusyLeavesItInPlace) {
     TempFolder home;
-    writeText(home / ".lock", "999");
+    LiveLock held(home.path(), "999");
     Child holder({QUILLBAY_LOCK_HOLDER, home.path().string()});
     ASSERT_EQ(holder.readLine(), "busy");
     ::kill(holder.pid(), SIGTERM);

@@ -1,5 +1,6 @@
 #include "Server.h"
 
+#include "LiveLock.h"
 #include "TestSupport.h"
 #include "support/Json.h"
 
@@ -330,13 +331,13 @@ TEST_F(McpServer, ReportsLinksAndBacklinks) {
 
 TEST_F(McpServer, FailsEveryToolWhileTheLockIsHeldElsewhere) {
     memory("kept", "Kept", "Body.", 1600000000);
-    writeText(home / ".lock", "12345");
+    LiveLock held(home.path(), "12345");
     EXPECT_EQ(failure("search_memories"), busy);
     EXPECT_EQ(failure("read_memory", {{"id", "kept"}}), busy);
     EXPECT_EQ(failure("save_memory", {{"id", "new-one"}, {"title", "T"}, {"body", "B"}}), busy);
     EXPECT_EQ(readText(home / ".lock"), "12345");
     EXPECT_FALSE(fs::exists(memoryFile("new-one")));
-    fs::remove(home / ".lock");
+    held.release();
     EXPECT_EQ(success("read_memory", {{"id", "kept"}})["title"], "Kept");
 }
 
@@ -360,9 +361,10 @@ TEST_F(McpServerForCodex, SearchesOnlyTheSkillsTheAgentMayUse) {
     EXPECT_FALSE(item.contains("title"));
     EXPECT_FALSE(item.contains("links"));
 
-    writeText(home / ".lock", "1");
-    EXPECT_EQ(failure("search_skills"), busy);
-    fs::remove(home / ".lock");
+    {
+        LiveLock held(home.path());
+        EXPECT_EQ(failure("search_skills"), busy);
+    }
     writeText(home / "access.json", "{");
     EXPECT_EQ(failure("search_skills"), "Preferências inválidas. Confira o arquivo access.json.");
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace quillbay;
@@ -92,6 +93,27 @@ TEST_F(McpStream, HandlesLinesOfManyMegabytes) {
     EXPECT_EQ(all[2]["result"]["content"][0]["text"],
               "Informe o título em uma linha (até 160 caracteres) e o texto da memória (até 200 mil).");
     EXPECT_EQ(all[3]["id"], 3);
+}
+
+// A line of 200 MiB is refused as it streams in, without being kept, and the next request is answered.
+TEST_F(McpStream, RefusesALineOverTheLimitWithoutKeepingItAndServesOn) {
+    // Started before the input is made, so its peak memory counts only its own.
+    Child child({QUILLBAY_MCP_BINARY, "--home", home.path().string()});
+    std::string input = R"({"id":1,"method":"ping"})" "\n" + std::string(200 << 20, '[') + "\n" +
+                        R"({"id":2,"method":"ping"})" "\n";
+    Finished done = child.finish(input);
+    input.clear();
+    input.shrink_to_fit();
+    rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_TRUE(done.exited(0)) << done.status;
+    std::vector<json> all = replies(done.out);
+    ASSERT_EQ(all.size(), 3u) << done.out.substr(0, 500);
+    EXPECT_EQ(all[0]["id"], 1);
+    EXPECT_EQ(all[1], (json{{"jsonrpc", "2.0"}, {"id", nullptr},
+                            {"error", {{"code", -32600}, {"message", "Request too large"}}}}));
+    EXPECT_EQ(all[2]["id"], 2);
+    EXPECT_LT(usage.ru_maxrss, 128 << 10) << "peak kilobytes of the server, below the line it was sent";
 }
 
 TEST_F(McpStream, EndsQuietlyWhenItsOutputIsClosed) {

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "LiveLock.h"
 
 using quillbay::Agent;
 using quillbay::AgentAccess;
@@ -49,10 +50,13 @@ TEST_F(LaunchTaskTest, WhenBothAgentsQualifyTheRuntimeIsPreparedOnceOffTheMainTh
 TEST_F(LaunchTaskTest, ItsChecksRunBeforeTheFirstReloadHoldsTheLibraryLock) {
   agent(Agent::claude, shippedPath, true);
   // Each task's worker takes the lock the moment it starts, as the reload's listing does.
-  tasks.whenScheduled = [&] { write(home / ".lock", "1"); };
+  std::optional<quillbay::testing::LiveLock> held;
+  tasks.whenScheduled = [&] {
+    if (!held) held.emplace(home);
+  };
   make().shown();
   tasks.whenScheduled = nullptr;
-  std::filesystem::remove(home / ".lock");
+  held.reset();
   tasks.runAll();
   EXPECT_EQ(gateway.prepared, 1);
 }
@@ -74,6 +78,7 @@ TEST_F(LaunchTaskTest, AnAgentWithAnExternalToolIsPassedOverForTheOneWithTheShip
 }
 
 TEST_F(LaunchTaskTest, AgentsThatDoNotQualifyAreSkippedSilently) {
+  std::optional<quillbay::testing::LiveLock> held;
   struct Case {
     const char* name;
     std::function<void()> arrange;
@@ -99,12 +104,13 @@ TEST_F(LaunchTaskTest, AgentsThatDoNotQualifyAreSkippedSilently) {
       {"a busy library",
        [&] {
          agent(Agent::codex, shippedPath, true);
-         write(home / ".lock", "99999");
+         held.emplace(home, "99999");
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     state.reset();
+    held.reset();
     std::filesystem::remove_all(home);
     policies.clear();
     gateway.prepared = 0;

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "LiveLock.h"
 
 #include "window/SyncPoll.h"
 
@@ -158,7 +159,7 @@ TEST_F(SyncPollTest, EachGuardHoldsTheCheckBackUntilItIsLifted) {
 TEST_F(SyncPollTest, AHeldLockGivesTheBusySentenceAndTwoMinutesUnlessAChangeBringsItToThreeSeconds) {
   recordRemote();
   LibraryViewState& state = window(true);
-  write(home / ".lock", "99999");
+  quillbay::testing::LiveLock held(home, "99999");
   clock.advance(2s);
   ASSERT_EQ(checks, 1);
   tasks.runAll();
@@ -169,7 +170,7 @@ TEST_F(SyncPollTest, AHeldLockGivesTheBusySentenceAndTwoMinutesUnlessAChangeBrin
 
   live(100);
   EXPECT_EQ(checks, 1);
-  std::filesystem::remove(home / ".lock");
+  held.release();
   Item item = memory("nota", "Nota", 0);
   state.didSave(item);
   EXPECT_EQ(state.nextSync(), clock.current.addSecs(3));
@@ -227,7 +228,7 @@ TEST_F(SyncPollTest, ACheckThatSynchronisedWhileAReloadRunsStartsNoSecondReload)
 TEST_F(SyncPollTest, ChangingTheSettingClearsTheIssueAndAManualSynchronisationWaitsAMinute) {
   recordRemote();
   LibraryViewState& state = window(true);
-  write(home / ".lock", "99999");
+  quillbay::testing::LiveLock held(home, "99999");
   clock.advance(2s);
   tasks.runAll();
   ASSERT_EQ(state.syncIssue(), busy);

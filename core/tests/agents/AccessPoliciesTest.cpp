@@ -1,4 +1,5 @@
 #include "TemporaryLibrary.h"
+#include "LiveLock.h"
 #include "LibraryTestSupport.h"
 
 #include "support/Failure.h"
@@ -102,7 +103,7 @@ TEST_F(LibraryAccess, AFolderOrLinkInPlaceOfTheFileIsRefused) {
 }
 
 TEST_F(LibraryAccess, ABusyLockFailsAtOnce) {
-    write(home() / ".lock", "1");
+    quillbay::testing::LiveLock held(home());
     const std::string busy = "Biblioteca ocupada. Aguarde a outra operação e tente de novo.";
     EXPECT_EQ(failureOf([&] { library->access(Agent::claude, false); }), busy);
 }

@@ -1,4 +1,5 @@
 #include "TemporaryLibrary.h"
+#include "LiveLock.h"
 
 #include "support/Failure.h"
 
@@ -142,7 +143,7 @@ TEST_F(ApprovedSkills, FaultyPoliciesOrABusyLockFail) {
         EXPECT_EQ(std::string(failure.what()), "Preferências inválidas. Confira o arquivo access.json.");
     }
     fs::remove(home() / "access.json");
-    write(home() / ".lock", "1");
+    quillbay::testing::LiveLock held(home());
     try {
         library->approvedSkills(Agent::claude);
         ADD_FAILURE() << "the lock is busy";

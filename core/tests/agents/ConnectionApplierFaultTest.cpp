@@ -1,6 +1,8 @@
 // Real faults injected at every change of connects, reconnects and disconnects of both agents: whatever
-// fails, the undo puts every user file back, bytes and modes, and the next plan is not refused.
+// fails, the undo puts every user file back, bytes and modes, and the next plan is not refused. And the
+// apply killed at every step that changes a file: the next review and apply finish the job.
 #include "LibraryTestSupport.h"
+#include "TracedChild.h"
 #include "library/Library.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +155,12 @@ protected:
         std::string label = scenario.name + " / " + point;
         if (child) {
             EXPECT_EQ(inChild(prepareChild, [&] { world.library.apply(plan); }), 1) << label;
+            // Files handed to another user for the child come back, as the library refuses another's home.
+            if (::geteuid() == 0) {
+                ::lchown(world.temp.path().c_str(), 0, 0);
+                for (const auto& entry : fs::recursive_directory_iterator(world.temp.path()))
+                    ::lchown(entry.path().c_str(), 0, 0);
+            }
         } else {
             EXPECT_ANY_THROW(world.library.apply(plan)) << label;
         }
@@ -247,6 +255,71 @@ TEST_F(Faults, AReadOnlyFolderForAnUnprivilegedProcessChangesNothing) {
         }
     }
     EXPECT_GT(checked, 10);
+}
+
+// Everything under the world's folder but the backups, named and written relative to it.
+std::map<std::string, std::string> relativeState(const World& world) {
+    const std::string top = world.temp.path().string();
+    std::map<std::string, std::string> state;
+    for (auto [path, what] : snapshot(world.temp.path(), world.library.backupsPath())) {
+        for (std::size_t at; (at = what.find(top)) != std::string::npos;) what.replace(at, top.size(), "@");
+        state[path.substr(top.size())] = what;
+    }
+    return state;
+}
+
+// The apply killed as it enters each system call that changes an entry of a folder or a mode. Every planned path then holds what
+// it held or what was planned; the next review, having put back what the killed apply had done (or kept all
+// of it, when it was done), plans exactly the paths still to change; and applying it ends where an apply that
+// was never killed ends: the same files, and nothing left of the killed one.
+TEST(ApplyKilled, AtEveryStepLeavesEachPathAsItWasOrAsPlannedAndTheNextReviewFinishes) {
+    for (const Scenario& scenario : scenarios) {
+        std::map<std::string, std::string> finished;
+        {
+            World world(scenario.name);
+            world.library.apply(world.plan(scenario.agent, scenario.disconnect));
+            finished = relativeState(world);
+        }
+        std::size_t step = 0;
+        for (;; ++step) {
+            World world(scenario.name);
+            AgentPlan plan = world.plan(scenario.agent, scenario.disconnect);
+            TracedRun run = killAtCall(step, [&] { world.library.apply(plan); }, changesEntries);
+            if (run.untraceable) GTEST_SKIP() << "no tracing of child processes here";
+            const std::string label = scenario.name + " / call " + std::to_string(step);
+            if (!run.reached) {
+                EXPECT_EQ(run.exitCode, 0) << label;
+                EXPECT_EQ(relativeState(world), finished) << label;
+                break;
+            }
+            // Each path whole, before the next review and after it settles what the killed apply left.
+            auto remaining = [&] {
+                std::set<fs::path> paths;
+                for (const Change& change : plan.changes) {
+                    std::optional<std::string> now;
+                    EXPECT_NO_THROW(now = change.current()) << label << " " << change.path;
+                    EXPECT_TRUE(now == change.before || now == change.after) << label << " " << change.path;
+                    if (now != change.after) paths.insert(change.path);
+                }
+                return paths;
+            };
+            if (remaining().empty() && scenario.disconnect) {
+                // Disconnected already: there is nothing to disconnect, and the next review connects.
+                EXPECT_EQ(failureOf([&] { world.plan(scenario.agent, true); }), "Manifesto de conexão inválido.") << label;
+                ASSERT_NO_THROW(world.plan(scenario.agent, false)) << label;
+                EXPECT_EQ(relativeState(world), finished) << label;
+                continue;
+            }
+            AgentPlan next;
+            ASSERT_NO_THROW(next = world.plan(scenario.agent, scenario.disconnect)) << label;
+            std::set<fs::path> planned;
+            for (const Change& change : next.changes) planned.insert(change.path);
+            EXPECT_EQ(planned, remaining()) << label;
+            ASSERT_NO_THROW(world.library.apply(next)) << label;
+            EXPECT_EQ(relativeState(world), finished) << label;
+        }
+        EXPECT_GT(step, 10u) << scenario.name;
+    }
 }
 
 } // namespace

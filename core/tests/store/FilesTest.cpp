@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quillbay;
@@ -52,6 +54,24 @@ TEST(Files, ReadFileRefusesLinksAndReportsAbsence) {
     EXPECT_EQ(readFile(tmp / "file"), "content");
     EXPECT_EQ(readFile(tmp / "absent"), std::nullopt);
     EXPECT_EQ(failureOf([&] { readFile(tmp / "link"); }), "Arquivo inválido ou link em " + (tmp / "link").string());
+}
+
+// A FIFO with no writer, where a regular file was seen a moment before: opening it must neither wait for a
+// writer nor read it. Run in a child with an alarm, so a regression fails instead of hanging the suite.
+TEST(Files, ReadsRefuseAFifoWithoutWaitingForAWriter) {
+    TempFolder tmp;
+    ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
+    const std::string refused = "Arquivo inválido ou link em " + (tmp / "pipe").string();
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);
+        bool read = failureOf([&] { readFile(tmp / "pipe"); }) == refused;
+        bool digested = failureOf([&] { fileDigest(tmp / "pipe"); }) == refused;
+        ::_exit(read && digested ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST(Files, WriteFileReplacesAtomicallyWithPrivateMode) {

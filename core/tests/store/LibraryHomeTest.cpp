@@ -1,6 +1,7 @@
 #include "library/Library.h"
 #include "support/Failure.h"
 #include "LibraryTestSupport.h"
+#include "LiveLock.h"
 
 #include <gtest/gtest.h>
 
@@ -61,14 +62,92 @@ TEST(Library, LockIsBusyWhileHeldAndReleasedAfterFailures) {
     EXPECT_THROW(library.locked([](const auto&) -> int { throw std::runtime_error("body failed"); }), std::runtime_error);
     EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
 
-    writeText(tmp / "home" / ".lock", "123");
+    LiveLock held(tmp / "home", "123");
     try {
         library.locked([](const auto&) {});
-        ADD_FAILURE() << "lock left behind was ignored";
+        ADD_FAILURE() << "a live holder's lock was ignored";
     } catch (const Failure& failure) {
         EXPECT_STREQ(failure.what(), busy);
     }
-    EXPECT_EQ(readText(tmp / "home" / ".lock"), "123") << "nobody clears another's lock";
+    EXPECT_EQ(readText(tmp / "home" / ".lock"), "123") << "nobody clears a live holder's lock";
+}
+
+// A lock file nobody holds (its holder died) is taken over, and the dead holder's temporary files and
+// staging folders go with it; names of other forms, deeper files and what a link points to stay.
+TEST(Library, ALockLeftByADeadHolderIsTakenOverWithItsLeftoversRemoved) {
+    const std::string uuid = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
+    for (std::string left : {"4242", ""}) {
+        TempFolder tmp;
+        Library library(tmp / "home", tmp.path());
+        library.save(Kind::memories, "note", "Note", "Body.", std::nullopt);
+        library.save(Kind::skills, "tool", "", "---\nname: tool\ndescription: D\n---\nBody\n", std::nullopt);
+        const fs::path home = tmp / "home", root = home / "library";
+        const std::vector<fs::path> gone = {
+            home / (".quillbay-" + uuid), home / uuid / "staged/SKILL.md", root / (".quillbay-" + uuid),
+            root / "memories" / (".quillbay-" + uuid), root / "mcps" / (".quillbay-" + uuid),
+            root / "skills" / (".quillbay-" + uuid) / "SKILL.md", root / "skills/tool" / (".quillbay-" + uuid)};
+        const std::vector<fs::path> kept = {
+            home / ".quillbay-notes", home / "3f2504e0-4f89-41d3-9a0c-0305e82c3301",
+            home / "backups" / uuid / "x.json", home / "trash" / uuid / "old.md",
+            root / "memories" / (".quillbay-" + uuid + ".md"), root / "skills/tool/sub" / (".quillbay-" + uuid),
+            tmp / "outside/kept.txt"};
+        for (const fs::path& path : gone) writeText(path, "x");
+        for (const fs::path& path : kept) writeText(path, "x");
+        fs::create_directory_symlink(tmp / "outside", home / "0C4B5E7A-1D2F-4A3B-8C9D-0E1F2A3B4C5D");
+        writeText(home / ".lock", left);
+
+        std::string inside = library.locked([&](const auto&) { return readText(home / ".lock"); });
+        EXPECT_EQ(inside, std::to_string(::getpid())) << left;
+        EXPECT_FALSE(fs::exists(home / ".lock"));
+        for (const fs::path& path : gone) EXPECT_FALSE(fs::exists(path)) << path;
+        EXPECT_FALSE(fs::exists(home / uuid));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(home / "0C4B5E7A-1D2F-4A3B-8C9D-0E1F2A3B4C5D")));
+        for (const fs::path& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+        EXPECT_EQ(loaded(library, Kind::memories, "note")->body, "Body.");
+        EXPECT_TRUE(loaded(library, Kind::skills, "tool"));
+    }
+}
+
+// As ssh refuses loose permissions: another user's folder, or one every user may write, is not a library.
+TEST(Library, RefusesAHomeOrLibraryFolderOthersMayChange) {
+    struct Case {
+        std::string folder;
+        unsigned mode;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"home", 0700, true},     {"home", 0750, true},  {"home", 0770, true},
+        {"home", 0777, false},    {"home", 0702, false}, {"library", 0770, true},
+        {"library", 0707, false}, {"home", 01777, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder tmp;
+        Library library(tmp / "home", tmp.path());
+        library.locked([](const auto&) {});
+        const fs::path folder = c.folder == "home" ? library.home() : library.root();
+        ::chmod(folder.c_str(), c.mode);
+        std::string message = failureOf([&] { library.locked([](const auto&) {}); });
+        std::string label = c.folder + " " + std::to_string(c.mode);
+        if (c.accepted) {
+            EXPECT_EQ(message, "") << label;
+        } else {
+            EXPECT_EQ(message, "A pasta " + folder.string() +
+                                   " é de outro usuário ou pode ser alterada por qualquer usuário. Corrija o "
+                                   "dono e as permissões e tente de novo.")
+                << label;
+        }
+        EXPECT_FALSE(fs::exists(library.home() / ".lock")) << label;
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+    for (std::string folder : {"home", "library"}) {
+        TempFolder tmp;
+        Library library(tmp / "home", tmp.path());
+        library.locked([](const auto&) {});
+        const fs::path path = folder == "home" ? library.home() : library.root();
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        EXPECT_NE(failureOf([&] { library.locked([](const auto&) {}); }).find("A pasta " + path.string() + " é de outro"),
+                  std::string::npos) << folder;
+    }
 }
 
 TEST(Library, RefusesALinkedLibraryFolder) {

@@ -1,4 +1,5 @@
 #include "library/Library.h"
+#include "LiveLock.h"
 #include "store/GitRunner.h"
 #include "store/SyncState.h"
 #include "support/Cancelled.h"
@@ -287,6 +288,8 @@ TEST_F(GitSyncTest, ForeignRemoteTreesAreNeverMerged) {
              fs::create_symlink("/etc/passwd", a / "skills/s/SKILL.md");
          }},
         {"gitmodules", [](GitSyncTest&, const fs::path& a) { writeText(a / "skills/s/.GitModules", "x\n"); }},
+        {"line-feed-then-foreign-path", [](GitSyncTest&, const fs::path& a) { writeText(a / "memories/x.md\nREADME", "x\n"); }},
+        {"tab-in-a-top-level-name", [](GitSyncTest&, const fs::path& a) { writeText(a / "skills\tx", "x\n"); }},
         {"submodule",
          [](GitSyncTest&, const fs::path& a) { writeText(a / "memories/x.md", "# x\n\nx\n"); },
          [](GitSyncTest& test, const fs::path& a) {
@@ -307,6 +310,27 @@ TEST_F(GitSyncTest, ForeignRemoteTreesAreNeverMerged) {
         EXPECT_FALSE(merging(library));
         EXPECT_FALSE(fs::exists(library.syncPath()));
     }
+}
+
+// File names that import accepts, with a tab or a line feed, go to the remote and come back.
+TEST_F(GitSyncTest, ASkillWithTabsAndLineFeedsInItsFileNamesSynchronisesBothWays) {
+    fs::path remote = bare("remote.git");
+    one.save(Kind::skills, "tool", "", "---\nname: tool\ndescription: Does things\n---\nBody\n", std::nullopt);
+    writeText(one.root() / "skills/tool/a\tb.txt", "tab\n");
+    writeText(one.root() / "skills/tool/notes/c\nd.txt", "line feed\n");
+    one.sync(remote.string(), settings);
+
+    two.sync(remote.string(), settings);
+    EXPECT_EQ(readText(two.root() / "skills/tool/a\tb.txt"), "tab\n");
+    EXPECT_EQ(readText(two.root() / "skills/tool/notes/c\nd.txt"), "line feed\n");
+    writeText(two.root() / "skills/tool/notes/c\nd.txt", "changed\n");
+    writeText(two.root() / "skills/tool/e\t\nf", "new\n");
+    two.sync(remote.string(), settings);
+
+    EXPECT_TRUE(one.syncIfNeeded(settings));
+    EXPECT_EQ(readText(one.root() / "skills/tool/notes/c\nd.txt"), "changed\n");
+    EXPECT_EQ(readText(one.root() / "skills/tool/e\t\nf"), "new\n");
+    EXPECT_EQ(loaded(one, Kind::skills, "tool")->version, loaded(two, Kind::skills, "tool")->version);
 }
 
 TEST_F(GitSyncTest, RemoteWithoutMainIsRefused) {
@@ -373,10 +397,10 @@ TEST_F(GitSyncTest, BusyLockFailsAtOnce) {
     fs::path remote = bare("remote.git");
     one.sync(remote.string(), settings);
     writeMemory(one, "a", "Pendente.");
-    writeText(one.home() / ".lock", "1");
+    LiveLock held(one.home());
     EXPECT_EQ(failureOf([&] { one.sync(remote.string(), settings); }), busy);
     EXPECT_EQ(failureOf([&] { one.syncIfNeeded(settings); }), busy);
-    fs::remove(one.home() / ".lock");
+    held.release();
     EXPECT_TRUE(one.syncIfNeeded(settings));
 }
 
@@ -385,7 +409,7 @@ TEST_F(GitSyncTest, FailuresCarryTheirKind) {
     GitSettings missing = settings;
     missing.program = temp / "no-git";
     EXPECT_EQ(failureKindOf([&] { one.sync(bare("remote.git").string(), missing); }), FailureKind::missingTool);
-    writeText(one.home() / ".lock", "1");
+    LiveLock held(one.home());
     EXPECT_EQ(failureKindOf([&] { one.sync("/srv/x", settings); }), FailureKind::busy);
 }
 

@@ -83,6 +83,9 @@ TEST(ServerDefinition, PastedTextGivesNameAndConfiguration) {
         {"codex mcp add docs uvx docs-server", "", "DOCS_TOKEN", "docs", stdio("uvx", {"docs-server"}, {"DOCS_TOKEN"})},
         // package runners
         {"npx -y @upstash/context7-mcp@latest", "", "", "context7-mcp", stdio("npx", {"-y", "@upstash/context7-mcp@latest"})},
+        // words that only look like credentials
+        {"npx -y @acme/authorization-mcp --scope bearer-tokens", "", "", "authorization-mcp",
+         stdio("npx", {"-y", "@acme/authorization-mcp", "--scope", "bearer-tokens"})},
         {"npx -y @sentry/mcp", "", "", "sentry", stdio("npx", {"-y", "@sentry/mcp"})},
         {"bunx @sentry/mcp@1.0", "", "", "sentry", stdio("bunx", {"@sentry/mcp@1.0"})},
         {"npx -y @a/b/mcp", "", "", "mcp", stdio("npx", {"-y", "@a/b/mcp"})},
@@ -173,6 +176,13 @@ TEST(ServerDefinition, PastedTextRefusals) {
         {"npx pkg --Authorization x", notSimple},
         {"npx pkg -e --env", notSimple},
         {"npx pkg --bearer-token t", notSimple},
+        // an HTTP authorization header or a bearer token in the arguments
+        {"npx -y pkg -H 'Authorization: Bearer x'", notSimple},
+        {"npx -y pkg -H \"authorization:basic eDp5\"", notSimple},
+        {"npx -y pkg -H Proxy-Authorization : x", notSimple},
+        {"npx -y pkg --auth 'Bearer abc'", notSimple},
+        {"npx -y pkg --auth bearer abc", notSimple},
+        {"npx -y pkg -H 'X-Token: BEARER\tabc'", notSimple},
         {"npx -y", notSimple},
         {"npx", notSimple},
         {"/usr/bin/uvx --offline", notSimple},

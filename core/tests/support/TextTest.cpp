@@ -114,4 +114,12 @@ TEST(Uuid, IsCanonicalUpperCaseVersion4) {
     std::string a = makeUuid(), b = makeUuid();
     EXPECT_NE(a, b);
     EXPECT_TRUE(text::matches(a, "^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$")) << a;
+    EXPECT_TRUE(isUuid(a));
+    // Only that form: leftovers are recognised by it, so nothing else may pass.
+    const std::string fixed = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
+    EXPECT_TRUE(isUuid(fixed));
+    for (const std::string& other : std::vector<std::string>{fixed.substr(1), fixed + "0", "3F2504E0-4F89-41D3-9A0C-0305E82C330G",
+                              std::string(36, '-'), "3f2504e0-4f89-41d3-9a0c-0305e82c3301",
+                              "3F2504E004F89-41D3-9A0C-0305E82C3301"})
+        EXPECT_FALSE(isUuid(other)) << other;
 }

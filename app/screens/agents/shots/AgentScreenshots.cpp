@@ -1,6 +1,7 @@
 // Draws the agent screens on a fake home in both appearances and writes them as PNG files
 // (default /tmp/agent-screens), for looking at them. Not a test.
 #include "ScreenTesting.h"
+#include "LiveLock.h"
 #include "access/AgentSettings.h"
 #include "activity/ActivityView.h"
 #include "agents/AgentView.h"
@@ -166,11 +167,12 @@ void shots(Home& home, const QString& folder, const QString& scheme) {
     settle(*view);
     frame.shoot(path("review-disconnect"));
     view->state().closeReview();
-    write(home.library.home() / ".lock", "1");
-    view->state().configure(Agent::claude, false);
-    settle(*view);
-    frame.shoot(path("list-problem"));
-    fs::remove(home.library.home() / ".lock");
+    {
+      quillbay::testing::LiveLock held(home.library.home());
+      view->state().configure(Agent::claude, false);
+      settle(*view);
+      frame.shoot(path("list-problem"));
+    }
   }
   {
     // The shipped tool's form of the gateway section, and an agent without calls.

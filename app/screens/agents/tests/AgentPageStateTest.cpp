@@ -1,4 +1,5 @@
 #include "AgentFixture.h"
+#include "LiveLock.h"
 #include "agents/AgentReview.h"
 #include "agents/Placement.h"
 
@@ -124,7 +125,7 @@ TEST_F(AgentPageStateTest, ARequestedAgentIsConsumedAtOnceWhenShown) {
 }
 
 TEST_F(AgentPageStateTest, ALoadFailureKeepsTheListAndShowsTheCoreSentence) {
-  write(home() / ".lock", "1\n");
+  quillbay::testing::LiveLock held(home(), "1\n");
   AgentPageState state(library, services(), setup());
   state.configure(Agent::claude, false);
   ASSERT_TRUE(settle(state));

@@ -1,4 +1,5 @@
 #include "store/ItemCache.h"
+#include "store/FileTime.h"
 
 #include "support/Descriptor.h"
 #include "support/Failure.h"
@@ -16,19 +17,15 @@ namespace quillbay {
 
 namespace {
 
-std::int64_t nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
 std::int64_t realNow() {
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return nanoseconds(now);
+    return fileNanoseconds(now);
 }
 
 FileStamp stampOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
+            static_cast<std::int64_t>(info.st_size), fileNanoseconds(info.st_mtim), fileNanoseconds(info.st_ctim),
             static_cast<std::uint64_t>(info.st_nlink)};
 }
 

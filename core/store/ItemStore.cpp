@@ -1,5 +1,6 @@
 // Listing, loading, saving and trashing items.
 #include "store/ItemStore.h"
+#include "store/FileTime.h"
 
 #include "store/MemoryLinks.h"
 #include "store/ServerConfig.h"
@@ -30,10 +31,6 @@ struct ItemFile {
     FileStamp stamp;
 };
 
-std::int64_t nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
 // One open, one fstat: listing reads thousands of these, so the type check, the
 // content and the date come from the same descriptor. None when nothing is there.
 // With `folder`, `path` names the file `relative` in that open folder, for messages.
@@ -42,10 +39,9 @@ std::optional<ItemFile> readItemFile(const fs::path& path, int folder = AT_FDCWD
     Descriptor file = openRegular(path, &info, folder, relative);
     if (!file.open()) return std::nullopt;
     ItemFile item;
-    auto since = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    item.modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
+    item.modified = fileTime(info.st_mtim);
     item.stamp = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                  static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
+                  static_cast<std::int64_t>(info.st_size), fileNanoseconds(info.st_mtim), fileNanoseconds(info.st_ctim),
                   static_cast<std::uint64_t>(info.st_nlink)};
     if (!readAll(file.fd, item.bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
         throwErrno(path);

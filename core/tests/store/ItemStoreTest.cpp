@@ -232,6 +232,22 @@ TEST_F(Items, ListsNewestFirstKeepingOrderAmongEqualDates) {
     EXPECT_THAT(ids, ::testing::ElementsAre("memories/new", "skills/tool", "memories/old"));
 }
 
+// Anyone may stamp a file past what the clock holds (after 2262); it lists as the newest, not wrapped into the past.
+TEST_F(Items, AFileStampedBeyondTheClockListsAsTheNewest) {
+    library.save(Kind::memories, "later", "T", "b", std::nullopt);
+    library.save(Kind::memories, "now", "T", "b", std::nullopt);
+    setTime(memories() / "later.md", 10'000'000'000);  // the year 2286
+    setTime(memories() / "now.md", 1'700'000'000);
+    ItemCache cache;
+    const std::vector<Kind> kinds{Kind::memories};
+    for (const std::vector<Item>& items : {list(kinds), library.items(kinds, cache)}) {
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].name, "later");
+        EXPECT_EQ(items[0].modified, Clock::time_point::max());
+        EXPECT_EQ(items[1].name, "now");
+    }
+}
+
 TEST_F(Items, RemovesToTheTrashOnlyWhenUnchanged) {
     Item skill = library.save(Kind::skills, "tool", "", skillText("tool"), std::nullopt);
     writeText(library.root() / "skills" / "tool" / "extra.txt", "x");

@@ -13,7 +13,7 @@ using namespace quillbay;
 AgentSetup AgentSetup::standard(const Library& library) {
   const InstallLayout& layout = InstallLayout::current();
   return AgentSetup{layout.mcpServer().toStdString(), layout.executable().toStdString(), runningAsAppImage(),
-                    GatewaySearch::standard(library.user(), library.host()).folders};
+                    GatewaySearch::standardFolders(library.user())};  // the shipped tool is read off the main thread
 }
 
 AgentPageState::AgentPageState(Library library, AgentServices services, AgentSetup setup, QObject* parent)

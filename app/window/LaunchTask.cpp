@@ -5,36 +5,49 @@
 #include "support/TaskRunner.h"
 #include "window/LibraryViewState.h"
 
+#include <array>
+#include <utility>
+
 using quillbay::Agent;
 
 LaunchTask::LaunchTask(LibraryViewState& state, Settings& settings, GatewayTool& gateway, TaskRunner& tasks,
                        QObject* parent)
     : QObject(parent), state_(state), settings_(settings), gateway_(gateway), tasks_(tasks) {}
 
-void LaunchTask::start() {
-  if (started_) return;
+LaunchTask::Checks LaunchTask::checks() {
+  if (started_) return {};
   started_ = true;
 
-  std::optional<quillbay::ManagedGateway> shipped = gateway_.bundled();
-  if (!shipped) return;
-  const quillbay::Library& library = state_.library();
-  const QString shippedPath = QString::fromStdString(shipped->path);
-
-  for (Agent agent : quillbay::allAgents) {
-    if (!library.connected(agent)) continue;
-    QVariant remembered = settings_.value(QString::fromStdString(quillbay::gatewaySettingKey(agent)));
-    if (!remembered.isValid() || remembered.toString() != shippedPath) continue;
-    bool gateway = false;
-    try {
-      gateway = library.access(agent, false).settings.gateway;
-    } catch (...) {
-      continue;  // a policy that cannot be read skips the agent without a word
-    }
-    if (!gateway) continue;
-
-    tasks_.run(
-        this, [tool = &gateway_, shippedTool = *shipped](std::stop_token stop) { tool->prepare(shippedTool, std::move(stop)); }, [] {},
-        [this](const QString& error) { state_.setProblem(error); });
-    return;  // one preparation, whatever its outcome
+  std::array<std::optional<std::string>, quillbay::allAgents.size()> remembered;
+  for (std::size_t i = 0; i < quillbay::allAgents.size(); ++i) {
+    QVariant value = settings_.value(QString::fromStdString(quillbay::gatewaySettingKey(quillbay::allAgents[i])));
+    if (value.isValid()) remembered[i] = value.toString().toStdString();
   }
+  return [library = state_.library(), tool = &gateway_, remembered]() -> std::optional<quillbay::ManagedGateway> {
+    try {
+      std::optional<quillbay::ManagedGateway> shipped = tool->bundled();
+      if (!shipped) return std::nullopt;
+      for (std::size_t i = 0; i < quillbay::allAgents.size(); ++i) {
+        const Agent agent = quillbay::allAgents[i];
+        if (!library.connected(agent)) continue;
+        if (remembered[i] != shipped->path) continue;
+        bool gateway = false;
+        try {
+          gateway = library.access(agent, false).settings.gateway;
+        } catch (...) {
+          continue;  // a policy that cannot be read skips the agent without a word
+        }
+        if (gateway) return shipped;  // one preparation, whatever its outcome
+      }
+    } catch (...) {
+      // The launch task says nothing of its own checks.
+    }
+    return std::nullopt;
+  };
+}
+
+void LaunchTask::prepare(const quillbay::ManagedGateway& tool) {
+  tasks_.run(
+      this, [gateway = &gateway_, tool](std::stop_token stop) { gateway->prepare(tool, std::move(stop)); }, [] {},
+      [this](const QString& error) { state_.setProblem(error); });
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "agents/ManagedGateway.h"
+
 #include <QObject>
+
+#include <functional>
+#include <optional>
 
 class GatewayTool;
 class LibraryViewState;
@@ -12,12 +17,21 @@ class TaskRunner;
 // that is connected, remembers the shipped tool's path and has the gateway on in its policy.
 class LaunchTask : public QObject {
 public:
+  // The work of the checks: reads the disk, so it runs off the main thread; never throws. Gives the shipped
+  // tool when an agent qualifies.
+  using Checks = std::function<std::optional<quillbay::ManagedGateway>()>;
+
   LaunchTask(LibraryViewState& state, Settings& settings, GatewayTool& gateway, TaskRunner& tasks,
              QObject* parent = nullptr);
 
-  // Runs once; later calls do nothing. The checks run here, on the main thread; only the preparation
-  // runs off it, and its failure becomes the window's problem.
-  void start();
+  // The checks, once per window (empty on later calls). The remembered paths are read here, on the main
+  // thread; the rest is in the work returned. The window runs it in its first reload's worker ahead of the
+  // listing: a listing holding the library lock beside the checks would make them skip every agent as if
+  // the library were busy.
+  Checks checks();
+
+  // Runs the tool's runtime preparation off the main thread; its failure becomes the window's problem.
+  void prepare(const quillbay::ManagedGateway& tool);
 
 private:
   LibraryViewState& state_;

@@ -15,6 +15,7 @@
 #include <QMimeDatabase>
 
 #include <algorithm>
+#include <utility>
 
 using quillbay::Item;
 using quillbay::Kind;
@@ -72,6 +73,8 @@ QString LibraryViewState::deletionMessage(const Item& item) {
 struct LibraryViewState::Loaded {
   std::vector<Item> items;
   std::vector<Folded> folded;
+  std::optional<QString> failure;  // the listing's, kept apart so the launch checks' finding survives it
+  std::optional<quillbay::ManagedGateway> prepare;  // what the launch checks chose
 };
 
 LibraryViewState::LibraryViewState(quillbay::Library library, Kind initialKind, Services services, QObject* parent)
@@ -281,10 +284,8 @@ void LibraryViewState::afterChange() { setNextSync(clock_.now().addSecs(3)); }
 
 void LibraryViewState::shown() {
   if (!launch_) {
-    // The launch task's checks take the library lock on this thread: they run before the first reload
-    // holds it from a worker, which would make them skip every agent as if the library were busy.
     launch_ = new LaunchTask(*this, settings_, gateway_, tasks_, this);
-    launch_->start();
+    launchChecks_ = launch_->checks();  // the next reload runs them
   }
   refresh();
   if (!poll_) {
@@ -305,15 +306,27 @@ void LibraryViewState::refresh(std::optional<std::string> selecting) {
   };
   tasks_.run(
       this,
-      [library = library_, cache = itemCache_](std::stop_token) {
+      [library = library_, cache = itemCache_, launchChecks = std::exchange(launchChecks_, {})](std::stop_token) {
         Loaded loaded;
-        loaded.items = library.items(quillbay::allKinds, *cache);
+        // The launch checks read the policies under the lock, so they come before the listing takes it.
+        if (launchChecks) loaded.prepare = launchChecks();
+        try {
+          loaded.items = library.items(quillbay::allKinds, *cache);
+        } catch (...) {
+          loaded.failure = task_detail::describe(std::current_exception());
+          return loaded;
+        }
         // Folded here, off the main thread: a large library's bodies take a while.
         loaded.folded.reserve(loaded.items.size());
         for (const Item& item : loaded.items) loaded.folded.push_back(fold(item));
         return loaded;
       },
       [this, selecting, finish](Loaded loaded) {
+        if (loaded.prepare) launch_->prepare(*loaded.prepare);
+        if (loaded.failure) {
+          setProblem(*loaded.failure);
+          return finish();
+        }
         setItems(std::move(loaded.items), std::move(loaded.folded));
         if (selecting) {
           setFilter(QString());

@@ -3,6 +3,7 @@
 #include "store/Item.h"
 #include "store/Kind.h"
 #include "library/Library.h"
+#include "window/LaunchTask.h"
 #include "window/Page.h"
 #include "window/Panel.h"
 
@@ -20,7 +21,6 @@ class Clock;
 class FileManager;
 class FilePicker;
 class GatewayTool;
-class LaunchTask;
 class Settings;
 class SyncPoll;
 class TaskRunner;
@@ -108,7 +108,8 @@ public:
   void setProblem(std::optional<QString> message);
 
   // Actions.
-  // The window was shown: reloads, and the first time starts the launch task and the synchronisation poll.
+  // The window was shown: reloads, and the first time starts the launch task (its checks run in the
+  // reload's worker, ahead of the listing) and the synchronisation poll.
   void shown();
   // Reloads every item; dropped (not queued) while a reload, an import or a removal runs.
   void refresh(std::optional<std::string> selecting = std::nullopt);
@@ -232,5 +233,7 @@ private:
   std::optional<QDateTime> lastChecked_;
 
   LaunchTask* launch_ = nullptr;
+  // The launch task's checks, until a reload runs them ahead of its listing.
+  LaunchTask::Checks launchChecks_;
   SyncPoll* poll_ = nullptr;
 };

@@ -88,8 +88,11 @@ void ManagedGateway::prepare(std::stop_token stop, const Host& host) const {
 std::string gatewaySettingKey(Agent agent) { return "gatewayCLI." + std::string(id(agent)); }
 
 GatewaySearch GatewaySearch::standard(const fs::path& user, const Host& host) {
-    return GatewaySearch{ManagedGateway::bundled(host),
-                         {user / ".local/bin", "/home/linuxbrew/.linuxbrew/bin", "/usr/local/bin"}};
+    return GatewaySearch{ManagedGateway::bundled(host), standardFolders(user)};
+}
+
+std::vector<fs::path> GatewaySearch::standardFolders(const fs::path& user) {
+    return {user / ".local/bin", "/home/linuxbrew/.linuxbrew/bin", "/usr/local/bin"};
 }
 
 std::optional<fs::path> GatewaySearch::installed() const {

@@ -47,8 +47,10 @@ struct GatewaySearch {
     // The first executable "quillbay" in the folders (links followed), or none.
     std::optional<fs::path> installed() const;
 
-    // The application's search: the host's shipped tool, then user/.local/bin, Homebrew on Linux, /usr/local/bin.
+    // The application's search: the host's shipped tool, then the standard folders.
     static GatewaySearch standard(const fs::path& user, const Host& host);
+    // user/.local/bin, Homebrew on Linux, /usr/local/bin; reads nothing, unlike `standard`.
+    static std::vector<fs::path> standardFolders(const fs::path& user);
 };
 
 } // namespace quillbay

@@ -13,7 +13,7 @@ using namespace quillbay;
 AgentSetup AgentSetup::standard(const Library& library) {
   const InstallLayout& layout = InstallLayout::current();
   return AgentSetup{layout.mcpServer().toStdString(), layout.executable().toStdString(), runningAsAppImage(),
-                    GatewaySearch::standard(library.user(), library.host()).folders};
+                    GatewaySearch::standardFolders(library.user())};  // the shipped tool is read off the main thread
 }
 
 AgentPageState::AgentPageState(Library library, AgentServices services, AgentSetup setup, QObject* parent)
@@ -74,10 +74,28 @@ void AgentPageState::setActivity(bool activity) {
 }
 
 void AgentPageState::shown() {
+  loadConnections();
   if (!requestedAgent_) return;
   Agent agent = *requestedAgent_;
   configure(agent, false);
   setRequestedAgent(std::nullopt);
+}
+
+void AgentPageState::loadConnections() {
+  connectionRead_.cancel();
+  connectionRead_ = services_.tasks.run(
+      this,
+      [library = library_](std::stop_token) {
+        Connections states{};
+        for (std::size_t i = 0; i < allAgents.size(); ++i) states[i] = library.connected(allAgents[i]);
+        return states;
+      },
+      [this](Connections states) {
+        if (connections_ == states) return;
+        connections_ = states;
+        emit changed();
+      },
+      [](const QString&) {});  // an existence test fails only when memory runs out: the last states stay
 }
 
 void AgentPageState::configure(Agent agent, bool activity) {
@@ -177,6 +195,9 @@ void AgentPageState::applyReview() {
         if (!plan.disconnect && plan.access.gateway)
           services_.settings.setValue(QString::fromStdString(gatewaySettingKey(plan.agent)),
                              QString::fromStdString(plan.command));
+        // The list shows the outcome at once; the read that follows confirms it.
+        if (connections_) (*connections_)[std::ranges::find(allAgents, plan.agent) - allAgents.begin()] = !plan.disconnect;
+        loadConnections();
         editing_.reset();
         review_.reset();
         message_ = QStringLiteral("Integração atualizada. Reinicie ") + QString::fromUtf8(title(plan.agent)) + '.';

@@ -5,10 +5,12 @@
 // only through Library::apply of a plan the user reviewed.
 #include "agents/ManagedGateway.h"
 #include "library/Library.h"
+#include "support/TaskRunner.h"
 
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -16,7 +18,6 @@
 class FilePicker;
 class GatewayTool;
 class Settings;
-class TaskRunner;
 
 // What the page needs of the installed program.
 struct AgentSetup {
@@ -41,6 +42,8 @@ class AgentPageState : public QObject {
   Q_OBJECT
 public:
   enum class Screen { list, editor, review };
+  // Whether each agent is connected, in allAgents order.
+  using Connections = std::array<bool, quillbay::allAgents.size()>;
 
   AgentPageState(quillbay::Library library, AgentServices services, AgentSetup setup, QObject* parent = nullptr);
 
@@ -55,6 +58,10 @@ public:
   const std::optional<quillbay::AgentPlan>& review() const { return review_; }
   const std::optional<quillbay::AccessDraft>& editing() const { return editing_; }
   const std::vector<quillbay::Item>& items() const { return items_; }
+  // What the list shows: each agent's connection manifest, as last read off the main thread; none until
+  // the first read lands. Read again each time the page shows and after a plan is applied, which sets
+  // its agent's state at once.
+  const std::optional<Connections>& connections() const { return connections_; }
   const QString& gatewayCLI() const { return gatewayCLI_; }
   bool activity() const { return activity_; }
   bool preparing() const { return preparing_; }
@@ -78,7 +85,8 @@ public:
   void setGatewayCLI(const QString& path);
   void setActivity(bool activity);
 
-  // The page became visible: a requested agent opens in the editor and is consumed.
+  // The page became visible: the connections are read again, and a requested agent opens in the editor
+  // and is consumed.
   void shown();
   void configure(quillbay::Agent agent, bool activity);
   void preview(quillbay::Agent agent, bool disconnect);
@@ -98,6 +106,7 @@ signals:
   void requestedAgentChanged(std::optional<quillbay::Agent> agent);
 
 private:
+  void loadConnections();
   void plan(quillbay::Agent agent, bool disconnect, std::optional<quillbay::AccessDraft> draft, QString gatewayCLI);
   void fail(const QString& problem);
   // Clears busy without a redraw of its own: the caller's update() follows.
@@ -112,6 +121,8 @@ private:
   std::optional<quillbay::AgentPlan> review_;
   std::optional<quillbay::AccessDraft> editing_;
   std::vector<quillbay::Item> items_;
+  std::optional<Connections> connections_;
+  TaskHandle connectionRead_;  // the latest read; an earlier one lands no more
   std::optional<quillbay::ManagedGateway> shipped_;
   QString gatewayCLI_;
   bool activity_ = false;

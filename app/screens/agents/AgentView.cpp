@@ -85,8 +85,7 @@ AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, 
 
 void AgentView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  state_.shown();
-  render();  // the list's connection states are read again on each showing
+  state_.shown();  // the list's connection states are read again on each showing
 }
 
 void AgentView::render() {
@@ -96,14 +95,16 @@ void AgentView::render() {
   case Screen::editor: key = QString("editor:") + QString::fromUtf8(id(state_.editing()->agent())); break;
   case Screen::review: key = QString::fromStdString("review:" + state_.review()->id()); break;
   }
-  // The list is drawn anew each time (its connection states are read from disk); the editor
-  // and the review keep their widgets, and the editor's groups their state, while they show.
-  if (key != shownScreen_ || key == "list") {
+  // Each screen keeps its widgets, and the editor's groups their state, while it shows; the list is
+  // drawn again when the connection states it shows change, without a fade.
+  bool list = state_.screen() == Screen::list;
+  if (key != shownScreen_ || (list && state_.connections() != shownConnections_)) {
     bool moved = key != shownScreen_ && !shownScreen_.isEmpty();
     kit::retire(screen_);
     editor_ = nullptr;
     reviewButton_ = nullptr;
     shownScreen_ = key;
+    shownConnections_ = state_.connections();
     switch (state_.screen()) {
     case Screen::list: screen_ = agentList(); break;
     case Screen::editor: screen_ = accessEditor(); break;
@@ -111,7 +112,6 @@ void AgentView::render() {
     }
     screenSlot_->addWidget(screen_);
     if (moved) kit::fadeIn(screen_, 180);
-    bool list = state_.screen() == Screen::list;
     column_->setStretch(0, list ? 0 : 1);
     column_->setStretch(3, list ? 1 : 0);
   }
@@ -144,12 +144,14 @@ QWidget* AgentView::agentList() {
                        TextStyle::body, Color::muted(), true);
   intro->setContentsMargins(0, 0, 0, 4);
   column->addWidget(intro);
-  for (Agent agent : allAgents) column->addWidget(agentRow(agent));
+  const std::optional<AgentPageState::Connections>& connections = state_.connections();
+  for (std::size_t i = 0; i < allAgents.size(); ++i)
+    column->addWidget(agentRow(allAgents[i], connections ? std::optional<bool>((*connections)[i]) : std::nullopt));
   return list;
 }
 
-QWidget* AgentView::agentRow(Agent agent) {
-  bool connected = state_.library().connected(agent);
+QWidget* AgentView::agentRow(Agent agent, std::optional<bool> known) {
+  bool connected = known.value_or(false);
   QString name = QString::fromUtf8(title(agent));
   auto* card = new RaisedSurface(12);
   card->setObjectName(QString::fromUtf8(id(agent)));
@@ -163,15 +165,24 @@ QWidget* AgentView::agentRow(Agent agent) {
   names->addWidget(kit::text(name, TextStyle::headline, Color::ink()));
   auto* status = new QHBoxLayout;
   status->setSpacing(4);
-  status->addWidget(connected ? kit::symbolLabel("checkmark.circle.fill", Color::connected(), 14)
-                              : kit::symbolLabel("circle", Color::muted(), 14));
-  status->addWidget(kit::text(connected ? "Conectado" : "Não conectado", TextStyle::callout,
-                         connected ? Color::connected() : Color::muted()));
+  if (known) {
+    status->addWidget(connected ? kit::symbolLabel("checkmark.circle.fill", Color::connected(), 14)
+                                : kit::symbolLabel("circle", Color::muted(), 14));
+    status->addWidget(kit::text(connected ? "Conectado" : "Não conectado", TextStyle::callout,
+                                connected ? Color::connected() : Color::muted()));
+  } else {
+    // Not known yet: the line keeps its height, so nothing moves when the state lands.
+    auto* symbol = new QWidget;
+    symbol->setFixedSize(14, 14);
+    status->addWidget(symbol);
+    status->addWidget(kit::text(QStringLiteral(" "), TextStyle::callout, Color::muted()));
+  }
   status->addStretch();
   names->addLayout(status);
   row->addLayout(names);
   row->addStretch();
 
+  if (!known) return card;
   if (!connected) {
     auto* configure = new QPushButton("Configurar acesso…");
     primaryActionStyle(configure);

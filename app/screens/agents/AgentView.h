@@ -38,7 +38,8 @@ protected:
 private:
   void render();
   QWidget* agentList();
-  QWidget* agentRow(quillbay::Agent agent);
+  // `connected` is none until the first read lands: the row then shows its name only.
+  QWidget* agentRow(quillbay::Agent agent, std::optional<bool> connected);
   QWidget* accessEditor();
   QWidget* changeReview();
   void askToDiscard();
@@ -48,6 +49,7 @@ private:
   QVBoxLayout* screenSlot_;
   QWidget* screen_ = nullptr;
   QString shownScreen_;  // which screen is built: rebuilt only when this changes
+  std::optional<AgentPageState::Connections> shownConnections_;  // what the built list shows
   AgentSettings* editor_ = nullptr;
   QWidget* reviewButton_ = nullptr;
   QWidget* progress_;

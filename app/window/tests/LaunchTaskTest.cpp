@@ -47,18 +47,34 @@ TEST_F(LaunchTaskTest, WhenBothAgentsQualifyTheRuntimeIsPreparedOnceOffTheMainTh
   EXPECT_EQ(gateway.prepared, 1);
 }
 
-TEST_F(LaunchTaskTest, ItsChecksRunBeforeTheFirstReloadHoldsTheLibraryLock) {
+TEST_F(LaunchTaskTest, ItsChecksRunInTheFirstReloadsWorkerWithNothingBesideThemTakingTheLock) {
+  agent(Agent::claude, shippedPath, false);
+  LibraryViewState& window = make();
+  window.shown();
+  EXPECT_EQ(tasks.queued(), 1);  // the first reload, carrying the checks
+  // Asked for meanwhile and dropped: a listing beside the checks would hold the lock they read under.
+  window.refresh();
+  window.activated();
+  EXPECT_EQ(tasks.queued(), 1);
+  // The policy is read by the worker, not when the window was shown.
   agent(Agent::claude, shippedPath, true);
-  // Each task's worker takes the lock the moment it starts, as the reload's listing does.
-  std::optional<quillbay::testing::LiveLock> held;
-  tasks.whenScheduled = [&] {
-    if (!held) held.emplace(home);
-  };
-  make().shown();
-  tasks.whenScheduled = nullptr;
-  held.reset();
+  ASSERT_TRUE(tasks.runNext());
+  EXPECT_TRUE(window.initialized());
+  EXPECT_EQ(gateway.prepared, 0);  // only in its own task
+  EXPECT_EQ(tasks.queued(), 1);
   tasks.runAll();
   EXPECT_EQ(gateway.prepared, 1);
+  EXPECT_FALSE(window.problem().has_value());
+}
+
+TEST_F(LaunchTaskTest, AFirstListingThatFailsStillGetsThePreparationItsChecksChose) {
+  agent(Agent::claude, shippedPath, true);
+  write(library.root() / "mcps" / "ruim.json", "{");
+  LibraryViewState& window = shown();
+  EXPECT_EQ(gateway.prepared, 1);
+  ASSERT_TRUE(window.problem().has_value());
+  EXPECT_TRUE(window.problem()->contains("ruim.json")) << window.problem()->toStdString();
+  EXPECT_TRUE(window.initialized());
 }
 
 TEST_F(LaunchTaskTest, AFailedPreparationShowsItsMessageAndTheNextAgentIsNotTried) {

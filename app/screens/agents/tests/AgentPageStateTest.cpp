@@ -124,6 +124,38 @@ TEST_F(AgentPageStateTest, ARequestedAgentIsConsumedAtOnceWhenShown) {
   EXPECT_FALSE(state.activity());
 }
 
+TEST_F(AgentPageStateTest, AnAppliedPlanShowsItsOutcomeInTheListBeforeTheReadThatConfirmsIt) {
+  using Connections = AgentPageState::Connections;
+  ManualTaskRunner manual;
+  AgentPageState state(library, AgentServices{settings, manual, gateway, picker}, setup());
+  EXPECT_FALSE(state.connections());
+  state.shown();
+  EXPECT_FALSE(state.connections());  // read by the worker only
+  manual.runAll();
+  ASSERT_EQ(state.connections(), (Connections{false, false}));
+  for (bool disconnect : {false, true}) {
+    SCOPED_TRACE(disconnect ? "disconnect" : "connect");
+    if (!disconnect) {
+      state.configure(Agent::codex, false);
+      manual.runAll();
+      AgentAccess direct = state.editing()->settings;
+      direct.gateway = false;
+      state.setSettings(direct);
+    }
+    state.preview(Agent::codex, disconnect);
+    manual.runAll();
+    ASSERT_EQ(state.screen(), Screen::review) << state.problem().value_or("").toStdString();
+    state.applyReview();
+    ASSERT_TRUE(manual.runNext());  // the apply alone
+    EXPECT_EQ(state.screen(), Screen::list);
+    EXPECT_EQ(state.connections(), (Connections{false, !disconnect}));
+    EXPECT_EQ(manual.queued(), 1);  // the read that confirms it
+    manual.runAll();
+    EXPECT_EQ(library.connected(Agent::codex), !disconnect);
+    EXPECT_EQ(state.connections(), (Connections{false, !disconnect}));
+  }
+}
+
 TEST_F(AgentPageStateTest, ALoadFailureKeepsTheListAndShowsTheCoreSentence) {
   quillbay::testing::LiveLock held(home(), "1\n");
   AgentPageState state(library, services(), setup());

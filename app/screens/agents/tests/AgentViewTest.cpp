@@ -26,6 +26,8 @@ protected:
     auto view = std::make_unique<AgentView>(library, services(), setup());
     view->resize(900, 700);
     view->show();
+    // The list's connection states land from the runner.
+    EXPECT_TRUE(waitFor([&] { return view->state().connections().has_value(); }));
     QCoreApplication::processEvents();
     return view;
   }
@@ -158,6 +160,45 @@ TEST_F(AgentViewTest, AGatewayConnectionFromThePageRemembersTheTool) {
   EXPECT_FALSE(button(view.get(), "Aplicar alterações")->isEnabled());
   click(view.get(), "Voltar");
   EXPECT_EQ(view->state().screen(), AgentPageState::Screen::editor);
+}
+
+TEST_F(AgentViewTest, TheListDrawsTheConnectionsReadOffTheMainThreadAndNoGuessBeforeThem) {
+  ManualTaskRunner manual;
+  AgentView view(library, AgentServices{settings, manual, gateway, picker}, setup());
+  view.resize(900, 700);
+  view.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(manual.queued(), 1);
+  // Before the read lands each card shows its agent's name, and neither a state nor an action.
+  for (Agent agent : allAgents) {
+    SCOPED_TRACE(id(agent));
+    ASSERT_NE(card(view, agent), nullptr);
+    EXPECT_TRUE(shows(view, QString::fromUtf8(title(agent))));
+    EXPECT_TRUE(card(view, agent)->findChildren<QAbstractButton*>().isEmpty());
+  }
+  EXPECT_FALSE(shows(view, "Conectado"));
+  EXPECT_FALSE(shows(view, "Não conectado"));
+  const int height = card(view, Agent::claude)->height();
+
+  write(library.manifestPath(Agent::codex), "{}");  // seen by the worker, not by the drawing
+  ASSERT_TRUE(manual.runNext());
+  QCoreApplication::processEvents();
+  EXPECT_NE(button(card(view, Agent::claude), "Configurar acesso…"), nullptr);
+  EXPECT_NE(button(card(view, Agent::codex), "Acesso"), nullptr);
+  EXPECT_TRUE(shows(view, "Conectado"));
+  EXPECT_TRUE(shows(view, "Não conectado"));
+  EXPECT_EQ(card(view, Agent::claude)->height(), height);  // nothing moved when the state landed
+
+  // Shown again: the last states stay drawn while they are read again, and what changed meanwhile lands.
+  fs::remove(library.manifestPath(Agent::codex));
+  view.hide();
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_NE(button(card(view, Agent::codex), "Acesso"), nullptr);
+  ASSERT_TRUE(manual.runNext());
+  QCoreApplication::processEvents();
+  EXPECT_NE(button(card(view, Agent::codex), "Configurar acesso…"), nullptr);
+  EXPECT_EQ(manual.queued(), 0);
 }
 
 TEST_F(AgentViewTest, TheBackButtonAsksBeforeDroppingAnEdit) {

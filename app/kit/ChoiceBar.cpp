@@ -84,6 +84,8 @@ void ChoiceBar::setSelection(const QVariant& value) {
   const int before = indexOf(selection_);
   selection_ = value;
   moveHighlight(indexOf(value));
+  // The labels' colours follow the selection at once; a slide that starts where it ends repaints nothing.
+  update();
   if (before != indexOf(value)) Accessibility::choiceMoved(this, before, indexOf(value));
 }
 

@@ -4,9 +4,9 @@
 // named classes of the layers below (items, access policies, connections, gateway tool, logins, call log,
 // synchronisation, import). Copied freely; every operation reads the disk anew.
 //
-// Declared against forward declarations, so that including it brings only the home and the kinds: a caller
-// includes the value headers of what it uses, and a change to a class below rebuilds its family's source file
-// and its own callers, not everyone who holds a Library.
+// Declared against forward declarations, so that including it brings only the home, the item, the kinds, the
+// agents and the Git settings its defaults need: a caller includes the value headers of what it uses, and a
+// change to a class below rebuilds its family's source file and its own callers, not everyone holding a Library.
 #include "agents/Agent.h"
 #include "store/GitSettings.h"
 #include "store/Item.h"

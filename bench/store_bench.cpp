@@ -1,6 +1,7 @@
 // Listing memories, reading a SKILL.md with a huge header and digesting a large skill tree, with sha256sum over the same files as the yardstick.
 #include "library/Library.h"
 #include "store/ContextIndex.h"
+#include "store/ItemCache.h"
 #include "store/SkillDocument.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
 // access.json: the policies or its one Failure; policies read write a file that reads back the same.
 #include "FuzzInput.h"
+#include "agents/AgentAccess.h"
 #include "library/Library.h"
 #include "support/Failure.h"
 

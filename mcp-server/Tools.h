@@ -2,6 +2,7 @@
 
 #include "agents/Agent.h"
 #include "store/ContextIndex.h"
+#include "store/ItemCache.h"
 #include "library/Library.h"
 #include "support/Json.h"
 

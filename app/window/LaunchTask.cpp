@@ -1,5 +1,6 @@
 #include "window/LaunchTask.h"
 
+#include "agents/AccessDraft.h"
 #include "support/GatewayTool.h"
 #include "support/Settings.h"
 #include "support/TaskRunner.h"

@@ -1,6 +1,7 @@
 #include "window/LibraryViewState.h"
 
 #include "store/Draft.h"
+#include "store/ItemCache.h"
 #include "support/Clock.h"
 #include "support/FileManager.h"
 #include "support/FilePicker.h"
@@ -78,7 +79,8 @@ struct LibraryViewState::Loaded {
 };
 
 LibraryViewState::LibraryViewState(quillbay::Library library, Kind initialKind, Services services, QObject* parent)
-    : QObject(parent), library_(std::move(library)), settings_(services.settings), clock_(services.clock),
+    : QObject(parent), library_(std::move(library)), itemCache_(std::make_shared<quillbay::ItemCache>()),
+      settings_(services.settings), clock_(services.clock),
       tasks_(services.tasks), picker_(services.picker), files_(services.files), gateway_(services.gateway),
       kind_(initialKind), page_(Page::library(initialKind)), nextSync_(services.clock.now()) {
   connect(&settings_, &Settings::changed, this, [this](const QString& key) {

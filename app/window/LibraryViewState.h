@@ -200,7 +200,7 @@ private:
 
   quillbay::Library library_;
   // Reloads read again only the item files that changed; shared with the running reload.
-  std::shared_ptr<quillbay::ItemCache> itemCache_ = std::make_shared<quillbay::ItemCache>();
+  std::shared_ptr<quillbay::ItemCache> itemCache_;
   Settings& settings_;
   Clock& clock_;
   TaskRunner& tasks_;

@@ -3,44 +3,41 @@
 // The library as callers hold it: one value over the library home, whose operations are carried out by the
 // named classes of the layers below (items, access policies, connections, gateway tool, logins, call log,
 // synchronisation, import). Copied freely; every operation reads the disk anew.
-#include "agents/AccessDraft.h"
-#include "agents/AccessPolicies.h"
+//
+// Declared against forward declarations, so that including it brings only the home, the item, the kinds, the
+// agents and the Git settings its defaults need: a caller includes the value headers of what it uses, and a
+// change to a class below rebuilds its family's source file and its own callers, not everyone holding a Library.
 #include "agents/Agent.h"
-#include "agents/AgentPlan.h"
-#include "agents/CallLog.h"
-#include "agents/ConnectionApplier.h"
-#include "agents/ConnectionManifest.h"
-#include "agents/ConnectionPlanner.h"
-#include "agents/GatewayCall.h"
-#include "agents/GatewayTool.h"
-#include "agents/LoginRouter.h"
-#include "agents/LoginRoutes.h"
-#include "agents/ManagedGateway.h"
-#include "store/Files.h"
 #include "store/GitSettings.h"
-#include "store/ImportChoice.h"
-#include "store/Importer.h"
 #include "store/Item.h"
-#include "store/ItemCache.h"
-#include "store/ItemStore.h"
 #include "store/Kind.h"
 #include "store/LibraryHome.h"
-#include "store/LibrarySync.h"
 #include "support/Host.h"
-#include "usage/SessionScan.h"
-#include "usage/UsageReport.h"
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
 namespace quillbay {
+
+class AccessDraft;
+struct AgentAccess;
+struct AgentPlan;
+struct GatewayCall;
+struct GatewaySearch;
+class ImportChoice;
+class ItemCache;
+struct LoginRoutes;
+struct ManagedGateway;
+struct UsageReport;
 
 // What a body run by Library::locked reaches: the operations that need the lock held. Made from the proof
 // that the lock is held, which only a locked body has; it cannot take the lock.
@@ -48,10 +45,10 @@ class LockedLibrary {
 public:
     explicit LockedLibrary(const Locked& held) : held_(held) {}
 
-    std::optional<Item> load(Kind kind, std::string_view name) const { return ItemStore::load(held_, kind, name); }
-    std::vector<Item> catalog(std::span<const Kind> kinds) const { return ItemStore::catalog(held_, kinds); }
+    std::optional<Item> load(Kind kind, std::string_view name) const;
+    std::vector<Item> catalog(std::span<const Kind> kinds) const;
     // Writes the agent's entry into access.json.
-    void saveAccess(Agent agent, const AgentAccess& settings) const { AccessPolicies::save(held_, agent, settings); }
+    void saveAccess(Agent agent, const AgentAccess& settings) const;
     const Locked& held() const { return held_; }
 
 private:
@@ -85,7 +82,7 @@ public:
     // searches and reloads).
     std::vector<Item> items(std::span<const Kind> kinds, ItemCache& cache) const;
     // The same items shared with the cache, copying nothing (an unchanged listing is the same snapshot).
-    std::shared_ptr<const ItemCache::Snapshot> snapshot(std::span<const Kind> kinds, ItemCache& cache) const;
+    std::shared_ptr<const ItemSnapshot> snapshot(std::span<const Kind> kinds, ItemCache& cache) const;
     std::optional<Item> memory(std::string_view name) const;
     Item save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
               const std::optional<std::string>& version) const;
@@ -114,7 +111,7 @@ public:
     std::string suggestedGatewayPath(const std::optional<std::string>& remembered) const;
     std::string suggestedGatewayPath(const std::optional<std::string>& remembered, const GatewaySearch& search) const;
     // The shipped tool of the host's resources, when there is one.
-    std::optional<ManagedGateway> bundledGateway() const { return ManagedGateway::bundled(host()); }
+    std::optional<ManagedGateway> bundledGateway() const;
 
     // Shared logins.
     LoginRoutes loginRoutes(const std::vector<Item>& items, const std::map<Agent, std::string>& paths) const;
@@ -154,117 +151,7 @@ auto Library::locked(Body&& body) const -> std::invoke_result_t<Body, const Lock
     return home_.locked([&](const Locked& held) { return body(LockedLibrary(held)); });
 }
 
-// The operations, inline so that a program links only the classes of the operations it calls.
-inline std::vector<Item> Library::items(std::span<const Kind> kinds) const { return ItemStore(home_).items(kinds); }
-
-inline std::shared_ptr<const ItemCache::Snapshot> Library::snapshot(std::span<const Kind> kinds, ItemCache& cache) const {
-    return cache.snapshot(home_, kinds);
-}
-
-// Copied once the lock is released, so the copies keep no other operation waiting.
-inline std::vector<Item> Library::items(std::span<const Kind> kinds, ItemCache& cache) const {
-    std::shared_ptr<const ItemCache::Snapshot> shared = snapshot(kinds, cache);
-    std::vector<Item> items;
-    items.reserve(shared->size());
-    for (const auto& item : *shared) items.push_back(*item);
-    return items;
-}
-
-inline std::optional<Item> Library::memory(std::string_view name) const { return ItemStore(home_).memory(name); }
-
-inline Item Library::save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
-                          const std::optional<std::string>& version) const {
-    return ItemStore(home_).save(kind, name, title, body, version);
-}
-
-inline void Library::remove(const Item& item) const { ItemStore(home_).remove(item); }
-
-inline fs::path Library::manifestPath(Agent agent) const { return ConnectionManifest::path(home_, agent); }
-
-inline bool Library::connected(Agent agent) const { return ConnectionManifest::connected(home_, agent); }
-
-inline fs::path Library::accessPath() const { return AccessPolicies::path(home_); }
-
-inline std::map<std::string, AgentAccess> Library::profiles(const std::optional<std::string>& data) {
-    return AccessPolicies::profiles(data);
-}
-
-inline std::string Library::profilesData(const std::map<std::string, AgentAccess>& profiles) {
-    return AccessPolicies::profilesData(profiles);
-}
-
-inline std::string Library::updatedProfiles(const std::optional<std::string>& data, Agent agent,
-                                            const AgentAccess& settings) {
-    return AccessPolicies::updatedProfiles(data, agent, settings);
-}
-
-inline AccessDraft Library::access(Agent agent, bool suggestGateway) const {
-    return AccessPolicies(home_).access(agent, suggestGateway);
-}
-
-inline std::vector<Item> Library::approvedSkills(Agent agent) const {
-    return AccessPolicies(home_).approvedSkills(agent);
-}
-
-inline AgentPlan Library::plan(Agent agent, const fs::path& helper, bool disconnect,
-                               const std::optional<AccessDraft>& draft,
-                               std::string_view gatewayCLI) const {
-    return ConnectionPlanner(home_).plan(agent, helper, disconnect, draft, gatewayCLI);
-}
-
-inline void Library::apply(const AgentPlan& plan) const { ConnectionApplier(home_).apply(plan); }
-
-inline fs::path Library::backupsPath() const { return ConnectionApplier(home_).backupsPath(); }
-
-inline std::string Library::gatewayDigest(std::string_view path) const { return GatewayTool(home_).digest(path); }
-
-inline std::string Library::suggestedGatewayPath(const std::optional<std::string>& remembered) const {
-    return GatewayTool(home_).suggestedPath(remembered);
-}
-
-inline std::string Library::suggestedGatewayPath(const std::optional<std::string>& remembered,
-                                                 const GatewaySearch& search) const {
-    return GatewayTool::suggestedPath(remembered, search);
-}
-
-inline LoginRoutes Library::loginRoutes(const std::vector<Item>& items,
-                                        const std::map<Agent, std::string>& paths) const {
-    return LoginRouter(home_).routes(items, paths);
-}
-
-inline std::vector<GatewayCall> Library::recentCalls(Agent agent, std::chrono::system_clock::time_point now) const {
-    return CallLog(home_).recentCalls(agent, now);
-}
-
-inline std::vector<GatewayCall> Library::recentCalls(Agent agent) const { return CallLog(home_).recentCalls(agent); }
-
-inline UsageReport Library::usage(int days, std::optional<Agent> agent, std::stop_token stop) const {
-    return usage(days, agent, host().now(), host().environment(), std::move(stop));
-}
-
-inline UsageReport Library::usage(int days, std::optional<Agent> agent, std::chrono::system_clock::time_point now,
-                                  const Environment& environment, std::stop_token stop) const {
-    return SessionScan::usage(user(), days, agent, now, environment, std::move(stop));
-}
-
-inline fs::path Library::syncPath() const { return LibrarySync(home_).syncPath(); }
-
-inline std::string Library::remote() const { return LibrarySync(home_).remote(); }
-
-inline void Library::sync(std::string_view remote, const GitSettings& settings, std::stop_token stop,
-                          const GitProgress& progress) const {
-    LibrarySync(home_, settings).sync(remote, std::move(stop), progress);
-}
-
-inline bool Library::syncIfNeeded(const GitSettings& settings, std::stop_token stop,
-                                  const GitProgress& progress) const {
-    return LibrarySync(home_, settings).syncIfNeeded(std::move(stop), progress);
-}
-
-inline void Library::validateRemote(std::string_view remote) { LibrarySync::validateRemote(remote); }
-
-inline void Library::install(const std::vector<ImportChoice>& choices) const { Importer(home_).install(choices); }
-
-inline std::string Library::importSkill(const fs::path& folder) const { return Importer(home_).importSkill(folder); }
+// The operations are defined one source file per family (LibraryItems.cpp, LibraryAccess.cpp, ...), so a program
+// links only the families it calls: the MCP server leaves out the planner, toml++, the usage scan and Git.
 
 } // namespace quillbay

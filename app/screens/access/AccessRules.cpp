@@ -1,5 +1,7 @@
 #include "access/AccessRules.h"
 
+#include "agents/AgentAccess.h"
+
 #include <algorithm>
 
 using namespace quillbay;

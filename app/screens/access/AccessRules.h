@@ -3,7 +3,8 @@
 // How the access editor reads and changes an agent's draft policy. No widgets: the editor's
 // controls call these and write the result back to the agents page.
 #include "agents/ManagedGateway.h"
-#include "library/Library.h"
+#include "store/Item.h"
+#include "store/Kind.h"
 
 #include <QString>
 
@@ -11,6 +12,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace quillbay {
+struct AgentAccess;
+}  // namespace quillbay
 
 namespace accessRules {
 

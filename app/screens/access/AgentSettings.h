@@ -6,6 +6,7 @@
 #include "access/AccessRules.h"
 #include "support/FilePicker.h"
 #include "agents/AccessDraft.h"
+#include "library/Library.h"
 
 #include <QWidget>
 

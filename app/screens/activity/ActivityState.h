@@ -2,6 +2,7 @@
 
 // What the gateway activity view shows for one agent: the last calls read from the gateway's log
 // and the figures drawn from them. No widgets; the view draws it.
+#include "agents/GatewayCall.h"
 #include "library/Library.h"
 
 #include <QObject>

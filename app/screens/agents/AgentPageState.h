@@ -3,6 +3,9 @@
 // The agents page without its widgets: which screen shows, the draft being edited, the plan under
 // review, and the operations that load, plan and apply off the main thread. Agents' files change
 // only through Library::apply of a plan the user reviewed.
+#include "agents/AccessDraft.h"
+#include "agents/AgentAccess.h"
+#include "agents/AgentPlan.h"
 #include "agents/ManagedGateway.h"
 #include "library/Library.h"
 #include "support/TaskRunner.h"

@@ -4,6 +4,7 @@
 #include "kit/SymbolGlyph.h"
 #include "kit/PlainText.h"
 #include "screens/import/SheetParts.h"
+#include "store/RepositoryImport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,7 @@
 #include "screens/import/MarketplaceState.h"
 
 #include "store/GitHubSource.h"
+#include "store/RepositoryImport.h"
 #include "support/SearchText.h"
 
 #include <QPointer>

@@ -5,7 +5,6 @@
 #include "store/ImportChoice.h"
 #include "store/Kind.h"
 #include "library/Library.h"
-#include "store/RepositoryImport.h"
 #include "store/ServerDefinition.h"
 #include "support/TaskRunner.h"
 
@@ -17,6 +16,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace quillbay {
+class RepositoryImport;
+}  // namespace quillbay
 
 // The import sheet without widgets: its source tabs, the typed texts, the fetched repository with its
 // ticks, the one problem text, and the fetch and install running through the task runner. Lives on the

@@ -1,6 +1,8 @@
 #include "WindowFixture.h"
 #include "LiveLock.h"
 
+#include "agents/AgentAccess.h"
+
 using quillbay::Agent;
 using quillbay::AgentAccess;
 

@@ -2,6 +2,7 @@
 #include "LiveLock.h"
 #include "LibraryTestSupport.h"
 
+#include "agents/AccessDraft.h"
 #include "support/Failure.h"
 
 #include <fcntl.h>

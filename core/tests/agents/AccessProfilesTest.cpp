@@ -1,3 +1,4 @@
+#include "agents/AgentAccess.h"
 #include "library/Library.h"
 
 #include "support/Failure.h"

@@ -1,6 +1,7 @@
 #include "TemporaryLibrary.h"
 #include "LiveLock.h"
 
+#include "agents/AgentAccess.h"
 #include "support/Failure.h"
 
 #include <fcntl.h>

@@ -3,6 +3,8 @@
 // apply killed at every step that changes a file: the next review and apply finish the job.
 #include "LibraryTestSupport.h"
 #include "TracedChild.h"
+#include "agents/AccessDraft.h"
+#include "agents/AgentPlan.h"
 #include "library/Library.h"
 
 #include <gtest/gtest.h>

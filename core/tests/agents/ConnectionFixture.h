@@ -4,6 +4,8 @@
 // gateway tool. The library's host sees `environment`: the agents' folder variables are unset unless a test
 // sets them there.
 #include "LibraryTestSupport.h"
+#include "agents/AccessDraft.h"
+#include "agents/AgentPlan.h"
 #include "library/Library.h"
 
 #include <gtest/gtest.h>

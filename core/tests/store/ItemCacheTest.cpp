@@ -1,5 +1,6 @@
 #include "library/Library.h"
 #include "LibraryTestSupport.h"
+#include "store/ItemCache.h"
 #include "support/Descriptor.h"
 #include "support/FolderWatch.h"
 

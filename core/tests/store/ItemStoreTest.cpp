@@ -1,4 +1,5 @@
 #include "library/Library.h"
+#include "store/ItemCache.h"
 #include "store/ServerConfig.h"
 #include "support/Failure.h"
 #include "LibraryTestSupport.h"

@@ -1,4 +1,5 @@
 #include "access/AccessRules.h"
+#include "agents/AgentAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "screens/import/MarketplaceState.h"
+#include "store/RepositoryImport.h"
 
 #include "support/ThreadTaskRunner.h"
 

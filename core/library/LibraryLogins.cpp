@@ -1,0 +1,13 @@
+// Library's shared logins, over LoginRouter.
+#include "library/Library.h"
+
+#include "agents/LoginRouter.h"
+#include "agents/LoginRoutes.h"
+
+namespace quillbay {
+
+LoginRoutes Library::loginRoutes(const std::vector<Item>& items, const std::map<Agent, std::string>& paths) const {
+    return LoginRouter(home_).routes(items, paths);
+}
+
+} // namespace quillbay

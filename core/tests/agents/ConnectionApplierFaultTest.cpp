@@ -323,3 +323,30 @@ TEST(ApplyKilled, AtEveryStepLeavesEachPathAsItWasOrAsPlannedAndTheNextReviewFin
 }
 
 } // namespace
+
+// The apply killed at every step, then an agent's file it had already written changed by someone else (Claude Code
+// rewrites ~/.claude.json as it runs) before the next review: the review that settles the killed apply leaves that
+// newer content in place rather than putting back the backup from before the apply.
+TEST(ApplyKilled, ThenAFileItWroteChangedByAnotherProgramKeepsThatChange) {
+    std::size_t checked = 0;
+    for (const Scenario& scenario : {scenarios[0], scenarios[4]}) {
+        for (std::size_t step = 0;; ++step) {
+            World world(scenario.name);
+            AgentPlan plan = world.plan(scenario.agent, scenario.disconnect);
+            TracedRun run = killAtCall(step, [&] { world.library.apply(plan); }, changesEntries);
+            if (run.untraceable) GTEST_SKIP() << "no tracing of child processes here";
+            if (!run.reached) break;
+            if (plan.changes.back().current() == plan.changes.back().after) continue;  // the apply was over
+            const Change* written = nullptr;
+            for (const Change& change : plan.changes)
+                if (change.bytes && change.before && change.current() == change.after) written = &change;
+            if (!written) continue;
+            const std::string theirs = *written->bytes + "\n";
+            writeText(written->path, theirs);
+            failureOf([&] { world.plan(scenario.agent, scenario.disconnect); });
+            EXPECT_EQ(readText(written->path), theirs) << scenario.name << " / call " << step << " " << written->path;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0u);
+}

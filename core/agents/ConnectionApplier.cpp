@@ -325,6 +325,8 @@ void ConnectionApplier::recover(const Locked&, Agent agent) const {
                 // Not a regular file any more: put back below, as the undo does.
             }
             std::optional<std::string> backup = text(entry.value("backup", json()));
+            // A backup removed by hand since cannot be put back: the path stays as the apply left it, whole.
+            if (backup && !fileType(*backup)) continue;
             done.push_back({&changes[index], backup ? std::optional<fs::path>(*backup) : std::nullopt});
         }
         std::vector<fs::path> created;

@@ -315,7 +315,18 @@ void ConnectionApplier::recover(const Locked&, Agent agent) const {
             if (!entry.is_object() || !entry.value("change", json()).is_number_unsigned()) continue;
             std::size_t index = entry["change"].get<std::size_t>();
             if (index >= changes.size() || changes[index].path.empty()) continue;
+            // A file is always whole, written or put back in one step: one holding neither what it held nor what was
+            // planned was written since by someone else (Claude Code rewrites its file as it runs). That is newer
+            // than the backup, and the next plan starts from it. A folder may be half put back by an undo cut short.
+            try {
+                std::optional<std::string> now = changes[index].source ? std::nullopt : changes[index].current();
+                if (now && now != changes[index].before && now != changes[index].after) continue;
+            } catch (const std::exception&) {
+                // Not a regular file any more: put back below, as the undo does.
+            }
             std::optional<std::string> backup = text(entry.value("backup", json()));
+            // A backup removed by hand since cannot be put back: the path stays as the apply left it, whole.
+            if (backup && !fileType(*backup)) continue;
             done.push_back({&changes[index], backup ? std::optional<fs::path>(*backup) : std::nullopt});
         }
         std::vector<fs::path> created;

@@ -19,7 +19,8 @@ public:
 
     // With the lock held: a journal left by an apply of `agent` that died half-way is settled. When its last
     // change (the manifest) already holds what was planned the journal goes; otherwise what the apply touched is put
-    // back from its backups, as its own undo would have, so the next plan starts from the files as they were.
+    // back from its backups, as its own undo would have, so the next plan starts from the files as they were; a file
+    // another program has written since (neither as it was nor as planned), or whose backup is gone, is left as it is.
     // Throws what the undo throws; the journal then stays for the next try.
     void recover(const Locked& held, Agent agent) const;
 

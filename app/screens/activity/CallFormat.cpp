@@ -29,8 +29,8 @@ QString durationText(double milliseconds, const icu::Locale& locale) {
 
 QString callTimeText(double at, const char* locale, const std::string& zone) {
   using namespace std::chrono;
-  // Nanoseconds since 1970 hold about 292 years either side: further times are not shown.
-  constexpr double limit = 9.2e15;
+  // Nanoseconds since 1970 hold about 292 years either side (1677 to 2262): further times are not shown.
+  constexpr double limit = static_cast<double>(duration_cast<milliseconds>(system_clock::duration::max()).count());
   if (!std::isfinite(at) || at > limit || at < -limit) return {};
   system_clock::time_point moment{duration_cast<system_clock::duration>(milliseconds(static_cast<std::int64_t>(at)))};
   return QString::fromStdString(quillbay::format::date(moment, "dMMMjmm", locale, zone));

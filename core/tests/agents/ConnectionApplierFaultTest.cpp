@@ -325,3 +325,41 @@ TEST(ApplyKilled, AtEveryStepLeavesEachPathAsItWasOrAsPlannedAndTheNextReviewFin
 }
 
 } // namespace
+
+// The apply killed at every step, then something happens to a file it had already written, or to its backups,
+// before the next review. Whatever the review that settles the killed apply makes of it, the file is never lost:
+// content another program wrote since (Claude Code rewrites ~/.claude.json as it runs) stays rather than the
+// backup from before the apply, and a backup the user removed meanwhile leaves the file as the apply wrote it.
+TEST(ApplyKilled, ThenTheNextReviewNeverLosesAFileItWrote) {
+    struct Meanwhile {
+        std::string name;
+        bool rewrite;  // another program writes the file; else the backups are removed
+    };
+    for (const Meanwhile& meanwhile : {Meanwhile{"rewritten by another program", true}, Meanwhile{"backups removed", false}}) {
+        std::size_t checked = 0;
+        for (const Scenario& scenario : {scenarios[0], scenarios[4]}) {
+            for (std::size_t step = 0;; ++step) {
+                World world(scenario.name);
+                AgentPlan plan = world.plan(scenario.agent, scenario.disconnect);
+                TracedRun run = killAtCall(step, [&] { world.library.apply(plan); }, changesEntries);
+                if (run.untraceable) GTEST_SKIP() << "no tracing of child processes here";
+                if (!run.reached) break;
+                if (plan.changes.back().current() == plan.changes.back().after) continue;  // the apply was over
+                const Change* written = nullptr;
+                for (const Change& change : plan.changes)
+                    if (change.bytes && change.before && change.current() == change.after) written = &change;
+                if (!written) continue;
+                std::string expected = *written->bytes;
+                if (meanwhile.rewrite) writeText(written->path, expected += "\n");
+                else fs::remove_all(world.library.backupsPath());
+                const std::string label = meanwhile.name + " / " + scenario.name + " / call " + std::to_string(step);
+                // It may refuse with a sentence (the agent's file already names Quillbay's server), not fail on a file.
+                failureOf([&] { world.plan(scenario.agent, scenario.disconnect); });
+                ASSERT_TRUE(fs::exists(written->path)) << label << " " << written->path;
+                EXPECT_EQ(readText(written->path), expected) << label << " " << written->path;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0u) << meanwhile.name;
+    }
+}

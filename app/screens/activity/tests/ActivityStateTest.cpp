@@ -123,7 +123,10 @@ TEST(CallFormat, CallTimesInTheWindowLocaleAndTheGivenZone) {
   // Mexico City keeps -06:00 all year now (ICU's own data still had -05:00 in summer).
   EXPECT_EQ(callTimeText(1782925500000.0, "pt_BR", "America/Mexico_City"), "1 de jul., 11:05");
   // Times the clock cannot hold show nothing rather than wrapping round.
-  for (double at : {1e17, -1e17, 9.3e15, std::numeric_limits<double>::quiet_NaN()}) EXPECT_EQ(callTimeText(at), QString());
+  for (double at : {1e17, -1e17, 9.3e15, 1e15, -1e15, 9.3e12, -9.3e12, std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_EQ(callTimeText(at), QString()) << at;
+  // The clock's last whole minute, 2262-04-11 23:47 UTC, still shows.
+  EXPECT_EQ(callTimeText(9223372020000000.0 / 1000, "en_US", "UTC"), "Apr 11, 11:47\u202fPM");
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 #pragma once
 
-// What operations take from the machine they run on: its environment variables, its clock and the starting of
-// child processes. Given at construction and real by default, so tests pass a fixed environment and clock
-// instead of changing this process's.
+// What operations take from the machine they run on: its environment variables, its clock, the starting of
+// child processes and the store's file system. Given at construction and real by default, so tests pass a
+// fixed environment, clock and disk instead of changing this process's.
+#include "support/Disk.h"
 #include "support/Process.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,8 @@ struct Host {
     std::function<Environment()> environment = currentEnvironment;
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
     std::function<ProcessResult(const Process&)> run = [](const Process& process) { return process.run(); };
+    // Where the library's items, its folders and their leftovers are read and written (never null).
+    std::shared_ptr<const Disk> disk = realDisk();
     // The application's resource folder (the one holding Gateway/); none for a program that ships no resources.
     std::optional<std::filesystem::path> resources;
 

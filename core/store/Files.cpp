@@ -150,12 +150,18 @@ Descriptor openRegular(const fs::path& path, struct stat* info, int folder, cons
     return file;
 }
 
+bool readRegular(const Disk& disk, const fs::path& path, std::string& bytes, FileStatus& status, int folder,
+                 const char* relative) {
+    int error = disk.read(path, bytes, status, folder, relative);
+    if (error == ENOENT) return false;
+    judgeRead(error, path);
+    return true;
+}
+
 std::optional<std::string> readFile(const fs::path& path, const Disk& disk) {
     std::string bytes;
     FileStatus status;
-    int error = disk.read(path, bytes, status);
-    if (error == ENOENT) return std::nullopt;
-    judgeRead(error, path);
+    if (!readRegular(disk, path, bytes, status)) return std::nullopt;
     return bytes;
 }
 

@@ -31,6 +31,10 @@ Descriptor openRegular(const fs::path& path, struct stat* info = nullptr, int fo
                        const char* relative = nullptr);
 // The whole regular file, or none when nothing is there; refused as openRegular refuses.
 std::optional<std::string> readFile(const fs::path& path, const Disk& disk = Disk::real());
+// The same appended to `bytes`, with the status of the file read; false when nothing is there. With `folder`,
+// `relative` names the file in that open folder and `path` serves the messages.
+bool readRegular(const Disk& disk, const fs::path& path, std::string& bytes, FileStatus& status, int folder = -1,
+                 const char* relative = nullptr);
 // Replaces `target` atomically: temporary file beside it, fsync, rename. "Não foi possível escrever em " and
 // the folder when the temporary file cannot be made or written (it is removed), "Falha ao salvar " and the
 // target when the rename fails (the old target stays).

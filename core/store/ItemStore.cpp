@@ -12,7 +12,6 @@
 #include "support/Uuid.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 
 namespace quillbay {
@@ -35,10 +34,7 @@ std::optional<ItemFile> readItemFile(const Disk& disk, const fs::path& path, int
                                      const char* relative = nullptr) {
     ItemFile item;
     FileStatus status;
-    int error = disk.read(path, item.bytes, status, folder, relative);
-    if (error == ENOENT) return std::nullopt;
-    if (error == Disk::notRegular) throw Failure("Arquivo inválido ou link em " + path.string());
-    if (error != 0) throwErrno(error, path);
+    if (!readRegular(disk, path, item.bytes, status, folder, relative)) return std::nullopt;
     item.modified = fileTime(status.modified);
     item.stamp = {status.device, status.inode, status.size, fileNanoseconds(status.modified),
                   fileNanoseconds(status.changed), status.links};

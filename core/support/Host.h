@@ -21,7 +21,8 @@ struct Host {
     std::function<Environment()> environment = currentEnvironment;
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
     std::function<ProcessResult(const Process&)> run = [](const Process& process) { return process.run(); };
-    // Where the library's items, its folders and their leftovers are read and written (never null).
+    // The file system of the item store and of the library home's folders and leftovers (never null); other
+    // operations, and the lock file with its advisory lock, use the real one.
     std::shared_ptr<const Disk> disk = realDisk();
     // The application's resource folder (the one holding Gateway/); none for a program that ships no resources.
     std::optional<std::filesystem::path> resources;

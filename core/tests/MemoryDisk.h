@@ -2,7 +2,8 @@
 
 // A disk held in memory, for the store's fault tests: any call can be told to fail with an error number, so
 // a full disk, a read error or a folder of another user is one line of a test, without root and on any file
-// system. Paths are absolute and compared as written (after lexical normalisation); "/" is always there.
+// system. Paths are absolute and compared as written (after lexical normalisation); "/" is always there. A read
+// in an open folder reads its path (the descriptor is the real disk's), so the item cache stays on real disks.
 #include "support/Disk.h"
 #include "support/Host.h"
 

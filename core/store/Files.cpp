@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
-#include <limits>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -54,35 +52,23 @@ private:
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context;
 };
 
-constexpr std::size_t chunkSize = 1 << 20;
+// A refusal or error of the disk's read of `path`, as openRegular would throw it; nothing when it succeeded.
+void judgeRead(int error, const fs::path& path) {
+    if (error == 0) return;
+    if (error == Disk::notRegular) throw Failure("Arquivo inválido ou link em " + path.string());
+    throwErrno(error, path);
+}
 
 // Feeds a regular file (opened without following links) to `sha` in chunks.
-void feedFile(const fs::path& path, Sha256& sha) {
-    Descriptor file = openRegular(path);
-    if (!file.open()) throwErrno(ENOENT, path);
-    std::vector<char> buffer(chunkSize);
-    for (;;) {
-        ssize_t n = readSome(file.fd, buffer.data(), buffer.size());
-        if (n < 0) throwErrno(path);
-        if (n == 0) break;
-        sha.update(buffer.data(), static_cast<std::size_t>(n));
-    }
+void feedFile(const fs::path& path, Sha256& sha, const Disk& disk) {
+    judgeRead(disk.stream(path, [&](std::string_view chunk) { sha.update(chunk); }), path);
 }
 
 }  // namespace
 
-std::vector<std::string> listFolder(const fs::path& folder) {
-    struct CloseDir { void operator()(DIR* d) const { ::closedir(d); } };
-    std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
-    if (!dir) throwErrno(folder);
+std::vector<std::string> listFolder(const fs::path& folder, const Disk& disk) {
     std::vector<std::string> names;
-    errno = 0;
-    while (dirent* entry = ::readdir(dir.get())) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-        errno = 0;
-    }
-    if (errno != 0) throwErrno(folder);
+    if (int error = disk.list(folder, names)) throwErrno(error, folder);
     return names;
 }
 
@@ -99,9 +85,9 @@ bool refusedInTree(const std::string& name) {
     return lower.starts_with(".env") || endsWith(".pem") || endsWith(".key");
 }
 
-void walkTree(const fs::path& folder, const std::string& prefix, Sha256& tree) {
-    if (fileType(folder) != FileType::folder) throw Failure("Pasta inválida em " + folder.string());
-    std::vector<std::string> names = listFolder(folder);
+void walkTree(const fs::path& folder, const std::string& prefix, Sha256& tree, const Disk& disk) {
+    if (fileType(folder, disk) != FileType::folder) throw Failure("Pasta inválida em " + folder.string());
+    std::vector<std::string> names = listFolder(folder, disk);
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return text::compareUtf16(a, b) < 0; });
     for (const std::string& name : names) {
@@ -109,112 +95,93 @@ void walkTree(const fs::path& folder, const std::string& prefix, Sha256& tree) {
         // A name that is not UTF-8 cannot be recorded faithfully.
         if (!text::isValidUtf8(name)) throw Failure("Arquivo inválido ou link em " + entry.string());
         if (refusedInTree(name)) throw Failure("Remova o arquivo sensível ou local antes de importar: " + name);
-        std::optional<FileType> type = fileType(entry);
-        if (!type) continue;  // vanished while walking
-        if (*type == FileType::folder) {
-            walkTree(entry, prefix + name + "/", tree);
+        FileStatus status;
+        if (int error = disk.status(entry, status)) {
+            if (error == ENOENT) continue;  // vanished while walking
+            throwErrno(error, entry);
+        }
+        if (status.type == FileType::folder) {
+            walkTree(entry, prefix + name + "/", tree, disk);
             continue;
         }
-        if (*type != FileType::regular) throw Failure("Arquivo inválido ou link em " + entry.string());
-        struct stat info {};
-        bool executable = ::lstat(entry.c_str(), &info) == 0 && (info.st_mode & S_IXUSR);
+        if (status.type != FileType::regular) throw Failure("Arquivo inválido ou link em " + entry.string());
+        bool executable = status.mode & S_IXUSR;
         Sha256 content;
-        feedFile(entry, content);
+        feedFile(entry, content, disk);
         nlohmann::json record = nlohmann::json::array({prefix + name, executable, content.hex()});
         tree.update(record.dump());
     }
 }
 
 // Makes one folder with mode 0700 whatever the umask; an existing one is fine.
-void makeFolder(const fs::path& path) {
-    if (::mkdir(path.c_str(), 0700) == 0) {
-        ::chmod(path.c_str(), 0700);
-        return;
-    }
-    if (errno != EEXIST) throwErrno(path);
+void makeFolder(const fs::path& path, const Disk& disk) {
+    int error = disk.makeFolder(path);
+    if (error != 0 && error != EEXIST) throwErrno(error, path);
 }
 
-void makeFolders(const fs::path& path) {
+void makeFolders(const fs::path& path, const Disk& disk) {
     fs::path parent = path.parent_path();
-    if (!parent.empty() && parent != path && !fileType(parent)) makeFolders(parent);
-    makeFolder(path);
+    if (!parent.empty() && parent != path && !fileType(parent, disk)) makeFolders(parent, disk);
+    makeFolder(path, disk);
 }
 
 } // namespace
 
-std::optional<FileType> fileType(const fs::path& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throwErrno(path);
+std::optional<FileType> fileType(const fs::path& path, const Disk& disk) {
+    FileStatus status;
+    if (int error = disk.status(path, status)) {
+        if (error == ENOENT) return std::nullopt;
+        throwErrno(error, path);
     }
-    if (S_ISREG(info.st_mode)) return FileType::regular;
-    if (S_ISDIR(info.st_mode)) return FileType::folder;
-    if (S_ISLNK(info.st_mode)) return FileType::link;
-    return FileType::other;
+    return status.type;
 }
 
-void directory(const fs::path& path) {
-    if (!fileType(path)) makeFolders(path);
-    if (fileType(path) != FileType::folder) throw Failure("Pasta inválida ou link em " + path.string());
+void directory(const fs::path& path, const Disk& disk) {
+    if (!fileType(path, disk)) makeFolders(path, disk);
+    if (fileType(path, disk) != FileType::folder) throw Failure("Pasta inválida ou link em " + path.string());
 }
 
 Descriptor openRegular(const fs::path& path, struct stat* info, int folder, const char* relative) {
-    const char* opened = relative ? relative : path.c_str();
-    Descriptor file(::openat(folder, opened, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    Descriptor file;
     struct stat own {};
-    if (!info) info = &own;
-    if (!file.open()) {
-        int error = errno;
-        if (error == ENOENT) return file;
-        if (error == ELOOP) throw Failure("Arquivo inválido ou link em " + path.string());
-        // The type is judged before any open error: a socket or an unreadable folder is refused as such.
-        if (::fstatat(folder, opened, info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info->st_mode))
-            throw Failure("Arquivo inválido ou link em " + path.string());
-        throwErrno(error, path);
-    }
-    if (::fstat(file.fd, info) != 0) throwErrno(path);
-    if (!S_ISREG(info->st_mode)) throw Failure("Arquivo inválido ou link em " + path.string());
+    int error = openRegularFile(file, info ? *info : own, path, folder, relative);
+    if (error == ENOENT) return Descriptor();
+    judgeRead(error, path);
     return file;
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
-    struct stat info {};
-    Descriptor file = openRegular(path, &info);
-    if (!file.open()) return std::nullopt;
+bool readRegular(const Disk& disk, const fs::path& path, std::string& bytes, FileStatus& status, int folder,
+                 const char* relative) {
+    int error = disk.read(path, bytes, status, folder, relative);
+    if (error == ENOENT) return false;
+    judgeRead(error, path);
+    return true;
+}
+
+std::optional<std::string> readFile(const fs::path& path, const Disk& disk) {
     std::string bytes;
-    if (!readAll(file.fd, bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
-        throwErrno(path);
+    FileStatus status;
+    if (!readRegular(disk, path, bytes, status)) return std::nullopt;
     return bytes;
 }
 
-void writeFile(std::string_view bytes, const fs::path& target) {
+void writeFile(std::string_view bytes, const fs::path& target, const Disk& disk) {
     fs::path parent = target.parent_path();
-    directory(parent);
+    directory(parent, disk);
     // A termination signal waits for the temporary file to be renamed or removed, so it never leaves one.
     HeldLock::Step step;
     fs::path temporary = parent / (".quillbay-" + makeUuid());
-    auto cannotWrite = [&] {
-        ::unlink(temporary.c_str());
+    WriteOutcome written = disk.writeNew(temporary, bytes);
+    if (written.error != 0) {
+        if (written.created) disk.remove(temporary);
         throw Failure("Não foi possível escrever em " + parent.string());
-    };
-    {
-        Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (file.fd < 0) throw Failure("Não foi possível escrever em " + parent.string());
-        if (::fchmod(file.fd, 0600) != 0) cannotWrite();
-        if (!writeAll(file.fd, bytes)) cannotWrite();
-        // The data must be on disk before the rename makes it the item.
-        if (::fsync(file.fd) != 0) cannotWrite();
-        int fd = file.fd;
-        file.fd = -1;
-        if (::close(fd) != 0) cannotWrite();
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    // The data is on disk before the rename makes it the item.
+    if (disk.replace(temporary, target) != 0) {
+        disk.remove(temporary);
         throw Failure("Falha ao salvar " + target.string());
     }
-    Descriptor folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd >= 0) ::fsync(folder.fd);
+    disk.syncFolder(parent);
 }
 
 std::string digest(std::string_view bytes) {
@@ -223,15 +190,15 @@ std::string digest(std::string_view bytes) {
     return sha.hex();
 }
 
-std::string fileDigest(const fs::path& path) {
+std::string fileDigest(const fs::path& path, const Disk& disk) {
     Sha256 sha;
-    feedFile(path, sha);
+    feedFile(path, sha, disk);
     return sha.hex();
 }
 
-std::string treeDigest(const fs::path& folder) {
+std::string treeDigest(const fs::path& folder, const Disk& disk) {
     Sha256 tree;
-    walkTree(folder, "", tree);
+    walkTree(folder, "", tree, disk);
     return tree.hex();
 }
 
@@ -240,26 +207,22 @@ bool isTemporaryName(std::string_view name) {
     return name.starts_with(prefix) && isUuid(name.substr(prefix.size()));
 }
 
-void removeLeftovers(const fs::path& folder, const std::function<bool(std::string_view)>& leftover) {
+void removeLeftovers(const fs::path& folder, const std::function<bool(std::string_view)>& leftover,
+                     const Disk& disk) {
     std::vector<std::string> names;
     try {
-        if (fileType(folder) != FileType::folder) return;
-        names = listFolder(folder);
+        if (fileType(folder, disk) != FileType::folder) return;
+        names = listFolder(folder, disk);
     } catch (const std::exception&) {
         return;
     }
-    for (const std::string& name : names) {
-        if (!leftover(name)) continue;
-        std::error_code ignored;
-        fs::remove_all(folder / name, ignored);
-    }
+    for (const std::string& name : names)
+        if (leftover(name)) disk.removeTree(folder / name);
 }
 
-void moveItem(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-        int error = errno;
+void moveItem(const fs::path& from, const fs::path& to, const Disk& disk) {
+    if (int error = disk.move(from, to))
         throw std::system_error(error, std::generic_category(), from.string() + " -> " + to.string());
-    }
 }
 
 bool executableFile(const fs::path& path) {

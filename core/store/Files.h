@@ -1,8 +1,10 @@
 #pragma once
 
 // The library's file operations: nothing follows a symbolic link, folders are made 0700, files are
-// written atomically with mode 0600.
+// written atomically with mode 0600. Each reaches the file system through `disk`, the real one unless a
+// caller passes its host's; the descriptor-level openRegular and executableFile are the real disk's only.
 #include "support/Descriptor.h"
+#include "support/Disk.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -16,12 +18,10 @@ namespace quillbay {
 
 namespace fs = std::filesystem;
 
-enum class FileType { regular, folder, link, other };
-
 // The type at `path` without following a final link; none when nothing is there.
-std::optional<FileType> fileType(const fs::path& path);
+std::optional<FileType> fileType(const fs::path& path, const Disk& disk = Disk::real());
 // Makes sure a real folder is there (missing parents made 0700); a link fails.
-void directory(const fs::path& path);
+void directory(const fs::path& path, const Disk& disk = Disk::real());
 // Opens the regular file at `path` for reading without following a link and without waiting (a FIFO put in
 // its place must not hang the caller), then judges what the descriptor holds: anything but a regular file
 // fails with "Arquivo inválido ou link em " and the path. An empty descriptor when nothing is there. `info`,
@@ -29,26 +29,33 @@ void directory(const fs::path& path);
 // and `path` serves the messages.
 Descriptor openRegular(const fs::path& path, struct stat* info = nullptr, int folder = AT_FDCWD,
                        const char* relative = nullptr);
-// The whole regular file, or none when nothing is there.
-std::optional<std::string> readFile(const fs::path& path);
-// Replaces `target` atomically: temporary file beside it, fsync, rename.
-void writeFile(std::string_view bytes, const fs::path& target);
+// The whole regular file, or none when nothing is there; refused as openRegular refuses.
+std::optional<std::string> readFile(const fs::path& path, const Disk& disk = Disk::real());
+// The same appended to `bytes`, with the status of the file read; false when nothing is there. With `folder`,
+// `relative` names the file in that open folder and `path` serves the messages.
+bool readRegular(const Disk& disk, const fs::path& path, std::string& bytes, FileStatus& status, int folder = -1,
+                 const char* relative = nullptr);
+// Replaces `target` atomically: temporary file beside it, fsync, rename. "Não foi possível escrever em " and
+// the folder when the temporary file cannot be made or written (it is removed), "Falha ao salvar " and the
+// target when the rename fails (the old target stays).
+void writeFile(std::string_view bytes, const fs::path& target, const Disk& disk = Disk::real());
 // SHA-256 as 64 lower-case hex digits.
 std::string digest(std::string_view bytes);
 // SHA-256 of a regular file's content, streamed (same result as digest of its bytes).
-std::string fileDigest(const fs::path& path);
+std::string fileDigest(const fs::path& path, const Disk& disk = Disk::real());
 // The version digest of a whole folder tree.
-std::string treeDigest(const fs::path& folder);
+std::string treeDigest(const fs::path& folder, const Disk& disk = Disk::real());
 // The entry names of a folder in the order the system lists them ("." and ".." left out).
-std::vector<std::string> listFolder(const fs::path& folder);
+std::vector<std::string> listFolder(const fs::path& folder, const Disk& disk = Disk::real());
 // ".quillbay-" and a UUID: the name of a temporary file of writeFile, or of a copy staged beside its target.
 bool isTemporaryName(std::string_view name);
 // Removes the entries of `folder` whose names `leftover` accepts: a folder with everything in it, a link as
 // itself. Nothing when `folder` is not a real folder. A removal that fails is passed over: what is left is
 // tried again next time, and it must not fail the operation that tidies up.
-void removeLeftovers(const fs::path& folder, const std::function<bool(std::string_view)>& leftover);
-// Moves `from` to `to`, never replacing what is at `to`.
-void moveItem(const fs::path& from, const fs::path& to);
+void removeLeftovers(const fs::path& folder, const std::function<bool(std::string_view)>& leftover,
+                     const Disk& disk = Disk::real());
+// Moves `from` to `to`, never replacing what is at `to`; std::system_error naming both when it cannot.
+void moveItem(const fs::path& from, const fs::path& to, const Disk& disk = Disk::real());
 // A regular file, reached through any links, that this process may execute.
 bool executableFile(const fs::path& path);
 

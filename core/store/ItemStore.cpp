@@ -12,10 +12,6 @@
 #include "support/Uuid.h"
 
 #include <algorithm>
-#include <limits>
-#include <fcntl.h>
-#include <unistd.h>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace quillbay {
@@ -34,17 +30,14 @@ struct ItemFile {
 // One open, one fstat: listing reads thousands of these, so the type check, the
 // content and the date come from the same descriptor. None when nothing is there.
 // With `folder`, `path` names the file `relative` in that open folder, for messages.
-std::optional<ItemFile> readItemFile(const fs::path& path, int folder = AT_FDCWD, const char* relative = nullptr) {
-    struct stat info {};
-    Descriptor file = openRegular(path, &info, folder, relative);
-    if (!file.open()) return std::nullopt;
+std::optional<ItemFile> readItemFile(const Disk& disk, const fs::path& path, int folder = -1,
+                                     const char* relative = nullptr) {
     ItemFile item;
-    item.modified = fileTime(info.st_mtim);
-    item.stamp = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                  static_cast<std::int64_t>(info.st_size), fileNanoseconds(info.st_mtim), fileNanoseconds(info.st_ctim),
-                  static_cast<std::uint64_t>(info.st_nlink)};
-    if (!readAll(file.fd, item.bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
-        throwErrno(path);
+    FileStatus status;
+    if (!readRegular(disk, path, item.bytes, status, folder, relative)) return std::nullopt;
+    item.modified = fileTime(status.modified);
+    item.stamp = {status.device, status.inode, status.size, fileNanoseconds(status.modified),
+                  fileNanoseconds(status.changed), status.links};
     return item;
 }
 
@@ -87,17 +80,18 @@ std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_v
 
 std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::string_view name, FileStamp* stamp,
                                     int folder) {
+    const Disk& disk = *library.host().disk;
     fs::path place = library.location(kind, name);
     fs::path path = place;
     if (kind == Kind::skills) {
-        std::optional<FileType> type = fileType(place);
+        std::optional<FileType> type = fileType(place, disk);
         if (!type) return std::nullopt;
         if (*type != FileType::folder) throw Failure("Pasta de skill inválida.");
         path = place / "SKILL.md";
     }
     const std::string leaf = place.filename().string();
     std::optional<ItemFile> file =
-        folder >= 0 && kind != Kind::skills ? readItemFile(path, folder, leaf.c_str()) : readItemFile(path);
+        folder >= 0 && kind != Kind::skills ? readItemFile(disk, path, folder, leaf.c_str()) : readItemFile(disk, path);
     if (!file && kind != Kind::skills) return std::nullopt;
     if (!file || !text::isValidUtf8(file->bytes)) throw Failure("Arquivo ausente ou fora de UTF-8 em " + path.string());
     const std::string* bytes = &file->bytes;
@@ -125,7 +119,7 @@ std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::
     }
     item.modified = file->modified;
     if (stamp) *stamp = file->stamp;
-    item.version = kind == Kind::skills ? treeDigest(place) : digest(*bytes);
+    item.version = kind == Kind::skills ? treeDigest(place, disk) : digest(*bytes);
     if (kind == Kind::memories) item.links = memoryLinks(item.body);
     return item;
 }
@@ -138,6 +132,7 @@ std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> k
 
 std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> kinds, const Loader& loadItem) {
     const fs::path root = held.library().root();
+    const Disk& disk = *held.library().host().disk;
     struct Entry {
         Kind kind;
         std::string name;
@@ -148,7 +143,7 @@ std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> k
     for (Kind kind : kinds) {
         std::vector<std::string> files;
         try {
-            files = listFolder(root / std::string(id(kind)));
+            files = listFolder(root / std::string(id(kind)), disk);
         } catch (...) {
             // Reported after the items of the kinds before it, as a walk in order would.
             entries.push_back(Entry{kind, {}, std::nullopt, std::current_exception()});
@@ -205,6 +200,7 @@ std::optional<Item> ItemStore::memory(std::string_view name) const {
 Item ItemStore::save(Kind kind, std::string_view name, std::string_view title, std::string_view body,
                      const std::optional<std::string>& version) const {
     return library_.locked([&](const Locked& held) {
+        const Disk& disk = *library_.host().disk;
         fs::path place = library_.location(kind, name);
         std::optional<Item> current = load(held, kind, name);
         bool fresh = !current && !version;
@@ -219,18 +215,18 @@ Item ItemStore::save(Kind kind, std::string_view name, std::string_view title, s
             if (cleanTitle.empty() || text::containsLineBreak(title) || text::utf16Length(cleanTitle) > 160 ||
                 cleanBody.empty() || text::utf16Length(cleanBody) > 200000)
                 throw Failure(memoryMessage, FailureKind::invalidInput);
-            writeFile("# " + cleanTitle + "\n\n" + cleanBody + "\n", place);
+            writeFile("# " + cleanTitle + "\n\n" + cleanBody + "\n", place, disk);
             break;
         }
         case Kind::skills: {
             SkillDocument document{std::string(body)};
             if (document.name() != name)
                 throw Failure("O campo name de SKILL.md deve ser igual a " + std::string(name) + ".");
-            writeFile(body, place / "SKILL.md");
+            writeFile(body, place / "SKILL.md", disk);
             break;
         }
         case Kind::mcps:
-            writeFile(serverFileText(serverConfig(body)), place);
+            writeFile(serverFileText(serverConfig(body)), place, disk);
             break;
         }
         std::optional<Item> saved = load(held, kind, name);
@@ -241,14 +237,15 @@ Item ItemStore::save(Kind kind, std::string_view name, std::string_view title, s
 
 void ItemStore::remove(const Item& item) const {
     library_.locked([&](const Locked& held) {
+        const Disk& disk = *library_.host().disk;
         fs::path place = library_.location(item.kind, item.name);
         std::optional<Item> current = load(held, item.kind, item.name);
         if (!current || current->version != item.version)
             throw Failure("O item mudou em outra sessão. Atualize antes de excluir.", FailureKind::changedElsewhere);
-        directory(library_.home() / "trash");
+        directory(library_.home() / "trash", disk);
         fs::path trash = library_.home() / "trash" / makeUuid();
-        directory(trash);
-        moveItem(place, trash / place.filename());
+        directory(trash, disk);
+        moveItem(place, trash / place.filename(), disk);
     });
 }
 

@@ -40,41 +40,44 @@ fs::path LibraryHome::file(const Item& item) const {
 }
 
 void LibraryHome::initialize() const {
-    directory(root());
-    for (Kind kind : allKinds) directory(root() / std::string(id(kind)));
+    const Disk& disk = *host_.disk;
+    directory(root(), disk);
+    for (Kind kind : allKinds) directory(root() / std::string(id(kind)), disk);
 }
 
 // ssh's rule for its files: a folder someone else may write could hold anything by the time it is read.
 // Group-writable stays accepted, as many systems give each user a group of their own.
-void LibraryHome::checkOwnFolder(const fs::path& folder) {
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) throwErrno(folder);
-    if (info.st_uid != ::geteuid() || (info.st_mode & S_IWOTH))
+void LibraryHome::checkOwnFolder(const fs::path& folder) const {
+    FileStatus status;
+    if (int error = host_.disk->status(folder, status)) throwErrno(error, folder);
+    if (status.owner != ::geteuid() || (status.mode & S_IWOTH))
         throw Failure("A pasta " + folder.string() +
                       " é de outro usuário ou pode ser alterada por qualquer usuário. Corrija o dono e as "
                       "permissões e tente de novo.");
 }
 
 void LibraryHome::removeLeftovers() const {
-    quillbay::removeLeftovers(home_, [](std::string_view name) { return isTemporaryName(name) || isUuid(name); });
-    quillbay::removeLeftovers(root(), isTemporaryName);
-    for (Kind kind : allKinds) quillbay::removeLeftovers(root() / std::string(id(kind)), isTemporaryName);
+    const Disk& disk = *host_.disk;
+    quillbay::removeLeftovers(
+        home_, [](std::string_view name) { return isTemporaryName(name) || isUuid(name); }, disk);
+    quillbay::removeLeftovers(root(), isTemporaryName, disk);
+    for (Kind kind : allKinds) quillbay::removeLeftovers(root() / std::string(id(kind)), isTemporaryName, disk);
     // A skill's SKILL.md is written inside its folder.
     const fs::path skills = root() / std::string(id(Kind::skills));
     std::vector<std::string> names;
     try {
-        if (fileType(skills) == FileType::folder) names = listFolder(skills);
+        if (fileType(skills, disk) == FileType::folder) names = listFolder(skills, disk);
     } catch (const std::exception&) {
     }
-    for (const std::string& name : names) quillbay::removeLeftovers(skills / name, isTemporaryName);
+    for (const std::string& name : names) quillbay::removeLeftovers(skills / name, isTemporaryName, disk);
 }
 
 void LibraryHome::withLock(const std::function<void(const Locked&)>& body) const {
-    directory(home_);
+    directory(home_, *host_.disk);
     checkOwnFolder(home_);
     LockFile lock(home_);
     if (lock.tookOver()) removeLeftovers();
-    directory(root());
+    directory(root(), *host_.disk);
     checkOwnFolder(root());
     initialize();
     body(Locked(*this));

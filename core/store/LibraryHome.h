@@ -1,7 +1,8 @@
 #pragma once
 
 // The library home: its two folder locations, the host it runs on, and the lock that operations changing or
-// reading the library hold. Copied freely; every operation reads the disk anew.
+// reading the library hold. Copied freely; every operation reads the disk anew, the host's disk for its
+// folders and leftovers (the lock file itself is always the real disk's: its advisory lock is the kernel's).
 #include "store/Files.h"
 #include "store/Kind.h"
 #include "store/Item.h"
@@ -59,7 +60,7 @@ public:
 
 private:
     void withLock(const std::function<void(const Locked&)>& body) const;
-    static void checkOwnFolder(const fs::path& folder);
+    void checkOwnFolder(const fs::path& folder) const;
     void removeLeftovers() const;
 
     fs::path home_;

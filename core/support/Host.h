@@ -1,13 +1,15 @@
 #pragma once
 
-// What operations take from the machine they run on: its environment variables, its clock and the starting of
-// child processes. Given at construction and real by default, so tests pass a fixed environment and clock
-// instead of changing this process's.
+// What operations take from the machine they run on: its environment variables, its clock, the starting of
+// child processes and the store's file system. Given at construction and real by default, so tests pass a
+// fixed environment, clock and disk instead of changing this process's.
+#include "support/Disk.h"
 #include "support/Process.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,9 @@ struct Host {
     std::function<Environment()> environment = currentEnvironment;
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
     std::function<ProcessResult(const Process&)> run = [](const Process& process) { return process.run(); };
+    // The file system of the item store and of the library home's folders and leftovers (never null); other
+    // operations, and the lock file with its advisory lock, use the real one.
+    std::shared_ptr<const Disk> disk = realDisk();
     // The application's resource folder (the one holding Gateway/); none for a program that ships no resources.
     std::optional<std::filesystem::path> resources;
 

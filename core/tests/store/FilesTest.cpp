@@ -2,13 +2,16 @@
 #include "store/Kind.h"
 #include "support/Failure.h"
 #include "LibraryTestSupport.h"
+#include "MemoryDisk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace quillbay;
@@ -223,4 +226,122 @@ TEST(Names, FollowTheRulesOfEachKind) {
         EXPECT_EQ(passes(Kind::skills), c.skill) << c.name;
         EXPECT_EQ(passes(Kind::mcps), c.server) << c.name;
     }
+}
+
+namespace {
+
+using Call = MemoryDisk::Call;
+
+struct WriteFault {
+    Call call;
+    int error;
+    std::string sentence;  // "" when the write succeeds
+};
+
+} // namespace
+
+// Every step of an atomic write failing: the old file stays, no temporary file is left, and the sentence says
+// which side failed. A folder that cannot be put on disk after the rename does not fail the write.
+TEST(FilesOnAFailingDisk, AWriteThatFailsAtAnyStepLeavesTheOldFileAndNoTemporaryOne) {
+    const fs::path folder = "/home/u/library/memories", target = folder / "notes.md";
+    const WriteFault faults[] = {
+        {Call::writeNew, EACCES, "Não foi possível escrever em " + folder.string()},
+        {Call::writeNew, EMFILE, "Não foi possível escrever em " + folder.string()},
+        {Call::writeNew, ENOSPC, "Não foi possível escrever em " + folder.string()},
+        {Call::writeNew, EIO, "Não foi possível escrever em " + folder.string()},
+        {Call::replace, EIO, "Falha ao salvar " + target.string()},
+        {Call::replace, EROFS, "Falha ao salvar " + target.string()},
+        {Call::syncFolder, EIO, ""},
+    };
+    for (const WriteFault& fault : faults) {
+        MemoryDisk disk;
+        disk.file(target, "old");
+        disk.fail(fault.call, fault.error);
+        std::string label = std::to_string(static_cast<int>(fault.call)) + " " + std::strerror(fault.error);
+        EXPECT_EQ(failureOf([&] { writeFile("new", target, disk); }), fault.sentence) << label;
+        EXPECT_EQ(disk.bytes(target), fault.sentence.empty() ? "new" : "old") << label;
+        EXPECT_THAT(disk.names(folder), ::testing::ElementsAre("notes.md")) << label;
+    }
+}
+
+TEST(FilesOnAFailingDisk, WriteMakesMissingFoldersPrivateAndStopsAtOneThatCannotBeMade) {
+    MemoryDisk disk;
+    disk.folder("/home");
+    writeFile("x", "/home/a/b/f", disk);
+    FileStatus status;
+    ASSERT_EQ(disk.status("/home/a", status), 0);
+    EXPECT_EQ(status.mode, 0700u);
+    EXPECT_EQ(disk.bytes("/home/a/b/f"), "x");
+
+    disk.fail(Call::makeFolder, EACCES, fs::path("/home/c"));
+    EXPECT_EQ(errorOf([&] { writeFile("x", "/home/c/d/f", disk); }), EACCES);
+    EXPECT_FALSE(disk.exists("/home/c"));
+}
+
+// What the platform reports passes up as its own error, naming the path; absence and refusals keep their
+// own answers.
+TEST(FilesOnAFailingDisk, ReadErrorsPassUpAsThePlatformsError) {
+    MemoryDisk disk;
+    disk.file("/t/file", "content");
+    disk.file("/t/tree/SKILL.md", "x");
+    disk.link("/t/link");
+    struct Case {
+        std::string label;
+        Call call;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        {"fileType", Call::status, [&] { fileType("/t/file", disk); }},
+        {"readFile", Call::read, [&] { readFile("/t/file", disk); }},
+        {"fileDigest", Call::stream, [&] { fileDigest("/t/file", disk); }},
+        {"listFolder", Call::list, [&] { listFolder("/t", disk); }},
+        {"treeDigest lists", Call::list, [&] { treeDigest("/t/tree", disk); }},
+        {"treeDigest reads", Call::stream, [&] { treeDigest("/t/tree", disk); }},
+        {"moveItem", Call::move, [&] { moveItem("/t/file", "/t/moved", disk); }},
+    };
+    for (const Case& c : cases) {
+        disk.fail(c.call, EIO);
+        EXPECT_EQ(errorOf(c.action), EIO) << c.label;
+        disk.heal();
+    }
+    EXPECT_EQ(readFile("/t/file", disk), "content");
+    EXPECT_EQ(readFile("/t/absent", disk), std::nullopt);
+    EXPECT_EQ(failureOf([&] { readFile("/t/link", disk); }), "Arquivo inválido ou link em /t/link");
+    EXPECT_EQ(failureOf([&] { readFile("/t/tree", disk); }), "Arquivo inválido ou link em /t/tree");
+    EXPECT_EQ(disk.bytes("/t/file"), "content");
+    EXPECT_FALSE(disk.exists("/t/moved"));
+}
+
+// The digest is Files' own: the same tree gives the same digest on either disk, and a file that vanishes
+// between the listing and its status is passed over.
+TEST(FilesOnAFailingDisk, TreeDigestIsTheSameOnEitherDiskAndPassesOverAVanishedFile) {
+    TempFolder tmp;
+    MemoryDisk disk;
+    const fs::path real = tmp / "tree", memory = "/tree";
+    for (auto [name, bytes, mode] : {std::tuple{"SKILL.md", "skill", 0600u}, {"run.sh", "echo", 0700u},
+                                     {"x/y", "inner", 0600u}}) {
+        writeText(real / name, bytes);
+        ::chmod((real / name).c_str(), mode);
+        disk.file(memory / name, bytes, mode);
+    }
+    disk.folder(memory / "empty");
+    EXPECT_EQ(treeDigest(memory, disk), treeDigest(real));
+
+    std::string whole = treeDigest(memory, disk);
+    fs::remove(real / "run.sh");
+    disk.fail(Call::status, ENOENT, memory / "run.sh");
+    EXPECT_EQ(treeDigest(memory, disk), treeDigest(real));
+    EXPECT_NE(treeDigest(memory, disk), whole);
+}
+
+TEST(FilesOnAFailingDisk, ALeftoverThatCannotBeRemovedIsPassedOver) {
+    MemoryDisk disk;
+    disk.file("/h/.quillbay-0C4B5E7A-1D2F-4A3B-8C9D-0E1F2A3B4C5D", "");
+    disk.file("/h/.quillbay-1C4B5E7A-1D2F-4A3B-8C9D-0E1F2A3B4C5D", "");
+    disk.file("/h/keep.md", "");
+    disk.fail(Call::removeTree, EBUSY, fs::path("/h/.quillbay-0C4B5E7A-1D2F-4A3B-8C9D-0E1F2A3B4C5D"));
+    removeLeftovers("/h", isTemporaryName, disk);
+    EXPECT_THAT(disk.names("/h"), ::testing::ElementsAre(".quillbay-0C4B5E7A-1D2F-4A3B-8C9D-0E1F2A3B4C5D", "keep.md"));
+    disk.fail(Call::list, EACCES, fs::path("/h"));
+    removeLeftovers("/h", isTemporaryName, disk);  // nothing to list is nothing to tidy
 }

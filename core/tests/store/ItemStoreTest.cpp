@@ -3,6 +3,7 @@
 #include "store/ServerConfig.h"
 #include "support/Failure.h"
 #include "LibraryTestSupport.h"
+#include "MemoryDisk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -260,4 +261,107 @@ TEST_F(Items, RemovesToTheTrashOnlyWhenUnchanged) {
     ASSERT_EQ(trash.size(), 1u);
     EXPECT_EQ(readText(library.home() / "trash" / trash[0] / "tool" / "extra.txt"), "x");
     EXPECT_EQ(failureOf([&] { library.remove(current); }), "O item mudou em outra sessão. Atualize antes de excluir.");
+}
+
+namespace {
+
+using Call = MemoryDisk::Call;
+
+// The library's items on an in-memory disk; only the lock file is made on the real one, in a real home.
+class ItemsOnAFailingDisk : public ::testing::Test {
+protected:
+    TempFolder tmp;
+    std::shared_ptr<MemoryDisk> disk = std::make_shared<MemoryDisk>();
+    Library library{tmp / "home", tmp.path(), MemoryDisk::hostOn(disk)};
+    fs::path memories() const { return library.root() / "memories"; }
+
+    void SetUp() override {
+        fs::create_directories(tmp / "home");
+        library.locked([](const auto&) {});
+    }
+};
+
+} // namespace
+
+TEST_F(ItemsOnAFailingDisk, EveryItemOperationReachesOnlyTheHostsDisk) {
+    Item memory = library.save(Kind::memories, "notes", "Title", "word", std::nullopt);
+    Item skill = library.save(Kind::skills, "tool", "", skillText("tool"), std::nullopt);
+    library.save(Kind::mcps, "web", "", R"({"type":"http","url":"https://example.com/mcp"})", std::nullopt);
+    EXPECT_EQ(disk->bytes(memories() / "notes.md"), "# Title\n\nword\n");
+    FileStatus status;
+    ASSERT_EQ(disk->status(memories() / "notes.md", status), 0);
+    EXPECT_EQ(status.mode, 0600u);
+    EXPECT_EQ(library.memory("notes"), memory);
+
+    std::vector<std::string> ids;
+    for (const Item& item : library.items(allKinds)) ids.push_back(item.id());
+    EXPECT_THAT(ids, ::testing::ElementsAre("mcps/web", "skills/tool", "memories/notes"));
+    library.remove(skill);
+    EXPECT_FALSE(disk->exists(library.root() / "skills" / "tool"));
+    EXPECT_EQ(disk->names(library.home() / "trash").size(), 1u);
+    EXPECT_TRUE(fs::is_empty(tmp / "home")) << "the real home holds only the lock, while it is held";
+}
+
+// A full disk, a read-only mount, an I/O error: a save that fails keeps the item as it was, leaves nothing
+// half-written in its folder, and the next listing is whole.
+TEST_F(ItemsOnAFailingDisk, ASaveThatFailsKeepsTheItemAsItWas) {
+    Item before = library.save(Kind::memories, "notes", "Title", "old", std::nullopt);
+    const fs::path file = memories() / "notes.md";
+    struct Case {
+        Call call;
+        int error;
+        std::string sentence;
+    };
+    const Case cases[] = {
+        {Call::writeNew, ENOSPC, "Não foi possível escrever em " + memories().string()},
+        {Call::writeNew, EDQUOT, "Não foi possível escrever em " + memories().string()},
+        {Call::writeNew, EROFS, "Não foi possível escrever em " + memories().string()},
+        {Call::replace, EIO, "Falha ao salvar " + file.string()},
+    };
+    for (const Case& c : cases) {
+        disk->fail(c.call, c.error);
+        std::string label = std::strerror(c.error);
+        EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "notes", "Title", "new", before.version); }),
+                  c.sentence) << label;
+        disk->heal();
+        EXPECT_THAT(disk->names(memories()), ::testing::ElementsAre("notes.md")) << label;
+        EXPECT_EQ(library.items(std::vector<Kind>{Kind::memories}), std::vector<Item>{before}) << label;
+    }
+}
+
+// The errors a listing meets fail it with the platform's error: a kind folder that cannot be listed, a file
+// that cannot be opened (a folder no longer searchable, as only another user than root sees), a read error
+// in the middle of thousands of files.
+TEST_F(ItemsOnAFailingDisk, AListingFailsWithTheErrorOfAFolderOrFileItCannotRead) {
+    for (int i = 0; i < 100; ++i) disk->file(memories() / ("m" + std::to_string(i) + ".md"), "# T\n\nbody");
+    const std::vector<Kind> kinds{Kind::memories};
+    ASSERT_EQ(library.items(kinds).size(), 100u);
+    struct Case {
+        Call call;
+        int error;
+        std::optional<fs::path> at;
+    };
+    const Case cases[] = {
+        {Call::list, EACCES, memories()},
+        {Call::read, EACCES, std::nullopt},
+        {Call::read, EIO, memories() / "m57.md"},
+    };
+    for (const Case& c : cases) {
+        disk->fail(c.call, c.error, c.at);
+        std::string label = std::to_string(static_cast<int>(c.call)) + " " + std::strerror(c.error);
+        EXPECT_EQ(errorOf([&] { library.items(kinds); }), c.error) << label;
+        EXPECT_EQ(errorOf([&] { library.memory("m57"); }), c.call == Call::list ? 0 : c.error) << label;
+        disk->heal();
+    }
+    EXPECT_EQ(library.items(kinds).size(), 100u);
+}
+
+TEST_F(ItemsOnAFailingDisk, ARemovalThatCannotMoveTheItemKeepsIt) {
+    Item memory = library.save(Kind::memories, "notes", "Title", "word", std::nullopt);
+    disk->fail(Call::move, EXDEV);
+    EXPECT_EQ(errorOf([&] { library.remove(memory); }), EXDEV);
+    disk->heal();
+    EXPECT_EQ(library.memory("notes"), memory);
+    library.remove(memory);
+    EXPECT_EQ(library.memory("notes"), std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include "library/Library.h"
 #include "support/Failure.h"
 #include "LibraryTestSupport.h"
+#include "MemoryDisk.h"
 #include "LiveLock.h"
 
 #include <gtest/gtest.h>
@@ -138,15 +139,24 @@ TEST(Library, RefusesAHomeOrLibraryFolderOthersMayChange) {
         }
         EXPECT_FALSE(fs::exists(library.home() / ".lock")) << label;
     }
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+}
+
+// Another user's folder, which only root could make on a real disk: the owner comes from the host's disk.
+TEST(Library, RefusesAHomeOrLibraryFolderOfAnotherUser) {
     for (std::string folder : {"home", "library"}) {
         TempFolder tmp;
-        Library library(tmp / "home", tmp.path());
+        fs::create_directories(tmp / "home");  // the lock file is always made on the real disk
+        auto disk = std::make_shared<MemoryDisk>();
+        Library library(tmp / "home", tmp.path(), MemoryDisk::hostOn(disk));
         library.locked([](const auto&) {});
         const fs::path path = folder == "home" ? library.home() : library.root();
-        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-        EXPECT_NE(failureOf([&] { library.locked([](const auto&) {}); }).find("A pasta " + path.string() + " é de outro"),
-                  std::string::npos) << folder;
+        disk->own(path, static_cast<std::uint32_t>(::geteuid()) + 1);
+        EXPECT_EQ(failureOf([&] { library.locked([](const auto&) {}); }),
+                  "A pasta " + path.string() +
+                      " é de outro usuário ou pode ser alterada por qualquer usuário. Corrija o dono e as "
+                      "permissões e tente de novo.")
+            << folder;
+        EXPECT_FALSE(fs::exists(tmp / "home" / ".lock")) << folder;
     }
 }
 

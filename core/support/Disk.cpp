@@ -1,0 +1,153 @@
+#include "support/Disk.h"
+
+#include "support/Descriptor.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace quillbay {
+
+namespace {
+
+FileStatus statusOf(const struct stat& info) {
+    FileStatus status;
+    if (S_ISREG(info.st_mode)) status.type = FileType::regular;
+    else if (S_ISDIR(info.st_mode)) status.type = FileType::folder;
+    else if (S_ISLNK(info.st_mode)) status.type = FileType::link;
+    status.mode = static_cast<unsigned>(info.st_mode & 07777);
+    status.owner = static_cast<std::uint32_t>(info.st_uid);
+    status.device = static_cast<std::uint64_t>(info.st_dev);
+    status.inode = static_cast<std::uint64_t>(info.st_ino);
+    status.links = static_cast<std::uint64_t>(info.st_nlink);
+    status.size = static_cast<std::int64_t>(info.st_size);
+    status.modified = info.st_mtim;
+    status.changed = info.st_ctim;
+    return status;
+}
+
+constexpr std::size_t chunkSize = 1 << 20;
+
+class RealDisk final : public Disk {
+public:
+    int status(const Path& path, FileStatus& status) const override {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) return errno;
+        status = statusOf(info);
+        return 0;
+    }
+
+    int read(const Path& path, std::string& bytes, FileStatus& status, int folder,
+             const char* relative) const override {
+        Descriptor file;
+        struct stat info {};
+        if (int error = openRegularFile(file, info, path, folder, relative)) return error;
+        status = statusOf(info);
+        if (!readAll(file.fd, bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
+            return errno;
+        return 0;
+    }
+
+    int stream(const Path& path, const std::function<void(std::string_view)>& take) const override {
+        Descriptor file;
+        struct stat info {};
+        if (int error = openRegularFile(file, info, path)) return error;
+        std::string buffer(chunkSize, '\0');
+        for (;;) {
+            ssize_t n = readSome(file.fd, buffer.data(), buffer.size());
+            if (n < 0) return errno;
+            if (n == 0) return 0;
+            take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        }
+    }
+
+    int list(const Path& folder, std::vector<std::string>& names) const override {
+        struct CloseDir {
+            void operator()(DIR* d) const { ::closedir(d); }
+        };
+        std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
+        if (!dir) return errno;
+        errno = 0;
+        while (dirent* entry = ::readdir(dir.get())) {
+            std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+            errno = 0;
+        }
+        return errno;
+    }
+
+    int makeFolder(const Path& path) const override {
+        if (::mkdir(path.c_str(), 0700) != 0) return errno;
+        ::chmod(path.c_str(), 0700);
+        return 0;
+    }
+
+    WriteOutcome writeNew(const Path& path, std::string_view bytes) const override {
+        Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!file.open()) return {errno, false};
+        if (::fchmod(file.fd, 0600) != 0 || !writeAll(file.fd, bytes) || ::fsync(file.fd) != 0) return {errno, true};
+        // Only close() reports some write errors (NFS, quotas), so its result counts.
+        if (::close(file.release()) != 0) return {errno, true};
+        return {};
+    }
+
+    int replace(const Path& from, const Path& to) const override {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+
+    int move(const Path& from, const Path& to) const override {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    }
+
+    int remove(const Path& path) const override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+    int removeTree(const Path& path) const override {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        return error.value();
+    }
+
+    int syncFolder(const Path& folder) const override {
+        Descriptor file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!file.open()) return errno;
+        return ::fsync(file.fd) == 0 ? 0 : errno;
+    }
+};
+
+} // namespace
+
+const Disk& Disk::real() {
+    static const RealDisk disk;
+    return disk;
+}
+
+std::shared_ptr<const Disk> realDisk() {
+    // Shared without an owner: the real disk lives as long as the program.
+    static const std::shared_ptr<const Disk> shared(&Disk::real(), [](const Disk*) {});
+    return shared;
+}
+
+int openRegularFile(Descriptor& file, struct stat& info, const std::filesystem::path& path, int folder,
+                    const char* relative) {
+    const int at = folder >= 0 ? folder : AT_FDCWD;
+    const char* opened = relative ? relative : path.c_str();
+    file = Descriptor(::openat(at, opened, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!file.open()) {
+        int error = errno;
+        if (error == ELOOP) return Disk::notRegular;
+        if (error == ENOENT) return error;
+        // The type is judged before any open error: a socket or an unreadable folder is refused as such.
+        if (::fstatat(at, opened, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode)) return Disk::notRegular;
+        return error;
+    }
+    if (::fstat(file.fd, &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return Disk::notRegular;
+    return 0;
+}
+
+} // namespace quillbay

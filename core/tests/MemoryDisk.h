@@ -1,0 +1,344 @@
+#pragma once
+
+// A disk held in memory, for the store's fault tests: any call can be told to fail with an error number, so
+// a full disk, a read error or a folder of another user is one line of a test, without root and on any file
+// system. Paths are absolute and compared as written (after lexical normalisation); "/" is always there. A read
+// in an open folder reads its path (the descriptor is the real disk's), so the item cache stays on real disks.
+#include "support/Disk.h"
+#include "support/Host.h"
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+namespace quillbay::testing {
+
+class MemoryDisk final : public Disk {
+public:
+    enum class Call { status, read, stream, list, makeFolder, writeNew, replace, move, remove, removeTree, syncFolder };
+
+    MemoryDisk() { nodes_["/"] = folderNode(); }
+
+    // From now on, `call` fails with `error` (at `path` only, when given), after `skip` calls that would
+    // match pass. A writeNew failing with ENOSPC, EDQUOT, EFBIG or EIO leaves its file behind, as a file made
+    // but not filled; any other error makes nothing.
+    void fail(Call call, int error, std::optional<Path> path = std::nullopt, int skip = 0) {
+        std::lock_guard guard(mutex_);
+        faults_.push_back({call, error, path ? std::optional(key(*path)) : std::nullopt, skip});
+    }
+    void heal() {
+        std::lock_guard guard(mutex_);
+        faults_.clear();
+    }
+
+    // Setting the scene, never failing: a file (its folders made), a folder, a link; owner and mode of any.
+    void file(const Path& path, std::string bytes, unsigned mode = 0600) {
+        std::lock_guard guard(mutex_);
+        makeParents(key(path));
+        Node node = fileNode(std::move(bytes));
+        node.status.mode = mode;
+        nodes_[key(path)] = std::move(node);
+    }
+    void folder(const Path& path) {
+        std::lock_guard guard(mutex_);
+        makeParents(key(path));
+        if (!nodes_.count(key(path))) nodes_[key(path)] = folderNode();
+    }
+    void link(const Path& path) {
+        std::lock_guard guard(mutex_);
+        makeParents(key(path));
+        Node node;
+        node.status.type = FileType::link;
+        node.status.mode = 0777;
+        nodes_[key(path)] = stamped(std::move(node));
+    }
+    void own(const Path& path, std::uint32_t owner, std::optional<unsigned> mode = std::nullopt) {
+        std::lock_guard guard(mutex_);
+        Node& node = nodes_.at(key(path));
+        node.status.owner = owner;
+        if (mode) node.status.mode = *mode;
+    }
+
+    // What is there: the bytes of a file, none for anything else or nothing.
+    std::optional<std::string> bytes(const Path& path) const {
+        std::lock_guard guard(mutex_);
+        auto found = nodes_.find(key(path));
+        if (found == nodes_.end() || found->second.status.type != FileType::regular) return std::nullopt;
+        return found->second.bytes;
+    }
+    bool exists(const Path& path) const {
+        std::lock_guard guard(mutex_);
+        return nodes_.count(key(path)) != 0;
+    }
+    std::vector<std::string> names(const Path& folder) const {
+        std::lock_guard guard(mutex_);
+        return namesIn(key(folder));
+    }
+    // How many calls of that kind were made.
+    int calls(Call call) const {
+        std::lock_guard guard(mutex_);
+        auto found = counts_.find(call);
+        return found == counts_.end() ? 0 : found->second;
+    }
+
+    int status(const Path& path, FileStatus& status) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::status, path)) return error;
+        auto found = nodes_.find(key(path));
+        if (found == nodes_.end()) return parentError(key(path));
+        status = found->second.status;
+        return 0;
+    }
+
+    int read(const Path& path, std::string& bytes, FileStatus& status, int, const char*) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::read, path)) return error;
+        const Node* node = regular(path);
+        if (!node) return readError(path);
+        bytes += node->bytes;
+        status = node->status;
+        return 0;
+    }
+
+    int stream(const Path& path, const std::function<void(std::string_view)>& take) const override {
+        std::string bytes;
+        {
+            std::lock_guard guard(mutex_);
+            if (int error = fault(Call::stream, path)) return error;
+            const Node* node = regular(path);
+            if (!node) return readError(path);
+            bytes = node->bytes;
+        }
+        take(bytes);
+        return 0;
+    }
+
+    int list(const Path& folder, std::vector<std::string>& names) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::list, folder)) return error;
+        auto found = nodes_.find(key(folder));
+        if (found == nodes_.end()) return ENOENT;
+        if (found->second.status.type != FileType::folder) return ENOTDIR;
+        names = namesIn(key(folder));
+        return 0;
+    }
+
+    int makeFolder(const Path& path) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::makeFolder, path)) return error;
+        if (nodes_.count(key(path))) return EEXIST;
+        if (int error = parentError(key(path)); error != ENOENT) return error;
+        nodes_[key(path)] = folderNode();
+        return 0;
+    }
+
+    WriteOutcome writeNew(const Path& path, std::string_view bytes) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::writeNew, path)) {
+            bool made = error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
+            if (made && !nodes_.count(key(path))) nodes_[key(path)] = fileNode("");
+            return {error, made};
+        }
+        if (nodes_.count(key(path))) return {EEXIST, false};
+        if (int error = parentError(key(path)); error != ENOENT) return {error, false};
+        nodes_[key(path)] = fileNode(std::string(bytes));
+        return {};
+    }
+
+    int replace(const Path& from, const Path& to) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::replace, from)) return error;
+        if (int error = renameError(from, to)) return error;
+        auto target = nodes_.find(key(to));
+        if (target != nodes_.end()) {
+            bool fromFolder = nodes_.at(key(from)).status.type == FileType::folder;
+            bool toFolder = target->second.status.type == FileType::folder;
+            if (toFolder && !fromFolder) return EISDIR;
+            if (toFolder && !namesIn(key(to)).empty()) return ENOTEMPTY;
+            if (!toFolder && fromFolder) return ENOTDIR;
+            nodes_.erase(target);
+        }
+        rename(key(from), key(to));
+        return 0;
+    }
+
+    int move(const Path& from, const Path& to) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::move, from)) return error;
+        if (int error = renameError(from, to)) return error;
+        if (nodes_.count(key(to))) return EEXIST;
+        rename(key(from), key(to));
+        return 0;
+    }
+
+    int remove(const Path& path) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::remove, path)) return error;
+        auto found = nodes_.find(key(path));
+        if (found == nodes_.end()) return ENOENT;
+        if (found->second.status.type == FileType::folder) return EISDIR;
+        nodes_.erase(found);
+        return 0;
+    }
+
+    int removeTree(const Path& path) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::removeTree, path)) return error;
+        const std::string root = key(path);
+        for (auto it = nodes_.begin(); it != nodes_.end();) {
+            if (it->first == root || it->first.starts_with(root + "/")) it = nodes_.erase(it);
+            else ++it;
+        }
+        return 0;
+    }
+
+    int syncFolder(const Path& folder) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::syncFolder, folder)) return error;
+        auto found = nodes_.find(key(folder));
+        if (found == nodes_.end()) return ENOENT;
+        return found->second.status.type == FileType::folder ? 0 : ENOTDIR;
+    }
+
+    // A host like the default one, reaching this disk.
+    static Host hostOn(const std::shared_ptr<MemoryDisk>& disk) {
+        Host host;
+        host.disk = disk;
+        return host;
+    }
+
+private:
+    struct Node {
+        FileStatus status;
+        std::string bytes;
+    };
+    struct Fault {
+        Call call;
+        int error;
+        std::optional<std::string> path;
+        int skip;
+    };
+
+    static std::string key(const Path& path) {
+        std::string text = path.lexically_normal().string();
+        while (text.size() > 1 && text.ends_with('/')) text.pop_back();
+        return text;
+    }
+    static std::string parentOf(const std::string& path) {
+        std::size_t slash = path.rfind('/');
+        return slash == 0 ? "/" : path.substr(0, slash);
+    }
+
+    // Each change gets its own inode and a later time, so stamps and listing order behave as on a disk.
+    Node stamped(Node node) const {
+        ++tick_;
+        node.status.inode = tick_;
+        node.status.links = 1;
+        node.status.owner = static_cast<std::uint32_t>(::geteuid());
+        node.status.modified = node.status.changed = {static_cast<time_t>(1'700'000'000 + tick_), 0};
+        return node;
+    }
+    Node folderNode() const {
+        Node node;
+        node.status.type = FileType::folder;
+        node.status.mode = 0700;
+        return stamped(std::move(node));
+    }
+    Node fileNode(std::string bytes) const {
+        Node node;
+        node.status.type = FileType::regular;
+        node.status.mode = 0600;
+        node.status.size = static_cast<std::int64_t>(bytes.size());
+        node.bytes = std::move(bytes);
+        return stamped(std::move(node));
+    }
+
+    int fault(Call call, const Path& path) const {
+        ++counts_[call];
+        for (Fault& fault : faults_) {
+            if (fault.call != call || (fault.path && *fault.path != key(path))) continue;
+            if (fault.skip > 0) {
+                --fault.skip;
+                continue;
+            }
+            return fault.error;
+        }
+        return 0;
+    }
+
+    // Why nothing can be made or found at `path`: ENOENT when its folder is there, else what its folder lacks.
+    int parentError(const std::string& path) const {
+        if (path == "/") return ENOENT;
+        auto parent = nodes_.find(parentOf(path));
+        if (parent == nodes_.end()) return ENOENT;
+        return parent->second.status.type == FileType::folder ? ENOENT : ENOTDIR;
+    }
+    const Node* regular(const Path& path) const {
+        auto found = nodes_.find(key(path));
+        return found != nodes_.end() && found->second.status.type == FileType::regular ? &found->second : nullptr;
+    }
+    int readError(const Path& path) const {
+        return nodes_.count(key(path)) ? Disk::notRegular : ENOENT;
+    }
+    int renameError(const Path& from, const Path& to) const {
+        if (!nodes_.count(key(from))) return ENOENT;
+        auto parent = nodes_.find(parentOf(key(to)));
+        if (parent == nodes_.end()) return ENOENT;
+        return parent->second.status.type == FileType::folder ? 0 : ENOTDIR;
+    }
+
+    std::vector<std::string> namesIn(const std::string& folder) const {
+        std::vector<std::string> names;
+        const std::string prefix = folder == "/" ? "/" : folder + "/";
+        for (auto it = nodes_.lower_bound(prefix); it != nodes_.end() && it->first.starts_with(prefix); ++it) {
+            std::string_view rest = std::string_view(it->first).substr(prefix.size());
+            if (!rest.empty() && rest.find('/') == std::string_view::npos) names.emplace_back(rest);
+        }
+        return names;
+    }
+    void makeParents(const std::string& path) {
+        if (path == "/") return;
+        std::string parent = parentOf(path);
+        if (nodes_.count(parent)) return;
+        makeParents(parent);
+        nodes_[parent] = folderNode();
+    }
+    void rename(const std::string& from, const std::string& to) const {
+        std::map<std::string, Node> moved;
+        for (auto it = nodes_.begin(); it != nodes_.end();) {
+            if (it->first == from || it->first.starts_with(from + "/")) {
+                moved[to + it->first.substr(from.size())] = std::move(it->second);
+                it = nodes_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& [path, node] : moved) {
+            ++tick_;
+            node.status.changed = {static_cast<time_t>(1'700'000'000 + tick_), 0};
+            nodes_[path] = std::move(node);
+        }
+    }
+
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, Node> nodes_;
+    mutable std::map<Call, int> counts_;
+    mutable std::vector<Fault> faults_;
+    mutable std::uint64_t tick_ = 0;
+};
+
+// The error number of the std::system_error `action` throws, or 0 when it throws none.
+inline int errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::system_error& error) {
+        return error.code().value();
+    }
+    return 0;
+}
+
+} // namespace quillbay::testing

@@ -1,6 +1,8 @@
 #include "kit/AlertButtons.h"
 
 #include "kit/ActionStyle.h"
+#include "kit/Palette.h"
+#include "kit/Symbols.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -14,6 +16,11 @@ void styleAlertButtons(QMessageBox* box, QPushButton* safe) {
     if (!push || !push->styleSheet().isEmpty()) continue;
     ActionStyle::apply(push, push == safe);
     ActionStyle::setDestructive(push, box->buttonRole(push) == QMessageBox::DestructiveRole);
+  }
+  // Qt's stock warning art beside the kit's buttons: the kit's warning symbol in its red instead.
+  if (box->icon() == QMessageBox::Warning || box->icon() == QMessageBox::Critical) {
+    constexpr int side = 32;
+    box->setIconPixmap(Symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), Color::red(), side).pixmap(side));
   }
   if (!safe) return;
   box->setDefaultButton(safe);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QToolTip>
 
 namespace {
 Scheme current = Scheme::light;
@@ -17,8 +18,11 @@ Scheme Theme::scheme() { return current; }
 void Theme::setScheme(Scheme scheme) {
   bool changed = scheme != current;
   current = scheme;
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     QApplication::setPalette(applicationPalette(scheme));
+    // Tips keep the platform's palette, taken once, unless told: a dark window would show white ones.
+    QToolTip::setPalette(applicationPalette(scheme));
+  }
   else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     QGuiApplication::setPalette(applicationPalette(scheme));
   if (changed) emit instance().schemeChanged(scheme);

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "kit/ElidedLabel.h"
@@ -68,6 +70,28 @@ TEST_F(SmallWidgetsViewTest, TintFollowsTheSchemeAsItChanges) {
   Theme::setScheme(Scheme::light);
   EXPECT_NE(Color::muted(), dark);
   EXPECT_EQ(label.palette().color(QPalette::WindowText), Color::muted());
+}
+
+// Qt gives tooltips a palette of their own, taken from the platform once: without the scheme's
+// colours a dark window shows white tips.
+TEST_F(SmallWidgetsViewTest, TooltipsTakeTheSchemesColoursAsItChanges) {
+  QWidget anchor;
+  anchor.resize(100, 40);
+  anchor.show();
+  for (Scheme scheme : {Scheme::dark, Scheme::light}) {
+    Theme::setScheme(scheme);
+    const Palette& colours = Palette::of(scheme);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), colours.surface);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), colours.ink);
+    QToolTip::showText(anchor.mapToGlobal(QPoint(10, 10)), QStringLiteral("Sincronização"), &anchor);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->palette().color(QPalette::ToolTipBase), colours.surface);
+    QToolTip::hideText();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace

@@ -39,12 +39,16 @@ QStringList LongText::pieces(const QString& text, int size) {
 
 LongText::LongText(const QString& text, const QFont& font, const QColor& color, int lineSpacing, bool wrap,
                    QWidget* parent)
-    : LazyColumn(lineSpacing, parent), text_(text), pieces_(pieces(text)) {
+    // A piece's height already holds the line distance under its last line, so pieces touch.
+    : LazyColumn(0, parent), text_(text), pieces_(pieces(text)) {
   if (pieces_.isEmpty()) pieces_ << QString();
   setRows(pieces_.size(), [this, font, color, lineSpacing, wrap](int index) -> QWidget* {
     auto* label = new WrappingLabel;
     label->setTextFormat(Qt::RichText);
-    label->setText(richtext::plain(pieces_[index], lineSpacing, wrap));
+    // The markup reader drops a line break that opens a paragraph: a piece cut between two line
+    // breaks would lose its blank line, so that one is doubled.
+    const QString& piece = pieces_[index];
+    label->setText(richtext::plain(piece.startsWith('\n') ? '\n' + piece : piece, lineSpacing, wrap));
     label->setWordWrap(wrap);
     label->setFont(font);
     textlook::setTextColor(label, color);

@@ -46,8 +46,9 @@ SyncConfirmation::SyncConfirmation(const QString& remote, QWidget* parent) : QDi
   cancel_->setDefault(true);
   sync_ = new QPushButton(QStringLiteral("Sincronizar agora"));
   ActionStyle::apply(sync_, false);
-  buttons->addWidget(cancel_);
+  // The safe choice last, where the window's other alerts put it.
   buttons->addWidget(sync_);
+  buttons->addWidget(cancel_);
   layout->addLayout(buttons);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(sync_, &QPushButton::clicked, this, &QDialog::accept);

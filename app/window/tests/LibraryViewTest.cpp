@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -1013,6 +1014,10 @@ TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
       EXPECT_EQ(ActionStyle::isDestructive(candidate), box->buttonRole(candidate) == QMessageBox::DestructiveRole)
           << candidate->text().toStdString();
     }
+    // No stock art either: a warning carries the kit's symbol.
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    const QImage standard = QMessageBox::standardIcon(QMessageBox::Warning).toImage();
+    if (!box->iconPixmap().isNull()) EXPECT_NE(box->iconPixmap().toImage(), standard);
   };
 
   state->requestDeletion(state->items().front());
@@ -1042,6 +1047,7 @@ TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
   ASSERT_NE(problem, nullptr);
   EXPECT_EQ(problem->defaultButton(), button(problem, "OK"));
   kitButtons(problem);
+  EXPECT_FALSE(problem->iconPixmap().isNull());
 }
 
 }  // namespace

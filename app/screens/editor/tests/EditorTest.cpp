@@ -97,6 +97,9 @@ TEST_F(EditorTest, CancellingAsksOnlyAboutRealChanges) {
   ASSERT_NE(keep, nullptr);
   EXPECT_EQ(keep->text(), "Continuar editando");
   for (QAbstractButton* choice : editor.discardQuestion()->buttons()) EXPECT_TRUE(choice->icon().isNull());
+  // Its warning is the kit's symbol, not Qt's stock art.
+  EXPECT_EQ(editor.discardQuestion()->icon(), QMessageBox::NoIcon);
+  EXPECT_FALSE(editor.discardQuestion()->iconPixmap().isNull());
   EXPECT_TRUE(ActionStyle::isProminent(keep));
   QTest::keyClick(editor.discardQuestion(), Qt::Key_Return);
   QTest::qWait(10);

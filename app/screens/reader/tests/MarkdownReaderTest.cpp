@@ -1,6 +1,7 @@
 #include "screens/reader/LazyColumn.h"
 #include "screens/reader/LongText.h"
 #include "screens/reader/MarkdownReader.h"
+#include "screens/reader/RichText.h"
 #include "screens/reader/TextLook.h"
 #include "support/UrlOpener.h"
 
@@ -276,17 +277,51 @@ TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
   column->buildAll();
   QTest::qWait(50);
   area.resize(350, 400);
-  // Every row still made has the new width and its height there, right under the one before it.
+  // Every row still made has the new width and its height there, right under the one before it
+  // (pieces of one text touch).
   auto settled = [&] {
     for (int i = 0; i < column->rowCount(); ++i) {
       QWidget* row = column->row(i);
       if (!row) continue;
       if (row->width() != column->width() || row->height() != row->heightForWidth(row->width())) return false;
-      if (QWidget* above = column->row(i - 1); above && row->y() != above->geometry().bottom() + 1 + 6) return false;
+      if (QWidget* above = column->row(i - 1); above && row->y() != above->geometry().bottom() + 1) return false;
     }
     return column->row(0) && column->row(0)->y() == 0;
   };
   EXPECT_TRUE(QTest::qWaitFor(settled, 3000));
+}
+
+// Text drawn in pieces stands as tall as the same text in one label: the seams add no space after
+// a piece's last line and lose no blank line at the start of the next.
+TEST(LongText, PiecesStackAsTheWholeTextInOneLabel) {
+  QString sentence;
+  for (int i = 0; i < 12; ++i) sentence += "Um texto longo sobre deploys e revisões. ";
+  QString paragraphs, lines;
+  for (int i = 0; i < 30; ++i) paragraphs += sentence + (i < 29 ? "\n\n" : "");
+  for (int i = 0; i < 300; ++i) lines += QString("linha %1 do arquivo").arg(i) + (i < 299 ? "\n" : "");
+  struct Case {
+    const char* name;
+    QString text;
+    QFont font;
+    int spacing;
+    bool wrap;
+  };
+  const Case cases[] = {{"paragraphs", paragraphs, textlook::sans(15), 6, true},
+                        {"lines", lines, textlook::mono(13), 5, false}};
+  for (const Case& c : cases) {
+    ASSERT_GT(LongText::pieces(c.text).size(), 2) << c.name;
+    LongText column(c.text, c.font, Qt::black, c.spacing, c.wrap);
+    column.resize(600, 100);
+    column.buildAll();
+    WrappingLabel whole;
+    whole.setTextFormat(Qt::RichText);
+    whole.setText(richtext::plain(c.text, c.spacing, c.wrap));
+    whole.setWordWrap(c.wrap);
+    whole.setFont(c.font);
+    column.resize(600, column.heightForWidth(600));
+    const int expected = c.wrap ? whole.heightForWidth(600) : whole.sizeHint().height();
+    EXPECT_NEAR(column.heightForWidth(600), expected, 2) << c.name;
+  }
 }
 
 TEST(LongText, CutsAfterLineBreaksAndInsideLongLinesOnlyAtBoundaries) {

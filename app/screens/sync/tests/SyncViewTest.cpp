@@ -9,6 +9,7 @@
 #include "support/Settings.h"
 #include "support/ThreadTaskRunner.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -83,6 +84,9 @@ TEST_F(SyncViewTest, TheConfirmationQuotesTheAddressAndSynchronisesOnlyWhenConfi
   EXPECT_EQ(view->confirmation()->message(), QString::fromStdString(remote));
   // Return takes the safe choice: the question speaks of deletions.
   EXPECT_TRUE(view->confirmation()->cancelButton()->isDefault());
+  // The safe choice ends the row of buttons, as in the window's other alerts.
+  view->confirmation()->layout()->activate();
+  EXPECT_LT(view->confirmation()->syncButton()->x(), view->confirmation()->cancelButton()->x());
   QTest::keyClick(view->confirmation(), Qt::Key_Return);
   serveEvents(20);
   EXPECT_FALSE(view->confirmation());

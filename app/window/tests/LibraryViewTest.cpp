@@ -16,6 +16,7 @@
 #include "window/SearchField.h"
 #include "window/Sidebar.h"
 #include "window/UnavailableNotice.h"
+#include "screens/usage/UsageView.h"
 #include "support/UrlOpener.h"
 
 #include <QApplication>
@@ -662,17 +663,12 @@ struct NoBrowser : UrlOpener {
   bool open(const QString&) override { return false; }
 };
 
-TEST_F(LibraryViewTest, AScreenNotBuiltYetShowsThePlaceholder) {
-  // Every screen is built now: the seam hands out the real ones, and the placeholder stays for a build
-  // that leaves one out.
+TEST_F(LibraryViewTest, TheSeamHandsOutTheRealScreens) {
   NoBrowser browser;
   AppScreens real({*settings, tasks, browser, gateway, picker});
   QWidget parent;
   QWidget* page = real.usage({library, {}}, &parent);
-  EXPECT_EQ(qobject_cast<QLabel*>(page), nullptr);
-  QDialog* sheet = placeholderSheet(&parent);
-  ASSERT_NE(sheet->findChild<QLabel*>("screenPlaceholder"), nullptr);
-  EXPECT_EQ(sheet->findChild<QLabel*>("screenPlaceholder")->text(), "Esta tela ainda não está disponível.");
+  EXPECT_NE(qobject_cast<UsageView*>(page), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "AccessibleControls.h"
 #include "RecordingScreens.h"
+#include "SteppedAnimations.h"
 #include "WindowFixture.h"
 
 #include "kit/ActionStyle.h"
@@ -613,11 +614,15 @@ TEST_F(LibraryViewTest, TheSyncRowShowsAFailedCheckAndASpinnerWhileChecking) {
 
 TEST_F(LibraryViewTest, APageChangeDimsTheNewContentUnlessMotionIsReduced) {
   LibraryView& window = open();
+  SteppedAnimations animations;
   qputenv("QUILLBAY_REDUCE_MOTION", "0");
   state->navigate(Page::library(Kind::skills));
   EXPECT_TRUE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 0.65);
-  QTest::qWait(260);
+  animations.step(std::chrono::milliseconds(159));  // the fade lasts 0.16 s
+  EXPECT_TRUE(window.pageFade()->running());
+  EXPECT_LT(window.pageFade()->opacity(), 1.0);
+  animations.step(std::chrono::milliseconds(1));
   EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
 

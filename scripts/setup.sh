@@ -46,7 +46,11 @@ if [ "${QUILLBAY_SANITIZE:-0}" = 1 ]; then
 else
   build_dir=${QUILLBAY_BUILD_DIR:-build}
 fi
-if [ ! -f "$build_dir/build.ninja" ]; then
+# CI's builds treat warnings as errors, and configure again so that an existing build folder takes it.
+if [ -n "${CI:-}" ]; then
+  configure+=(-DQUILLBAY_WERROR=ON)
+fi
+if [ ! -f "$build_dir/build.ninja" ] || [ -n "${CI:-}" ]; then
   cmake -S . -B "$build_dir" -G Ninja "${configure[@]}"
 fi
 cmake --build "$build_dir"

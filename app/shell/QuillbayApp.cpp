@@ -52,8 +52,7 @@ void QuillbayApp::applyAppearance() {
 
 ShellWindow* QuillbayApp::showWindow(const Content& content) {
   ShellContext context{settings_, updates_, InstallLayout::current()};
-  QWidget* widget = content ? content(context) : placeholderContent();
-  window_ = std::make_unique<ShellWindow>(updates_, widget);
+  window_ = std::make_unique<ShellWindow>(updates_, content(context));
   window_->show();
   return window_.get();
 }

@@ -39,8 +39,8 @@ public:
   // The stored choice: anything but "light", "dark" or "system" reads as system.
   Appearance appearance() const;
   void setAppearance(Appearance value);
-  // Builds and shows the window around the content (the placeholder without a factory).
-  ShellWindow* showWindow(const Content& content = {});
+  // Builds and shows the window around the content.
+  ShellWindow* showWindow(const Content& content);
 
   AppUpdates& updates() { return updates_; }
   ShellWindow* window() const { return window_.get(); }

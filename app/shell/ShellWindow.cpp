@@ -3,12 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QMenuBar>
-#include <QVBoxLayout>
 
-#include "kit/Palette.h"
-#include "kit/TextStyle.h"
 #include "shell/AppUpdates.h"
 
 ShellWindow::ShellWindow(AppUpdates& updates, QWidget* content, QWidget* parent) : QMainWindow(parent) {
@@ -52,16 +48,4 @@ bool ShellWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::WindowTitleChange)
     setWindowTitle(centralWidget()->windowTitle());
   return QMainWindow::eventFilter(watched, event);
-}
-
-QWidget* placeholderContent() {
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("placeholder"));
-  auto* layout = new QVBoxLayout(content);
-  auto* label = new QLabel(QStringLiteral("Esta tela ainda não está disponível."));
-  label->setAlignment(Qt::AlignCenter);
-  label->setFont(textFont(TextStyle::body));
-  label->setForegroundRole(QPalette::PlaceholderText);
-  layout->addWidget(label);
-  return content;
 }

@@ -28,6 +28,3 @@ private:
   QAction* check_ = nullptr;
   QAction* automatic_ = nullptr;
 };
-
-// Shown until the main window's content is there.
-QWidget* placeholderContent();

@@ -3,6 +3,5 @@
 struct ShellContext;
 class QWidget;
 
-// The window's content, built once when the window is first made. This is where the main window
-// (LibraryView) plugs in; until it does, the placeholder.
+// The window's content, built once when the window is first made: the main window (LibraryView).
 QWidget* makeWindowContent(ShellContext& context);

@@ -1,67 +1,16 @@
 #include "window/Screens.h"
 
-#include "kit/Palette.h"
-
-// A screen joins as soon as its library is part of the build (see CMakeLists.txt).
-#ifdef QUILLBAY_HAVE_DOCUMENT_VIEW
 #include "screens/item/DocumentView.h"
-#endif
-#ifdef QUILLBAY_HAVE_EDITOR
 #include "screens/editor/Editor.h"
-#endif
-#ifdef QUILLBAY_HAVE_AGENT_VIEW
 #include "screens/agents/AgentView.h"
-#endif
-#ifdef QUILLBAY_HAVE_MARKETPLACE
 #include "screens/import/Marketplace.h"
-#endif
-#ifdef QUILLBAY_HAVE_AUTHENTICATION_VIEW
 #include "screens/logins/AuthenticationView.h"
-#endif
-#ifdef QUILLBAY_HAVE_SYNC_VIEW
 #include "screens/sync/SyncView.h"
-#endif
-#ifdef QUILLBAY_HAVE_USAGE_VIEW
 #include "screens/usage/UsageView.h"
-#endif
 
 #include <QDialog>
 
 #include <algorithm>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QVBoxLayout>
-
-namespace {
-const char* const placeholderText = "Esta tela ainda não está disponível.";
-}
-
-QWidget* screenPlaceholder(QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(placeholderText), parent);
-  label->setObjectName("screenPlaceholder");
-  label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(true);
-  QFont font;
-  font.setPixelSize(13);
-  label->setFont(font);
-  QPalette colours = label->palette();
-  colours.setColor(QPalette::WindowText, Color::muted());
-  label->setPalette(colours);
-  return label;
-}
-
-QDialog* placeholderSheet(QWidget* parent) {
-  auto* sheet = new QDialog(parent);
-  sheet->setWindowModality(Qt::WindowModal);
-  sheet->resize(520, 240);
-  auto* column = new QVBoxLayout(sheet);
-  column->setContentsMargins(24, 24, 24, 18);
-  column->addWidget(screenPlaceholder(sheet), 1);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, sheet);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
-  column->addWidget(buttons);
-  return sheet;
-}
 
 // The memories a memory's page can reach: those it links to and those that link to it, in the
 // library's order. The page reads the library's items only to resolve these, so it gets them alone
@@ -80,7 +29,6 @@ std::vector<quillbay::Item> relatedMemories(const quillbay::Item& item, const st
 }
 
 QWidget* AppScreens::itemPage(const ItemPageInputs& inputs, QWidget* parent) {
-#ifdef QUILLBAY_HAVE_DOCUMENT_VIEW
   auto* page = new DocumentView(inputs.item, relatedMemories(inputs.item, *inputs.items), services_.settings,
                                 &services_.opener, parent);
   QObject::connect(page, &DocumentView::navigate, page, inputs.navigate);
@@ -89,68 +37,43 @@ QWidget* AppScreens::itemPage(const ItemPageInputs& inputs, QWidget* parent) {
   QObject::connect(page, &DocumentView::deleteRequested, page, inputs.remove);
   QObject::connect(page, &DocumentView::authenticate, page, inputs.authenticate);
   return page;
-#else
-  return screenPlaceholder(parent);
-#endif
 }
 
 bool AppScreens::updateItemPage(QWidget* page, const ItemPageInputs& inputs) {
-#ifdef QUILLBAY_HAVE_DOCUMENT_VIEW
   // The page's actions hold the item it was built for: a newer copy needs a fresh page, while the
   // memories its links reach are drawn again in place.
   auto* document = qobject_cast<DocumentView*>(page);
   if (!document || document->item() != inputs.item) return false;
   document->follow(inputs.item, relatedMemories(inputs.item, *inputs.items));
   return true;
-#else
-  // The placeholder shows nothing of the item: any copy will do.
-  return true;
-#endif
 }
 
 QDialog* AppScreens::editor(const EditorInputs& inputs, QWidget* parent) {
-#ifdef QUILLBAY_HAVE_EDITOR
   auto* sheet = new Editor(inputs.library, inputs.original, services_.tasks, parent);
   QObject::connect(sheet, &Editor::didSave, sheet, inputs.didSave);
   return sheet;
-#else
-  return placeholderSheet(parent);
-#endif
 }
 
 QDialog* AppScreens::marketplace(const MarketplaceInputs& inputs, QWidget* parent) {
-#ifdef QUILLBAY_HAVE_MARKETPLACE
   auto* sheet = new Marketplace(inputs.library, inputs.kind, inputs.installed, services_.tasks, {}, parent);
   std::function<void(const std::string&)> added = inputs.added;
   QObject::connect(sheet, &Marketplace::added, sheet, [added](const QString& id) { added(id.toStdString()); });
   return sheet;
-#else
-  return placeholderSheet(parent);
-#endif
 }
 
 QWidget* AppScreens::usage(const UsageInputs& inputs, QWidget* parent) {
-#ifdef QUILLBAY_HAVE_USAGE_VIEW
   return new UsageView(inputs.library, inputs.items, services_.tasks, {}, parent);
-#else
-  return screenPlaceholder(parent);
-#endif
 }
 
 QWidget* AppScreens::authentication(const AuthenticationInputs& inputs, QWidget* parent) {
-#ifdef QUILLBAY_HAVE_AUTHENTICATION_VIEW
   const LoginServices services{services_.tasks, services_.opener, services_.settings};
   auto* page = new AuthenticationView(inputs.library, inputs.servers, inputs.working.value, services, parent);
   QObject::connect(page, &AuthenticationView::workingChanged, page, inputs.working.set);
   QObject::connect(page, &AuthenticationView::configure, page, inputs.configure);
   return page;
-#else
-  return screenPlaceholder(parent);
-#endif
 }
 
 QWidget* AppScreens::agents(const AgentInputs& inputs, QWidget* parent) {
-#ifdef QUILLBAY_HAVE_AGENT_VIEW
   const AgentServices services{services_.settings, services_.tasks, services_.gateway, services_.picker};
   auto* page = new AgentView(inputs.library, services, AgentSetup::standard(inputs.library), parent);
   // The window's values first, then the page's changes flow back.
@@ -161,20 +84,13 @@ QWidget* AppScreens::agents(const AgentInputs& inputs, QWidget* parent) {
   QObject::connect(page, &AgentView::hasChangesChanged, page, inputs.hasChanges.set);
   QObject::connect(page, &AgentView::requestedAgentChanged, page, inputs.requestedAgent.set);
   return page;
-#else
-  return screenPlaceholder(parent);
-#endif
 }
 
 QWidget* AppScreens::sync(const SyncInputs& inputs, QWidget* parent) {
-#ifdef QUILLBAY_HAVE_SYNC_VIEW
   // The page reads and writes the setting "automaticSync" itself; the window follows the setting.
   auto* page = new SyncView(inputs.library, inputs.lastChecked, inputs.issue, inputs.busy.value,
                             {services_.settings, services_.tasks}, parent);
   QObject::connect(page, &SyncView::busyChanged, page, inputs.busy.set);
   QObject::connect(page, &SyncView::didSync, page, inputs.didSync);
   return page;
-#else
-  return screenPlaceholder(parent);
-#endif
 }

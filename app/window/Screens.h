@@ -105,8 +105,7 @@ public:
   virtual QWidget* sync(const SyncInputs& inputs, QWidget* parent) = 0;
 };
 
-// The screens as they exist in this build; a screen not built yet shows the placeholder
-// "Esta tela ainda não está disponível." and does nothing else.
+// The real screens, each from its library under app/screens/.
 class AppScreens : public Screens {
 public:
   // What the screens themselves need of the application: its settings (the item page's display
@@ -138,7 +137,3 @@ private:
 // The memories a memory's page resolves as its links and backlinks, in the library's order; none
 // for a skill or a server.
 std::vector<quillbay::Item> relatedMemories(const quillbay::Item& item, const std::vector<quillbay::Item>& items);
-
-// The placeholder itself, for a page, and for a sheet (with a button that closes it).
-QWidget* screenPlaceholder(QWidget* parent);
-QDialog* placeholderSheet(QWidget* parent);

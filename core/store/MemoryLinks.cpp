@@ -55,9 +55,11 @@ bool whiteSpaceOnly(std::string_view s) {
     return true;
 }
 
+// The code fence being read: its mark and opening run, length 0 outside one (an opening run is at
+// least 3). A plain value rather than an optional, whose empty state GCC 12 warns about as unset.
 struct Fence {
-    char mark;
-    std::size_t length;
+    char mark = 0;
+    std::size_t length = 0;
 };
 
 class LinkCollector {
@@ -125,14 +127,14 @@ std::vector<std::string> memoryLinks(std::string_view markdown) {
 
     LinkCollector collector;
     std::vector<std::string_view> paragraph;
-    std::optional<Fence> fence;
+    Fence fence;
     for (std::string_view line : text::lines(markdown)) {
         std::string_view rest = withoutLeadingSpaces(line);
         if (!rest.empty() && (rest[0] == '`' || rest[0] == '~')) {
             char mark = rest[0];
             std::size_t run = std::min(rest.find_first_not_of(mark), rest.size());
             std::string_view info = rest.substr(run);
-            if (!fence) {
+            if (fence.length == 0) {
                 if (run >= 3 && (mark == '~' || info.find('`') == std::string_view::npos)) {
                     collector.scan(paragraph);
                     paragraph.clear();
@@ -140,11 +142,11 @@ std::vector<std::string> memoryLinks(std::string_view markdown) {
                     continue;
                 }
             } else {
-                if (mark == fence->mark && run >= fence->length && whiteSpaceOnly(info)) fence.reset();
+                if (mark == fence.mark && run >= fence.length && whiteSpaceOnly(info)) fence = Fence{};
                 continue;
             }
         }
-        if (fence) continue;
+        if (fence.length != 0) continue;
         if (whiteSpaceOnly(line)) {
             collector.scan(paragraph);
             paragraph.clear();

@@ -86,7 +86,8 @@ std::string formatTimestamp(UsageTime time) {
     const std::time_t seconds = system_clock::to_time_t(whole);
     std::tm parts {};
     ::gmtime_r(&seconds, &parts);
-    char text[40];
+    // Room for any int in every field, so the compiler can see that nothing is ever cut.
+    char text[96];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>((ms - whole).count()));
     return text;

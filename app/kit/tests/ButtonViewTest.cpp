@@ -8,9 +8,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "SteppedAnimations.h"
 #include "kit/Accessibility.h"
 #include "kit/ActionStyle.h"
 #include "kit/MenuActionButton.h"
+#include "kit/Motion.h"
 #include "kit/Theme.h"
 
 namespace {
@@ -144,6 +146,7 @@ TEST_F(ButtonViewTest, PressDarkensAndShrinksUnlessMotionIsReduced) {
   EXPECT_EQ(hovering.label, Palette::of(Scheme::dark).ink);
 
   // On screen: held down, the shape shrinks once the 0.13 s press animation has run.
+  SteppedAnimations animations;
   QPushButton button("Conectar");
   ActionStyle::apply(&button, true);
   button.resize(button.sizeHint());
@@ -151,7 +154,7 @@ TEST_F(ButtonViewTest, PressDarkensAndShrinksUnlessMotionIsReduced) {
   QRect rest = shapeOf(grab(button));
   button.setDown(true);
   emit button.pressed();
-  QTest::qWait(250);
+  animations.step(std::chrono::milliseconds(Motion::pressMilliseconds));
   QImage down = grab(button);
   EXPECT_TRUE(boxOf(down, Palette::of(Scheme::light).actionInk, 4).isEmpty()) << "the overlay darkens the whole fill";
   // actionInk under black at 0.13.

@@ -67,7 +67,9 @@ TEST(PlainTextViewTest, TooltipsShowOutsideTextAsTypedWhereQtWouldReadMarkup) {
   for (const QString& text : outsideTexts) {
     const QString tip = plainToolTip(text);
     EXPECT_EQ(shownText(tip), text) << text.toStdString();
-    if (!Qt::mightBeRichText(text)) EXPECT_EQ(tip, text);  // left alone where Qt shows it as it is
+    if (!Qt::mightBeRichText(text)) {
+      EXPECT_EQ(tip, text);  // left alone where Qt shows it as it is
+    }
     QToolTip::showText(anchor.mapToGlobal(QPoint(10, 10)), tip, &anchor);
     QLabel* shown = shownToolTip();
     ASSERT_TRUE(shown);

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "AccessibleControls.h"
+#include "SteppedAnimations.h"
 #include "kit/Kit.h"
 #include "kit/Motion.h"
 
@@ -115,6 +116,7 @@ TEST_F(WidgetsViewTest, ChoiceBarSegmentsWithTextSymbolOrBoth) {
 }
 
 TEST_F(WidgetsViewTest, ChoiceBarTapsSlideAndColours) {
+  SteppedAnimations animations;
   ChoiceBar bar({{QString("light"), "Claro"}, {QString("dark"), "Escuro"}, {QString("system"), "Sistema"}});
   bar.resize(bar.sizeHint());
   bar.show();
@@ -135,7 +137,9 @@ TEST_F(WidgetsViewTest, ChoiceBarTapsSlideAndColours) {
   EXPECT_EQ(bar.selection(), QString("system"));
   EXPECT_TRUE(bar.isAnimating()) << "the capsule slides";
   EXPECT_EQ(bar.highlightRect(), rects[0]) << "rather than jumping";
-  for (int i = 0; i < 100 && bar.isAnimating(); ++i) QTest::qWait(20);
+  animations.step(std::chrono::milliseconds(Motion::springMilliseconds - 1));
+  EXPECT_TRUE(bar.isAnimating());
+  animations.step(std::chrono::milliseconds(1));
   EXPECT_FALSE(bar.isAnimating());
   EXPECT_EQ(bar.highlightRect(), rects[2]);
 

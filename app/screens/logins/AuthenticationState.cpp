@@ -135,8 +135,11 @@ void AuthenticationState::query(std::shared_ptr<const std::vector<Item>> servers
         },
         [this, servers, index, run, name = server.name](std::pair<std::optional<GatewayLoginStatus>, QString> answer) {
           if (run != run_) return;
-          if (answer.first) statuses_[name] = *answer.first;
-          else failures_[name] = answer.second;
+          if (answer.first) {
+            statuses_[name] = *answer.first;
+          } else {
+            failures_[name] = answer.second;
+          }
           emit changed();
           query(servers, index + 1, run);
         },

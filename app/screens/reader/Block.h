@@ -11,7 +11,7 @@ struct InlineRun {
   bool strong = false;
   bool code = false;
   bool strikethrough = false;
-  std::string link;  // the destination as written, empty outside links
+  std::string link = {};  // the destination as written, empty outside links
 
   bool operator==(const InlineRun&) const = default;
 };

@@ -110,10 +110,10 @@ TEST(ShellWindowTest, PortugueseLocaleAndQtsOwnTranslations) {
   EXPECT_EQ(QLocale().name(), "pt_BR");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), "Salvar");
-  ShellWindow* window = app.showWindow();
+  auto* content = new QLabel("Memórias");
+  ShellWindow* window = app.showWindow([content](ShellContext&) { return content; });
   EXPECT_EQ(window->objectName(), "library");
-  EXPECT_NE(window->content()->findChild<QLabel*>(), nullptr);
-  EXPECT_EQ(window->content()->findChild<QLabel*>()->text(), "Esta tela ainda não está disponível.");
+  EXPECT_EQ(window->content(), content);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "AccessibleControls.h"
 #include "RecordingScreens.h"
+#include "SteppedAnimations.h"
 #include "WindowFixture.h"
 
 #include "kit/ActionStyle.h"
@@ -16,6 +17,7 @@
 #include "window/SearchField.h"
 #include "window/Sidebar.h"
 #include "window/UnavailableNotice.h"
+#include "screens/usage/UsageView.h"
 #include "support/UrlOpener.h"
 
 #include <QApplication>
@@ -613,11 +615,15 @@ TEST_F(LibraryViewTest, TheSyncRowShowsAFailedCheckAndASpinnerWhileChecking) {
 
 TEST_F(LibraryViewTest, APageChangeDimsTheNewContentUnlessMotionIsReduced) {
   LibraryView& window = open();
+  SteppedAnimations animations;
   qputenv("QUILLBAY_REDUCE_MOTION", "0");
   state->navigate(Page::library(Kind::skills));
   EXPECT_TRUE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 0.65);
-  QTest::qWait(260);
+  animations.step(std::chrono::milliseconds(159));  // the fade lasts 0.16 s
+  EXPECT_TRUE(window.pageFade()->running());
+  EXPECT_LT(window.pageFade()->opacity(), 1.0);
+  animations.step(std::chrono::milliseconds(1));
   EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
 
@@ -663,17 +669,12 @@ struct NoBrowser : UrlOpener {
   bool open(const QString&) override { return false; }
 };
 
-TEST_F(LibraryViewTest, AScreenNotBuiltYetShowsThePlaceholder) {
-  // Every screen is built now: the seam hands out the real ones, and the placeholder stays for a build
-  // that leaves one out.
+TEST_F(LibraryViewTest, TheSeamHandsOutTheRealScreens) {
   NoBrowser browser;
   AppScreens real({*settings, tasks, browser, gateway, picker});
   QWidget parent;
   QWidget* page = real.usage({library, {}}, &parent);
-  EXPECT_EQ(qobject_cast<QLabel*>(page), nullptr);
-  QDialog* sheet = placeholderSheet(&parent);
-  ASSERT_NE(sheet->findChild<QLabel*>("screenPlaceholder"), nullptr);
-  EXPECT_EQ(sheet->findChild<QLabel*>("screenPlaceholder")->text(), "Esta tela ainda não está disponível.");
+  EXPECT_NE(qobject_cast<UsageView*>(page), nullptr);
 }
 
 }  // namespace

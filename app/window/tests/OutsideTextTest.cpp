@@ -128,7 +128,9 @@ protected:
     for (QWidget* widget : widgets) {
       if (auto* label = qobject_cast<QLabel*>(widget)) {
         EXPECT_FALSE(makesMarkup(label->text(), label->textFormat())) << label->text().toStdString();
-        if (label->textFormat() != Qt::PlainText) EXPECT_FALSE(label->openExternalLinks()) << label->text().toStdString();
+        if (label->textFormat() != Qt::PlainText) {
+          EXPECT_FALSE(label->openExternalLinks()) << label->text().toStdString();
+        }
         shown << shownText(label->text(), label->textFormat());
       }
       if (!widget->toolTip().isEmpty()) {

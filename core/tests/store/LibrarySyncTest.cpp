@@ -8,9 +8,9 @@
 
 #include "LibraryTestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sys/stat.h>
 
 using namespace quillbay;
@@ -213,7 +213,8 @@ TEST_F(GitSyncTest, FirstSyncToEmptyRemote) {
     SyncState state = SyncState::read(data);
     EXPECT_EQ(state.remote, remote.string());
     EXPECT_EQ(state.revision, remoteMain(remote));
-    EXPECT_TRUE(std::regex_match(state.lastSync, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"))) << state.lastSync;
+    // gmock's POSIX expression rather than std::regex, whose GCC 12 headers warn under the sanitizers.
+    EXPECT_THAT(state.lastSync, ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z"));
     EXPECT_EQ(data.find(' '), std::string::npos);
     EXPECT_EQ(data.find('\n'), std::string::npos);
     EXPECT_NE(data.find("\"remote\":\"\\/"), std::string::npos) << data;

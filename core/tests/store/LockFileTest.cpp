@@ -63,7 +63,9 @@ TEST(LockFileAcrossProcesses, AHolderKilledAtAnyStepNeverStrandsTheLibrary) {
                 << label;
             EXPECT_EQ(leftovers(temp / "home"), std::vector<std::string>{}) << label;
             std::optional<Item> note = loaded(library, Kind::memories, "note");
-            if (note) EXPECT_EQ(note->body, "Body.") << label;
+            if (note) {
+                EXPECT_EQ(note->body, "Body.") << label;
+            }
             EXPECT_EQ(loaded(library, Kind::memories, "kept")->body, "Old body.") << label;
         }
         EXPECT_GT(step, 20u) << leftEmpty;
@@ -234,7 +236,9 @@ TEST(LockFileAcrossProcesses, ATerminationSignalAtAnyStepOfAnImportLeavesNothing
         EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "after", "After", "Next.", std::nullopt); }), "") << label;
         EXPECT_EQ(leftovers(temp / "home"), std::vector<std::string>{}) << label;
         std::optional<Item> skill = loaded(library, Kind::skills, "tool");
-        if (skill) EXPECT_EQ(readText(temp / "home/library/skills/tool/notes/more.md"), "More.\n") << label;
+        if (skill) {
+            EXPECT_EQ(readText(temp / "home/library/skills/tool/notes/more.md"), "More.\n") << label;
+        }
     }
     EXPECT_GT(step, 5u);
 }

@@ -100,11 +100,20 @@ TEST_F(ActivityStateTest, AFailedReloadHidesTheOldListUntilTheNextSuccess) {
 
 TEST_F(ActivityStateTest, DroppedWhenTheViewIsGone) {
   log({{"search", 5}});
-  auto* state = new ActivityState(library(), Agent::claude, tasks);
-  state->start();
-  delete state;  // the read finishes on its own; nothing is delivered to the deleted state
-  QThread::msleep(50);
-  QCoreApplication::processEvents();
+  ManualTaskRunner manual;
+  auto* gone = new ActivityState(library(), Agent::claude, manual);
+  ActivityState kept(library(), Agent::claude, manual);
+  gone->start();
+  kept.start();
+  ASSERT_EQ(manual.queued(), 2);
+  delete gone;
+  // The deleted state's read still runs and its result is dropped (delivered, it would land in freed
+  // memory, which the sanitizer build reports); the same read reaches the state still there.
+  manual.runAll();
+  EXPECT_EQ(manual.started, 2);
+  EXPECT_EQ(manual.queued(), 0);
+  EXPECT_FALSE(kept.busy());
+  EXPECT_EQ(kept.count(), 1);
 }
 
 TEST(CallFormat, DurationsRoundHalfToEvenWithTheLocaleGrouping) {

@@ -219,11 +219,12 @@ TEST_F(ScreenPaintTest, FadesInsideThePagesLeaveOnScreenWhatAFullRepaintDraws) {
     check(look + " agents");
     ASSERT_TRUE(QTest::qWaitFor([&] { return press(QString::fromUtf8("Configurar acesso…")); }, 5000));
     check(look + " access");
-    ASSERT_TRUE(press("Agentes"));  // the access settings' way back
+    // The access settings' way back, once their load has landed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return press("Agentes"); }, 5000));
     check(look + " agents again");
     window.view().sidebar()->row(Page::usage())->click();
     check(look + " usage");
-    ASSERT_TRUE(press("Analisar uso") || press("Atualizar"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return press("Analisar uso") || press("Atualizar"); }, 5000));
     check(look + " usage analysed");
   }
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();

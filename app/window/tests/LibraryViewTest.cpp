@@ -20,6 +20,7 @@
 #include "screens/usage/UsageView.h"
 #include "support/UrlOpener.h"
 
+#include <QStyle>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -1017,8 +1018,11 @@ TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
     }
     // No stock art either: a warning carries the kit's symbol.
     EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
-    const QImage standard = QMessageBox::standardIcon(QMessageBox::Warning).toImage();
-    if (!box->iconPixmap().isNull()) EXPECT_NE(box->iconPixmap().toImage(), standard);
+    const int side = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    const QImage standard = box->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, box).pixmap(side).toImage();
+    if (!box->iconPixmap().isNull()) {
+      EXPECT_NE(box->iconPixmap().toImage(), standard);
+    }
   };
 
   state->requestDeletion(state->items().front());

@@ -15,7 +15,6 @@
 #include "window/LibraryViewState.h"
 #include "window/Screens.h"
 
-#include <QDir>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -62,7 +61,7 @@ LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget*
       services_(std::make_unique<Services>(this)),
       screens_(std::make_unique<AppScreens>(AppScreens::Services{settings, services_->tasks, services_->opener,
                                                                  services_->gateway, services_->picker})) {
-  const quillbay::Library library(std::nullopt, QDir::homePath().toStdString(), services_->host);
+  const quillbay::Library library(std::nullopt, services_->host.userHome(), services_->host);
   state_ = std::make_unique<LibraryViewState>(
       library, quillbay::Kind::memories,
       LibraryViewState::Services{settings, services_->clock, services_->tasks, services_->picker, services_->files,

@@ -3,12 +3,11 @@
 #include "LineLoop.h"
 #include "Server.h"
 #include "store/HeldLock.h"
+#include "support/Host.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <exception>
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,13 +16,6 @@ using namespace quillbay;
 namespace {
 
 constexpr int usageStatus = 64;
-
-std::filesystem::path userHome() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/";
-}
 
 // Nothing but replies may ever reach standard output or standard error.
 void silenceStandardError() {
@@ -46,7 +38,8 @@ int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);  // a closed output shows as a failed write and ends the loop
     HeldLock::removeOnTermination();
     try {
-        Server server(Tools(Library(line->home, userHome()), line->agent));
+        const Host host;  // the home found as the app finds it
+        Server server(Tools(Library(line->home, host.userHome(), host), line->agent));
         serveLines(STDIN_FILENO, STDOUT_FILENO, [&](std::string_view request) { return server.handle(request); },
                    Server::lineLimit, Server::tooLarge);
     } catch (...) {

@@ -7,6 +7,11 @@
 namespace {
 std::optional<bool> desktopReduced;
 
+std::optional<bool>& forced() {
+  static std::optional<bool> value = Motion::forcedBy(qgetenv("QUILLBAY_REDUCE_MOTION"));
+  return value;
+}
+
 qreal springEasing(qreal progress) {
   constexpr qreal seconds = Motion::springMilliseconds / 1000.0;
   // Normalised so the curve ends exactly at 1 when the animation stops.
@@ -16,10 +21,16 @@ qreal springEasing(qreal progress) {
 }  // namespace
 
 bool Motion::reduced() {
-  QByteArray forced = qgetenv("QUILLBAY_REDUCE_MOTION");
-  if (forced == "1") return true;
-  if (forced == "0") return false;
+  if (forced()) return *forced();
   return desktopReduced.value_or(false);
+}
+
+void Motion::setForced(std::optional<bool> reduced) { forced() = reduced; }
+
+std::optional<bool> Motion::forcedBy(const QByteArray& value) {
+  if (value == "1") return true;
+  if (value == "0") return false;
+  return std::nullopt;
 }
 
 void Motion::setDesktopReduced(std::optional<bool> reduced) { desktopReduced = reduced; }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QEasingCurve>
 #include <optional>
 
-// Whether animations are reduced: QUILLBAY_REDUCE_MOTION ("1" or "0") wins, else the desktop's
-// animations setting as the settings portal last reported it, else animations stay on.
+// Whether animations are reduced: the forced preference wins, else the desktop's animations setting as
+// the settings portal last reported it, else animations stay on.
 struct Motion {
   static bool reduced();
+  // The forced preference starts as QUILLBAY_REDUCE_MOTION, read once at first use (for running the app
+  // by hand); tests set it here instead of changing the process's environment. None leaves it to the desktop.
+  static void setForced(std::optional<bool> reduced);
+  // The forced preference a value of QUILLBAY_REDUCE_MOTION stands for: "1" reduces, "0" animates, else none.
+  static std::optional<bool> forcedBy(const QByteArray& value);
   // Set from the desktop's setting (DesktopSettings); none means the desktop did not say.
   static void setDesktopReduced(std::optional<bool> reduced);
 

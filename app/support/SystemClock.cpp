@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -41,7 +42,12 @@ private:
 
 } // namespace
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
+SystemClock::SystemClock(std::function<quillbay::Host::Clock::time_point()> wall) : wall_(std::move(wall)) {}
+
+QDateTime SystemClock::now() const {
+  const auto at = std::chrono::time_point_cast<std::chrono::milliseconds>(wall_());
+  return QDateTime::fromMSecsSinceEpoch(at.time_since_epoch().count(), Qt::UTC);
+}
 
 void SystemClock::after(std::chrono::milliseconds delay, QObject* context, std::function<void()> action) {
   int descriptor = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);

@@ -15,7 +15,6 @@
 #include "window/LibraryViewState.h"
 #include "window/Screens.h"
 
-#include <QDir>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -46,7 +45,9 @@ void followScheme() {
 }  // namespace
 
 struct LibraryWindow::Services {
-  explicit Services(QWidget* window) : picker(window), gateway(applicationHost()) {}
+  explicit Services(QWidget* window) : clock(host.now), picker(window), gateway(host) {}
+  // One host for the library, the gateway tool and the window's clock.
+  const quillbay::Host host = applicationHost();
   SystemClock clock;
   ThreadTaskRunner tasks;
   DialogFilePicker picker;
@@ -60,7 +61,7 @@ LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget*
       services_(std::make_unique<Services>(this)),
       screens_(std::make_unique<AppScreens>(AppScreens::Services{settings, services_->tasks, services_->opener,
                                                                  services_->gateway, services_->picker})) {
-  const quillbay::Library library(std::nullopt, QDir::homePath().toStdString(), applicationHost());
+  const quillbay::Library library(std::nullopt, services_->host.userHome(), services_->host);
   state_ = std::make_unique<LibraryViewState>(
       library, quillbay::Kind::memories,
       LibraryViewState::Services{settings, services_->clock, services_->tasks, services_->picker, services_->files,

@@ -2,6 +2,10 @@
 
 #include <initializer_list>
 #include <system_error>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace quillbay {
 
@@ -26,6 +30,23 @@ std::filesystem::path Host::temporaryFolder() const {
         throw std::filesystem::filesystem_error("temp_directory_path", folder,
                                                 error ? error : std::make_error_code(std::errc::not_a_directory));
     return folder;
+}
+
+std::filesystem::path Host::userHome() const {
+    if (std::optional<std::string> home = variable("HOME")) {
+        std::filesystem::path folder = std::filesystem::path(*home).lexically_normal();
+        if (folder.is_absolute()) {
+            if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
+            return folder;
+        }
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
+        return found->pw_dir;
+    return "/";
 }
 
 Host Host::with(Environment environment, std::optional<Clock::time_point> at) {

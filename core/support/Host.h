@@ -32,6 +32,10 @@ struct Host {
     // The folder for temporary files, chosen as std::filesystem::temp_directory_path does (TMPDIR, TMP, TEMP,
     // TEMPDIR, else /tmp) from environment(); throws std::filesystem::filesystem_error when it is no folder.
     std::filesystem::path temporaryFolder() const;
+    // The user's home folder, found one way by every program: HOME of environment() when it is an absolute
+    // path (normalised, without a trailing slash), else the home of this process's user in the password
+    // database, else /.
+    std::filesystem::path userHome() const;
 
     // A host with exactly this environment and, when given, a clock stopped at `at`; children start for real.
     static Host with(Environment environment, std::optional<Clock::time_point> at = std::nullopt);

@@ -32,7 +32,7 @@ TEST(DesktopSettingsViewTest, FollowsTheChangeSignal) {
   EXPECT_EQ(desktop.colorScheme(), Scheme::light);
   EXPECT_EQ(changes.count(), 2);
 
-  qunsetenv("QUILLBAY_REDUCE_MOTION");
+  Motion::setForced(std::nullopt);
   desktop.settingChanged("org.gnome.desktop.interface", "enable-animations", QVariant(false));
   EXPECT_TRUE(Motion::reduced());
   desktop.settingChanged("org.gnome.desktop.interface", "enable-animations", QVariant(true));

@@ -4,19 +4,25 @@
 
 namespace {
 
-TEST(MotionTest, EnvironmentOverridesTheDesktop) {
+TEST(MotionTest, TheForcedPreferenceOverridesTheDesktop) {
   Motion::setDesktopReduced(true);
-  qputenv("QUILLBAY_REDUCE_MOTION", "0");
+  Motion::setForced(false);
   EXPECT_FALSE(Motion::reduced());
-  qputenv("QUILLBAY_REDUCE_MOTION", "1");
+  Motion::setForced(true);
   Motion::setDesktopReduced(false);
   EXPECT_TRUE(Motion::reduced());
-  qunsetenv("QUILLBAY_REDUCE_MOTION");
+  Motion::setForced(std::nullopt);
   EXPECT_FALSE(Motion::reduced());
   Motion::setDesktopReduced(true);
   EXPECT_TRUE(Motion::reduced());
   Motion::setDesktopReduced(std::nullopt);
   EXPECT_FALSE(Motion::reduced());
+}
+
+TEST(MotionTest, OnlyOneAndZeroInTheEnvironmentForceIt) {
+  const std::pair<const char*, std::optional<bool>> cases[] = {
+      {"1", true}, {"0", false}, {"", std::nullopt}, {"true", std::nullopt}, {"01", std::nullopt}, {" 1", std::nullopt}};
+  for (const auto& [value, forced] : cases) EXPECT_EQ(Motion::forcedBy(value), forced) << value;
 }
 
 TEST(MotionTest, CurvesStartAtZeroAndEndAtOne) {

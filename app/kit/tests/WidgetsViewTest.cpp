@@ -21,7 +21,7 @@ namespace {
 
 struct WidgetsViewTest : ::testing::Test {
   void SetUp() override { Theme::setScheme(Scheme::light); }
-  void TearDown() override { qunsetenv("QUILLBAY_REDUCE_MOTION"); }
+  void TearDown() override { Motion::setForced(std::nullopt); }
 };
 
 QImage grab(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
@@ -144,7 +144,7 @@ TEST_F(WidgetsViewTest, ChoiceBarTapsSlideAndColours) {
   EXPECT_EQ(bar.highlightRect(), rects[2]);
 
   // With reduced motion the highlight jumps.
-  qputenv("QUILLBAY_REDUCE_MOTION", "1");
+  Motion::setForced(true);
   bar.setSelection(QString("dark"));
   EXPECT_FALSE(bar.isAnimating());
   EXPECT_EQ(bar.highlightRect(), rects[1]);
@@ -242,7 +242,7 @@ TEST_F(WidgetsViewTest, SheetHeadingTileAndTitle) {
 
 TEST_F(WidgetsViewTest, SidebarRowsTintSelectionAndHover) {
   const Palette& c = Palette::of(Scheme::light);
-  qputenv("QUILLBAY_REDUCE_MOTION", "1");
+  Motion::setForced(true);
   QPushButton selected("Memórias"), plain("Skills");
   SidebarStyle::apply(&selected, true);
   SidebarStyle::apply(&plain, false);

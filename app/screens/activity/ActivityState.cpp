@@ -55,7 +55,7 @@ void ActivityState::load() {
   tasks_.run(
       this,
       [library = library_, agent = agent_](std::stop_token) {
-        return library.recentCalls(agent, std::chrono::system_clock::now());
+        return library.recentCalls(agent, library.host().now());
       },
       [this, revision](std::vector<GatewayCall> calls) {
         if (revision != revision_) return;  // a newer load took over

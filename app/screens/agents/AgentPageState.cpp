@@ -12,7 +12,8 @@ using namespace quillbay;
 
 AgentSetup AgentSetup::standard(const Library& library) {
   const InstallLayout& layout = InstallLayout::current();
-  return AgentSetup{layout.mcpServer().toStdString(), layout.executable().toStdString(), runningAsAppImage(),
+  return AgentSetup{layout.mcpServer().toStdString(), layout.executable().toStdString(),
+                    runningAsAppImage(library.host()),
                     GatewaySearch::standardFolders(library.user())};  // the shipped tool is read off the main thread
 }
 

@@ -29,7 +29,7 @@ struct AgentSetup {
   bool appImage = false;
   std::vector<std::filesystem::path> gatewayFolders;  // where an installed gateway tool is looked for
 
-  // The running program's own: its install layout, APPIMAGE and the standard folders.
+  // The running program's own: its install layout, APPIMAGE of the library's host and the standard folders.
   static AgentSetup standard(const quillbay::Library& library);
 };
 

@@ -1,6 +1,5 @@
 #include "agents/Placement.h"
 
-#include <cstdlib>
 #include <string>
 
 bool runsFromTemporaryMount(const std::filesystem::path& executable, bool appImage) {
@@ -11,4 +10,4 @@ bool runsFromTemporaryMount(const std::filesystem::path& executable, bool appIma
   return false;
 }
 
-bool runningAsAppImage() { return std::getenv("APPIMAGE") != nullptr; }
+bool runningAsAppImage(const quillbay::Host& host) { return host.variable("APPIMAGE").has_value(); }

@@ -1,6 +1,8 @@
 #pragma once
 
 // Where the running program lives: agents must not be pointed at a copy that will vanish.
+#include "support/Host.h"
+
 #include <QString>
 
 #include <filesystem>
@@ -9,8 +11,8 @@
 // /var/tmp/ or /dev/shm/.
 bool runsFromTemporaryMount(const std::filesystem::path& executable, bool appImage);
 
-// Whether APPIMAGE is set in the environment.
-bool runningAsAppImage();
+// Whether APPIMAGE is set in the host's environment (even empty).
+bool runningAsAppImage(const quillbay::Host& host);
 
 inline const QString temporaryMountRefusal =
     QStringLiteral("Mova o Quillbay para uma pasta permanente e abra-o de lá antes de conectar os agentes.");

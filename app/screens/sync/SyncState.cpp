@@ -105,7 +105,8 @@ void SyncState::sync() {
         syncing_ = false;
         success_ = true;
         message_ = syncedText;
-        lastChecked_ = QDateTime::currentDateTime();
+        const auto at = std::chrono::time_point_cast<std::chrono::milliseconds>(library_.host().now());
+        lastChecked_ = QDateTime::fromMSecsSinceEpoch(at.time_since_epoch().count());
         emit didSync();
         setBusy(false);
         emit changed();

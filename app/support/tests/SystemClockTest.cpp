@@ -35,4 +35,11 @@ TEST(SystemClock, NowIsTheWallClockInUtc) {
   EXPECT_LE(std::abs(now.msecsTo(QDateTime::currentDateTimeUtc())), 1000);
 }
 
+TEST(SystemClock, NowIsTheHostsClock) {
+  const quillbay::Host::Clock::time_point stopped{std::chrono::milliseconds(1'767'268'800'250)};
+  SystemClock clock(quillbay::Host::with({}, stopped).now);
+  EXPECT_EQ(clock.now(), QDateTime::fromMSecsSinceEpoch(1'767'268'800'250, Qt::UTC));
+  EXPECT_EQ(clock.now().timeSpec(), Qt::UTC);
+}
+
 } // namespace

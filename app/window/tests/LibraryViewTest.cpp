@@ -5,6 +5,7 @@
 
 #include "kit/ActionStyle.h"
 #include "kit/ChoiceBar.h"
+#include "kit/Motion.h"
 #include "window/DetailColumn.h"
 #include "window/ItemListColumn.h"
 #include "window/ItemListModel.h"
@@ -617,7 +618,7 @@ TEST_F(LibraryViewTest, TheSyncRowShowsAFailedCheckAndASpinnerWhileChecking) {
 TEST_F(LibraryViewTest, APageChangeDimsTheNewContentUnlessMotionIsReduced) {
   LibraryView& window = open();
   SteppedAnimations animations;
-  qputenv("QUILLBAY_REDUCE_MOTION", "0");
+  Motion::setForced(false);
   state->navigate(Page::library(Kind::skills));
   EXPECT_TRUE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 0.65);
@@ -628,11 +629,11 @@ TEST_F(LibraryViewTest, APageChangeDimsTheNewContentUnlessMotionIsReduced) {
   EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
 
-  qputenv("QUILLBAY_REDUCE_MOTION", "1");
+  Motion::setForced(true);
   state->navigate(Page::usage());
   EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
-  qunsetenv("QUILLBAY_REDUCE_MOTION");
+  Motion::setForced(std::nullopt);
 }
 
 TEST_F(LibraryViewTest, TheAlertShowsAFailureAndItsButtonDismissesIt) {

@@ -1,4 +1,5 @@
 #include "kit/Kit.h"
+#include "kit/Motion.h"
 #include "kit/TextStyle.h"
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "xcb");
   qputenv("TZ", "America/Sao_Paulo");
-  qputenv("QUILLBAY_REDUCE_MOTION", "0");
+  Motion::setForced(false);
   QApplication application(argc, argv);
   // A steady text cursor: a blink between the two pictures is not a fault.
   QApplication::setCursorFlashTime(0);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace quillbay;
 using namespace quillbay::testing;
 
@@ -15,6 +18,27 @@ TEST(Host, AFixedHostAnswersFromItsOwnEnvironmentAndClock) {
     EXPECT_EQ(host.variable("PATH"), std::nullopt);
     EXPECT_EQ(host.now(), at);
     EXPECT_EQ(Host().environment(), currentEnvironment());
+}
+
+TEST(Host, TheUserHomeIsAnAbsoluteHomeElseThePasswordEntry) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_TRUE(entry && entry->pw_dir);
+    const fs::path listed = entry->pw_dir;
+    struct Case {
+        Environment environment;
+        fs::path home;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{{"HOME", "/home/ana"}}, "/home/ana"},
+             {{{"HOME", "/home/ana/"}}, "/home/ana"},
+             {{{"HOME", "/home//ana/./docs/.."}}, "/home/ana"},
+             {{{"HOME", "/"}}, "/"},
+             {{{"HOME", ""}}, listed},
+             {{{"HOME", "ana"}}, listed},
+             {{}, listed},
+         }) {
+        EXPECT_EQ(Host::with(c.environment).userHome(), c.home) << c.home;
+    }
 }
 
 TEST(Host, TemporaryFolderFollowsTheVariablesInTheirOrder) {

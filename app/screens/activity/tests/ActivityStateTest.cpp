@@ -23,11 +23,14 @@ struct Call {
 class ActivityStateTest : public ::testing::Test {
 protected:
   fs::path home() const { return fs::path(folder.path().toStdString()) / "home"; }
-  Library library() const { return Library(home(), fs::path(folder.path().toStdString()) / "user"); }
+  // The host's clock stands still, long before today: a state that read the machine's clock instead would find
+  // the calls too old to show.
+  Library library() const {
+    return Library(home(), fs::path(folder.path().toStdString()) / "user", Host::with(currentEnvironment(), now));
+  }
 
   // Claude's calls, a minute ago and a second apart, in the day file the gateway would write.
   void log(const std::vector<Call>& calls) {
-    auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
     fs::create_directories(home() / "activity");
     for (std::size_t i = 0; i < calls.size(); ++i) {
       auto at = now - std::chrono::seconds(60 + i);
@@ -44,6 +47,7 @@ protected:
     ASSERT_TRUE(waitFor([&] { return !state.busy(); }));
   }
 
+  const std::chrono::sys_time<std::chrono::milliseconds> now{std::chrono::seconds(1'767'268'800)};
   QTemporaryDir folder;
   ThreadTaskRunner tasks;
 };

@@ -258,6 +258,15 @@ TEST(Placement, TemporaryMounts) {
   for (const Case& c : cases) EXPECT_EQ(runsFromTemporaryMount(c.path, c.appImage), c.refused) << c.path;
 }
 
+TEST(Placement, TheAppImageCheckReadsTheLibrarysHost) {
+  const std::pair<Environment, bool> cases[] = {
+      {{}, false}, {{{"APPIMAGE", "/home/ana/Quillbay.AppImage"}}, true}, {{{"APPIMAGE", ""}}, true}};
+  for (const auto& [environment, appImage] : cases) {
+    const Library library("/nonexistent/home", "/nonexistent", Host::with(environment));
+    EXPECT_EQ(AgentSetup::standard(library).appImage, appImage);
+  }
+}
+
 TEST_F(AgentPageStateTest, AFailedApplyKeepsTheReviewAndTheFiles) {
   AgentPageState state(library, services(), setup());
   configure(state, Agent::claude);

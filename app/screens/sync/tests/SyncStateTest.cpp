@@ -21,8 +21,10 @@ class SyncStateTest : public ::testing::Test {
 protected:
   void SetUp() override { settings.remove(SyncState::automaticKey); }
 
-  std::unique_ptr<SyncState> panel(std::optional<QDateTime> lastChecked = {}, std::optional<QString> issue = {}) {
-    auto state = std::make_unique<SyncState>(world.library, lastChecked, issue, SyncState::Services{settings, threads});
+  std::unique_ptr<SyncState> panel(std::optional<QDateTime> lastChecked = {}, std::optional<QString> issue = {},
+                                   std::optional<Library> library = {}) {
+    auto state = std::make_unique<SyncState>(library.value_or(world.library), lastChecked, issue,
+                                             SyncState::Services{settings, threads});
     state->appear();
     EXPECT_TRUE(waitFor([&] { return !state->reading(); }));
     return state;
@@ -90,7 +92,10 @@ TEST_F(SyncStateTest, AnUnreadableRecordIsShownAndTheFieldStaysEmpty) {
 TEST_F(SyncStateTest, ASynchronisationWithABareRepositorySucceeds) {
   const std::string remote = world.bareRemote();
   world.memory("primeira", "Texto da primeira memória.");
-  auto state = panel();
+  Host host;  // the real machine with its clock stopped: the last check is the host's time
+  const std::chrono::system_clock::time_point stopped{std::chrono::seconds(1'767'268'800)};
+  host.now = [stopped] { return stopped; };
+  auto state = panel({}, {}, Library(world.root() / "home", world.root() / "user", host));
   state->setRemote(QString::fromStdString(remote));
   std::vector<bool> busy;
   int synced = 0;
@@ -111,6 +116,7 @@ TEST_F(SyncStateTest, ASynchronisationWithABareRepositorySucceeds) {
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));
   ASSERT_TRUE(state->lastCheckedLine());
   EXPECT_TRUE(state->lastCheckedLine()->startsWith("Última verificação às "));
+  EXPECT_EQ(state->lastChecked(), QDateTime::fromSecsSinceEpoch(1'767'268'800));
   EXPECT_EQ(world.library.remote(), remote);
 
   // The next showing reads the recorded remote.

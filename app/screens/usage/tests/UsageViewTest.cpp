@@ -7,6 +7,7 @@
 
 #include "kit/ChoiceBar.h"
 #include "kit/ElidedLabel.h"
+#include "kit/Motion.h"
 #include "kit/Notice.h"
 #include "support/ThreadTaskRunner.h"
 
@@ -305,19 +306,19 @@ TEST_F(ViewFixture, LeavingThePageDuringAnAnalysisCancelsItAndDropsItsReport) {
 }
 
 TEST(UsageViewMotion, StatesFadeInUnlessMotionIsReduced) {
-  for (const char* reduced : {"0", "1"}) {
+  for (bool reduced : {false, true}) {
     SCOPED_TRACE(reduced);
-    qputenv("QUILLBAY_REDUCE_MOTION", reduced);
+    Motion::setForced(reduced);
     ManualTaskRunner tasks;
     UsageView view(Library(std::filesystem::path("/nonexistent/home"), "/nonexistent"), {}, tasks,
                    [](const Library&, int, std::optional<Agent>, std::stop_token) { return handMadeReport(); });
     view.show();
     QTest::mouseClick(view.actionButton(), Qt::LeftButton);
-    EXPECT_EQ(view.progress()->graphicsEffect() != nullptr, std::string(reduced) == "0");
+    EXPECT_EQ(view.progress()->graphicsEffect() != nullptr, !reduced);
     ASSERT_TRUE(tasks.runNext());
-    EXPECT_EQ(view.results()->graphicsEffect() != nullptr, std::string(reduced) == "0");
+    EXPECT_EQ(view.results()->graphicsEffect() != nullptr, !reduced);
   }
-  qputenv("QUILLBAY_REDUCE_MOTION", "1");
+  Motion::setForced(true);
 }
 
 // The real runner: the scan runs on another thread, the report lands on the main thread.

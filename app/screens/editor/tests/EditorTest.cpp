@@ -5,7 +5,7 @@
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
 #include "screens/editor/Editor.h"
-#include "window/tests/Fakes.h"
+#include "Fakes.h"
 
 #include <QApplication>
 #include <QLabel>

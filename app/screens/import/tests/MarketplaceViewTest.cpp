@@ -6,8 +6,8 @@
 #include "support/ThreadTaskRunner.h"
 
 #include "AccessibleControls.h"
+#include "Fakes.h"
 #include "ImportFixture.h"
-#include "QueuedTaskRunner.h"
 #include "WaitFor.h"
 
 #include <QAbstractButton>
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(MarketplaceViewTest, CatalogTabFiltersItsRowsAndMarksInstalledOnes) {
-  QueuedTaskRunner tasks;
+  ManualTaskRunner tasks;
   Marketplace sheet(library, Kind::skills, {"pdf"}, tasks, git);
   sheet.show();
   EXPECT_EQ(sheet.size(), QSize(650, 540));
@@ -82,7 +82,7 @@ TEST_F(MarketplaceViewTest, CatalogTabFiltersItsRowsAndMarksInstalledOnes) {
 }
 
 TEST_F(MarketplaceViewTest, EscapeClosesExceptWhileAnInstallRuns) {
-  QueuedTaskRunner tasks;
+  ManualTaskRunner tasks;
   Marketplace sheet(library, Kind::mcps, {}, tasks, git);
   QSignalSpy added(&sheet, &Marketplace::added);
   QSignalSpy finished(&sheet, &QDialog::finished);
@@ -190,7 +190,7 @@ TEST_F(MarketplaceViewTest, AFetchedSkillsDescriptionIsShownAsTyped) {
 }
 
 TEST_F(MarketplaceViewTest, CommandTabPreviewsAsYouType) {
-  QueuedTaskRunner tasks;
+  ManualTaskRunner tasks;
   Marketplace sheet(library, Kind::mcps, {}, tasks, git);
   sheet.show();
   sheet.state().setTab(Tab::command);
@@ -247,7 +247,7 @@ TEST_F(MarketplaceViewTest, AssistiveTechnologyChoosesTabsTicksAndTypes) {
   EXPECT_FALSE(boxes[0]->isVisibleTo(&skills));
   EXPECT_TRUE(boxes[1]->isVisibleTo(&skills));
 
-  QueuedTaskRunner queued;
+  ManualTaskRunner queued;
   Marketplace servers(library, Kind::mcps, {}, queued, git);
   servers.show();
   ASSERT_TRUE(accessible::press(servers.findChild<ChoiceBar*>(), "Comando ou URL"));

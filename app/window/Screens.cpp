@@ -7,24 +7,23 @@
 #include "screens/logins/AuthenticationView.h"
 #include "screens/sync/SyncView.h"
 #include "screens/usage/UsageView.h"
+#include "store/MemoryLinks.h"
 
 #include <QDialog>
 
-#include <algorithm>
+#include <unordered_set>
 
 // The memories a memory's page can reach: those it links to and those that link to it, in the
 // library's order. The page reads the library's items only to resolve these, so it gets them alone
 // rather than its own copy of every item each time the selection moves.
 std::vector<quillbay::Item> relatedMemories(const quillbay::Item& item, const std::vector<quillbay::Item>& items) {
+  const quillbay::MemoryReferences found = quillbay::memoryReferences(item, items, quillbay::SelfLink::counted);
+  std::unordered_set<const quillbay::Item*> reached(found.backlinks.begin(), found.backlinks.end());
+  for (const quillbay::MemoryReferences::Link& link : found.links)
+    if (link.memory) reached.insert(link.memory);
   std::vector<quillbay::Item> related;
-  if (item.kind != quillbay::Kind::memories) return related;
-  for (const quillbay::Item& candidate : items) {
-    if (candidate.kind != quillbay::Kind::memories) continue;
-    const bool linked = std::find(item.links.begin(), item.links.end(), candidate.name) != item.links.end();
-    const bool linking =
-        std::find(candidate.links.begin(), candidate.links.end(), item.name) != candidate.links.end();
-    if (linked || linking) related.push_back(candidate);
-  }
+  for (const quillbay::Item& candidate : items)
+    if (reached.contains(&candidate)) related.push_back(candidate);
   return related;
 }
 

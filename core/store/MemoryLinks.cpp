@@ -176,13 +176,33 @@ std::map<std::string, std::vector<std::string>> backlinkMap(std::span<const Item
     return backlinkMap(pointers, limit);
 }
 
-std::vector<std::string> backlinks(std::string_view name, std::span<const Item> items, std::size_t limit) {
-    std::vector<std::string> sources;
-    for (const Item& item : items) {
-        if (sources.size() >= limit) break;
-        if (item.name != name && std::find(item.links.begin(), item.links.end(), name) != item.links.end())
-            sources.push_back(item.name);
+MemoryReferences memoryReferences(const Item& item, std::span<const Item> items, SelfLink self, std::size_t limit) {
+    MemoryReferences found;
+    if (item.kind != Kind::memories) return found;
+    std::unordered_map<std::string_view, const Item*> byName;
+    for (const Item& candidate : items) {
+        if (candidate.kind != Kind::memories) continue;
+        if (!item.links.empty()) byName.try_emplace(candidate.name, &candidate);
+        if (found.backlinks.size() >= limit) continue;
+        if (self == SelfLink::skipped && candidate.name == item.name) continue;
+        if (std::find(candidate.links.begin(), candidate.links.end(), item.name) != candidate.links.end())
+            found.backlinks.push_back(&candidate);
     }
+    found.links.reserve(item.links.size());
+    for (const std::string& name : item.links) {
+        auto memory = byName.find(name);
+        found.links.push_back({name, memory == byName.end() ? nullptr : memory->second});
+    }
+    return found;
+}
+
+std::vector<std::string> backlinks(std::string_view name, std::span<const Item> items, std::size_t limit) {
+    Item target{};
+    target.kind = Kind::memories;
+    target.name = name;
+    std::vector<std::string> sources;
+    for (const Item* source : memoryReferences(target, items, SelfLink::skipped, limit).backlinks)
+        sources.push_back(source->name);
     return sources;
 }
 

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <memory>
-#include <unordered_map>
 
 namespace document {
 
@@ -65,27 +64,6 @@ Content content(const Item& item, bool showSource) {
   shown.form = Content::Form::raw;
   shown.text = item.source();
   return shown;
-}
-
-References references(const Item& item, const std::vector<Item>& items) {
-  References found;
-  if (item.kind != Kind::memories) return found;
-  std::unordered_map<std::string, const Item*> byName;
-  for (const Item& candidate : items) {
-    if (candidate.kind != Kind::memories) continue;
-    byName.try_emplace(candidate.name, &candidate);  // names are unique; the first one wins if not
-    for (const std::string& link : candidate.links) {
-      if (link == item.name) {
-        found.backlinks.push_back(candidate);
-        break;
-      }
-    }
-  }
-  for (const std::string& name : item.links) {
-    auto memory = byName.find(name);
-    found.links.push_back({name, memory == byName.end() ? std::nullopt : std::optional<Item>(*memory->second)});
-  }
-  return found;
 }
 
 std::string modifiedText(quillbay::Clock::time_point modified, const char* locale) {

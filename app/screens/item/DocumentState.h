@@ -3,7 +3,6 @@
 #include "screens/item/SummaryConfiguration.h"
 #include "store/Item.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,19 +34,6 @@ struct Content {
   SummaryConfiguration configuration;
 };
 Content content(const quillbay::Item& item, bool showSource);
-
-// A memory's links, in the order of its `links`, each either a memory of the library or missing.
-struct Link {
-  std::string name;
-  std::optional<quillbay::Item> memory;
-};
-struct References {
-  std::vector<Link> links;
-  std::vector<quillbay::Item> backlinks;  // memories whose links name this one, itself included
-  bool empty() const { return links.empty() && backlinks.empty(); }
-};
-// Only memories have references; shown while the reading form is.
-References references(const quillbay::Item& item, const std::vector<quillbay::Item>& items);
 
 // The modification date as the page shows it: day, abbreviated month, year, hour and minute.
 std::string modifiedText(quillbay::Clock::time_point modified, const char* locale = "pt_BR");

@@ -19,6 +19,7 @@
 #include "screens/reader/MarkdownReader.h"
 #include "screens/reader/RichText.h"
 #include "screens/reader/TextLook.h"
+#include "store/MemoryLinks.h"
 #include "support/Settings.h"
 
 #include <QAbstractButton>
@@ -355,7 +356,8 @@ QWidget* DocumentView::makeContent() {
 }
 
 QWidget* DocumentView::makeReferences() {
-  document::References found = document::references(item_, items_);
+  // Only memories have references; a memory that links to itself is listed under both headings.
+  const quillbay::MemoryReferences found = quillbay::memoryReferences(item_, items_, quillbay::SelfLink::counted);
   if (found.empty()) return nullptr;
   auto* section = new QWidget;
   auto* layout = new QVBoxLayout(section);
@@ -368,7 +370,7 @@ QWidget* DocumentView::makeReferences() {
   };
   if (!found.links.empty()) {
     layout->addWidget(sectionHeading("Nesta memória", "link"));
-    for (const document::Link& link : found.links) {
+    for (const quillbay::MemoryReferences::Link& link : found.links) {
       if (link.memory) {
         addRow(*link.memory);
         continue;
@@ -383,7 +385,7 @@ QWidget* DocumentView::makeReferences() {
   if (!found.backlinks.empty()) {
     if (!found.links.empty()) layout->addSpacing(6);
     layout->addWidget(sectionHeading("Mencionada em", "arrow.turn.down.right"));
-    for (const Item& memory : found.backlinks) addRow(memory);
+    for (const Item* memory : found.backlinks) addRow(*memory);
   }
   return section;
 }

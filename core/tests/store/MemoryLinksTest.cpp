@@ -78,3 +78,73 @@ TEST(MemoryLinks, BacklinksSkipSelfAndKeepGivenOrder) {
     EXPECT_EQ(map["a"], (std::vector<std::string>{"e", "d", "c"}));
     EXPECT_EQ(map["b"], (std::vector<std::string>{"a"}));
 }
+
+namespace {
+
+Item linked(Kind kind, std::string name, std::vector<std::string> links) {
+    Item item{};
+    item.kind = kind;
+    item.name = std::move(name);
+    item.links = std::move(links);
+    return item;
+}
+
+// A link as a row shows it: the name, then the memory it reached or "-" when none did.
+std::vector<std::string> linkRows(const MemoryReferences& found) {
+    std::vector<std::string> rows;
+    for (const auto& link : found.links) rows.push_back(link.name + ":" + (link.memory ? link.memory->name : "-"));
+    return rows;
+}
+
+std::vector<std::string> sourceNames(const MemoryReferences& found) {
+    std::vector<std::string> names;
+    for (const Item* source : found.backlinks) names.push_back(source->name);
+    return names;
+}
+
+struct ReferenceCase {
+    const char* what;
+    std::size_t item;  // index into the library below
+    SelfLink self;
+    std::vector<std::string> links;
+    std::vector<std::string> backlinks;
+};
+
+TEST(MemoryLinks, ReferencesResolveMemoriesKeepMissingLinksAndCountSelfOnlyWhenAsked) {
+    const std::vector<Item> library = {
+        linked(Kind::memories, "b", {"a"}),
+        linked(Kind::skills, "a", {}),  // another kind of the same name is neither target nor source
+        linked(Kind::memories, "a", {"b", "a", "ausente"}),
+        linked(Kind::memories, "c", {"x"}),
+        linked(Kind::memories, "d", {"a", "c"}),
+        linked(Kind::skills, "s", {"a"}),  // only memories link; a stray list on a skill is ignored
+        linked(Kind::memories, "b", {}),   // a second memory of one name: the first one answers
+        linked(Kind::memories, "lonely", {}),
+    };
+    const ReferenceCase cases[] = {
+        {"self counted", 2, SelfLink::counted, {"b:b", "a:a", "ausente:-"}, {"b", "a", "d"}},
+        {"self skipped", 2, SelfLink::skipped, {"b:b", "a:a", "ausente:-"}, {"b", "d"}},
+        {"a missing link and a backlink", 3, SelfLink::counted, {"x:-"}, {"d"}},
+        {"only backlinks", 6, SelfLink::counted, {}, {"a"}},
+        {"only links", 4, SelfLink::counted, {"a:a", "c:c"}, {}},
+        {"nothing either way", 7, SelfLink::counted, {}, {}},
+        {"a skill has no references", 1, SelfLink::counted, {}, {}},
+    };
+    for (const auto& c : cases) {
+        MemoryReferences found = memoryReferences(library[c.item], library, c.self);
+        EXPECT_EQ(linkRows(found), c.links) << c.what;
+        EXPECT_EQ(sourceNames(found), c.backlinks) << c.what;
+        EXPECT_EQ(found.empty(), c.links.empty() && c.backlinks.empty()) << c.what;
+    }
+
+    // The pointers reach into the library given, so a row opens the very item listed.
+    MemoryReferences found = memoryReferences(library[2], library, SelfLink::counted);
+    EXPECT_EQ(found.links[0].memory, &library[0]);
+    EXPECT_EQ(found.backlinks[1], &library[2]);
+    EXPECT_EQ(memoryReferences(library[2], library, SelfLink::counted, 2).backlinks.size(), 2u);
+    EXPECT_TRUE(memoryReferences(library[2], {}, SelfLink::counted).backlinks.empty());
+    EXPECT_EQ(linkRows(memoryReferences(library[2], {}, SelfLink::counted)),
+              (std::vector<std::string>{"b:-", "a:-", "ausente:-"}));
+}
+
+} // namespace

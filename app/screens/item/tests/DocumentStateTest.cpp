@@ -14,42 +14,6 @@ using quillbay::Kind;
 
 Item named(Kind kind, std::string name) { return Item{kind, name, name, "", "", "v", {}, {}}; }
 
-Item memory(std::string name, std::vector<std::string> links, std::string title = "") {
-  Item item{Kind::memories, name, title.empty() ? name : title, "body of " + name, "", "v", std::move(links), {}};
-  return item;
-}
-
-std::vector<std::string> names(const std::vector<Item>& items) {
-  std::vector<std::string> found;
-  for (const Item& item : items) found.push_back(item.name);
-  return found;
-}
-
-TEST(DocumentReferences, ResolvesLinksKeepsMissingOnesAndCountsASelfLinkAsBacklink) {
-  Item a = memory("a", {"b", "a", "ausente"});
-  std::vector<Item> items = {
-      memory("b", {"a"}),
-      Item{Kind::skills, "a", "a", "", "", "v", {}, {}},  // another kind with the same name is no memory
-      a,
-      memory("c", {"x"}),
-      memory("d", {"a", "c"}),
-  };
-  document::References found = document::references(a, items);
-  ASSERT_EQ(found.links.size(), 3u);
-  EXPECT_EQ(found.links[0].name, "b");
-  ASSERT_TRUE(found.links[0].memory);
-  EXPECT_EQ(found.links[0].memory->id(), "memories/b");
-  EXPECT_EQ(found.links[1].memory->name, "a");
-  EXPECT_EQ(found.links[2].name, "ausente");
-  EXPECT_FALSE(found.links[2].memory);
-  EXPECT_EQ(names(found.backlinks), (std::vector<std::string>{"b", "a", "d"}));
-
-  document::References onlyBacklinks = document::references(memory("c", {}), items);
-  EXPECT_TRUE(onlyBacklinks.links.empty());
-  EXPECT_EQ(names(onlyBacklinks.backlinks), (std::vector<std::string>{"d"}));
-  EXPECT_TRUE(document::references(memory("lonely", {}), items).empty());
-}
-
 TEST(DocumentContent, FallsBackToTheRawFileSilently) {
   Item note{Kind::memories, "nota", "Título", "Texto", "", "v", {}, {}};
   EXPECT_EQ(document::content(note, false).form, document::Content::Form::memoryText);

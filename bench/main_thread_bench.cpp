@@ -123,7 +123,7 @@ DocumentView* pageOf(LibraryWindow& window, const std::string& name) {
 }
 
 const Item* itemOf(LibraryWindow& window, const Case& c) {
-  for (const Item& item : window.state().items())
+  for (const Item& item : window.state().itemList().items())
     if (item.kind == c.kind && item.name == c.name) return &item;
   return nullptr;
 }
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   window.resize(1180, 750);
   window.show();
   LibraryViewState& state = window.state();
-  if (!serveUntil([&] { return state.initialized() && !state.loading(); }) || state.problem()) {
+  if (!serveUntil([&] { return state.itemList().initialized() && !state.itemList().loading(); }) || state.problem()) {
     std::fprintf(stderr, "the library did not load: %s\n", qPrintable(state.problem().value_or("")));
     return 1;
   }
@@ -169,10 +169,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::string id = item->id();
-    state.navigate(Page::library(c.kind));
-    state.setSelection(std::string(quillbay::id(c.kind)) + "/pequena");
+    state.navigation().navigate(Page::library(c.kind));
+    state.itemList().setSelection(std::string(quillbay::id(c.kind)) + "/pequena");
     serve(300);
-    measured(probe, [&] { state.setSelection(id); });
+    measured(probe, [&] { state.itemList().setSelection(id); });
     serveUntil([&] { return pageOf(window, c.name) != nullptr; });
     DocumentView* page = pageOf(window, c.name);
     MarkdownReader* reader = page ? page->findChild<MarkdownReader*>() : nullptr;
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
       state.requestDeletion(*itemOf(window, c));
       state.confirmDeletion();
     });
-    serveUntil([&] { return !state.removing() && !state.loading(); });
+    serveUntil([&] { return !state.removing() && !state.itemList().loading(); });
     serve(200);
     double deletion = probe.stop();
     if (state.problem()) std::fprintf(stderr, "%s: %s\n", c.label, qPrintable(*state.problem()));

@@ -11,7 +11,10 @@
 #include "window/DetailColumn.h"
 #include "window/ItemListColumn.h"
 #include "window/KitBridge.h"
+#include "window/ItemListState.h"
 #include "window/LibraryViewState.h"
+#include "window/NavigationState.h"
+#include "window/SyncStatusState.h"
 #include "window/Screens.h"
 #include "window/Sidebar.h"
 #include "kit/Spinner.h"
@@ -111,7 +114,8 @@ QMessageBox* alert(QWidget* parent, const QString& title, const QString& message
 }  // namespace
 
 LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options options, QWidget* parent)
-    : QWidget(parent), state_(state), screens_(screens), options_(std::move(options)) {
+    : QWidget(parent), state_(state), navigation_(state.navigation()), itemList_(state.itemList()),
+      sync_(state.syncStatus()), screens_(screens), options_(std::move(options)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   root_ = new HairlineSplitter(this);
@@ -165,7 +169,7 @@ LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options opti
   pageChanged();
   busyChanged();
   syncChanged();
-  list_->setFilter(state_.filter());
+  list_->setFilter(itemList_.filter());
 }
 
 LibraryView::~LibraryView() = default;
@@ -188,40 +192,42 @@ void LibraryView::buildLibraryPage() {
 }
 
 void LibraryView::connectState() {
-  connect(&state_, &LibraryViewState::pageChanged, this, &LibraryView::pageChanged);
-  connect(&state_, &LibraryViewState::itemsChanged, this, &LibraryView::itemsChanged);
-  connect(&state_, &LibraryViewState::filterChanged, this, [this] {
-    list_->setFilter(state_.filter());
+  connect(&navigation_, &NavigationState::pageChanged, this, &LibraryView::pageChanged);
+  connect(&navigation_, &NavigationState::busyChanged, this, &LibraryView::busyChanged);
+  connect(&navigation_, &NavigationState::panelChanged, this, &LibraryView::panelChanged);
+  connect(&itemList_, &ItemListState::itemsChanged, this, &LibraryView::itemsChanged);
+  connect(&itemList_, &ItemListState::filterChanged, this, [this] {
+    list_->setFilter(itemList_.filter());
     rowsChanged();
   });
-  connect(&state_, &LibraryViewState::selectionChanged, this, &LibraryView::selectionChanged);
+  connect(&itemList_, &ItemListState::selectionChanged, this, &LibraryView::selectionChanged);
+  connect(&itemList_, &ItemListState::busyChanged, this, &LibraryView::busyChanged);
+  connect(&itemList_, &ItemListState::searchFocusedChanged, this,
+          [this] { list_->setSearchFocused(itemList_.searchFocused()); });
+  connect(&sync_, &SyncStatusState::changed, this, &LibraryView::syncChanged);
   connect(&state_, &LibraryViewState::busyChanged, this, &LibraryView::busyChanged);
-  connect(&state_, &LibraryViewState::syncChanged, this, &LibraryView::syncChanged);
-  connect(&state_, &LibraryViewState::panelChanged, this, &LibraryView::panelChanged);
   connect(&state_, &LibraryViewState::deletionChanged, this, &LibraryView::deletionChanged);
   connect(&state_, &LibraryViewState::problemChanged, this, &LibraryView::problemChanged);
-  connect(&state_, &LibraryViewState::searchFocusedChanged, this,
-          [this] { list_->setSearchFocused(state_.searchFocused()); });
 
-  connect(list_, &ItemListColumn::addRequested, &state_, &LibraryViewState::add);
-  connect(list_, &ItemListColumn::newItemRequested, &state_, &LibraryViewState::create);
+  connect(list_, &ItemListColumn::addRequested, &navigation_, &NavigationState::add);
+  connect(list_, &ItemListColumn::newItemRequested, &navigation_, &NavigationState::create);
   connect(list_, &ItemListColumn::importRequested, &state_, &LibraryViewState::importFile);
   connect(list_, &ItemListColumn::reloadRequested, this, [this] { state_.refresh(); });
-  connect(list_, &ItemListColumn::filterEdited, &state_, &LibraryViewState::setFilter);
-  connect(list_, &ItemListColumn::searchFocusChanged, &state_, &LibraryViewState::setSearchFocused);
+  connect(list_, &ItemListColumn::filterEdited, &itemList_, &ItemListState::setFilter);
+  connect(list_, &ItemListColumn::searchFocusChanged, &itemList_, &ItemListState::setSearchFocused);
   connect(list_, &ItemListColumn::selectionChosen, this,
-          [this](const QString& id) { state_.setSelection(id.toStdString()); });
-  connect(list_, &ItemListColumn::editRequested, &state_, &LibraryViewState::edit);
+          [this](const QString& id) { itemList_.setSelection(id.toStdString()); });
+  connect(list_, &ItemListColumn::editRequested, &navigation_, &NavigationState::edit);
   connect(list_, &ItemListColumn::revealRequested, &state_, &LibraryViewState::reveal);
   connect(list_, &ItemListColumn::deleteRequested, &state_, &LibraryViewState::requestDeletion);
 
-  connect(detail_, &DetailColumn::clearSearchRequested, this, [this] { state_.setFilter(QString()); });
-  connect(detail_, &DetailColumn::addRequested, &state_, &LibraryViewState::add);
+  connect(detail_, &DetailColumn::clearSearchRequested, this, [this] { itemList_.setFilter(QString()); });
+  connect(detail_, &DetailColumn::addRequested, &navigation_, &NavigationState::add);
   connect(detail_, &DetailColumn::importRequested, &state_, &LibraryViewState::importFile);
-  connect(detail_, &DetailColumn::createRequested, this, [this] { state_.create(state_.kind()); });
-  connect(detail_, &DetailColumn::agentsRequested, this, [this] { state_.navigate(Page::agents()); });
+  connect(detail_, &DetailColumn::createRequested, this, [this] { navigation_.create(navigation_.kind()); });
+  connect(detail_, &DetailColumn::agentsRequested, this, [this] { navigation_.navigate(Page::agents()); });
 
-  connect(sidebar_, &Sidebar::pageRequested, &state_, &LibraryViewState::navigate);
+  connect(sidebar_, &Sidebar::pageRequested, &navigation_, &NavigationState::navigate);
   connect(sidebar_, &Sidebar::libraryFolderRequested, &state_, &LibraryViewState::openLibraryFolder);
   connect(sidebar_, &Sidebar::appearanceChosen, this, &LibraryView::appearanceChosen);
   connect(sidebar_, &Sidebar::updateRequested, this, [this] {
@@ -241,13 +247,13 @@ void LibraryView::setAppearance(Appearance appearance) { sidebar_->setAppearance
 // Reactions to the state.
 
 void LibraryView::pageChanged() {
-  const Page& page = state_.page();
+  const Page& page = navigation_.page();
   sidebar_->setPage(page);
   updateTitle();
   pendingChanged();
   if (shownPage_ && *shownPage_ == page) {
     // The kind follows the page in a second step: the rows follow the kind.
-    if (page.kind() == state_.kind() && rowsKind_ != state_.kind()) rowsChanged();
+    if (page.kind() == navigation_.kind() && rowsKind_ != navigation_.kind()) rowsChanged();
     return;
   }
   const bool first = !shownPage_;
@@ -258,7 +264,7 @@ void LibraryView::pageChanged() {
     list_->setKind(*kind);
     content_->setCurrentWidget(libraryPage_);
     // Until the state's kind has followed the page, the rows (and an item page) would be the old kind's.
-    if (*kind == state_.kind()) rowsChanged();
+    if (*kind == navigation_.kind()) rowsChanged();
   } else {
     showIntegration();
     content_->setCurrentWidget(integrationHost_);
@@ -267,7 +273,7 @@ void LibraryView::pageChanged() {
 }
 
 void LibraryView::itemsChanged() {
-  snapshot_ = std::make_shared<const std::vector<Item>>(state_.items());
+  snapshot_ = std::make_shared<const std::vector<Item>>(itemList_.items());
   const std::vector<Item>& items = *snapshot_;
   sidebar_->setCounts(countOf(items, Kind::memories), countOf(items, Kind::skills), countOf(items, Kind::mcps));
   rowsChanged();
@@ -276,17 +282,17 @@ void LibraryView::itemsChanged() {
 void LibraryView::rowsChanged() {
   // The state's visible items point into its own list, which the snapshot copies index for index.
   rows_.clear();
-  rowsKind_ = state_.kind();
-  const Item* base = state_.items().data();
-  if (snapshot_ && snapshot_->size() == state_.items().size()) {
-    for (const Item* item : state_.visible()) rows_.push_back(static_cast<std::size_t>(item - base));
+  rowsKind_ = navigation_.kind();
+  const Item* base = itemList_.items().data();
+  if (snapshot_ && snapshot_->size() == itemList_.items().size()) {
+    for (const Item* item : itemList_.visible()) rows_.push_back(static_cast<std::size_t>(item - base));
   }
-  list_->setRows(snapshot_, rows_, state_.items().empty());
+  list_->setRows(snapshot_, rows_, itemList_.items().empty());
   selectionChanged();
 }
 
 const Item* LibraryView::selectedRow() const {
-  const std::optional<std::string>& selection = state_.selection();
+  const std::optional<std::string>& selection = itemList_.selection();
   if (!selection || !snapshot_) return nullptr;
   for (std::size_t row : rows_)
     if ((*snapshot_)[row].id() == *selection) return &(*snapshot_)[row];
@@ -300,30 +306,31 @@ void LibraryView::selectionChanged() {
 }
 
 void LibraryView::showDetail() {
-  if (!state_.page().kind()) return;
+  if (!navigation_.page().kind()) return;
   const Item* selected = selectedRow();
   DetailInputs in;
   in.hasSelected = selected != nullptr;
-  in.initialized = state_.initialized();
-  in.loading = state_.loading();
-  in.itemsEmpty = state_.items().empty();
+  in.initialized = itemList_.initialized();
+  in.loading = itemList_.loading();
+  in.itemsEmpty = itemList_.items().empty();
   in.visibleEmpty = rows_.empty();
-  in.filterEmpty = state_.filter().isEmpty();
+  in.filterEmpty = itemList_.filter().isEmpty();
   const DetailContent content = detailContent(in);
   if (content != DetailContent::itemPage) {
     pageItem_.reset();
-    detail_->show(content, state_.kind(), state_.loading());
+    detail_->show(content, navigation_.kind(), itemList_.loading());
     return;
   }
   const Item item = *selected;
   auto inputs = [this, item] {
     ItemPageInputs in{state_.library(), item, snapshot_, {}, {}, {}, {}, {}};
     LibraryViewState* state = &state_;
+    NavigationState* navigation = &navigation_;
     in.navigate = [state](const Item& memory) { state->followLink(memory); };
-    in.edit = [state, item] { state->edit(item); };
+    in.edit = [navigation, item] { navigation->edit(item); };
     in.reveal = [state, item] { state->reveal(item); };
     in.remove = [state, item] { state->requestDeletion(item); };
-    in.authenticate = [state] { state->authenticate(); };
+    in.authenticate = [navigation] { navigation->authenticate(); };
     return in;
   };
   const QString id = QString::fromStdString(item.id());
@@ -336,7 +343,7 @@ void LibraryView::showDetail() {
   }
   pageItem_ = item;
   pageRelated_ = std::move(related);
-  detail_->show(content, state_.kind(), state_.loading(), id,
+  detail_->show(content, navigation_.kind(), itemList_.loading(), id,
                 [this, &inputs] { return screens_.itemPage(inputs(), detail_); });
 }
 
@@ -351,31 +358,33 @@ void LibraryView::dropScreen() {
 
 void LibraryView::showIntegration() {
   dropScreen();
-  const Page page = state_.page();
+  const Page page = navigation_.page();
   screenPage_ = page;
   LibraryViewState* state = &state_;
+  NavigationState* navigation = &navigation_;
+  SyncStatusState* sync = &sync_;
   const quillbay::Library library = state_.library();
-  Binding<bool> working{state_.working(), [state](bool on) { state->setWorking(on); }};
+  Binding<bool> working{navigation_.working(), [navigation](bool on) { navigation->setWorking(on); }};
   switch (page.which()) {
-    case Page::Case::usage: screen_ = screens_.usage({library, state_.items()}, integrationHost_); break;
+    case Page::Case::usage: screen_ = screens_.usage({library, itemList_.items()}, integrationHost_); break;
     case Page::Case::authentication:
       screen_ = screens_.authentication(
-          {library, state_.oauthServers(), working, [state](quillbay::Agent agent) { state->configure(agent); }},
+          {library, itemList_.oauthServers(), working, [navigation](quillbay::Agent agent) { navigation->configure(agent); }},
           integrationHost_);
       break;
     case Page::Case::agents:
       screen_ = screens_.agents({library,
                                  working,
-                                 {state_.hasChanges(), [state](bool on) { state->setHasChanges(on); }},
-                                 {state_.requestedAgent(),
-                                  [state](std::optional<quillbay::Agent> agent) { state->setRequestedAgent(agent); }}},
+                                 {navigation_.hasChanges(), [navigation](bool on) { navigation->setHasChanges(on); }},
+                                 {navigation_.requestedAgent(),
+                                  [navigation](std::optional<quillbay::Agent> agent) { navigation->setRequestedAgent(agent); }}},
                                 integrationHost_);
       break;
     case Page::Case::sync:
       screen_ = screens_.sync({library,
-                               state_.lastChecked(),
-                               state_.syncIssue(),
-                               {state_.automaticSync(), [state](bool on) { state->setAutomaticSync(on); }},
+                               sync_.lastChecked(),
+                               sync_.syncIssue(),
+                               {sync_.automaticSync(), [sync](bool on) { sync->setAutomaticSync(on); }},
                                working,
                                [state] { state->didSync(); }},
                               integrationHost_);
@@ -393,8 +402,8 @@ void LibraryView::showIntegration() {
 void LibraryView::fadeIn() { fade_->fadeIn(fadeStart); }
 
 void LibraryView::busyChanged() {
-  list_->setLoading(state_.loading());
-  sidebar_->setWorking(state_.working());
+  list_->setLoading(itemList_.loading());
+  sidebar_->setWorking(navigation_.working());
   const bool importing = state_.importing();
   root_->setEnabled(!importing);
   importCard_->setVisible(importing);
@@ -407,19 +416,19 @@ void LibraryView::busyChanged() {
 }
 
 void LibraryView::syncChanged() {
-  sidebar_->setSyncing(state_.syncing());
-  sidebar_->setSyncIssue(state_.syncIssue());
+  sidebar_->setSyncing(sync_.syncing());
+  sidebar_->setSyncIssue(sync_.syncIssue());
   updateUpdateButton();
 }
 
 void LibraryView::updateUpdateButton() {
   const std::optional<QString> version = updates_ ? updates_->availableVersion() : std::nullopt;
-  const bool enabled = updates_ && updates_->canCheck() && !state_.panel() && !state_.syncing() &&
-                       !state_.importing() && !state_.working() && !state_.hasChanges();
+  const bool enabled = updates_ && updates_->canCheck() && !navigation_.panel() && !sync_.syncing() &&
+                       !state_.importing() && !navigation_.working() && !navigation_.hasChanges();
   sidebar_->setUpdate(version, enabled);
 }
 
-void LibraryView::updateTitle() { window()->setWindowTitle(state_.page().title()); }
+void LibraryView::updateTitle() { window()->setWindowTitle(navigation_.page().title()); }
 
 void LibraryView::applySplit() {
   const int width = libraryPage_->width();
@@ -452,7 +461,7 @@ void LibraryView::showEvent(QShowEvent* event) {
 
 void LibraryView::panelChanged() {
   updateUpdateButton();
-  const std::optional<Panel>& panel = state_.panel();
+  const std::optional<Panel>& panel = navigation_.panel();
   if (!panel) {
     // Closed by the state itself: no second "closed" for it.
     if (QDialog* sheet = sheet_) {
@@ -468,9 +477,9 @@ void LibraryView::panelChanged() {
                              window());
   } else {
     std::set<std::string> installed;
-    for (std::string& name : state_.installedNames(state_.kind())) installed.insert(std::move(name));
+    for (std::string& name : itemList_.installedNames(navigation_.kind())) installed.insert(std::move(name));
     sheet_ = screens_.marketplace(
-        {state_.library(), state_.kind(), std::move(installed), [state](const std::string& id) { state->added(id); }},
+        {state_.library(), navigation_.kind(), std::move(installed), [state](const std::string& id) { state->added(id); }},
         window());
   }
   if (!sheet_) return;
@@ -529,7 +538,7 @@ void LibraryView::problemChanged() {
 }
 
 void LibraryView::pendingChanged() {
-  const std::optional<Page>& pending = state_.pending();
+  const std::optional<Page>& pending = navigation_.pending();
   if (!pending) {
     closeQuietly(discard_, this);
     return;
@@ -544,9 +553,9 @@ void LibraryView::pendingChanged() {
   connect(box, &QDialog::finished, this, [this, box, leave] {
     discard_ = nullptr;
     if (box->clickedButton() == leave) {
-      state_.discardAndLeave();
+      navigation_.discardAndLeave();
     } else {
-      state_.dismissDiscard();
+      navigation_.dismissDiscard();
     }
   });
   box->open();

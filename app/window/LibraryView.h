@@ -16,11 +16,14 @@
 
 class DetailColumn;
 class ItemListColumn;
+class ItemListState;
 class LibraryViewState;
+class NavigationState;
 class QSplitter;
 class QStackedWidget;
 class Screens;
 class Sidebar;
+class SyncStatusState;
 class Veil;
 
 // What the sidebar footer needs of the update layer; absent outside a distribution build.
@@ -98,6 +101,10 @@ private:
   const quillbay::Item* selectedRow() const;
 
   LibraryViewState& state_;
+  // The parts of the state, as the view reads them.
+  NavigationState& navigation_;
+  ItemListState& itemList_;
+  SyncStatusState& sync_;
   Screens& screens_;
   Options options_;
   UpdateSource* updates_ = nullptr;

@@ -13,14 +13,16 @@ SyncPoll::SyncPoll(LibraryViewState& state, Clock& clock, QObject* parent)
 void SyncPoll::start() { pass(); }
 
 bool SyncPoll::due(const LibraryViewState& state, const Clock& clock) {
-  Page::Case page = state.page().which();
-  return state.automaticSync() && page != Page::Case::sync && page != Page::Case::agents && !state.working() &&
-         !state.loading() && !state.importing() && !state.removing() && !state.panel() && !state.deletion() &&
-         clock.now() >= state.nextSync();
+  const NavigationState& navigation = state.navigation();
+  const SyncStatusState& sync = state.syncStatus();
+  Page::Case page = navigation.page().which();
+  return sync.automaticSync() && page != Page::Case::sync && page != Page::Case::agents && !navigation.working() &&
+         !state.itemList().loading() && !state.importing() && !state.removing() && !navigation.panel() &&
+         !state.deletion() && clock.now() >= sync.nextSync();
 }
 
 void SyncPoll::pass() {
-  if (due(state_, clock_)) state_.checkForChanges([this] { pause(); });
+  if (due(state_, clock_)) state_.syncStatus().check([this] { pause(); });
   else pause();
 }
 

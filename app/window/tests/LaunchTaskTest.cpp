@@ -61,7 +61,7 @@ TEST_F(LaunchTaskTest, ItsChecksRunInTheFirstReloadsWorkerWithNothingBesideThemT
   // The policy is read by the worker, not when the window was shown.
   agent(Agent::claude, shippedPath, true);
   ASSERT_TRUE(tasks.runNext());
-  EXPECT_TRUE(window.initialized());
+  EXPECT_TRUE(window.itemList().initialized());
   EXPECT_EQ(gateway.prepared, 0);  // only in its own task
   EXPECT_EQ(tasks.queued(), 1);
   tasks.runAll();
@@ -76,7 +76,7 @@ TEST_F(LaunchTaskTest, AFirstListingThatFailsStillGetsThePreparationItsChecksCho
   EXPECT_EQ(gateway.prepared, 1);
   ASSERT_TRUE(window.problem().has_value());
   EXPECT_TRUE(window.problem()->contains("ruim.json")) << window.problem()->toStdString();
-  EXPECT_TRUE(window.initialized());
+  EXPECT_TRUE(window.itemList().initialized());
 }
 
 TEST_F(LaunchTaskTest, AFailedPreparationShowsItsMessageAndTheNextAgentIsNotTried) {

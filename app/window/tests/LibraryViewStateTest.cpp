@@ -21,23 +21,23 @@ TEST_F(LibraryViewStateTest, TheFirstReloadListsEveryKindNewestFirstAndSelectsTh
   server("docs", 50);
 
   LibraryViewState& window = make();
-  EXPECT_EQ(window.page(), Page::library(Kind::memories));
-  EXPECT_FALSE(window.initialized());
-  EXPECT_EQ(window.nextSync(), clock.current);  // a check is due from the start
+  EXPECT_EQ(window.navigation().page(), Page::library(Kind::memories));
+  EXPECT_FALSE(window.itemList().initialized());
+  EXPECT_EQ(window.syncStatus().nextSync(), clock.current);  // a check is due from the start
   window.shown();
-  EXPECT_TRUE(window.loading());
+  EXPECT_TRUE(window.itemList().loading());
   tasks.runAll();
 
-  EXPECT_FALSE(window.loading());
-  EXPECT_TRUE(window.initialized());
+  EXPECT_FALSE(window.itemList().loading());
+  EXPECT_TRUE(window.itemList().initialized());
   EXPECT_EQ(itemIds(), (Ids{"memories/recente", "mcps/docs", "skills/pdf", "memories/antiga"}));
   EXPECT_EQ(visibleIds(), (Ids{"memories/recente", "memories/antiga"}));
-  EXPECT_EQ(window.selection(), "memories/recente");
-  ASSERT_NE(window.selected(), nullptr);
-  EXPECT_EQ(window.selected()->title, "Recente");
-  EXPECT_EQ(window.installedNames(Kind::skills), Ids{"pdf"});
-  ASSERT_EQ(window.oauthServers().size(), 1u);
-  EXPECT_EQ(window.oauthServers().front().name, "docs");
+  EXPECT_EQ(window.itemList().selection(), "memories/recente");
+  ASSERT_NE(window.itemList().selected(), nullptr);
+  EXPECT_EQ(window.itemList().selected()->title, "Recente");
+  EXPECT_EQ(window.itemList().installedNames(Kind::skills), Ids{"pdf"});
+  ASSERT_EQ(window.itemList().oauthServers().size(), 1u);
+  EXPECT_EQ(window.itemList().oauthServers().front().name, "docs");
 }
 
 TEST_F(LibraryViewStateTest, AReloadAskedForWhileAnotherRunsIsDroppedNotQueued) {
@@ -57,7 +57,7 @@ TEST_F(LibraryViewStateTest, AFailedReloadKeepsTheListAndSelectionShowsTheProble
   memory("um", "Um", 20);
   memory("dois", "Dois", 10);
   LibraryViewState& window = shown();
-  window.setSelection("memories/um");
+  window.itemList().setSelection("memories/um");
 
   // A stray file in a kind folder makes every reload fail.
   write(home / "library" / "memories" / "notas.txt", "solta");
@@ -66,8 +66,8 @@ TEST_F(LibraryViewStateTest, AFailedReloadKeepsTheListAndSelectionShowsTheProble
   ASSERT_TRUE(window.problem().has_value());
   EXPECT_TRUE(window.problem()->startsWith("Arquivo inesperado: ")) << window.problem()->toStdString();
   EXPECT_EQ(itemIds(), (Ids{"memories/dois", "memories/um"}));
-  EXPECT_EQ(window.selection(), "memories/um");
-  EXPECT_FALSE(window.loading());
+  EXPECT_EQ(window.itemList().selection(), "memories/um");
+  EXPECT_FALSE(window.itemList().loading());
 
   window.setProblem(std::nullopt);
   EXPECT_FALSE(window.problem().has_value());
@@ -75,8 +75,8 @@ TEST_F(LibraryViewStateTest, AFailedReloadKeepsTheListAndSelectionShowsTheProble
   // Failing the very first reload counts as initialized too.
   state.reset();
   LibraryViewState& again = shown();
-  EXPECT_TRUE(again.initialized());
-  EXPECT_TRUE(again.items().empty());
+  EXPECT_TRUE(again.itemList().initialized());
+  EXPECT_TRUE(again.itemList().items().empty());
   EXPECT_TRUE(again.problem().has_value());
 }
 
@@ -86,31 +86,31 @@ TEST_F(LibraryViewStateTest, TheSearchIsCaseInsensitiveKeepsDiacriticsAndMovesAH
   memory("reuniao", "Reunião", 20);
   memory("espaco", "Espaço duplo", 10);
   LibraryViewState& window = shown();
-  window.setSelection("memories/reuniao");
+  window.itemList().setSelection("memories/reuniao");
 
-  window.setFilter("deploy");
+  window.itemList().setFilter("deploy");
   EXPECT_EQ(visibleIds(), Ids{"memories/deploy"});
-  EXPECT_EQ(window.selection(), "memories/deploy");  // the hidden selection moved to the first match
+  EXPECT_EQ(window.itemList().selection(), "memories/deploy");  // the hidden selection moved to the first match
 
-  window.setFilter("REUNIÃO");
+  window.itemList().setFilter("REUNIÃO");
   EXPECT_EQ(visibleIds(), Ids{"memories/reuniao"});
-  window.setFilter("reuniao");  // the name matches; the title's diacritic does not matter then
+  window.itemList().setFilter("reuniao");  // the name matches; the title's diacritic does not matter then
   EXPECT_EQ(visibleIds(), Ids{"memories/reuniao"});
-  window.setFilter("Texto de Reunião");  // the body is searched
+  window.itemList().setFilter("Texto de Reunião");  // the body is searched
   EXPECT_EQ(visibleIds(), Ids{"memories/reuniao"});
 
-  window.setFilter("ço ");  // never trimmed
+  window.itemList().setFilter("ço ");  // never trimmed
   EXPECT_EQ(visibleIds(), Ids{"memories/espaco"});
-  EXPECT_EQ(window.filter(), "ço ");
+  EXPECT_EQ(window.itemList().filter(), "ço ");
 
-  window.setFilter("nada disso");
+  window.itemList().setFilter("nada disso");
   EXPECT_TRUE(visibleIds().empty());
-  EXPECT_FALSE(window.selection().has_value());
+  EXPECT_FALSE(window.itemList().selection().has_value());
 
-  window.setFilter("acento");
-  EXPECT_EQ(window.selection(), "memories/acento");
-  window.setFilter("");  // clearing the search keeps the new selection
-  EXPECT_EQ(window.selection(), "memories/acento");
+  window.itemList().setFilter("acento");
+  EXPECT_EQ(window.itemList().selection(), "memories/acento");
+  window.itemList().setFilter("");  // clearing the search keeps the new selection
+  EXPECT_EQ(window.itemList().selection(), "memories/acento");
   EXPECT_EQ(visibleIds().size(), 4u);
 }
 
@@ -119,53 +119,53 @@ TEST_F(LibraryViewStateTest, ChangingKindClearsTheSearchAndSelectsTheKindsFirstI
   skill("pdf", 30);
   skill("planilha", 20);
   LibraryViewState& window = shown();
-  window.setFilter("nota");
+  window.itemList().setFilter("nota");
 
-  window.navigate(Page::library(Kind::skills));
-  EXPECT_EQ(window.kind(), Kind::skills);
-  EXPECT_EQ(window.page(), Page::library(Kind::skills));
-  EXPECT_EQ(window.filter(), "");
-  EXPECT_EQ(window.selection(), "skills/planilha");
+  window.navigation().navigate(Page::library(Kind::skills));
+  EXPECT_EQ(window.navigation().kind(), Kind::skills);
+  EXPECT_EQ(window.navigation().page(), Page::library(Kind::skills));
+  EXPECT_EQ(window.itemList().filter(), "");
+  EXPECT_EQ(window.itemList().selection(), "skills/planilha");
 
-  window.navigate(Page::usage());  // a page without a kind keeps the kind
-  EXPECT_EQ(window.kind(), Kind::skills);
-  window.navigate(Page::library(Kind::mcps));
-  EXPECT_FALSE(window.selection().has_value());  // no servers
-  window.navigate(Page::library(Kind::memories));
-  EXPECT_EQ(window.selection(), "memories/nota");
+  window.navigation().navigate(Page::usage());  // a page without a kind keeps the kind
+  EXPECT_EQ(window.navigation().kind(), Kind::skills);
+  window.navigation().navigate(Page::library(Kind::mcps));
+  EXPECT_FALSE(window.itemList().selection().has_value());  // no servers
+  window.navigation().navigate(Page::library(Kind::memories));
+  EXPECT_EQ(window.itemList().selection(), "memories/nota");
 }
 
 TEST_F(LibraryViewStateTest, PagesChangeUnlessAPageWorksAndAskBeforeDroppingUnappliedChanges) {
   LibraryViewState& window = shown();
-  window.navigate(Page::agents());
-  ASSERT_EQ(window.page(), Page::agents());
+  window.navigation().navigate(Page::agents());
+  ASSERT_EQ(window.navigation().page(), Page::agents());
 
-  window.setWorking(true);
-  window.navigate(Page::sync());
-  EXPECT_EQ(window.page(), Page::agents());
-  EXPECT_FALSE(window.pending().has_value());
-  window.setWorking(false);
+  window.navigation().setWorking(true);
+  window.navigation().navigate(Page::sync());
+  EXPECT_EQ(window.navigation().page(), Page::agents());
+  EXPECT_FALSE(window.navigation().pending().has_value());
+  window.navigation().setWorking(false);
 
-  window.setHasChanges(true);
-  window.navigate(Page::library(Kind::skills));
-  EXPECT_EQ(window.page(), Page::agents());
-  EXPECT_EQ(window.pending(), Page::library(Kind::skills));
-  window.dismissDiscard();
-  EXPECT_FALSE(window.pending().has_value());
-  EXPECT_TRUE(window.hasChanges());
+  window.navigation().setHasChanges(true);
+  window.navigation().navigate(Page::library(Kind::skills));
+  EXPECT_EQ(window.navigation().page(), Page::agents());
+  EXPECT_EQ(window.navigation().pending(), Page::library(Kind::skills));
+  window.navigation().dismissDiscard();
+  EXPECT_FALSE(window.navigation().pending().has_value());
+  EXPECT_TRUE(window.navigation().hasChanges());
 
-  window.navigate(Page::library(Kind::skills));
-  window.discardAndLeave();
-  EXPECT_FALSE(window.hasChanges());
-  EXPECT_FALSE(window.pending().has_value());
-  EXPECT_EQ(window.page(), Page::library(Kind::skills));
-  EXPECT_EQ(window.kind(), Kind::skills);
+  window.navigation().navigate(Page::library(Kind::skills));
+  window.navigation().discardAndLeave();
+  EXPECT_FALSE(window.navigation().hasChanges());
+  EXPECT_FALSE(window.navigation().pending().has_value());
+  EXPECT_EQ(window.navigation().page(), Page::library(Kind::skills));
+  EXPECT_EQ(window.navigation().kind(), Kind::skills);
 
-  window.configure(quillbay::Agent::codex);
-  EXPECT_EQ(window.page(), Page::agents());
-  EXPECT_EQ(window.requestedAgent(), quillbay::Agent::codex);
-  window.authenticate();
-  EXPECT_EQ(window.page(), Page::authentication());
+  window.navigation().configure(quillbay::Agent::codex);
+  EXPECT_EQ(window.navigation().page(), Page::agents());
+  EXPECT_EQ(window.navigation().requestedAgent(), quillbay::Agent::codex);
+  window.navigation().authenticate();
+  EXPECT_EQ(window.navigation().page(), Page::authentication());
 
   EXPECT_EQ(Page::library(Kind::mcps).title(), "Servidores MCP");
   EXPECT_EQ(Page::sync().title(), "Sincronização");
@@ -177,7 +177,7 @@ TEST_F(LibraryViewStateTest, DeletingARowThatIsNotSelectedKeepsTheSelectionAndMo
   Item kept = memory("fica", "Fica", 20);
   Item doomed = memory("sai", "Sai", 10);
   LibraryViewState& window = shown();
-  window.setSelection(kept.id());
+  window.itemList().setSelection(kept.id());
 
   window.requestDeletion(doomed);
   EXPECT_EQ(LibraryViewState::deletionMessage(*window.deletion()),
@@ -194,28 +194,28 @@ TEST_F(LibraryViewStateTest, DeletingARowThatIsNotSelectedKeepsTheSelectionAndMo
   window.refresh();  // dropped while the removal runs; its own reload follows
   window.activated();
   EXPECT_EQ(tasks.queued(), 1);
-  EXPECT_FALSE(window.loading());
+  EXPECT_FALSE(window.itemList().loading());
   ASSERT_TRUE(tasks.runNext());
   EXPECT_FALSE(window.removing());
   EXPECT_FALSE(std::filesystem::exists(library.file(doomed)));
   EXPECT_FALSE(std::filesystem::is_empty(home / "trash"));
-  EXPECT_EQ(window.nextSync(), clock.current.addSecs(3));
-  EXPECT_TRUE(window.loading());
+  EXPECT_EQ(window.syncStatus().nextSync(), clock.current.addSecs(3));
+  EXPECT_TRUE(window.itemList().loading());
   tasks.runAll();
   EXPECT_EQ(itemIds(), Ids{"memories/fica"});
-  EXPECT_EQ(window.selection(), "memories/fica");
+  EXPECT_EQ(window.itemList().selection(), "memories/fica");
 
   // The selected one: the kind's first visible item follows, or nothing.
   window.requestDeletion(kept);
   window.confirmDeletion();
   tasks.runAll();
-  EXPECT_FALSE(window.selection().has_value());
+  EXPECT_FALSE(window.itemList().selection().has_value());
 }
 
 TEST_F(LibraryViewStateTest, AFailedDeletionShowsTheProblemAndDoesNotReload) {
   Item item = memory("nota", "Nota", 10);
   LibraryViewState& window = shown();
-  const QDateTime before = window.nextSync();
+  const QDateTime before = window.syncStatus().nextSync();
   library.save(Kind::memories, "nota", "Nota mudada", "Outro texto.", item.version);  // changed since read
 
   window.requestDeletion(item);
@@ -226,7 +226,7 @@ TEST_F(LibraryViewStateTest, AFailedDeletionShowsTheProblemAndDoesNotReload) {
   EXPECT_FALSE(window.deletion().has_value());
   EXPECT_FALSE(window.removing());
   EXPECT_EQ(tasks.queued(), 0);
-  EXPECT_EQ(window.nextSync(), before);
+  EXPECT_EQ(window.syncStatus().nextSync(), before);
 
   window.requestDeletion(item);
   window.dismissDeletion();
@@ -251,23 +251,23 @@ TEST_F(LibraryViewStateTest, ImportingAMemoryFileOpensTheEditorOnItsDraftAndWrit
   tasks.runAll();
 
   EXPECT_FALSE(window.importing());
-  ASSERT_TRUE(window.panel().has_value());
-  EXPECT_EQ(window.panel()->identity(), "editor");
-  EXPECT_EQ(window.panel()->draft(), (Draft{Kind::memories, std::nullopt, "decisao", "Decisão", "Texto"}));
+  ASSERT_TRUE(window.navigation().panel().has_value());
+  EXPECT_EQ(window.navigation().panel()->identity(), "editor");
+  EXPECT_EQ(window.navigation().panel()->draft(), (Draft{Kind::memories, std::nullopt, "decisao", "Decisão", "Texto"}));
   EXPECT_TRUE(std::filesystem::is_empty(home / "library" / "memories"));
 }
 
 TEST_F(LibraryViewStateTest, ImportingAServerFileKeepsItsTextAndAsksForJson) {
   LibraryViewState& window = shown();
-  window.navigate(Page::library(Kind::mcps));
+  window.navigation().navigate(Page::library(Kind::mcps));
   const std::string text = "{\"type\": \"stdio\", \"command\": \"npx\"}\n";
   write(user / "Meu Servidor.v2.json", text);
   picker.answers.push_back(QString::fromStdString((user / "Meu Servidor.v2.json").string()));
   window.importFile();
   tasks.runAll();
   EXPECT_EQ(picker.requests.front().mimeTypes, QStringList{"application/json"});
-  ASSERT_TRUE(window.panel().has_value());
-  EXPECT_EQ(window.panel()->draft(), (Draft{Kind::mcps, std::nullopt, "meu-servidor-v2", "Meu Servidor.v2", text}));
+  ASSERT_TRUE(window.navigation().panel().has_value());
+  EXPECT_EQ(window.navigation().panel()->draft(), (Draft{Kind::mcps, std::nullopt, "meu-servidor-v2", "Meu Servidor.v2", text}));
 }
 
 TEST_F(LibraryViewStateTest, AFileThatIsNotUtf8OrCannotBeReadIsRefusedWithASentence) {
@@ -277,7 +277,7 @@ TEST_F(LibraryViewStateTest, AFileThatIsNotUtf8OrCannotBeReadIsRefusedWithASente
   window.importFile();
   tasks.runAll();
   EXPECT_FALSE(window.importing());
-  EXPECT_FALSE(window.panel().has_value());
+  EXPECT_FALSE(window.navigation().panel().has_value());
   EXPECT_EQ(window.problem(), "O arquivo “latin1.md” não está em UTF-8. Salve-o como UTF-8 e importe de novo.");
 
   window.setProblem(std::nullopt);
@@ -294,14 +294,14 @@ TEST_F(LibraryViewStateTest, CancellingTheOpenPanelChangesNothing) {
   window.importFile();
   EXPECT_FALSE(window.importing());
   EXPECT_EQ(tasks.started, before);
-  EXPECT_FALSE(window.panel().has_value());
+  EXPECT_FALSE(window.navigation().panel().has_value());
 }
 
 TEST_F(LibraryViewStateTest, ASkillFolderImportDropsReloadsMeanwhileThenReloadsSelectingTheSkill) {
   skill("antiga", 100);
   LibraryViewState& window = shown();
-  window.navigate(Page::library(Kind::skills));
-  window.setFilter("antiga");
+  window.navigation().navigate(Page::library(Kind::skills));
+  window.itemList().setFilter("antiga");
   const std::filesystem::path folder = user / "nova-skill";
   write(folder / "SKILL.md", "---\nname: nova\ndescription: Uma skill nova.\n---\n\nCorpo.\n");
   picker.answers.push_back(QString::fromStdString(folder.string()));
@@ -320,49 +320,49 @@ TEST_F(LibraryViewStateTest, ASkillFolderImportDropsReloadsMeanwhileThenReloadsS
   clock.current = clock.current.addSecs(100);
   ASSERT_TRUE(tasks.runNext());  // the import
   EXPECT_FALSE(window.importing());
-  EXPECT_EQ(window.nextSync(), clock.current.addSecs(3));
-  EXPECT_TRUE(window.loading());  // its own reload was made
+  EXPECT_EQ(window.syncStatus().nextSync(), clock.current.addSecs(3));
+  EXPECT_TRUE(window.itemList().loading());  // its own reload was made
   tasks.runAll();
-  EXPECT_EQ(window.filter(), "");
-  EXPECT_EQ(window.selection(), "skills/nova");
+  EXPECT_EQ(window.itemList().filter(), "");
+  EXPECT_EQ(window.itemList().selection(), "skills/nova");
   EXPECT_TRUE(std::filesystem::exists(home / "library" / "skills" / "nova" / "SKILL.md"));
 }
 
 TEST_F(LibraryViewStateTest, AFailedSkillImportShowsTheProblem) {
   LibraryViewState& window = shown();
-  window.navigate(Page::library(Kind::skills));
+  window.navigation().navigate(Page::library(Kind::skills));
   write(user / "vazia" / "README.md", "nada");
   picker.answers.push_back(QString::fromStdString((user / "vazia").string()));
   window.importFile();
   tasks.runAll();
   EXPECT_FALSE(window.importing());
   EXPECT_TRUE(window.problem().has_value());
-  EXPECT_FALSE(window.loading());
+  EXPECT_FALSE(window.itemList().loading());
 }
 
 TEST_F(LibraryViewStateTest, AddingOpensTheEditorForAMemoryAndTheImportSheetOtherwise) {
   LibraryViewState& window = shown();
-  window.add();
-  ASSERT_TRUE(window.panel().has_value());
-  EXPECT_EQ(window.panel()->draft(), Draft::init(Kind::memories, "", std::nullopt));
+  window.navigation().add();
+  ASSERT_TRUE(window.navigation().panel().has_value());
+  EXPECT_EQ(window.navigation().panel()->draft(), Draft::init(Kind::memories, "", std::nullopt));
 
-  window.navigate(Page::library(Kind::mcps));
-  window.add();
-  EXPECT_EQ(window.panel(), Panel::marketplace());
-  EXPECT_EQ(window.panel()->identity(), "marketplace");
+  window.navigation().navigate(Page::library(Kind::mcps));
+  window.navigation().add();
+  EXPECT_EQ(window.navigation().panel(), Panel::marketplace());
+  EXPECT_EQ(window.navigation().panel()->identity(), "marketplace");
 }
 
 TEST_F(LibraryViewStateTest, ComingToTheFrontReloadsOnlyWithoutASheetAndClosingTheSheetReloads) {
   Item item = memory("nota", "Nota", 10);
   LibraryViewState& window = shown();
-  window.edit(item);
-  EXPECT_EQ(window.panel()->draft(), Draft::editing(item));
+  window.navigation().edit(item);
+  EXPECT_EQ(window.navigation().panel()->draft(), Draft::editing(item));
   const int before = tasks.started;
 
   window.activated();
   EXPECT_EQ(tasks.started, before);
   window.sheetClosed();
-  EXPECT_FALSE(window.panel().has_value());
+  EXPECT_FALSE(window.navigation().panel().has_value());
   EXPECT_EQ(tasks.started, before + 1);
   tasks.runAll();
   window.activated();
@@ -374,25 +374,25 @@ TEST_F(LibraryViewStateTest, ASavedItemGoesToTheHeadShowsItsPageAndSelectsIt) {
   memory("outra", "Outra", 10);
   skill("pdf", 20);
   LibraryViewState& window = shown(Kind::skills);
-  window.setFilter("pdf");
+  window.itemList().setFilter("pdf");
 
   Item saved = library.save(Kind::memories, "nota", "Nota nova", "Texto novo.", old.version);
   window.didSave(saved);
   EXPECT_EQ(itemIds(), (Ids{"memories/nota", "memories/outra", "skills/pdf"}));
-  EXPECT_EQ(window.items().front().title, "Nota nova");
-  EXPECT_EQ(window.page(), Page::library(Kind::memories));
-  EXPECT_EQ(window.filter(), "");
-  EXPECT_EQ(window.selection(), "memories/nota");
-  EXPECT_EQ(window.nextSync(), clock.current.addSecs(3));
+  EXPECT_EQ(window.itemList().items().front().title, "Nota nova");
+  EXPECT_EQ(window.navigation().page(), Page::library(Kind::memories));
+  EXPECT_EQ(window.itemList().filter(), "");
+  EXPECT_EQ(window.itemList().selection(), "memories/nota");
+  EXPECT_EQ(window.syncStatus().nextSync(), clock.current.addSecs(3));
 
-  window.setFilter("texto novo");  // the saved copy is the one searched
+  window.itemList().setFilter("texto novo");  // the saved copy is the one searched
   EXPECT_EQ(visibleIds(), Ids{"memories/nota"});
 
   window.added("memories/outra");
-  EXPECT_EQ(window.filter(), "");
-  EXPECT_EQ(window.selection(), "memories/outra");
+  EXPECT_EQ(window.itemList().filter(), "");
+  EXPECT_EQ(window.itemList().selection(), "memories/outra");
   window.followLink(saved);
-  EXPECT_EQ(window.selection(), "memories/nota");
+  EXPECT_EQ(window.itemList().selection(), "memories/nota");
 }
 
 TEST_F(LibraryViewStateTest, RevealingShowsTheItemsFileAndReportsAnItemThatHasNone) {
@@ -417,8 +417,8 @@ TEST_F(LibraryViewStateTest, WithRealThreadsAReloadLandsAndResultsAfterTheWindow
   state = std::make_unique<LibraryViewState>(
       library, Kind::memories, LibraryViewState::Services{*settings, clock, threads, picker, files, gateway});
   state->shown();
-  ASSERT_TRUE(waitFor([&] { return state->initialized(); }));
-  EXPECT_EQ(state->selection(), "memories/nota");
+  ASSERT_TRUE(waitFor([&] { return state->itemList().initialized(); }));
+  EXPECT_EQ(state->itemList().selection(), "memories/nota");
 
   state->refresh();
   state.reset();  // closed while the reload runs

@@ -94,9 +94,9 @@ TEST_F(LibraryViewTest, ASearchMatchingNothingShowsNoResultsAndClearingItSelects
   EXPECT_EQ(window.detail()->content(), DetailContent::itemPage);
 
   QTest::keyClicks(searchText(), "zzz");
-  EXPECT_EQ(state->filter(), "zzz");
+  EXPECT_EQ(state->itemList().filter(), "zzz");
   EXPECT_TRUE(rowTitles().isEmpty());
-  EXPECT_FALSE(state->selection().has_value());
+  EXPECT_FALSE(state->itemList().selection().has_value());
   EXPECT_TRUE(window.list()->notice()->isVisibleTo(&window));
   EXPECT_EQ(window.list()->notice()->text(), "Nenhum resultado");
   ASSERT_EQ(window.detail()->content(), DetailContent::noResults);
@@ -107,10 +107,10 @@ TEST_F(LibraryViewTest, ASearchMatchingNothingShowsNoResultsAndClearingItSelects
   EXPECT_EQ(notice->action()->text(), "Limpar busca");
 
   notice->action()->click();
-  EXPECT_EQ(state->filter(), "");
+  EXPECT_EQ(state->itemList().filter(), "");
   EXPECT_EQ(searchText()->text(), "");
   EXPECT_EQ(rowTitles().size(), 3);
-  EXPECT_EQ(state->selection(), "memories/tres");
+  EXPECT_EQ(state->itemList().selection(), "memories/tres");
   EXPECT_EQ(selectedRowId(), "memories/tres");
   EXPECT_EQ(window.detail()->content(), DetailContent::itemPage);
 
@@ -131,24 +131,24 @@ TEST_F(LibraryViewTest, EscapeEmptiesTheSearchAndGivesTheFocusAwayTheClearButton
 
   field->searchButton()->click();
   EXPECT_TRUE(searchText()->hasFocus());
-  EXPECT_TRUE(state->searchFocused());
+  EXPECT_TRUE(state->itemList().searchFocused());
   QTest::keyClicks(searchText(), "u");
   EXPECT_TRUE(field->clearButton()->isVisibleTo(field));
   field->clearButton()->click();
-  EXPECT_EQ(state->filter(), "");
+  EXPECT_EQ(state->itemList().filter(), "");
   EXPECT_TRUE(searchText()->hasFocus());
   EXPECT_FALSE(field->clearButton()->isVisibleTo(field));
 
   QTest::keyClicks(searchText(), "um");
   QTest::keyClick(searchText(), Qt::Key_Escape);
-  EXPECT_EQ(state->filter(), "");
+  EXPECT_EQ(state->itemList().filter(), "");
   EXPECT_EQ(searchText()->text(), "");
   EXPECT_FALSE(searchText()->hasFocus());
-  EXPECT_FALSE(state->searchFocused());
+  EXPECT_FALSE(state->itemList().searchFocused());
 
   // Switching kind clears the search and changes the placeholder.
   QTest::keyClicks(searchText(), "x");
-  state->navigate(Page::library(Kind::skills));
+  state->navigation().navigate(Page::library(Kind::skills));
   EXPECT_EQ(searchText()->text(), "");
   EXPECT_EQ(searchText()->placeholderText(), "Buscar em Skills");
 }
@@ -164,14 +164,14 @@ TEST_F(LibraryViewTest, AnEmptyKindShowsItsEmptyStateWithItsOwnButtons) {
   EXPECT_EQ(empty->createButton()->text(), "Criar manualmente…");
 
   empty->createButton()->click();
-  ASSERT_TRUE(state->panel().has_value());
-  EXPECT_EQ(state->panel()->draft(), Draft::init(Kind::mcps, "", std::nullopt));
+  ASSERT_TRUE(state->navigation().panel().has_value());
+  EXPECT_EQ(state->navigation().panel()->draft(), Draft::init(Kind::mcps, "", std::nullopt));
   ASSERT_TRUE(screens.editorInputs.has_value());
   EXPECT_EQ(screens.editorInputs->original, Draft::init(Kind::mcps, "", std::nullopt));
   ASSERT_TRUE(screens.sheet);
   EXPECT_TRUE(screens.sheet->isVisible());
   screens.sheet->reject();
-  EXPECT_FALSE(state->panel().has_value());
+  EXPECT_FALSE(state->navigation().panel().has_value());
 
   // The add button opens the import sheet of the kind, with the names installed.
   empty->addButton()->click();
@@ -181,20 +181,20 @@ TEST_F(LibraryViewTest, AnEmptyKindShowsItsEmptyStateWithItsOwnButtons) {
   tasks.runAll();
 
   // Memories have no "Criar manualmente…"; "Configurar Claude Code e Codex" opens the agents page.
-  state->navigate(Page::library(Kind::memories));
+  state->navigation().navigate(Page::library(Kind::memories));
   ASSERT_EQ(window.detail()->content(), DetailContent::kindEmpty);
   empty = window.detail()->kindEmpty();
   EXPECT_EQ(empty->createButton(), nullptr);
   EXPECT_EQ(empty->addButton()->text(), "Nova memória");
   EXPECT_EQ(empty->agentsButton()->text(), "Configurar Claude Code e Codex");
   empty->agentsButton()->click();
-  EXPECT_EQ(state->page(), Page::agents());
+  EXPECT_EQ(state->navigation().page(), Page::agents());
 }
 
 TEST_F(LibraryViewTest, TheDetailStaysEmptyWhileTheFirstReloadIsHeld) {
   memory("um", "Um", 10);
   LibraryView& window = open(Kind::memories, 1180, true);
-  EXPECT_TRUE(state->loading());
+  EXPECT_TRUE(state->itemList().loading());
   EXPECT_EQ(window.detail()->content(), DetailContent::nothing);
   EXPECT_TRUE(window.list()->spinner()->isVisibleTo(&window));
   EXPECT_FALSE(window.list()->notice()->isVisibleTo(&window));
@@ -233,7 +233,7 @@ TEST_F(LibraryViewTest, TheContextMenuActsOnTheClickedRowNotOnTheSelection) {
   menu->actions().last()->trigger();
   ASSERT_TRUE(state->deletion().has_value());
   EXPECT_EQ(state->deletion()->name, "um");
-  EXPECT_EQ(state->selection(), "memories/dois");
+  EXPECT_EQ(state->itemList().selection(), "memories/dois");
 
   QMessageBox* dialog = window.deletionDialog();
   ASSERT_NE(dialog, nullptr);
@@ -247,8 +247,8 @@ TEST_F(LibraryViewTest, TheContextMenuActsOnTheClickedRowNotOnTheSelection) {
 
   // "Editar" and "Mostrar no gerenciador…" act on their row too.
   window.list()->rowMenu(*window.list()->model()->item(0))->actions()[0]->trigger();
-  ASSERT_TRUE(state->panel().has_value());
-  EXPECT_EQ(state->panel()->draft()->name, "dois");
+  ASSERT_TRUE(state->navigation().panel().has_value());
+  EXPECT_EQ(state->navigation().panel()->draft()->name, "dois");
   screens.sheet->reject();
   tasks.runAll();
   window.list()->rowMenu(*window.list()->model()->item(0))->actions()[1]->trigger();
@@ -300,7 +300,7 @@ TEST_F(LibraryViewTest, TheColumnsKeepTheirWidthRulesAtTheMinimumAndInAWideWindo
   EXPECT_EQ(window.list()->width(), 410);
 
   // On the other pages the screen takes the detail column, at most 924 wide.
-  state->navigate(Page::usage());
+  state->navigation().navigate(Page::usage());
   ASSERT_TRUE(screens.page);
   QApplication::processEvents();
   EXPECT_EQ(screens.page->width(), 924);
@@ -309,13 +309,13 @@ TEST_F(LibraryViewTest, TheColumnsKeepTheirWidthRulesAtTheMinimumAndInAWideWindo
 
 TEST_F(LibraryViewTest, TheDiscardQuestionKeepsOrDropsTheAgentsChanges) {
   LibraryView& window = open();
-  state->navigate(Page::agents());
+  state->navigation().navigate(Page::agents());
   ASSERT_TRUE(screens.agentInputs.has_value());
   screens.agentInputs->hasChanges.set(true);
-  EXPECT_TRUE(state->hasChanges());
+  EXPECT_TRUE(state->navigation().hasChanges());
 
   window.sidebar()->row(Page::library(Kind::skills))->click();
-  EXPECT_EQ(state->page(), Page::agents());
+  EXPECT_EQ(state->navigation().page(), Page::agents());
   QMessageBox* dialog = window.discardDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->text(), "Descartar alterações de acesso?");
@@ -324,16 +324,16 @@ TEST_F(LibraryViewTest, TheDiscardQuestionKeepsOrDropsTheAgentsChanges) {
   ASSERT_NE(button(dialog, "Continuar editando"), nullptr);
 
   button(dialog, "Continuar editando")->click();
-  EXPECT_EQ(state->page(), Page::agents());
-  EXPECT_TRUE(state->hasChanges());
-  EXPECT_FALSE(state->pending().has_value());
+  EXPECT_EQ(state->navigation().page(), Page::agents());
+  EXPECT_TRUE(state->navigation().hasChanges());
+  EXPECT_FALSE(state->navigation().pending().has_value());
   EXPECT_EQ(window.discardDialog(), nullptr);
 
   window.sidebar()->row(Page::library(Kind::skills))->click();
   ASSERT_NE(window.discardDialog(), nullptr);
   button(window.discardDialog(), "Descartar e sair")->click();
-  EXPECT_EQ(state->page(), Page::library(Kind::skills));
-  EXPECT_FALSE(state->hasChanges());
+  EXPECT_EQ(state->navigation().page(), Page::library(Kind::skills));
+  EXPECT_FALSE(state->navigation().hasChanges());
   EXPECT_EQ(window.discardDialog(), nullptr);
 }
 
@@ -349,18 +349,18 @@ TEST_F(LibraryViewTest, SavingAndAddingSelectTheItemAndClearTheSearch) {
   // The editor saves, tells the window, then closes itself.
   const Item saved = library.save(Kind::memories, "nova", "Nova", "Texto.", std::nullopt);
   screens.editorInputs->didSave(saved);
-  EXPECT_EQ(state->items().front().id(), "memories/nova");
-  EXPECT_EQ(state->filter(), "");
+  EXPECT_EQ(state->itemList().items().front().id(), "memories/nova");
+  EXPECT_EQ(state->itemList().filter(), "");
   EXPECT_EQ(searchText()->text(), "");
-  EXPECT_EQ(state->selection(), "memories/nova");
+  EXPECT_EQ(state->itemList().selection(), "memories/nova");
   EXPECT_EQ(selectedRowId(), "memories/nova");
   EXPECT_EQ(window.sidebar()->row(Page::library(Kind::memories))->countText(), "2");
   screens.sheet->accept();
-  EXPECT_FALSE(state->panel().has_value());
+  EXPECT_FALSE(state->navigation().panel().has_value());
   tasks.runAll();  // the reload after the sheet keeps the selection
-  EXPECT_EQ(state->selection(), "memories/nova");
+  EXPECT_EQ(state->itemList().selection(), "memories/nova");
 
-  state->navigate(Page::library(Kind::skills));
+  state->navigation().navigate(Page::library(Kind::skills));
   QTest::keyClicks(searchText(), "zzz");
   window.list()->addButton()->click();
   ASSERT_TRUE(screens.marketplaceInputs.has_value());
@@ -369,9 +369,9 @@ TEST_F(LibraryViewTest, SavingAndAddingSelectTheItemAndClearTheSearch) {
   skill("docx", 0);
   clock.advance(std::chrono::seconds(30));
   screens.marketplaceInputs->added("skills/docx");
-  EXPECT_EQ(state->filter(), "");
-  EXPECT_EQ(state->selection(), "skills/docx");
-  EXPECT_EQ(state->nextSync(), clock.current.addSecs(3));
+  EXPECT_EQ(state->itemList().filter(), "");
+  EXPECT_EQ(state->itemList().selection(), "skills/docx");
+  EXPECT_EQ(state->syncStatus().nextSync(), clock.current.addSecs(3));
   screens.sheet->reject();
   tasks.runAll();
   EXPECT_EQ(selectedRowId(), "skills/docx");
@@ -388,12 +388,12 @@ TEST_F(LibraryViewTest, TheAddMenuEntriesOpenABlankItemOfTheirKind) {
   for (QAction* action : window.list()->addMenu()->actions()) entries << action->text();
   EXPECT_EQ(entries, (QStringList{"Nova memória", "Nova skill", "Novo servidor MCP"}));
   window.list()->addMenu()->actions()[1]->trigger();
-  ASSERT_TRUE(state->panel().has_value());
-  EXPECT_EQ(state->panel()->draft(), Draft::init(Kind::skills, "", std::nullopt));
+  ASSERT_TRUE(state->navigation().panel().has_value());
+  EXPECT_EQ(state->navigation().panel()->draft(), Draft::init(Kind::skills, "", std::nullopt));
   screens.sheet->reject();
   tasks.runAll();
 
-  state->navigate(Page::library(Kind::memories));
+  state->navigation().navigate(Page::library(Kind::memories));
   EXPECT_EQ(window.list()->addButton()->text(), "Criar");
   EXPECT_EQ(window.list()->addButton()->toolTip(), "Nova memória (Ctrl+N)");
 }
@@ -412,14 +412,14 @@ TEST_F(LibraryViewTest, TheItemPagesCallbacksReachTheWindow) {
   // A link to a memory hidden by the search selects it and clears the search.
   QTest::keyClicks(searchText(), "dois");
   page.navigate(*library.memory("um"));
-  EXPECT_EQ(state->filter(), "");
-  EXPECT_EQ(state->selection(), "memories/um");
+  EXPECT_EQ(state->itemList().filter(), "");
+  EXPECT_EQ(state->itemList().selection(), "memories/um");
   EXPECT_EQ(screens.itemPages.back().item.name, "um");
 
   page = screens.itemPages.back();
   page.edit();
-  ASSERT_TRUE(state->panel().has_value());
-  EXPECT_EQ(state->panel()->draft(), Draft::editing(page.item));
+  ASSERT_TRUE(state->navigation().panel().has_value());
+  EXPECT_EQ(state->navigation().panel()->draft(), Draft::editing(page.item));
   screens.sheet->reject();
   tasks.runAll();
 
@@ -433,7 +433,7 @@ TEST_F(LibraryViewTest, TheItemPagesCallbacksReachTheWindow) {
   window.deletionDialog()->reject();
   EXPECT_FALSE(state->deletion().has_value());
   page.authenticate();
-  EXPECT_EQ(state->page(), Page::authentication());
+  EXPECT_EQ(state->navigation().page(), Page::authentication());
   EXPECT_EQ(window.window()->windowTitle(), "Logins MCP");
 }
 
@@ -456,7 +456,7 @@ TEST_F(LibraryViewTest, TheItemPageIsKeptWhileTheSameItemStaysAndRebuiltForANewe
   EXPECT_EQ(screens.itemPages.size(), 2u);
   EXPECT_EQ(screens.itemPages.back().item.title, "Dois editado");
 
-  state->setSelection("memories/um");
+  state->itemList().setSelection("memories/um");
   EXPECT_EQ(screens.itemPages.size(), 3u);
   EXPECT_EQ(screens.itemPages.back().item.name, "um");
 }
@@ -468,7 +468,7 @@ TEST_F(LibraryViewTest, TheItemPageIsGivenEachReloadThatChangesWhatItsLinksReach
   save(Kind::memories, "checklist", "Checklist de deploy", "Veja [[decisoes]].", 10);
   screens.takesUpdates = true;
   LibraryView& window = open();
-  ASSERT_EQ(state->selection(), "memories/checklist");
+  ASSERT_EQ(state->itemList().selection(), "memories/checklist");
   QWidget* page = window.detail()->itemPage();
   auto relatedNames = [&] {
     std::vector<std::string> names;
@@ -496,7 +496,7 @@ TEST_F(LibraryViewTest, TheItemPageIsGivenEachReloadThatChangesWhatItsLinksReach
   state->confirmDeletion();
   tasks.runAll();
   QApplication::processEvents();
-  EXPECT_EQ(state->selection(), "memories/checklist");
+  EXPECT_EQ(state->itemList().selection(), "memories/checklist");
   EXPECT_EQ(screens.updates, 2);
   EXPECT_EQ(relatedNames(), (std::vector<std::string>{"revisao:Revisão final"}));
   EXPECT_EQ(window.detail()->itemPage(), page);
@@ -542,56 +542,56 @@ TEST_F(LibraryViewTest, TheLoginsAgentsSyncAndUsagePagesGetTheirInputsAndBinding
   server("docs", 10);
   LibraryView& window = open();
 
-  state->navigate(Page::usage());
+  state->navigation().navigate(Page::usage());
   ASSERT_TRUE(screens.usageInputs.has_value());
   EXPECT_EQ(screens.usageInputs->items.size(), 2u);
   EXPECT_EQ(window.window()->windowTitle(), "Uso");
 
-  state->navigate(Page::authentication());
+  state->navigation().navigate(Page::authentication());
   ASSERT_TRUE(screens.authenticationInputs.has_value());
   ASSERT_EQ(screens.authenticationInputs->servers.size(), 1u);
   EXPECT_EQ(screens.authenticationInputs->servers.front().name, "docs");
   AuthenticationInputs logins = *screens.authenticationInputs;
   logins.working.set(true);
-  EXPECT_TRUE(state->working());
+  EXPECT_TRUE(state->navigation().working());
   EXPECT_FALSE(window.sidebar()->rowList()->isEnabled());
   logins.configure(Agent::codex);  // refused while a login runs: the agent stays requested
-  EXPECT_EQ(state->page(), Page::authentication());
-  EXPECT_EQ(state->requestedAgent(), Agent::codex);
+  EXPECT_EQ(state->navigation().page(), Page::authentication());
+  EXPECT_EQ(state->navigation().requestedAgent(), Agent::codex);
   logins.working.set(false);
   EXPECT_TRUE(window.sidebar()->rowList()->isEnabled());
   logins.configure(Agent::codex);
-  EXPECT_EQ(state->page(), Page::agents());
+  EXPECT_EQ(state->navigation().page(), Page::agents());
   ASSERT_TRUE(screens.agentInputs.has_value());
   AgentInputs agents = *screens.agentInputs;
   EXPECT_EQ(agents.requestedAgent.value, Agent::codex);
   agents.requestedAgent.set(std::nullopt);
-  EXPECT_FALSE(state->requestedAgent().has_value());
+  EXPECT_FALSE(state->navigation().requestedAgent().has_value());
   agents.busy.set(true);
-  EXPECT_TRUE(state->working());
+  EXPECT_TRUE(state->navigation().working());
   agents.busy.set(false);
 
-  state->navigate(Page::sync());
+  state->navigation().navigate(Page::sync());
   ASSERT_TRUE(screens.syncInputs.has_value());
   SyncInputs sync = *screens.syncInputs;
   EXPECT_FALSE(sync.lastChecked.has_value());
   EXPECT_FALSE(sync.automaticSync.value);
   sync.automaticSync.set(true);
-  EXPECT_TRUE(state->automaticSync());
+  EXPECT_TRUE(state->syncStatus().automaticSync());
   sync.busy.set(true);
-  EXPECT_TRUE(state->working());
+  EXPECT_TRUE(state->navigation().working());
   sync.busy.set(false);
   const int reloads = tasks.started;
   sync.didSync();
-  EXPECT_EQ(state->lastChecked(), clock.current);
-  EXPECT_EQ(state->nextSync(), clock.current.addSecs(60));
+  EXPECT_EQ(state->syncStatus().lastChecked(), clock.current);
+  EXPECT_EQ(state->syncStatus().nextSync(), clock.current.addSecs(60));
   EXPECT_EQ(tasks.started, reloads + 1);
   tasks.runAll();
 
   // Each visit builds the page afresh.
   QWidget* before = screens.page;
-  state->navigate(Page::usage());
-  state->navigate(Page::sync());
+  state->navigation().navigate(Page::usage());
+  state->navigation().navigate(Page::sync());
   EXPECT_NE(screens.page.data(), before);
 }
 
@@ -619,7 +619,7 @@ TEST_F(LibraryViewTest, APageChangeDimsTheNewContentUnlessMotionIsReduced) {
   LibraryView& window = open();
   SteppedAnimations animations;
   Motion::setForced(false);
-  state->navigate(Page::library(Kind::skills));
+  state->navigation().navigate(Page::library(Kind::skills));
   EXPECT_TRUE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 0.65);
   animations.step(std::chrono::milliseconds(159));  // the fade lasts 0.16 s
@@ -630,7 +630,7 @@ TEST_F(LibraryViewTest, APageChangeDimsTheNewContentUnlessMotionIsReduced) {
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
 
   Motion::setForced(true);
-  state->navigate(Page::usage());
+  state->navigation().navigate(Page::usage());
   EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
   Motion::setForced(std::nullopt);
@@ -660,7 +660,7 @@ TEST_F(LibraryViewTest, TheImportCardCoversTheWindowWhileAnImportRuns) {
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);  // the whole window ignores input
-  EXPECT_FALSE(state->panel().has_value());
+  EXPECT_FALSE(state->navigation().panel().has_value());
   tasks.runAll();
   EXPECT_FALSE(window.importCard()->isVisible());
   EXPECT_TRUE(window.sidebar()->isEnabled());
@@ -710,19 +710,19 @@ TEST_F(LibraryViewTest, TheHeaderShortcutsActOnlyOnALibraryPageAndNotDuringARelo
 
   QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(searchText()->hasFocus());
-  EXPECT_TRUE(state->searchFocused());
+  EXPECT_TRUE(state->itemList().searchFocused());
 
   state->refresh();  // the header waits for the reload: Ctrl+N does nothing, Ctrl+F still works
   QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
-  EXPECT_FALSE(state->panel().has_value());
+  EXPECT_FALSE(state->navigation().panel().has_value());
   const int started = tasks.started;
   QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(tasks.started, started);
   tasks.runAll();
 
   QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(state->panel().has_value());
-  EXPECT_EQ(state->panel()->draft(), Draft::init(Kind::memories, "", std::nullopt));
+  ASSERT_TRUE(state->navigation().panel().has_value());
+  EXPECT_EQ(state->navigation().panel()->draft(), Draft::init(Kind::memories, "", std::nullopt));
   screens.sheet->reject();
   tasks.runAll();
   QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
@@ -730,9 +730,9 @@ TEST_F(LibraryViewTest, TheHeaderShortcutsActOnlyOnALibraryPageAndNotDuringARelo
   tasks.runAll();
 
   // Elsewhere the list's shortcuts are gone with it.
-  state->navigate(Page::usage());
+  state->navigation().navigate(Page::usage());
   QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
-  EXPECT_FALSE(state->panel().has_value());
+  EXPECT_FALSE(state->navigation().panel().has_value());
 }
 
 }  // namespace
@@ -764,14 +764,14 @@ TEST_F(LibraryViewTest, TheUpdateButtonShowsOnlyWithAnAnnouncedVersionAndWaitsFo
   update->click();
   EXPECT_EQ(updates.checks, 1);
 
-  state->setWorking(true);
+  state->navigation().setWorking(true);
   EXPECT_FALSE(update->isEnabled());
   EXPECT_TRUE(window.sidebar()->libraryButton()->isEnabled());  // the folder and the chooser stay usable
-  state->setWorking(false);
-  state->setHasChanges(true);
+  state->navigation().setWorking(false);
+  state->navigation().setHasChanges(true);
   EXPECT_FALSE(update->isEnabled());
-  state->setHasChanges(false);
-  state->add();  // a sheet is open
+  state->navigation().setHasChanges(false);
+  state->navigation().add();  // a sheet is open
   EXPECT_FALSE(update->isEnabled());
   screens.sheet->reject();
   tasks.runAll();
@@ -817,14 +817,14 @@ TEST_F(LibraryViewTest, TheApplicationsWindowOpensEveryPage) {
     LibraryWindow window(*settings, Appearance::light);
     window.resize(1180, 750);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().initialized(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().itemList().initialized(); }, 10000));
     EXPECT_EQ(window.view().list()->model()->rowCount(), 1);
     EXPECT_EQ(window.windowTitle(), "Memórias");
     for (const Page& page : {Page::library(Kind::skills), Page::library(Kind::mcps), Page::usage(),
                              Page::authentication(), Page::agents(), Page::sync(), Page::library(Kind::memories)}) {
-      window.state().navigate(page);
+      window.state().navigation().navigate(page);
       QApplication::processEvents();
-      EXPECT_EQ(window.state().page(), page);
+      EXPECT_EQ(window.state().navigation().page(), page);
       EXPECT_EQ(window.windowTitle(), page.title());
     }
     EXPECT_EQ(window.view().list()->model()->rowCount(), 1);
@@ -854,7 +854,7 @@ TEST_F(LibraryViewTest, AssistiveTechnologyMovesBetweenPagesSearchesAndChoosesTh
   EXPECT_TRUE(memories->state().selected);
   EXPECT_FALSE(skills->state().selected);
   ASSERT_TRUE(accessible::act(skills, QAccessibleActionInterface::pressAction()));
-  EXPECT_EQ(state->page(), Page::library(Kind::skills));
+  EXPECT_EQ(state->navigation().page(), Page::library(Kind::skills));
   EXPECT_TRUE(skills->state().selected);
   EXPECT_FALSE(memories->state().selected);
   ASSERT_EQ(window.detail()->content(), DetailContent::kindEmpty);
@@ -863,16 +863,16 @@ TEST_F(LibraryViewTest, AssistiveTechnologyMovesBetweenPagesSearchesAndChoosesTh
   ASSERT_TRUE(accessible::act(memories, QAccessibleActionInterface::pressAction()));
 
   // A row selected through assistive technology is chosen as a clicked one is.
-  EXPECT_EQ(state->selection(), "memories/dois");
+  EXPECT_EQ(state->itemList().selection(), "memories/dois");
   QAccessibleInterface* first = accessible::childNamed(accessible::of(window.list()->listView()), "Deploy às sextas");
   ASSERT_TRUE(accessible::act(first, QAccessibleActionInterface::toggleAction()));
-  EXPECT_EQ(state->selection(), "memories/um");
+  EXPECT_EQ(state->itemList().selection(), "memories/um");
   EXPECT_EQ(selectedRowId(), "memories/um");
   EXPECT_EQ(screens.itemPages.back().item.name, "um");
 
   EXPECT_EQ(accessible::of(searchText())->text(QAccessible::Name), "Buscar em Memórias");
   accessible::setValue(searchText(), "rev");
-  EXPECT_EQ(state->filter(), "rev");
+  EXPECT_EQ(state->itemList().filter(), "rev");
   EXPECT_EQ(rowTitles(), QStringList{"Revisão"});
   accessible::setValue(searchText(), "zzz");
   ASSERT_EQ(window.detail()->content(), DetailContent::noResults);
@@ -881,7 +881,7 @@ TEST_F(LibraryViewTest, AssistiveTechnologyMovesBetweenPagesSearchesAndChoosesTh
   accessible::setValue(searchText(), "rev");
   // The window's own emptying of the field is no edit of it.
   window.list()->searchField()->setText("");
-  EXPECT_EQ(state->filter(), "rev");
+  EXPECT_EQ(state->itemList().filter(), "rev");
 
   ChoiceBar* appearance = window.sidebar()->appearanceChooser();
   EXPECT_EQ(accessible::of(appearance)->text(QAccessible::Name), "Aparência");
@@ -912,7 +912,7 @@ TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughA
     LibraryWindow window(*settings, Appearance::light);
     window.resize(1180, 750);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().initialized(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().itemList().initialized(); }, 10000));
     auto expectUsable = [&](QWidget* root, const QString& where) {
       QApplication::processEvents();
       const QStringList faults = accessible::unusableControls(root);
@@ -922,7 +922,7 @@ TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughA
                              Page::usage(), Page::authentication(), Page::agents(), Page::sync()}) {
       ASSERT_TRUE(accessible::act(accessible::of(window.view().sidebar()->row(page)),
                                   QAccessibleActionInterface::pressAction()));
-      ASSERT_EQ(window.state().page(), page);
+      ASSERT_EQ(window.state().navigation().page(), page);
       QTest::qWait(50);
       expectUsable(&window, page.title());
     }
@@ -947,7 +947,7 @@ TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughA
     }
 
     // An agent's access settings.
-    window.state().navigate(Page::agents());
+    window.state().navigation().navigate(Page::agents());
     QPushButton* configure = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
       configure = shownChild<QPushButton>(window, [](QPushButton* b) { return b->text() == "Configurar acesso…"; });
@@ -1026,7 +1026,7 @@ TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
     }
   };
 
-  state->requestDeletion(state->items().front());
+  state->requestDeletion(state->itemList().items().front());
   QMessageBox* deletion = window.deletionDialog();
   ASSERT_NE(deletion, nullptr);
   ASSERT_NE(deletion->defaultButton(), nullptr);
@@ -1037,7 +1037,7 @@ TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
   EXPECT_FALSE(state->deletion().has_value());
   EXPECT_EQ(rowTitles(), QStringList{"Um"});
 
-  state->navigate(Page::agents());
+  state->navigation().navigate(Page::agents());
   screens.agentInputs->hasChanges.set(true);
   window.sidebar()->row(Page::library(Kind::skills))->click();
   QMessageBox* discard = window.discardDialog();
@@ -1045,8 +1045,8 @@ TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
   EXPECT_EQ(discard->defaultButton(), button(discard, "Continuar editando"));
   kitButtons(discard);
   QTest::keyClick(discard, Qt::Key_Return);
-  EXPECT_EQ(state->page(), Page::agents());
-  EXPECT_TRUE(state->hasChanges());
+  EXPECT_EQ(state->navigation().page(), Page::agents());
+  EXPECT_TRUE(state->navigation().hasChanges());
 
   state->setProblem(QString("Biblioteca ocupada. Aguarde a outra operação e tente de novo."));
   QMessageBox* problem = window.problemAlert();

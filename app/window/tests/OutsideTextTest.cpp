@@ -158,7 +158,7 @@ TEST_F(OutsideTextTest, TheLibraryPagesTheItemPagesAndTheirAlertsShowOutsideText
 
   // Each memory's page, its links and backlinks; then each kind's first item.
   for (const std::string& memory : {"memories/" + name, std::string("memories/outra")}) {
-    state->setSelection(memory);
+    state->itemList().setSelection(memory);
     settle();
     ASSERT_TRUE(window.detail()->itemPage());
     const QStringList shown = shownTexts(&window);
@@ -166,9 +166,9 @@ TEST_F(OutsideTextTest, TheLibraryPagesTheItemPagesAndTheirAlertsShowOutsideText
     EXPECT_TRUE(has(shown, name + ".md") || memory != "memories/" + name) << memory;
   }
   for (Kind kind : {Kind::skills, Kind::mcps}) {
-    state->navigate(Page::library(kind));
+    state->navigation().navigate(Page::library(kind));
     settle();
-    state->setSelection(std::string(quillbay::id(kind)) + "/" + name);
+    state->itemList().setSelection(std::string(quillbay::id(kind)) + "/" + name);
     settle();
     ASSERT_TRUE(window.detail()->itemPage());
     const QStringList shown = shownTexts(&window);
@@ -177,7 +177,7 @@ TEST_F(OutsideTextTest, TheLibraryPagesTheItemPagesAndTheirAlertsShowOutsideText
   }
 
   // The deletion question quotes the title.
-  state->navigate(Page::library(Kind::memories));
+  state->navigation().navigate(Page::library(Kind::memories));
   settle();
   state->requestDeletion(*library.memory(name));
   ASSERT_TRUE(window.deletionDialog());
@@ -185,7 +185,7 @@ TEST_F(OutsideTextTest, TheLibraryPagesTheItemPagesAndTheirAlertsShowOutsideText
   window.deletionDialog()->reject();
 
   // The editor names the item in its title, its heading and its fixed identifier.
-  state->edit(*library.memory(name));
+  state->navigation().edit(*library.memory(name));
   settle();
   QDialog* editor = nullptr;
   for (QDialog* dialog : window.window()->findChildren<QDialog*>())
@@ -221,12 +221,12 @@ TEST_F(OutsideTextTest, TheIntegrationPagesShowItemNamesAndAddressesAsTyped) {
   markupLibrary();
   LibraryView& window = open(Kind::memories);
   // The logins page lists the servers with an address; the agents page's access settings list every item.
-  state->navigate(Page::authentication());
+  state->navigation().navigate(Page::authentication());
   settle();
   EXPECT_TRUE(has(shownTexts(&window), "remoto"));
   EXPECT_TRUE(has(shownTexts(&window), "https://mcp.example.com/mcp"));
 
-  state->navigate(Page::agents());
+  state->navigation().navigate(Page::agents());
   settle();
   QPushButton* configure = nullptr;
   for (QPushButton* button : window.findChildren<QPushButton*>())
@@ -239,7 +239,7 @@ TEST_F(OutsideTextTest, TheIntegrationPagesShowItemNamesAndAddressesAsTyped) {
   EXPECT_TRUE(has(shown, title));
 
   for (const Page& page : {Page::usage(), Page::sync()}) {
-    state->navigate(page);
+    state->navigation().navigate(page);
     settle();
     shownTexts(&window);
   }

@@ -133,7 +133,7 @@ protected:
     window.resize(1180, 750);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().initialized(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().itemList().initialized(); }, 10000));
   }
 
   // Each page reached from a library page and from an integration page, through the sidebar.
@@ -146,7 +146,7 @@ protected:
     int step = 0;
     for (const Page& page : pages) {
       window.view().sidebar()->row(page)->click();
-      ASSERT_EQ(window.state().page(), page);
+      ASSERT_EQ(window.state().navigation().page(), page);
       const QString fault = compareAfterFade(window, QString("%1 %2 %3").arg(look).arg(step++).arg(page.title()));
       if (!fault.isEmpty()) faults << fault;
     }
@@ -250,11 +250,11 @@ TEST_F(ScreenPaintTest, SheetsLeaveOnScreenWhatAFullRepaintDraws) {
     Theme::setScheme(scheme);
     const QString look = scheme == Scheme::light ? "light" : "dark";
     window.view().sidebar()->row(Page::library(Kind::memories))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.state().items().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.state().itemList().items().empty(); }, 5000));
     quillbay::Item item;
-    for (const quillbay::Item& candidate : window.state().items())
+    for (const quillbay::Item& candidate : window.state().itemList().items())
       if (candidate.name == "revisao-de-codigo") item = candidate;
-    window.state().edit(item);
+    window.state().navigation().edit(item);
     QDialog* editor = window.view().sheet();
     check(editor, look + " editor");
     ASSERT_NE(editor, nullptr);
@@ -275,7 +275,7 @@ TEST_F(ScreenPaintTest, SheetsLeaveOnScreenWhatAFullRepaintDraws) {
 
     window.view().sidebar()->row(Page::library(Kind::skills))->click();
     QTest::qWait(50);
-    window.state().add();
+    window.state().navigation().add();
     QDialog* import = window.view().sheet();
     check(import, look + " import");
     ASSERT_NE(import, nullptr);

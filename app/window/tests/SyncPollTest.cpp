@@ -21,9 +21,9 @@ protected:
   LibraryViewState& window(bool automatic) {
     settings->setValue("automaticSync", automatic);
     LibraryViewState& window = make();
-    QObject::connect(&window, &LibraryViewState::syncChanged, [this, wasSyncing = false]() mutable {
-      if (state->syncing() && !wasSyncing) ++checks;
-      wasSyncing = state->syncing();
+    QObject::connect(&window.syncStatus(), &SyncStatusState::changed, [this, wasSyncing = false]() mutable {
+      if (state->syncStatus().syncing() && !wasSyncing) ++checks;
+      wasSyncing = state->syncStatus().syncing();
     });
     window.shown();
     tasks.runAll();
@@ -59,16 +59,16 @@ TEST_F(SyncPollTest, WithoutARemoteEveryCheckSucceedsLeavesLastCheckedUnsetAndRe
   LibraryViewState& state = window(false);
   const QDateTime switched = clock.current.addSecs(30);
   live(30);
-  state.setAutomaticSync(true);
-  EXPECT_EQ(state.nextSync(), switched);  // due at once
+  state.syncStatus().setAutomaticSync(true);
+  EXPECT_EQ(state.syncStatus().nextSync(), switched);  // due at once
   clock.advance(2s);
   EXPECT_EQ(checks, 1);  // at the next pass
-  EXPECT_TRUE(state.syncing());
-  EXPECT_EQ(state.nextSync(), clock.current.addSecs(60));
+  EXPECT_TRUE(state.syncStatus().syncing());
+  EXPECT_EQ(state.syncStatus().nextSync(), clock.current.addSecs(60));
   tasks.runAll();
-  EXPECT_FALSE(state.syncing());
-  EXPECT_FALSE(state.syncIssue().has_value());
-  EXPECT_FALSE(state.lastChecked().has_value());
+  EXPECT_FALSE(state.syncStatus().syncing());
+  EXPECT_FALSE(state.syncStatus().syncIssue().has_value());
+  EXPECT_FALSE(state.syncStatus().lastChecked().has_value());
   EXPECT_EQ(tasks.started, 2);  // nothing synchronised, so no reload
 
   live(58);
@@ -95,11 +95,11 @@ TEST_F(SyncPollTest, EachGuardHoldsTheCheckBackUntilItIsLifted) {
     std::function<void(LibraryViewState&)> lift;
   };
   const Guard guards[] = {
-      {"agents page", [](LibraryViewState& s) { s.navigate(Page::agents()); },
-       [](LibraryViewState& s) { s.navigate(Page::library(Kind::memories)); }},
-      {"sync page", [](LibraryViewState& s) { s.navigate(Page::sync()); },
-       [](LibraryViewState& s) { s.navigate(Page::usage()); }},
-      {"working", [](LibraryViewState& s) { s.setWorking(true); }, [](LibraryViewState& s) { s.setWorking(false); }},
+      {"agents page", [](LibraryViewState& s) { s.navigation().navigate(Page::agents()); },
+       [](LibraryViewState& s) { s.navigation().navigate(Page::library(Kind::memories)); }},
+      {"sync page", [](LibraryViewState& s) { s.navigation().navigate(Page::sync()); },
+       [](LibraryViewState& s) { s.navigation().navigate(Page::usage()); }},
+      {"working", [](LibraryViewState& s) { s.navigation().setWorking(true); }, [](LibraryViewState& s) { s.navigation().setWorking(false); }},
       {"loading", [](LibraryViewState& s) { s.refresh(); }, [this](LibraryViewState&) { tasks.runAll(); }},
       {"importing",
        [this](LibraryViewState& s) {
@@ -112,16 +112,16 @@ TEST_F(SyncPollTest, EachGuardHoldsTheCheckBackUntilItIsLifted) {
          s.sheetClosed();
          tasks.runAll();
        }},
-      {"sheet", [](LibraryViewState& s) { s.add(); },
+      {"sheet", [](LibraryViewState& s) { s.navigation().add(); },
        [this](LibraryViewState& s) {
          s.sheetClosed();
          tasks.runAll();
        }},
-      {"deletion", [](LibraryViewState& s) { s.requestDeletion(s.items().front()); },
+      {"deletion", [](LibraryViewState& s) { s.requestDeletion(s.itemList().items().front()); },
        [](LibraryViewState& s) { s.dismissDeletion(); }},
       {"removing",
        [](LibraryViewState& s) {
-         s.requestDeletion(s.items().front());
+         s.requestDeletion(s.itemList().items().front());
          s.confirmDeletion();
        },
        [this](LibraryViewState&) {
@@ -129,7 +129,7 @@ TEST_F(SyncPollTest, EachGuardHoldsTheCheckBackUntilItIsLifted) {
          clock.advance(3s);  // the deletion brought the check to three seconds ahead
        }},
       {"not yet due",
-       [](LibraryViewState& s) { s.didSave(s.items().front()); },  // three seconds ahead
+       [](LibraryViewState& s) { s.didSave(s.itemList().items().front()); },  // three seconds ahead
        [this](LibraryViewState&) { clock.advance(2s); }},
   };
   for (const Guard& guard : guards) {
@@ -140,7 +140,7 @@ TEST_F(SyncPollTest, EachGuardHoldsTheCheckBackUntilItIsLifted) {
     memory("nota", "Nota", 10);
     LibraryViewState& s = window(false);
     guard.apply(s);
-    s.setAutomaticSync(true);
+    s.syncStatus().setAutomaticSync(true);
     if (std::string(guard.name) == "not yet due") guard.apply(s);
     clock.advance(2s);
     EXPECT_EQ(checks, 0);
@@ -163,21 +163,21 @@ TEST_F(SyncPollTest, AHeldLockGivesTheBusySentenceAndTwoMinutesUnlessAChangeBrin
   clock.advance(2s);
   ASSERT_EQ(checks, 1);
   tasks.runAll();
-  EXPECT_EQ(state.syncIssue(), busy);
+  EXPECT_EQ(state.syncStatus().syncIssue(), busy);
   EXPECT_FALSE(state.problem().has_value());  // never the alert
-  EXPECT_EQ(state.nextSync(), clock.current.addSecs(120));
-  EXPECT_FALSE(state.syncing());
+  EXPECT_EQ(state.syncStatus().nextSync(), clock.current.addSecs(120));
+  EXPECT_FALSE(state.syncStatus().syncing());
 
   live(100);
   EXPECT_EQ(checks, 1);
   held.release();
   Item item = memory("nota", "Nota", 0);
   state.didSave(item);
-  EXPECT_EQ(state.nextSync(), clock.current.addSecs(3));
+  EXPECT_EQ(state.syncStatus().nextSync(), clock.current.addSecs(3));
   live(4);
   EXPECT_EQ(checks, 2);
-  EXPECT_FALSE(state.syncIssue().has_value());
-  EXPECT_EQ(state.lastChecked(), state.nextSync().addSecs(-60));  // set when a remote is recorded
+  EXPECT_FALSE(state.syncStatus().syncIssue().has_value());
+  EXPECT_EQ(state.syncStatus().lastChecked(), state.syncStatus().nextSync().addSecs(-60));  // set when a remote is recorded
 }
 
 TEST_F(SyncPollTest, ACheckThatSynchronisedReloadsAndOneThatDidNotDoesNot) {
@@ -189,14 +189,14 @@ TEST_F(SyncPollTest, ACheckThatSynchronisedReloadsAndOneThatDidNotDoesNot) {
   const int before = tasks.started;
   ASSERT_TRUE(tasks.runNext());  // the check
   EXPECT_EQ(tasks.started, before + 1);  // its reload
-  EXPECT_EQ(state.lastChecked(), clock.current);
+  EXPECT_EQ(state.syncStatus().lastChecked(), clock.current);
   tasks.runAll();
-  EXPECT_EQ(state.items().size(), 1u);
+  EXPECT_EQ(state.itemList().items().size(), 1u);
 
   live(62);
   EXPECT_EQ(checks, 2);
   EXPECT_EQ(tasks.started, before + 2);  // the second check, which found nothing to do
-  EXPECT_EQ(state.lastChecked(), state.nextSync().addSecs(-60));
+  EXPECT_EQ(state.syncStatus().lastChecked(), state.syncStatus().nextSync().addSecs(-60));
 }
 
 TEST_F(SyncPollTest, TheCheckReadsTheRecordedRemoteOffTheMainThread) {
@@ -206,8 +206,8 @@ TEST_F(SyncPollTest, TheCheckReadsTheRecordedRemoteOffTheMainThread) {
   ASSERT_EQ(checks, 1);
   // The record gone by the time the result lands: the remote was read with the check, not after it.
   ASSERT_TRUE(tasks.runNext([&] { std::filesystem::remove(library.syncPath()); }));
-  EXPECT_EQ(state.lastChecked(), clock.current);
-  EXPECT_FALSE(state.syncing());
+  EXPECT_EQ(state.syncStatus().lastChecked(), clock.current);
+  EXPECT_FALSE(state.syncStatus().syncing());
 }
 
 TEST_F(SyncPollTest, ACheckThatSynchronisedWhileAReloadRunsStartsNoSecondReload) {
@@ -217,12 +217,12 @@ TEST_F(SyncPollTest, ACheckThatSynchronisedWhileAReloadRunsStartsNoSecondReload)
   clock.advance(2s);
   ASSERT_EQ(checks, 1);
   state.activated();  // a reload starts beside the check
-  ASSERT_TRUE(state.loading());
+  ASSERT_TRUE(state.itemList().loading());
   const int before = tasks.started;
   ASSERT_TRUE(tasks.runNext());  // the check synchronises
   EXPECT_EQ(tasks.started, before);
   tasks.runAll();
-  EXPECT_FALSE(state.loading());
+  EXPECT_FALSE(state.itemList().loading());
 }
 
 TEST_F(SyncPollTest, ChangingTheSettingClearsTheIssueAndAManualSynchronisationWaitsAMinute) {
@@ -231,17 +231,17 @@ TEST_F(SyncPollTest, ChangingTheSettingClearsTheIssueAndAManualSynchronisationWa
   quillbay::testing::LiveLock held(home, "99999");
   clock.advance(2s);
   tasks.runAll();
-  ASSERT_EQ(state.syncIssue(), busy);
+  ASSERT_EQ(state.syncStatus().syncIssue(), busy);
 
-  state.setAutomaticSync(false);
-  EXPECT_FALSE(state.syncIssue().has_value());
-  EXPECT_EQ(state.nextSync(), clock.current);
+  state.syncStatus().setAutomaticSync(false);
+  EXPECT_FALSE(state.syncStatus().syncIssue().has_value());
+  EXPECT_EQ(state.syncStatus().nextSync(), clock.current);
 
   const int before = tasks.started;
   clock.advance(10s);
   state.didSync();
-  EXPECT_EQ(state.lastChecked(), clock.current);
-  EXPECT_EQ(state.nextSync(), clock.current.addSecs(60));
+  EXPECT_EQ(state.syncStatus().lastChecked(), clock.current);
+  EXPECT_EQ(state.syncStatus().nextSync(), clock.current.addSecs(60));
   EXPECT_EQ(tasks.started, before + 1);  // the reload
 }
 

@@ -87,13 +87,13 @@ protected:
 
   std::vector<std::string> visibleIds() const {
     std::vector<std::string> ids;
-    for (const quillbay::Item* item : state->visible()) ids.push_back(item->id());
+    for (const quillbay::Item* item : state->itemList().visible()) ids.push_back(item->id());
     return ids;
   }
 
   std::vector<std::string> itemIds() const {
     std::vector<std::string> ids;
-    for (const quillbay::Item& item : state->items()) ids.push_back(item.id());
+    for (const quillbay::Item& item : state->itemList().items()) ids.push_back(item.id());
     return ids;
   }
 };

@@ -100,20 +100,20 @@ int main(int argc, char** argv) {
     Theme::setScheme(scheme);
     const char* suffix = scheme == Scheme::light ? "claro" : "escuro";
     for (const Shot& shot : shots) {
-      window.state().navigate(shot.page);
+      window.state().navigation().navigate(shot.page);
       settle(400);
       window.grab().save(QString("%1/%2-%3.png").arg(out, shot.name, suffix));
     }
     if (!empty) {
-      window.state().navigate(Page::library(Kind::memories));
-      window.state().setFilter("nada parecido");
+      window.state().navigation().navigate(Page::library(Kind::memories));
+      window.state().itemList().setFilter("nada parecido");
       settle(400);
       window.grab().save(QString("%1/busca-vazia-%2.png").arg(out, suffix));
-      window.state().setFilter("rev");
+      window.state().itemList().setFilter("rev");
       window.view().list()->searchField()->setFocused(true);
       settle(400);
       window.grab().save(QString("%1/busca-%2.png").arg(out, suffix));
-      window.state().setFilter("");
+      window.state().itemList().setFilter("");
     }
   }
   std::printf("%s\n", qPrintable(out));

@@ -80,99 +80,6 @@ TEST_F(LibraryViewStateTest, AFailedReloadKeepsTheListAndSelectionShowsTheProble
   EXPECT_TRUE(again.problem().has_value());
 }
 
-TEST_F(LibraryViewStateTest, TheSearchIsCaseInsensitiveKeepsDiacriticsAndMovesAHiddenSelection) {
-  memory("deploy", "Deploy do site", 40);
-  memory("acento", "Deplóy com acento", 30);
-  memory("reuniao", "Reunião", 20);
-  memory("espaco", "Espaço duplo", 10);
-  LibraryViewState& window = shown();
-  window.itemList().setSelection("memories/reuniao");
-
-  window.itemList().setFilter("deploy");
-  EXPECT_EQ(visibleIds(), Ids{"memories/deploy"});
-  EXPECT_EQ(window.itemList().selection(), "memories/deploy");  // the hidden selection moved to the first match
-
-  window.itemList().setFilter("REUNIÃO");
-  EXPECT_EQ(visibleIds(), Ids{"memories/reuniao"});
-  window.itemList().setFilter("reuniao");  // the name matches; the title's diacritic does not matter then
-  EXPECT_EQ(visibleIds(), Ids{"memories/reuniao"});
-  window.itemList().setFilter("Texto de Reunião");  // the body is searched
-  EXPECT_EQ(visibleIds(), Ids{"memories/reuniao"});
-
-  window.itemList().setFilter("ço ");  // never trimmed
-  EXPECT_EQ(visibleIds(), Ids{"memories/espaco"});
-  EXPECT_EQ(window.itemList().filter(), "ço ");
-
-  window.itemList().setFilter("nada disso");
-  EXPECT_TRUE(visibleIds().empty());
-  EXPECT_FALSE(window.itemList().selection().has_value());
-
-  window.itemList().setFilter("acento");
-  EXPECT_EQ(window.itemList().selection(), "memories/acento");
-  window.itemList().setFilter("");  // clearing the search keeps the new selection
-  EXPECT_EQ(window.itemList().selection(), "memories/acento");
-  EXPECT_EQ(visibleIds().size(), 4u);
-}
-
-TEST_F(LibraryViewStateTest, ChangingKindClearsTheSearchAndSelectsTheKindsFirstItem) {
-  memory("nota", "Nota", 10);
-  skill("pdf", 30);
-  skill("planilha", 20);
-  LibraryViewState& window = shown();
-  window.itemList().setFilter("nota");
-
-  window.navigation().navigate(Page::library(Kind::skills));
-  EXPECT_EQ(window.navigation().kind(), Kind::skills);
-  EXPECT_EQ(window.navigation().page(), Page::library(Kind::skills));
-  EXPECT_EQ(window.itemList().filter(), "");
-  EXPECT_EQ(window.itemList().selection(), "skills/planilha");
-
-  window.navigation().navigate(Page::usage());  // a page without a kind keeps the kind
-  EXPECT_EQ(window.navigation().kind(), Kind::skills);
-  window.navigation().navigate(Page::library(Kind::mcps));
-  EXPECT_FALSE(window.itemList().selection().has_value());  // no servers
-  window.navigation().navigate(Page::library(Kind::memories));
-  EXPECT_EQ(window.itemList().selection(), "memories/nota");
-}
-
-TEST_F(LibraryViewStateTest, PagesChangeUnlessAPageWorksAndAskBeforeDroppingUnappliedChanges) {
-  LibraryViewState& window = shown();
-  window.navigation().navigate(Page::agents());
-  ASSERT_EQ(window.navigation().page(), Page::agents());
-
-  window.navigation().setWorking(true);
-  window.navigation().navigate(Page::sync());
-  EXPECT_EQ(window.navigation().page(), Page::agents());
-  EXPECT_FALSE(window.navigation().pending().has_value());
-  window.navigation().setWorking(false);
-
-  window.navigation().setHasChanges(true);
-  window.navigation().navigate(Page::library(Kind::skills));
-  EXPECT_EQ(window.navigation().page(), Page::agents());
-  EXPECT_EQ(window.navigation().pending(), Page::library(Kind::skills));
-  window.navigation().dismissDiscard();
-  EXPECT_FALSE(window.navigation().pending().has_value());
-  EXPECT_TRUE(window.navigation().hasChanges());
-
-  window.navigation().navigate(Page::library(Kind::skills));
-  window.navigation().discardAndLeave();
-  EXPECT_FALSE(window.navigation().hasChanges());
-  EXPECT_FALSE(window.navigation().pending().has_value());
-  EXPECT_EQ(window.navigation().page(), Page::library(Kind::skills));
-  EXPECT_EQ(window.navigation().kind(), Kind::skills);
-
-  window.navigation().configure(quillbay::Agent::codex);
-  EXPECT_EQ(window.navigation().page(), Page::agents());
-  EXPECT_EQ(window.navigation().requestedAgent(), quillbay::Agent::codex);
-  window.navigation().authenticate();
-  EXPECT_EQ(window.navigation().page(), Page::authentication());
-
-  EXPECT_EQ(Page::library(Kind::mcps).title(), "Servidores MCP");
-  EXPECT_EQ(Page::sync().title(), "Sincronização");
-  EXPECT_EQ(Page::authentication().title(), "Logins MCP");
-  EXPECT_NE(Page::library(Kind::mcps), Page::library(Kind::skills));
-}
-
 TEST_F(LibraryViewStateTest, DeletingARowThatIsNotSelectedKeepsTheSelectionAndMovesTheFileToTheTrash) {
   Item kept = memory("fica", "Fica", 20);
   Item doomed = memory("sai", "Sai", 10);
@@ -338,18 +245,6 @@ TEST_F(LibraryViewStateTest, AFailedSkillImportShowsTheProblem) {
   EXPECT_FALSE(window.importing());
   EXPECT_TRUE(window.problem().has_value());
   EXPECT_FALSE(window.itemList().loading());
-}
-
-TEST_F(LibraryViewStateTest, AddingOpensTheEditorForAMemoryAndTheImportSheetOtherwise) {
-  LibraryViewState& window = shown();
-  window.navigation().add();
-  ASSERT_TRUE(window.navigation().panel().has_value());
-  EXPECT_EQ(window.navigation().panel()->draft(), Draft::init(Kind::memories, "", std::nullopt));
-
-  window.navigation().navigate(Page::library(Kind::mcps));
-  window.navigation().add();
-  EXPECT_EQ(window.navigation().panel(), Panel::marketplace());
-  EXPECT_EQ(window.navigation().panel()->identity(), "marketplace");
 }
 
 TEST_F(LibraryViewStateTest, ComingToTheFrontReloadsOnlyWithoutASheetAndClosingTheSheetReloads) {

@@ -3,8 +3,6 @@
 
 #include "window/SyncPoll.h"
 
-#include <QProcess>
-
 using quillbay::Item;
 using quillbay::Kind;
 using namespace std::chrono_literals;
@@ -36,14 +34,6 @@ protected:
       clock.advance(1s);
       tasks.runAll();
     }
-  }
-
-  // A bare repository recorded as the library's remote by one manual synchronisation.
-  void recordRemote() {
-    const QString remote = QString::fromStdString((user / "remote.git").string());
-    ASSERT_EQ(QProcess::execute("/usr/bin/git", {"init", "-q", "--bare", "-b", "main", remote}), 0);
-    library.sync(remote.toStdString());
-    ASSERT_EQ(library.remote(), remote.toStdString());
   }
 };
 

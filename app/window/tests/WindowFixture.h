@@ -7,6 +7,7 @@
 #include "support/Settings.h"
 #include "window/LibraryViewState.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -85,15 +86,25 @@ protected:
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  std::vector<std::string> visibleIds() const {
-    std::vector<std::string> ids;
-    for (const quillbay::Item* item : state->itemList().visible()) ids.push_back(item->id());
-    return ids;
+  // A bare repository recorded as the library's remote by one manual synchronisation.
+  void recordRemote() {
+    const QString remote = QString::fromStdString((user / "remote.git").string());
+    ASSERT_EQ(QProcess::execute("/usr/bin/git", {"init", "-q", "--bare", "-b", "main", remote}), 0);
+    library.sync(remote.toStdString());
+    ASSERT_EQ(library.remote(), remote.toStdString());
   }
 
-  std::vector<std::string> itemIds() const {
+  static std::vector<std::string> visibleIds(const ItemListState& list) {
     std::vector<std::string> ids;
-    for (const quillbay::Item& item : state->itemList().items()) ids.push_back(item.id());
+    for (const quillbay::Item* item : list.visible()) ids.push_back(item->id());
     return ids;
   }
+  std::vector<std::string> visibleIds() const { return visibleIds(state->itemList()); }
+
+  static std::vector<std::string> itemIds(const ItemListState& list) {
+    std::vector<std::string> ids;
+    for (const quillbay::Item& item : list.items()) ids.push_back(item.id());
+    return ids;
+  }
+  std::vector<std::string> itemIds() const { return itemIds(state->itemList()); }
 };

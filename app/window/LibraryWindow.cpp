@@ -28,17 +28,28 @@ quillbay::Host applicationHost() {
   host.resources = InstallLayout::current().resources().toStdString();
   return host;
 }
-// The application's icon follows the scheme: the dark artwork on dark, else the light one; with
-// neither, the icon stays as it is.
-void followScheme() {
-  const std::filesystem::path resources = InstallLayout::current().resources().toStdString();
+
+// The application's artwork as installed, each when its file is there. Looked for once, as the window's
+// services are made, so a change of scheme reads no disk.
+struct Artwork {
+  std::optional<std::filesystem::path> dark;
+  std::optional<std::filesystem::path> light;
+};
+
+Artwork installedArtwork(const std::optional<std::filesystem::path>& resources) {
+  if (!resources) return {};
   auto present = [](const std::filesystem::path& file) -> std::optional<std::filesystem::path> {
     std::error_code error;
     if (std::filesystem::is_regular_file(file, error)) return file;
     return std::nullopt;
   };
-  const std::optional<std::filesystem::path> art = iconArtwork(
-      Theme::scheme() == Scheme::dark, present(resources / "Quillbay-Dark.png"), present(resources / "Quillbay-Light.png"));
+  return {present(*resources / "Quillbay-Dark.png"), present(*resources / "Quillbay-Light.png")};
+}
+
+// The application's icon follows the scheme: the dark artwork on dark, else the light one; with
+// neither, the icon stays as it is.
+void followScheme(const Artwork& artwork) {
+  const std::optional<std::filesystem::path> art = iconArtwork(Theme::scheme() == Scheme::dark, artwork.dark, artwork.light);
   if (art) QApplication::setWindowIcon(QIcon(QString::fromStdString(art->string())));
 }
 
@@ -48,6 +59,7 @@ struct LibraryWindow::Services {
   explicit Services(QWidget* window) : clock(host.now), picker(window), gateway(host) {}
   // One host for the library, the gateway tool and the window's clock.
   const quillbay::Host host = applicationHost();
+  const Artwork artwork = installedArtwork(host.resources);
   SystemClock clock;
   ThreadTaskRunner tasks;
   DialogFilePicker picker;
@@ -73,7 +85,7 @@ LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget*
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
-  look::onScheme(this, [] { followScheme(); });
+  look::onScheme(this, [this] { followScheme(services_->artwork); });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive && shown_) state_->activated();
   });

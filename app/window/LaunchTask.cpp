@@ -4,16 +4,16 @@
 #include "support/GatewayTool.h"
 #include "support/Settings.h"
 #include "support/TaskRunner.h"
-#include "window/LibraryViewState.h"
 
 #include <array>
 #include <utility>
 
 using quillbay::Agent;
 
-LaunchTask::LaunchTask(LibraryViewState& state, Settings& settings, GatewayTool& gateway, TaskRunner& tasks,
-                       QObject* parent)
-    : QObject(parent), state_(state), settings_(settings), gateway_(gateway), tasks_(tasks) {}
+LaunchTask::LaunchTask(quillbay::Library library, Settings& settings, GatewayTool& gateway, TaskRunner& tasks,
+                       std::function<void(const QString&)> failed, QObject* parent)
+    : QObject(parent), library_(std::move(library)), settings_(settings), gateway_(gateway), tasks_(tasks),
+      failed_(std::move(failed)) {}
 
 LaunchTask::Checks LaunchTask::checks() {
   if (started_) return {};
@@ -24,7 +24,7 @@ LaunchTask::Checks LaunchTask::checks() {
     QVariant value = settings_.value(QString::fromStdString(quillbay::gatewaySettingKey(quillbay::allAgents[i])));
     if (value.isValid()) remembered[i] = value.toString().toStdString();
   }
-  return [library = state_.library(), tool = &gateway_, remembered]() -> std::optional<quillbay::ManagedGateway> {
+  return [library = library_, tool = &gateway_, remembered]() -> std::optional<quillbay::ManagedGateway> {
     try {
       std::optional<quillbay::ManagedGateway> shipped = tool->bundled();
       if (!shipped) return std::nullopt;
@@ -50,5 +50,5 @@ LaunchTask::Checks LaunchTask::checks() {
 void LaunchTask::prepare(const quillbay::ManagedGateway& tool) {
   tasks_.run(
       this, [gateway = &gateway_, tool](std::stop_token stop) { gateway->prepare(tool, std::move(stop)); }, [] {},
-      [this](const QString& error) { state_.setProblem(error); });
+      [this](const QString& error) { failed_(error); });
 }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "agents/ManagedGateway.h"
+#include "library/Library.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <optional>
 
 class GatewayTool;
-class LibraryViewState;
 class Settings;
 class TaskRunner;
 
@@ -21,8 +22,9 @@ public:
   // tool when an agent qualifies.
   using Checks = std::function<std::optional<quillbay::ManagedGateway>()>;
 
-  LaunchTask(LibraryViewState& state, Settings& settings, GatewayTool& gateway, TaskRunner& tasks,
-             QObject* parent = nullptr);
+  // `failed` gets the preparation's failure (the window's problem alert).
+  LaunchTask(quillbay::Library library, Settings& settings, GatewayTool& gateway, TaskRunner& tasks,
+             std::function<void(const QString&)> failed, QObject* parent = nullptr);
 
   // The checks, once per window (empty on later calls). The remembered paths are read here, on the main
   // thread; the rest is in the work returned. The window runs it in its first reload's worker ahead of the
@@ -30,13 +32,14 @@ public:
   // the library were busy.
   Checks checks();
 
-  // Runs the tool's runtime preparation off the main thread; its failure becomes the window's problem.
+  // Runs the tool's runtime preparation off the main thread; its failure goes to `failed`.
   void prepare(const quillbay::ManagedGateway& tool);
 
 private:
-  LibraryViewState& state_;
+  quillbay::Library library_;
   Settings& settings_;
   GatewayTool& gateway_;
   TaskRunner& tasks_;
+  std::function<void(const QString&)> failed_;
   bool started_ = false;
 };

@@ -101,7 +101,8 @@ void LibraryViewState::afterChange() { syncStatus_.changeMade(); }
 
 void LibraryViewState::shown() {
   if (!launch_) {
-    launch_ = new LaunchTask(*this, settings_, gateway_, tasks_, this);
+    launch_ = new LaunchTask(library_, settings_, gateway_, tasks_, [this](const QString& error) { setProblem(error); },
+                             this);
     launchChecks_ = launch_->checks();  // the next reload runs them
   }
   refresh();

@@ -14,18 +14,18 @@ using Ids = std::vector<std::string>;
 class ItemListStateTest : public WindowFixture {
 protected:
   NavigationState navigation{Kind::memories};
-  std::unique_ptr<ItemListState> list_;
+  std::unique_ptr<ItemListState> itemList;
 
   ItemListState& made() {
-    list_ = std::make_unique<ItemListState>(library, navigation, tasks);
-    return *list_;
+    itemList = std::make_unique<ItemListState>(library, navigation, tasks);
+    return *itemList;
   }
 
   // The list after its first reload.
   ItemListState& loaded() {
     made().reload();
     tasks.runAll();
-    return *list_;
+    return *itemList;
   }
 };
 

@@ -51,14 +51,6 @@ void AgentSettings::edit(const AgentAccess& settings) { page_.setSettings(settin
 
 void AgentSettings::editCLI(const QString& path) { page_.setGatewayCLI(path); }
 
-const FilePickerRequest AgentSettings::toolRequest{
-    false, QStringLiteral("Escolher"), QStringLiteral("Selecione o executável quillbay instalado neste computador."), {}};
-
-// A cancelled panel leaves the path as it was; the chosen file is taken as it is, not checked here.
-void AgentSettings::chooseCLI() {
-  if (std::optional<QString> path = page_.services().picker.choose(toolRequest)) editCLI(*path);
-}
-
 QAbstractButton* AgentSettings::itemSwitch(Kind kind, const std::string& name) const {
   auto found = resources_.find({kind, name});
   return found == resources_.end() ? nullptr : found->second.toggle;
@@ -208,7 +200,7 @@ void AgentSettings::buildGatewayTool() {
     line->addWidget(kit::labelled("shippingbox", shippedToolLabel(*shipped), TextStyle::body), 1);
     auto* choose = new QPushButton("Escolher CLI externa…");
     ActionStyle::apply(choose);
-    connect(choose, &QPushButton::clicked, this, &AgentSettings::chooseCLI);
+    connect(choose, &QPushButton::clicked, &page_, &AgentPageState::chooseGatewayCLI);
     line->addWidget(choose);
     gatewayTool_->addWidget(kit::text("Ao revisar, o Quillbay instala o Node.js privado se necessário. A CLI e o Node.js "
                                  "acompanham as atualizações do app.",
@@ -235,7 +227,7 @@ void AgentSettings::buildGatewayTool() {
   line->addWidget(pathField_, 1);
   auto* choose = new QPushButton("Escolher…");
   ActionStyle::apply(choose);
-  connect(choose, &QPushButton::clicked, this, &AgentSettings::chooseCLI);
+  connect(choose, &QPushButton::clicked, &page_, &AgentPageState::chooseGatewayCLI);
   line->addWidget(choose);
 }
 

@@ -5,7 +5,6 @@
 // the gateway path and the face shown are the agents page's: it reads them from that state, hands
 // every edit to it, draws again when it changes, and writes nothing.
 #include "access/AccessRules.h"
-#include "support/FilePicker.h"
 
 #include <QWidget>
 
@@ -28,9 +27,6 @@ public:
   // `page` is editing an agent and outlives the settings.
   explicit AgentSettings(AgentPageState& page, QWidget* parent = nullptr);
 
-  // The open panel's request for the gateway tool.
-  static const FilePickerRequest toolRequest;
-
   // For tests: the controls as the user finds them.
   ChoiceBar* faces() const { return faces_; }
   QAbstractButton* gatewaySwitch() const { return gatewaySwitch_; }
@@ -38,9 +34,6 @@ public:
   ToolRules* toolRules(const std::string& server) const;
   QLabel* count(quillbay::Kind kind) const;
   ActivityView* activityView() const { return activityView_; }
-
-  // Runs the file chooser and takes its path.
-  void chooseCLI();
 
 private:
   struct Resource {

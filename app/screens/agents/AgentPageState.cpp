@@ -74,6 +74,14 @@ void AgentPageState::setActivity(bool activity) {
   update();
 }
 
+const FilePickerRequest AgentPageState::toolRequest{
+    false, QStringLiteral("Escolher"), QStringLiteral("Selecione o executável quillbay instalado neste computador."), {}};
+
+// A cancelled panel leaves the path as it was; the chosen file is taken as it is, not checked here.
+void AgentPageState::chooseGatewayCLI() {
+  if (std::optional<QString> path = services_.picker.choose(toolRequest)) setGatewayCLI(*path);
+}
+
 void AgentPageState::shown() {
   loadConnections();
   if (!requestedAgent_) return;

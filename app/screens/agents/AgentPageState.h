@@ -8,6 +8,7 @@
 #include "agents/AgentPlan.h"
 #include "agents/ManagedGateway.h"
 #include "library/Library.h"
+#include "support/FilePicker.h"
 #include "support/TaskRunner.h"
 
 #include <QObject>
@@ -19,7 +20,6 @@
 #include <string>
 #include <vector>
 
-class FilePicker;
 class GatewayTool;
 class Settings;
 
@@ -95,6 +95,10 @@ public:
   void setSettings(const quillbay::AgentAccess& settings);
   void setGatewayCLI(const QString& path);
   void setActivity(bool activity);
+  // Runs the file chooser for the gateway tool and takes the chosen path.
+  void chooseGatewayCLI();
+  // The chooser's request for the gateway tool.
+  static const FilePickerRequest toolRequest;
 
   // The page became visible: the connections are read again, and a requested agent opens in the editor
   // and is consumed.

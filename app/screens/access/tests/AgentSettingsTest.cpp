@@ -72,7 +72,7 @@ protected:
                           item(Kind::mcps, "linear", "https://mcp.linear.app/mcp"), item(Kind::skills, "beta"),
                           item(Kind::skills, "gamma")};
   Settings preferences;
-  ThreadTaskRunner tasks;
+  ManualTaskRunner tasks;  // the activity face's read runs when a test runs it
   FakeGatewayTool gateway;
   FakePicker picker;
   std::list<AgentPageState> pages;
@@ -270,6 +270,9 @@ TEST_F(AgentSettingsTest, AssistiveTechnologyReachesEveryControlAndEditsTheDraft
   ASSERT_TRUE(accessible::press(view->faces(), "Atividade do gateway"));
   ASSERT_EQ(faces, std::vector<bool>{true});
   ASSERT_NE(view->activityView(), nullptr);
+  QCoreApplication::processEvents();  // the face shows and starts reading its calls
+  ASSERT_EQ(tasks.queued(), 1);
+  tasks.runAll();  // the face as it stands once they are read
   QCoreApplication::processEvents();
   EXPECT_TRUE(accessible::unusableControls(view.get()).isEmpty())
       << accessible::unusableControls(view.get()).join('\n').toStdString();

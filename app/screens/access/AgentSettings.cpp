@@ -3,6 +3,7 @@
 #include "access/ToolRules.h"
 #include "activity/ActivityView.h"
 #include "activity/LocalKit.h"
+#include "agents/AgentPageState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,74 +15,41 @@
 using namespace quillbay;
 using namespace accessRules;
 
-namespace {
-
-
-}  // namespace
-
-AgentSettings::AgentSettings(Library library, std::vector<Item> items, AccessDraft draft, QString gatewayCLI,
-                             bool activity, std::optional<ManagedGateway> shipped, TaskRunner& tasks,
-                             FilePicker& picker, QWidget* parent)
-    : QWidget(parent), library_(std::move(library)), items_(std::move(items)), draft_(std::move(draft)),
-      gatewayCLI_(std::move(gatewayCLI)), activity_(activity), shipped_(std::move(shipped)), tasks_(tasks),
-      picker_(picker) {
+AgentSettings::AgentSettings(AgentPageState& page, QWidget* parent)
+    : QWidget(parent), page_(page), shownActivity_(page.activity()) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
   faces_ = new ChoiceBar({{false, "Acesso", "slider.horizontal.3"}, {true, "Atividade do gateway", "waveform.path.ecg"}});
   faces_->setAccessibleName("Seção");
-  faces_->setSelection(activity_);
-  connect(faces_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
-    if (value.toBool() == activity_) return;
-    setActivity(value.toBool());
-    emit activityChanged(activity_);
-  });
+  faces_->setSelection(shownActivity_);
+  connect(faces_, &ChoiceBar::selectionChanged, this,
+          [this](const QVariant& value) { page_.setActivity(value.toBool()); });
   column->addWidget(faces_, 0, Qt::AlignLeft);
   faceSlot_ = new QVBoxLayout;
   column->addLayout(faceSlot_, 1);
+  connect(&page_, &AgentPageState::changed, this, &AgentSettings::render);
   showFace();
 }
 
-void AgentSettings::setSettings(const AgentAccess& settings) {
-  if (draft_.settings == settings) return;
-  draft_.settings = settings;
+// The page leaving the editor removes these settings after this signal: until then it holds nothing to show.
+void AgentSettings::render() {
+  if (!page_.editing()) return;
+  if (page_.activity() != shownActivity_) {
+    shownActivity_ = page_.activity();
+    faces_->setSelection(shownActivity_);
+    showFace();
+    return;
+  }
   refresh();
 }
 
-void AgentSettings::setGatewayCLI(const QString& path) {
-  if (gatewayCLI_ == path) return;
-  gatewayCLI_ = path;
-  refresh();
-}
+const AgentAccess& AgentSettings::settings() const { return page_.editing()->settings; }
 
-void AgentSettings::setActivity(bool activity) {
-  if (activity_ == activity) return;
-  activity_ = activity;
-  faces_->setSelection(activity);
-  showFace();
-}
+// The page keeps each edit and says so; render() brings the controls to it.
+void AgentSettings::edit(const AgentAccess& settings) { page_.setSettings(settings); }
 
-void AgentSettings::edit(const AgentAccess& settings) {
-  if (draft_.settings == settings) return;
-  draft_.settings = settings;
-  refresh();
-  emit settingsChanged(settings);
-}
-
-void AgentSettings::editCLI(const QString& path) {
-  if (gatewayCLI_ == path) return;
-  gatewayCLI_ = path;
-  refresh();
-  emit gatewayCLIChanged(path);
-}
-
-const FilePickerRequest AgentSettings::toolRequest{
-    false, QStringLiteral("Escolher"), QStringLiteral("Selecione o executável quillbay instalado neste computador."), {}};
-
-// A cancelled panel leaves the path as it was; the chosen file is taken as it is, not checked here.
-void AgentSettings::chooseCLI() {
-  if (std::optional<QString> path = picker_.choose(toolRequest)) editCLI(*path);
-}
+void AgentSettings::editCLI(const QString& path) { page_.setGatewayCLI(path); }
 
 QAbstractButton* AgentSettings::itemSwitch(Kind kind, const std::string& name) const {
   auto found = resources_.find({kind, name});
@@ -115,8 +83,8 @@ void AgentSettings::showFace() {
   resources_.clear();
   serverRules_.clear();
   counts_.clear();
-  if (activity_) {
-    activityView_ = new ActivityView(library_, draft_.agent(), tasks_);
+  if (shownActivity_) {
+    activityView_ = new ActivityView(page_.library(), page_.editing()->agent(), page_.services().tasks);
     face_ = activityView_;
   } else {
     auto* scroll = new QScrollArea;
@@ -161,7 +129,7 @@ QWidget* AgentSettings::connection() {
   gatewaySwitch_ = new kit::Switch;
   gatewaySwitch_->setAccessibleName("Gateway local");
   connect(gatewaySwitch_, &QAbstractButton::toggled, this, [this](bool on) {
-    AgentAccess settings = draft_.settings;
+    AgentAccess settings = this->settings();
     settings.gateway = on;
     edit(settings);
   });
@@ -191,7 +159,7 @@ QWidget* AgentSettings::connection() {
   cache_ = new ChoiceBar(segments);
   cache_->setAccessibleName("Cache de leituras elegíveis");
   connect(cache_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
-    AgentAccess settings = draft_.settings;
+    AgentAccess settings = this->settings();
     settings.cacheSeconds = value.toLongLong();
     edit(settings);
   });
@@ -205,9 +173,11 @@ QWidget* AgentSettings::connection() {
 
 // The tool section in the form the current path calls for: the shipped tool, or an outside one.
 void AgentSettings::buildGatewayTool() {
-  bool shippedInUse = usesShippedTool(shipped_, gatewayCLI_);
+  const std::optional<ManagedGateway>& shipped = page_.shipped();
+  const QString& path = page_.gatewayCLI();
+  bool shippedInUse = usesShippedTool(shipped, path);
   if (gatewayToolShipped_ == shippedInUse) {
-    if (pathField_ && pathField_->text() != gatewayCLI_) pathField_->setText(gatewayCLI_);
+    if (pathField_ && pathField_->text() != path) pathField_->setText(path);
     return;
   }
   gatewayToolShipped_ = shippedInUse;
@@ -227,42 +197,42 @@ void AgentSettings::buildGatewayTool() {
   };
   if (shippedInUse) {
     QHBoxLayout* line = row();
-    line->addWidget(kit::labelled("shippingbox", shippedToolLabel(*shipped_), TextStyle::body), 1);
+    line->addWidget(kit::labelled("shippingbox", shippedToolLabel(*shipped), TextStyle::body), 1);
     auto* choose = new QPushButton("Escolher CLI externa…");
     ActionStyle::apply(choose);
-    connect(choose, &QPushButton::clicked, this, &AgentSettings::chooseCLI);
+    connect(choose, &QPushButton::clicked, &page_, &AgentPageState::chooseGatewayCLI);
     line->addWidget(choose);
     gatewayTool_->addWidget(kit::text("Ao revisar, o Quillbay instala o Node.js privado se necessário. A CLI e o Node.js "
                                  "acompanham as atualizações do app.",
                                  TextStyle::callout, Color::muted(), true));
     return;
   }
-  if (shipped_) {
+  if (shipped) {
     QHBoxLayout* line = row();
     line->addWidget(kit::text("CLI externa · requer Node.js instalado", TextStyle::body, Color::muted()));
     line->addStretch();
     auto* useShipped = new QPushButton("Usar CLI do app");
     ActionStyle::apply(useShipped);
-    connect(useShipped, &QPushButton::clicked, this, [this] { editCLI(QString::fromStdString(shipped_->path)); });
+    connect(useShipped, &QPushButton::clicked, this, [this] { editCLI(QString::fromStdString(page_.shipped()->path)); });
     line->addWidget(useShipped);
   }
   QHBoxLayout* line = row();
-  pathField_ = new QLineEdit(gatewayCLI_);
+  pathField_ = new QLineEdit(path);
   pathField_->setPlaceholderText("/home/linuxbrew/.linuxbrew/bin/quillbay");
   pathField_->setAccessibleName("Caminho absoluto da CLI");
   pathField_->setFont(kit::monospaced(TextStyle::body));
   // As typed, or as set through assistive technology: the plan gets the path unchanged. The refresh's
-  // own setText brings the path it already holds, which editCLI leaves alone.
+  // own setText brings the path the page already holds, which it leaves alone.
   connect(pathField_, &QLineEdit::textChanged, this, [this](const QString& path) { editCLI(path); });
   line->addWidget(pathField_, 1);
   auto* choose = new QPushButton("Escolher…");
   ActionStyle::apply(choose);
-  connect(choose, &QPushButton::clicked, this, &AgentSettings::chooseCLI);
+  connect(choose, &QPushButton::clicked, &page_, &AgentPageState::chooseGatewayCLI);
   line->addWidget(choose);
 }
 
 QWidget* AgentSettings::resources(Kind kind) {
-  std::vector<Item> ofKind = itemsOf(items_, kind);
+  std::vector<Item> ofKind = itemsOf(page_.items(), kind);
   if (ofKind.empty()) return nullptr;
   auto* card = new RaisedSurface(12);
   auto* column = new QVBoxLayout(card);
@@ -299,7 +269,7 @@ QWidget* AgentSettings::resources(Kind kind) {
     toggle->setAccessibleName(QString::fromStdString(item.name));
     std::string itemName = item.name;
     connect(toggle, &QAbstractButton::toggled, this, [this, kind, itemName](bool on) {
-      AgentAccess settings = draft_.settings;
+      AgentAccess settings = this->settings();
       accessRules::setEnabled(kind == Kind::mcps ? settings.disabledServers : settings.disabledSkills, itemName, on);
       edit(settings);
     });
@@ -314,9 +284,9 @@ QWidget* AgentSettings::resources(Kind kind) {
 
 void AgentSettings::place(ToolRules*& slot, QVBoxLayout* layout, int index, bool shown, const std::string& server) {
   if (shown && !slot) {
-    slot = new ToolRules(server, draft_.settings.denied);
+    slot = new ToolRules(server, settings().denied);
     connect(slot, &ToolRules::deniedChanged, this, [this](const Denied& denied) {
-      AgentAccess settings = draft_.settings;
+      AgentAccess settings = this->settings();
       settings.denied = denied;
       edit(settings);
     });
@@ -325,14 +295,14 @@ void AgentSettings::place(ToolRules*& slot, QVBoxLayout* layout, int index, bool
     kit::retire(slot);
     slot = nullptr;
   } else if (slot) {
-    slot->setDenied(draft_.settings.denied);
+    slot->setDenied(settings().denied);
   }
 }
 
 // Brings the access face's controls to the draft and path; tool groups come and go with their rule.
 void AgentSettings::refresh() {
   if (!gatewaySwitch_) return;
-  const AgentAccess& settings = draft_.settings;
+  const AgentAccess& settings = this->settings();
   {
     QSignalBlocker blocker(gatewaySwitch_);
     gatewaySwitch_->setChecked(settings.gateway);
@@ -358,5 +328,5 @@ void AgentSettings::refresh() {
     }
   }
   for (auto& [kind, label] : counts_)
-    label->setText(countText(items_, kind, kind == Kind::mcps ? settings.disabledServers : settings.disabledSkills));
+    label->setText(countText(page_.items(), kind, kind == Kind::mcps ? settings.disabledServers : settings.disabledSkills));
 }

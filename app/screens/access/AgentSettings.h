@@ -1,19 +1,19 @@
 #pragma once
 
 // The access editor of one agent: the "Acesso" face (gateway mode and tool, read cache, blocked
-// tools, the servers and skills the agent may use) and the "Atividade do gateway" face. It keeps
-// the agents page's draft, path and face in step through setters and signals and writes nothing.
+// tools, the servers and skills the agent may use) and the "Atividade do gateway" face. The draft,
+// the gateway path and the face shown are the agents page's: it reads them from that state, hands
+// every edit to it, draws again when it changes, and writes nothing.
 #include "access/AccessRules.h"
-#include "support/FilePicker.h"
-#include "agents/AccessDraft.h"
-#include "library/Library.h"
 
 #include <QWidget>
 
 #include <map>
+#include <optional>
+#include <string>
 
 class ActivityView;
-class TaskRunner;
+class AgentPageState;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -24,19 +24,8 @@ class ChoiceBar;
 class AgentSettings : public QWidget {
   Q_OBJECT
 public:
-  AgentSettings(quillbay::Library library, std::vector<quillbay::Item> items, quillbay::AccessDraft draft,
-                QString gatewayCLI, bool activity, std::optional<quillbay::ManagedGateway> shipped,
-                TaskRunner& tasks, FilePicker& picker, QWidget* parent = nullptr);
-
-  // The open panel's request for the gateway tool.
-  static const FilePickerRequest toolRequest;
-
-  const quillbay::AgentAccess& settings() const { return draft_.settings; }
-  const QString& gatewayCLI() const { return gatewayCLI_; }
-  bool activity() const { return activity_; }
-  void setSettings(const quillbay::AgentAccess& settings);
-  void setGatewayCLI(const QString& path);
-  void setActivity(bool activity);
+  // `page` is editing an agent and outlives the settings.
+  explicit AgentSettings(AgentPageState& page, QWidget* parent = nullptr);
 
   // For tests: the controls as the user finds them.
   ChoiceBar* faces() const { return faces_; }
@@ -45,14 +34,6 @@ public:
   ToolRules* toolRules(const std::string& server) const;
   QLabel* count(quillbay::Kind kind) const;
   ActivityView* activityView() const { return activityView_; }
-
-  // Runs the file chooser and takes its path.
-  void chooseCLI();
-
-signals:
-  void settingsChanged(const quillbay::AgentAccess& settings);
-  void gatewayCLIChanged(const QString& path);
-  void activityChanged(bool activity);
 
 private:
   struct Resource {
@@ -65,21 +46,18 @@ private:
   QWidget* connection();
   void buildGatewayTool();
   QWidget* resources(quillbay::Kind kind);
+  const quillbay::AgentAccess& settings() const;
   void edit(const quillbay::AgentAccess& settings);
   void editCLI(const QString& path);
+  // Follows the page: the face it shows, then the access face's controls.
+  void render();
   void refresh();
   void place(ToolRules*& slot, QVBoxLayout* layout, int index, bool shown, const std::string& server);
 
-  quillbay::Library library_;
-  std::vector<quillbay::Item> items_;
-  quillbay::AccessDraft draft_;
-  QString gatewayCLI_;
-  bool activity_;
-  std::optional<quillbay::ManagedGateway> shipped_;
-  TaskRunner& tasks_;
-  FilePicker& picker_;
+  AgentPageState& page_;
 
   ChoiceBar* faces_;
+  bool shownActivity_;  // which face is built
   QVBoxLayout* faceSlot_;
   QWidget* face_ = nullptr;
   ActivityView* activityView_ = nullptr;

@@ -1,5 +1,6 @@
 #include "activity/ActivityState.h"
 
+#include "activity/CallFormat.h"
 #include "support/TaskRunner.h"
 
 #include <chrono>
@@ -52,14 +53,21 @@ void ActivityState::load() {
   problem_.reset();
   emit changed();
   int revision = revision_;
+  struct Loaded {
+    std::vector<GatewayCall> calls;
+    std::vector<QString> times;
+  };
   tasks_.run(
       this,
       [library = library_, agent = agent_](std::stop_token) {
-        return library.recentCalls(agent, library.host().now());
+        Loaded loaded{library.recentCalls(agent, library.host().now()), {}};
+        for (const GatewayCall& call : loaded.calls) loaded.times.push_back(callTimeText(call.at));
+        return loaded;
       },
-      [this, revision](std::vector<GatewayCall> calls) {
+      [this, revision](Loaded loaded) {
         if (revision != revision_) return;  // a newer load took over
-        calls_ = std::move(calls);
+        calls_ = std::move(loaded.calls);
+        times_ = std::move(loaded.times);
         busy_ = false;
         emit changed();
       },

@@ -23,6 +23,9 @@ public:
 
   quillbay::Agent agent() const { return agent_; }
   const std::vector<quillbay::GatewayCall>& calls() const { return calls_; }
+  // Each call's time as the list writes it, in the user's zone; made with the calls off the main
+  // thread, since the zone's data comes from disk.
+  const std::vector<QString>& times() const { return times_; }
   int revision() const { return revision_; }
   bool busy() const { return busy_; }
   const std::optional<QString>& problem() const { return problem_; }
@@ -50,6 +53,7 @@ private:
   quillbay::Agent agent_;
   TaskRunner& tasks_;
   std::vector<quillbay::GatewayCall> calls_;
+  std::vector<QString> times_;
   int revision_ = 0;
   bool busy_ = true;  // the first load starts at once
   std::optional<QString> problem_;

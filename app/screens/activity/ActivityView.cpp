@@ -117,7 +117,7 @@ QWidget* ActivityView::figures() const {
   return strip;
 }
 
-QWidget* ActivityView::row(const GatewayCall& call) {
+QWidget* ActivityView::row(const GatewayCall& call, const QString& time) {
   auto* entry = new QWidget;
   entry->setObjectName("call");
   auto* line = new QHBoxLayout(entry);
@@ -155,7 +155,7 @@ QWidget* ActivityView::row(const GatewayCall& call) {
   duration->setMinimumWidth(68);
   duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   line->addWidget(duration);
-  line->addWidget(kit::text(callTimeText(call.at), TextStyle::callout, Color::muted()));
+  line->addWidget(kit::text(time, TextStyle::callout, Color::muted()));
   return entry;
 }
 
@@ -175,7 +175,7 @@ QWidget* ActivityView::callList() const {
   rows->setSpacing(0);
   for (std::size_t i = 0; i < state_.calls().size(); ++i) {
     if (i > 0) rows->addWidget(kit::divider());
-    rows->addWidget(row(state_.calls()[i]));
+    rows->addWidget(row(state_.calls()[i], state_.times()[i]));
   }
   rows->addStretch();
   scroll->setWidget(column);

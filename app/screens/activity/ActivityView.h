@@ -18,8 +18,8 @@ public:
   QPushButton* refreshButton() const { return refresh_; }
   // One figure: its value over its title.
   static QWidget* metric(const QString& value, const QString& title);
-  // One call's row.
-  static QWidget* row(const quillbay::GatewayCall& call);
+  // One call's row, with its time as the state wrote it.
+  static QWidget* row(const quillbay::GatewayCall& call, const QString& time);
 
 protected:
   void showEvent(QShowEvent* event) override;

@@ -74,6 +74,14 @@ void AgentPageState::setActivity(bool activity) {
   update();
 }
 
+const FilePickerRequest AgentPageState::toolRequest{
+    false, QStringLiteral("Escolher"), QStringLiteral("Selecione o executável quillbay instalado neste computador."), {}};
+
+// A cancelled panel leaves the path as it was; the chosen file is taken as it is, not checked here.
+void AgentPageState::chooseGatewayCLI() {
+  if (std::optional<QString> path = services_.picker.choose(toolRequest)) setGatewayCLI(*path);
+}
+
 void AgentPageState::shown() {
   loadConnections();
   if (!requestedAgent_) return;
@@ -107,12 +115,6 @@ void AgentPageState::configure(Agent agent, bool activity) {
   QVariant stored = services_.settings.value(QString::fromStdString(gatewaySettingKey(agent)));
   std::optional<std::string> remembered;
   if (stored.isValid()) remembered = stored.toString().toStdString();
-  struct Loaded {
-    AccessDraft draft;
-    std::vector<Item> items;
-    std::optional<ManagedGateway> shipped;
-    std::string gatewayCLI;
-  };
   services_.tasks.run(
       this,
       // The shipped tool's files and the folders of an installed one are looked at here too.
@@ -125,22 +127,24 @@ void AgentPageState::configure(Agent agent, bool activity) {
         std::string path = library.suggestedGatewayPath(remembered, GatewaySearch{shipped, folders});
         return Loaded{std::move(draft), std::move(items), std::move(shipped), std::move(path)};
       },
-      [this, activity](Loaded loaded) {
-        auto& [draft, items, shipped, path] = loaded;
-        shipped_ = std::move(shipped);
-        // Stable: a skill and a server of one name keep the store's order, newest first.
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
-        items_ = std::move(items);
-        gatewayCLI_ = QString::fromStdString(path);
-        // The loaded settings, not the stored original: a suggested gateway is not an edit.
-        originalSettings_ = draft.settings;
-        originalCLI_ = gatewayCLI_;
-        activity_ = activity;
-        editing_ = std::move(draft);
-        endBusy();
-        update();
-      },
+      [this, activity](Loaded loaded) { openEditor(std::move(loaded), activity); },
       [this](const QString& problem) { fail(problem); });
+}
+
+void AgentPageState::openEditor(Loaded loaded, bool activity) {
+  auto& [draft, items, shipped, path] = loaded;
+  shipped_ = std::move(shipped);
+  // Stable: a skill and a server of one name keep the store's order, newest first.
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
+  items_ = std::move(items);
+  gatewayCLI_ = QString::fromStdString(path);
+  // The loaded settings, not the stored original: a suggested gateway is not an edit.
+  originalSettings_ = draft.settings;
+  originalCLI_ = gatewayCLI_;
+  activity_ = activity;
+  editing_ = std::move(draft);
+  endBusy();
+  update();
 }
 
 void AgentPageState::preview(Agent agent, bool disconnect) {

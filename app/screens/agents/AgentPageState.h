@@ -8,6 +8,7 @@
 #include "agents/AgentPlan.h"
 #include "agents/ManagedGateway.h"
 #include "library/Library.h"
+#include "support/FilePicker.h"
 #include "support/TaskRunner.h"
 
 #include <QObject>
@@ -16,9 +17,9 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
-class FilePicker;
 class GatewayTool;
 class Settings;
 
@@ -45,6 +46,13 @@ class AgentPageState : public QObject {
   Q_OBJECT
 public:
   enum class Screen { list, editor, review };
+  // What the editor opens on, read off the main thread.
+  struct Loaded {
+    quillbay::AccessDraft draft;
+    std::vector<quillbay::Item> items;
+    std::optional<quillbay::ManagedGateway> shipped;
+    std::string gatewayCLI;
+  };
   // Whether each agent is connected, in allAgents order.
   using Connections = std::array<bool, quillbay::allAgents.size()>;
 
@@ -83,15 +91,22 @@ public:
   std::optional<quillbay::Agent> requestedAgent() const { return requestedAgent_; }
   void setRequestedAgent(std::optional<quillbay::Agent> agent);
 
-  // The editor's edits, written back by the access settings.
+  // The editor's edits, made by the access settings, which read the draft, the path and the face here.
   void setSettings(const quillbay::AgentAccess& settings);
   void setGatewayCLI(const QString& path);
   void setActivity(bool activity);
+  // Runs the file chooser for the gateway tool and takes the chosen path.
+  void chooseGatewayCLI();
+  // The chooser's request for the gateway tool.
+  static const FilePickerRequest toolRequest;
 
   // The page became visible: the connections are read again, and a requested agent opens in the editor
   // and is consumed.
   void shown();
   void configure(quillbay::Agent agent, bool activity);
+  // The editor on `loaded`, as configure opens it once its read lands: items sorted by name, the
+  // loaded settings and path as the originals that `modified` compares with.
+  void openEditor(Loaded loaded, bool activity);
   void preview(quillbay::Agent agent, bool disconnect);
   // Applies the plan under review, the only way this page changes an agent's files.
   void applyReview();

@@ -115,12 +115,7 @@ void AgentView::render() {
     column_->setStretch(0, list ? 0 : 1);
     column_->setStretch(3, list ? 1 : 0);
   }
-  if (editor_) {
-    editor_->setSettings(state_.editing()->settings);
-    editor_->setGatewayCLI(state_.gatewayCLI());
-    editor_->setActivity(state_.activity());
-    reviewButton_->setVisible(!state_.activity());
-  }
+  if (reviewButton_) reviewButton_->setVisible(!state_.activity());
   screen_->setEnabled(!state_.busy());
   progress_->setVisible(state_.busy());
   progressLabel_->setText(state_.progressLabel());
@@ -240,11 +235,7 @@ QWidget* AgentView::accessEditor() {
   reviewButton_ = review;
   column->addLayout(header);
 
-  editor_ = new AgentSettings(state_.library(), state_.items(), draft, state_.gatewayCLI(), state_.activity(),
-                              state_.shipped(), state_.services().tasks, state_.services().picker);
-  connect(editor_, &AgentSettings::settingsChanged, &state_, &AgentPageState::setSettings);
-  connect(editor_, &AgentSettings::gatewayCLIChanged, &state_, &AgentPageState::setGatewayCLI);
-  connect(editor_, &AgentSettings::activityChanged, &state_, &AgentPageState::setActivity);
+  editor_ = new AgentSettings(state_);
   column->addWidget(editor_, 1);
   return editor;
 }

@@ -14,10 +14,8 @@
 #include "kit/Spinner.h"
 #include "kit/SymbolGlyph.h"
 #include "kit/Theme.h"
-#include "support/ThreadTaskRunner.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -37,12 +35,6 @@ using namespace quillbay;
 namespace {
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
-
-// One runner for every usage page of the process; it lives as long as the application.
-TaskRunner& sharedTaskRunner() {
-  static ThreadTaskRunner* runner = new ThreadTaskRunner(qApp);
-  return *runner;
-}
 
 // Text and controls outside the cards line up with the cards' edges, not with their shadows.
 template <typename W>
@@ -131,15 +123,12 @@ QWidget* recentRow(const UsageEvent& event, const UsageFigures& figures, QWidget
 
 }  // namespace
 
-UsageView::UsageView(Library library, std::vector<Item> items, QWidget* parent)
-    : UsageView(std::move(library), std::move(items), sharedTaskRunner(), {}, parent) {}
-
 UsageView::UsageView(Library library, std::vector<Item> items, TaskRunner& tasks, UsageScan scan, QWidget* parent)
     : QWidget(parent),
-      state_(std::make_unique<UsageViewState>(std::move(library), std::move(items), tasks, std::move(scan))),
+      state_(std::make_unique<UsageState>(std::move(library), std::move(items), tasks, std::move(scan))),
       reduced_(Motion::reduced()) {
   build();
-  connect(state_.get(), &UsageViewState::changed, this, &UsageView::refresh);
+  connect(state_.get(), &UsageState::changed, this, &UsageView::refresh);
   refresh();
 }
 
@@ -174,7 +163,7 @@ QWidget* UsageView::buildControls() {
   row->setSpacing(12);
 
   QList<ChoiceBar::Segment> segments;
-  for (int days : UsageViewState::periods) segments.append({days, UsageViewState::periodLabel(days)});
+  for (int days : UsageState::periods) segments.append({days, UsageState::periodLabel(days)});
   period_ = new ChoiceBar(segments, controls_);
   period_->setAccessibleName(QStringLiteral("Período"));
   connect(period_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) { state_->setDays(value.toInt()); });
@@ -190,7 +179,7 @@ QWidget* UsageView::buildControls() {
   std::vector<std::optional<Agent>> choices{std::nullopt};
   for (Agent agent : allAgents) choices.push_back(agent);
   for (std::optional<Agent> choice : choices) {
-    QAction* action = agentChoices_->addAction(UsageViewState::agentLabel(choice));
+    QAction* action = agentChoices_->addAction(UsageState::agentLabel(choice));
     action->setCheckable(true);
     action->setData(choice ? QVariant(static_cast<int>(*choice)) : QVariant());
     group->addAction(action);
@@ -339,7 +328,7 @@ void UsageView::refresh() {
   const bool scanning = state_->scanning();
   controls_->setEnabled(!scanning);
   period_->setSelection(state_->days());
-  agentButton_->setText(UsageViewState::agentLabel(state_->agent()));
+  agentButton_->setText(UsageState::agentLabel(state_->agent()));
   for (QAction* action : agentChoices_->actions()) {
     if (!action->isCheckable()) continue;
     const QVariant data = action->data();
@@ -350,9 +339,9 @@ void UsageView::refresh() {
   ActionStyle::setSymbol(action_, state_->actionSymbol());
 
   switch (state_->phase()) {
-    case UsageViewState::Phase::introduction: showPhase(introduction_); break;
-    case UsageViewState::Phase::analysing: showPhase(progress_); break;
-    case UsageViewState::Phase::report:
+    case UsageState::Phase::introduction: showPhase(introduction_); break;
+    case UsageState::Phase::analysing: showPhase(progress_); break;
+    case UsageState::Phase::report:
       if (drawnSerial_ != state_->reportSerial() || drawnServer_ != state_->server()) drawResults();
       showPhase(results_);
       break;

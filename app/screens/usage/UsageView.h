@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UsageViewState.h"
+#include "UsageState.h"
 
 #include <QWidget>
 
@@ -26,13 +26,11 @@ class QVBoxLayout;
 class UsageView : public QWidget {
   Q_OBJECT
 public:
-  // Runs the scan on the application's shared task runner.
-  UsageView(quillbay::Library library, std::vector<quillbay::Item> items, QWidget* parent = nullptr);
   UsageView(quillbay::Library library, std::vector<quillbay::Item> items, TaskRunner& tasks, UsageScan scan = {},
             QWidget* parent = nullptr);
   ~UsageView() override;
 
-  UsageViewState& state() { return *state_; }
+  UsageState& state() { return *state_; }
 
   // The parts tests look at.
   QWidget* controls() const { return controls_; }
@@ -74,7 +72,7 @@ private:
   void drawResults();
   QWidget* buildDetails(const quillbay::UsageFigures& figures, bool filtered);
 
-  std::unique_ptr<UsageViewState> state_;
+  std::unique_ptr<UsageState> state_;
   bool reduced_;
 
   QWidget* controls_ = nullptr;

@@ -2,6 +2,8 @@
 #include "access/ToolRules.h"
 #include "activity/ActivityView.h"
 #include "activity/LocalKit.h"
+#include "agents/AgentPageState.h"
+#include "support/Settings.h"
 #include "AccessibleControls.h"
 #include "ScreenTesting.h"
 
@@ -9,10 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <list>
 
 using namespace quillbay;
 
@@ -42,16 +45,24 @@ bool shows(QWidget* root, const QString& text) {
 
 const ManagedGateway shipped{"/opt/quillbay/share/quillbay/Gateway/quillbay", "1.4.0", "v22.11.0"};
 
+// The settings over an agents page that is editing Claude Code; what the page takes from them is
+// recorded as it changes.
 class AgentSettingsTest : public ::testing::Test {
 protected:
   std::unique_ptr<AgentSettings> editor(AgentAccess settings, QString cli = "",
                                         std::optional<ManagedGateway> tool = shipped) {
-    auto view = std::make_unique<AgentSettings>(library, items, AccessDraft(Agent::claude, settings, settings), cli,
-                                                false, tool, tasks, picker);
+    page = &pages.emplace_back(library, AgentServices{preferences, tasks, gateway, picker}, AgentSetup{});
+    page->openEditor({AccessDraft(Agent::claude, settings, settings), items, tool, cli.toStdString()}, false);
+    QObject::connect(page, &AgentPageState::changed, [this, state = page, last = settings, path = cli,
+                                                      face = false]() mutable {
+      ++changes;
+      if (state->editing()->settings != last) edited = last = state->editing()->settings;
+      if (state->gatewayCLI() != path) paths.push_back(path = state->gatewayCLI());
+      if (state->activity() != face) faces.push_back(face = state->activity());
+    });
+    auto view = std::make_unique<AgentSettings>(*page);
     view->resize(700, 900);
     view->show();
-    // The page's side of the bindings.
-    QObject::connect(view.get(), &AgentSettings::settingsChanged, [this](const AgentAccess& s) { edited = s; });
     return view;
   }
 
@@ -60,9 +71,16 @@ protected:
   std::vector<Item> items{item(Kind::mcps, "docs", "https://mcp.notion.com/mcp"), item(Kind::skills, "alpha"),
                           item(Kind::mcps, "linear", "https://mcp.linear.app/mcp"), item(Kind::skills, "beta"),
                           item(Kind::skills, "gamma")};
-  std::optional<AgentAccess> edited;
-  ThreadTaskRunner tasks;
+  Settings preferences;
+  ManualTaskRunner tasks;  // the activity face's read runs when a test runs it
+  FakeGatewayTool gateway;
   FakePicker picker;
+  std::list<AgentPageState> pages;
+  AgentPageState* page = nullptr;  // the latest editor's
+  std::optional<AgentAccess> edited;
+  std::vector<QString> paths;
+  std::vector<bool> faces;
+  int changes = 0;
 };
 
 TEST_F(AgentSettingsTest, CountsAndSwitchesKeepTheDisabledListsAsTheEditorRules) {
@@ -155,19 +173,18 @@ TEST_F(AgentSettingsTest, TheGatewayToolSectionFollowsThePath) {
   AgentAccess settings;
   settings.gateway = true;
   auto view = editor(settings, QString::fromStdString(shipped.path), shipped);
-  QSignalSpy paths(view.get(), &AgentSettings::gatewayCLIChanged);
   EXPECT_TRUE(shows(view.get(), "CLI do app 1.4.0 · Node.js v22.11.0"));
   ASSERT_NE(button(view.get(), "Escolher CLI externa…"), nullptr);
   button(view.get(), "Escolher CLI externa…")->click();  // cancelled
-  EXPECT_EQ(paths.count(), 0);
+  EXPECT_TRUE(paths.empty());
 
   picker.answers = {"/home/ana/.local/bin/quillbay"};
   button(view.get(), "Escolher CLI externa…")->click();
-  ASSERT_EQ(paths.count(), 1);
+  ASSERT_EQ(paths.size(), 1u);
   ASSERT_EQ(picker.requests.size(), 2u);
   EXPECT_EQ(picker.requests[1], (FilePickerRequest{false, "Escolher",
                                                    "Selecione o executável quillbay instalado neste computador.", {}}));
-  EXPECT_EQ(view->gatewayCLI(), "/home/ana/.local/bin/quillbay");
+  EXPECT_EQ(page->gatewayCLI(), "/home/ana/.local/bin/quillbay");
   EXPECT_TRUE(shows(view.get(), "CLI externa · requer Node.js instalado"));
   auto* field = view->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
   for (auto* candidate : view->findChildren<QLineEdit*>())
@@ -177,7 +194,7 @@ TEST_F(AgentSettingsTest, TheGatewayToolSectionFollowsThePath) {
   EXPECT_EQ(field->placeholderText(), "/home/linuxbrew/.linuxbrew/bin/quillbay");
 
   button(view.get(), "Usar CLI do app")->click();
-  EXPECT_EQ(view->gatewayCLI(), QString::fromStdString(shipped.path));
+  EXPECT_EQ(page->gatewayCLI(), QString::fromStdString(shipped.path));
   EXPECT_TRUE(shows(view.get(), "CLI do app 1.4.0 · Node.js v22.11.0"));
 
   auto bare = editor(settings, "", std::nullopt);
@@ -198,14 +215,13 @@ TEST_F(AgentSettingsTest, TheCacheChoiceAndTheFacesKeepTheDraft) {
   tap(cache, 2);
   EXPECT_EQ(edited->cacheSeconds, 300);
 
-  QSignalSpy faces(view.get(), &AgentSettings::activityChanged);
   tap(view->faces(), 1);
-  ASSERT_EQ(faces.count(), 1);
+  ASSERT_EQ(faces, std::vector<bool>{true});
   EXPECT_NE(view->activityView(), nullptr);
   EXPECT_EQ(view->gatewaySwitch(), nullptr);
   tap(view->faces(), 0);
   EXPECT_EQ(view->activityView(), nullptr);
-  EXPECT_EQ(view->settings().cacheSeconds, 300);
+  EXPECT_EQ(page->editing()->settings.cacheSeconds, 300);
 }
 
 // Through assistive technology: every control is named and usable, on both faces; the faces and the
@@ -216,8 +232,6 @@ TEST_F(AgentSettingsTest, AssistiveTechnologyReachesEveryControlAndEditsTheDraft
   settings.gateway = true;
   settings.cacheSeconds = 60;
   auto view = editor(settings, "/usr/local/bin/quillbay");
-  QSignalSpy paths(view.get(), &AgentSettings::gatewayCLIChanged);
-  QSignalSpy faces(view.get(), &AgentSettings::activityChanged);
   QCoreApplication::processEvents();
   EXPECT_TRUE(accessible::unusableControls(view.get()).isEmpty())
       << accessible::unusableControls(view.get()).join('\n').toStdString();
@@ -227,13 +241,14 @@ TEST_F(AgentSettingsTest, AssistiveTechnologyReachesEveryControlAndEditsTheDraft
     if (candidate->accessibleName() == "Caminho absoluto da CLI") field = candidate;
   ASSERT_NE(field, nullptr);
   accessible::setValue(field, "/home/ana/bin/quillbay");
-  ASSERT_EQ(paths.count(), 1);
-  EXPECT_EQ(paths[0][0].toString(), "/home/ana/bin/quillbay");
-  EXPECT_EQ(view->gatewayCLI(), "/home/ana/bin/quillbay");
-  // The path coming back from the page changes the field without echoing it as an edit.
-  view->setGatewayCLI("/opt/quillbay");
+  ASSERT_EQ(paths, std::vector<QString>{"/home/ana/bin/quillbay"});
+  EXPECT_EQ(page->gatewayCLI(), "/home/ana/bin/quillbay");
+  // A path set on the page changes the field, whose own change is no second edit.
+  const int before = changes;
+  page->setGatewayCLI("/opt/quillbay");
   EXPECT_EQ(field->text(), "/opt/quillbay");
-  EXPECT_EQ(paths.count(), 1);
+  EXPECT_EQ(changes, before + 1);
+  EXPECT_EQ(page->gatewayCLI(), "/opt/quillbay");
 
   ChoiceBar* cache = nullptr;
   for (auto* bar : view->findChildren<ChoiceBar*>())
@@ -253,8 +268,11 @@ TEST_F(AgentSettingsTest, AssistiveTechnologyReachesEveryControlAndEditsTheDraft
   EXPECT_FALSE(edited->gateway);
 
   ASSERT_TRUE(accessible::press(view->faces(), "Atividade do gateway"));
-  ASSERT_EQ(faces.count(), 1);
+  ASSERT_EQ(faces, std::vector<bool>{true});
   ASSERT_NE(view->activityView(), nullptr);
+  QCoreApplication::processEvents();  // the face shows and starts reading its calls
+  ASSERT_EQ(tasks.queued(), 1);
+  tasks.runAll();  // the face as it stands once they are read
   QCoreApplication::processEvents();
   EXPECT_TRUE(accessible::unusableControls(view.get()).isEmpty())
       << accessible::unusableControls(view.get()).join('\n').toStdString();

@@ -41,15 +41,17 @@ protected:
     }
   }
 
-  static void load(ActivityState& state, bool refresh = false) {
+  void load(ActivityState& state, bool refresh = false) {
     refresh ? state.refresh() : state.start();
     ASSERT_TRUE(state.busy());
-    ASSERT_TRUE(waitFor([&] { return !state.busy(); }));
+    ASSERT_EQ(tasks.queued(), 1);
+    tasks.runAll();
+    ASSERT_FALSE(state.busy());
   }
 
   const std::chrono::sys_time<std::chrono::milliseconds> now{std::chrono::seconds(1'767'268'800)};
   QTemporaryDir folder;
-  ThreadTaskRunner tasks;
+  ManualTaskRunner tasks;
 };
 
 TEST_F(ActivityStateTest, WithoutALogTheEmptyStateNamesTheAgent) {
@@ -77,6 +79,8 @@ TEST_F(ActivityStateTest, FiguresCountCachedAndFailedCallsAndAverageTheDurations
   EXPECT_NEAR(state.average(), 61.0 / 3, 1e-9);
   EXPECT_EQ(durationText(state.average(), icu::Locale("pt", "BR")), "20 ms");
   EXPECT_EQ(state.calls().front().tool, "search");  // newest first
+  ASSERT_EQ(state.times().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(state.times()[i], callTimeText(state.calls()[i].at)) << i;
 }
 
 TEST_F(ActivityStateTest, AFailedReloadHidesTheOldListUntilTheNextSuccess) {
@@ -92,6 +96,7 @@ TEST_F(ActivityStateTest, AFailedReloadHidesTheOldListUntilTheNextSuccess) {
   EXPECT_EQ(state.body(), ActivityState::Body::problem);
   EXPECT_EQ(state.problem(), QString("Pasta de atividade inválida."));
   EXPECT_EQ(state.count(), 1);  // still held, not shown
+  EXPECT_EQ(state.times().size(), 1u);
 
   fs::remove(home() / "activity");
   fs::rename(home() / "kept", home() / "activity");
@@ -100,6 +105,7 @@ TEST_F(ActivityStateTest, AFailedReloadHidesTheOldListUntilTheNextSuccess) {
   EXPECT_EQ(state.body(), ActivityState::Body::calls);
   EXPECT_FALSE(state.problem());
   EXPECT_EQ(state.count(), 2);
+  EXPECT_EQ(state.times().size(), 2u);
 }
 
 TEST_F(ActivityStateTest, DroppedWhenTheViewIsGone) {

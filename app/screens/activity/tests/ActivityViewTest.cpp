@@ -22,11 +22,18 @@ QStringList labels(QWidget* root, const QString& objectName) {
   return texts;
 }
 
+// The host's clock stands still, so the calls logged a few minutes before it are the recent ones.
+const std::chrono::sys_time<std::chrono::milliseconds> now{std::chrono::seconds(1'767'268'800)};
+
+Library library(const QTemporaryDir& folder) {
+  fs::path root = folder.path().toStdString();
+  return Library(root / "home", root, Host::with(currentEnvironment(), now));
+}
+
 TEST(ActivityView, ShowsTheFiguresAndOneRowPerCallNewestFirst) {
   QTemporaryDir folder;
   fs::path home = fs::path(folder.path().toStdString()) / "home";
   fs::create_directories(home / "activity");
-  auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
   const char* tools[] = {"search_memories", "read_memory", "save_memory"};
   const double durations[] = {10, 20, 31};
   for (int i = 0; i < 3; ++i) {
@@ -38,12 +45,13 @@ TEST(ActivityView, ShowsTheFiguresAndOneRowPerCallNewestFirst) {
   }
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale("pt", "BR"), status);
-  ThreadTaskRunner tasks;
-  ActivityView view(Library(home, folder.path().toStdString()), Agent::codex, tasks);
+  ManualTaskRunner tasks;
+  ActivityView view(library(folder), Agent::codex, tasks);
   view.resize(760, 500);
   view.show();
   EXPECT_FALSE(view.refreshButton()->isEnabled());
-  ASSERT_TRUE(waitFor([&] { return !view.state().busy(); }));
+  ASSERT_EQ(tasks.queued(), 1);
+  tasks.runAll();
   QCoreApplication::processEvents();
   EXPECT_TRUE(view.refreshButton()->isEnabled());
 
@@ -59,15 +67,20 @@ TEST(ActivityView, ShowsTheFiguresAndOneRowPerCallNewestFirst) {
   EXPECT_EQ(list->layout()->itemAt(0)->widget()->objectName(), "call");
   EXPECT_EQ(list->layout()->itemAt(1)->widget()->objectName(), "");
   EXPECT_TRUE(rows[0]->findChildren<QLabel*>().at(1)->text() == "search_memories");
+  // Each row's time is the one the state wrote for its call.
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_FALSE(view.state().times()[i].isEmpty());
+    EXPECT_EQ(rows[i]->findChildren<QLabel*>().last()->text(), view.state().times()[i]) << i;
+  }
 }
 
 TEST(ActivityView, AnAgentWithoutALogShowsTheEmptyState) {
   QTemporaryDir folder;
-  ThreadTaskRunner tasks;
-  ActivityView view(Library(fs::path(folder.path().toStdString()) / "home", folder.path().toStdString()),
-                    Agent::claude, tasks);
+  ManualTaskRunner tasks;
+  ActivityView view(library(folder), Agent::claude, tasks);
   view.show();
-  ASSERT_TRUE(waitFor([&] { return !view.state().busy(); }));
+  ASSERT_EQ(tasks.queued(), 1);
+  tasks.runAll();
   QCoreApplication::processEvents();
   ASSERT_NE(view.findChild<QWidget*>("empty"), nullptr);
   EXPECT_TRUE(labels(&view, "description").first().contains("reinicie Claude Code após aplicar alterações."));

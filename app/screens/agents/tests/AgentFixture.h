@@ -1,7 +1,8 @@
 #pragma once
 
 // A fake user home holding both agents' own files, a library home beside it, a stand-in
-// QuillbayMCP, an outside gateway tool and a shipped one whose preparation exits as told.
+// QuillbayMCP, an outside gateway tool and a shipped one whose preparation exits as told. The page's
+// work runs when a test runs the manual runner.
 #include "ScreenTesting.h"
 #include "agents/AgentPageState.h"
 #include "support/Settings.h"
@@ -82,14 +83,16 @@ protected:
     return files;
   }
 
-  static bool settle(AgentPageState& state) {
-    return waitFor([&] { return !state.busy(); });
+  // Runs every task the page started, and those their results start, on this thread.
+  bool settle(AgentPageState& state) {
+    tasks.runAll();
+    return !state.busy();
   }
 
   QTemporaryDir folder;
   quillbay::Library library;
   Settings settings;
-  ThreadTaskRunner tasks;
+  ManualTaskRunner tasks;
   StubGatewayTool gateway;
   FakePicker picker;
   fs::path helper = root() / "app/QuillbayMCP";

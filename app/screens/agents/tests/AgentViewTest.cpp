@@ -27,7 +27,8 @@ protected:
     view->resize(900, 700);
     view->show();
     // The list's connection states land from the runner.
-    EXPECT_TRUE(waitFor([&] { return view->state().connections().has_value(); }));
+    tasks.runAll();
+    EXPECT_TRUE(view->state().connections().has_value());
     QCoreApplication::processEvents();
     return view;
   }
@@ -44,8 +45,9 @@ protected:
     ASSERT_TRUE(found->isEnabled()) << text.toStdString();
     found->click();
   }
-  static void settle(AgentView& view) {
-    ASSERT_TRUE(waitFor([&] { return !view.busy(); }));
+  void settle(AgentView& view) {
+    tasks.runAll();
+    ASSERT_FALSE(view.busy());
     QCoreApplication::processEvents();
   }
   static QWidget* card(AgentView& view, Agent agent) {

@@ -25,14 +25,14 @@ using UsageScan = std::function<quillbay::UsageReport(const quillbay::Library&, 
 
 // The usage page without widgets: the period and agent chosen, the server filter, the last report and
 // the analysis in progress. Main thread only. The report lives only here; nothing is written.
-class UsageViewState : public QObject {
+class UsageState : public QObject {
   Q_OBJECT
 public:
   enum class Phase { introduction, analysing, report };
 
-  UsageViewState(quillbay::Library library, std::vector<quillbay::Item> items, TaskRunner& tasks,
-                 UsageScan scan = {}, QObject* parent = nullptr);
-  ~UsageViewState() override;
+  UsageState(quillbay::Library library, std::vector<quillbay::Item> items, TaskRunner& tasks,
+             UsageScan scan = {}, QObject* parent = nullptr);
+  ~UsageState() override;
 
   int days() const { return days_; }
   std::optional<quillbay::Agent> agent() const { return agent_; }

@@ -1,5 +1,5 @@
 #include "UsageTestSupport.h"
-#include "UsageViewState.h"
+#include "UsageState.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 using namespace quillbay;
 using namespace usage_testing;
-using Phase = UsageViewState::Phase;
+using Phase = UsageState::Phase;
 
 namespace {
 
@@ -19,23 +19,23 @@ struct ScanCall {
   bool cancelled = false;
 };
 
-struct StateFixture : ::testing::Test {
+struct UsageStateTest : ::testing::Test {
   ManualTaskRunner tasks;
   std::vector<ScanCall> calls;
   UsageReport next = handMadeReport();
   bool throwing = false;
-  std::unique_ptr<UsageViewState> state = make();
+  std::unique_ptr<UsageState> state = make();
   int changes = 0;
 
-  std::unique_ptr<UsageViewState> make() {
-    auto made = std::make_unique<UsageViewState>(
+  std::unique_ptr<UsageState> make() {
+    auto made = std::make_unique<UsageState>(
         Library(std::filesystem::path("/nonexistent/home"), "/nonexistent"), libraryItems(), tasks,
         [this](const Library&, int days, std::optional<Agent> agent, std::stop_token stop) {
           calls.push_back({days, agent, stop.stop_requested()});
           if (throwing) throw std::runtime_error("disk gone");
           return next;
         });
-    QObject::connect(made.get(), &UsageViewState::changed, [this] { ++changes; });
+    QObject::connect(made.get(), &UsageState::changed, [this] { ++changes; });
     return made;
   }
 
@@ -45,7 +45,7 @@ struct StateFixture : ::testing::Test {
   }
 };
 
-TEST_F(StateFixture, StartsOnTheIntroductionWithSevenDaysAndBothAgents) {
+TEST_F(UsageStateTest, StartsOnTheIntroductionWithSevenDaysAndBothAgents) {
   EXPECT_EQ(state->days(), 7);
   EXPECT_EQ(state->agent(), std::nullopt);
   EXPECT_EQ(state->server(), "");
@@ -56,7 +56,7 @@ TEST_F(StateFixture, StartsOnTheIntroductionWithSevenDaysAndBothAgents) {
   EXPECT_FALSE(state->figures());
 }
 
-TEST_F(StateFixture, AnalysisAsksForThePeriodAndAgentChosenAndRunsOnlyOnceAtATime) {
+TEST_F(UsageStateTest, AnalysisAsksForThePeriodAndAgentChosenAndRunsOnlyOnceAtATime) {
   state->setDays(30);
   state->setAgent(Agent::codex);
   state->analyze();
@@ -77,7 +77,7 @@ TEST_F(StateFixture, AnalysisAsksForThePeriodAndAgentChosenAndRunsOnlyOnceAtATim
   EXPECT_EQ(state->reportSerial(), 1u);
 }
 
-TEST_F(StateFixture, ANewReportAlwaysArrivesUnfilteredAndTheOldOneStaysUntilThen) {
+TEST_F(UsageStateTest, ANewReportAlwaysArrivesUnfilteredAndTheOldOneStaysUntilThen) {
   receiveReport();
   state->setServer("github");
   EXPECT_EQ(state->figures()->shown.size(), 3u);
@@ -93,18 +93,18 @@ TEST_F(StateFixture, ANewReportAlwaysArrivesUnfilteredAndTheOldOneStaysUntilThen
   EXPECT_EQ(state->reportSerial(), 2u);
 }
 
-TEST_F(StateFixture, ChangingThePeriodOrTheAgentDiscardsTheReportAndTheFilter) {
+TEST_F(UsageStateTest, ChangingThePeriodOrTheAgentDiscardsTheReportAndTheFilter) {
   struct Case {
     const char* change;
-    std::function<void(UsageViewState&)> apply;
+    std::function<void(UsageState&)> apply;
     bool discards;
   };
   const std::vector<Case> cases{
-      {"thirty days", [](UsageViewState& s) { s.setDays(30); }, true},
-      {"the same seven days", [](UsageViewState& s) { s.setDays(7); }, false},
-      {"Claude Code", [](UsageViewState& s) { s.setAgent(Agent::claude); }, true},
-      {"both agents again", [](UsageViewState& s) { s.setAgent(std::nullopt); }, false},
-      {"another server", [](UsageViewState& s) { s.setServer("linear"); }, false},
+      {"thirty days", [](UsageState& s) { s.setDays(30); }, true},
+      {"the same seven days", [](UsageState& s) { s.setDays(7); }, false},
+      {"Claude Code", [](UsageState& s) { s.setAgent(Agent::claude); }, true},
+      {"both agents again", [](UsageState& s) { s.setAgent(std::nullopt); }, false},
+      {"another server", [](UsageState& s) { s.setServer("linear"); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
@@ -121,7 +121,7 @@ TEST_F(StateFixture, ChangingThePeriodOrTheAgentDiscardsTheReportAndTheFilter) {
   }
 }
 
-TEST_F(StateFixture, LeavingThePageCancelsTheScanAndDropsItsLateReport) {
+TEST_F(UsageStateTest, LeavingThePageCancelsTheScanAndDropsItsLateReport) {
   receiveReport();
   const quint64 before = state->reportSerial();
   next.files = 42;
@@ -143,7 +143,7 @@ TEST_F(StateFixture, LeavingThePageCancelsTheScanAndDropsItsLateReport) {
   EXPECT_EQ(state->report()->files, 42);
 }
 
-TEST_F(StateFixture, ALateReportForAPageAlreadyGoneIsDroppedAndAScanThatThrowsEndsTheAnalysis) {
+TEST_F(UsageStateTest, ALateReportForAPageAlreadyGoneIsDroppedAndAScanThatThrowsEndsTheAnalysis) {
   state->analyze();
   state.reset();
   ASSERT_TRUE(tasks.runNext());
@@ -157,7 +157,7 @@ TEST_F(StateFixture, ALateReportForAPageAlreadyGoneIsDroppedAndAScanThatThrowsEn
   EXPECT_FALSE(state->scanning());
 }
 
-TEST_F(StateFixture, FiguresFollowTheServerFilter) {
+TEST_F(UsageStateTest, FiguresFollowTheServerFilter) {
   receiveReport();
   const UsageFigures all = *state->figures();
   EXPECT_EQ(all.shown.size(), 6u);

@@ -1,11 +1,11 @@
-#include "UsageViewState.h"
+#include "UsageState.h"
 
 #include <utility>
 
 using namespace quillbay;
 
-UsageViewState::UsageViewState(Library library, std::vector<Item> items, TaskRunner& tasks, UsageScan scan,
-                               QObject* parent)
+UsageState::UsageState(Library library, std::vector<Item> items, TaskRunner& tasks, UsageScan scan,
+                       QObject* parent)
     : QObject(parent), library_(std::move(library)),
       items_(std::make_shared<const std::vector<Item>>(std::move(items))), tasks_(tasks),
       scanner_(std::move(scan)) {
@@ -15,16 +15,16 @@ UsageViewState::UsageViewState(Library library, std::vector<Item> items, TaskRun
     };
 }
 
-UsageViewState::~UsageViewState() {
+UsageState::~UsageState() {
   if (scan_) scan_->cancel();
 }
 
-UsageViewState::Phase UsageViewState::phase() const {
+UsageState::Phase UsageState::phase() const {
   if (scan_) return Phase::analysing;
   return report_ ? Phase::report : Phase::introduction;
 }
 
-const UsageFigures* UsageViewState::figures() const {
+const UsageFigures* UsageState::figures() const {
   if (!report_) return nullptr;
   if (!figures_ || figuresServer_ != server_) {
     figures_.emplace(*report_, server_, *items_);
@@ -33,33 +33,33 @@ const UsageFigures* UsageViewState::figures() const {
   return &*figures_;
 }
 
-void UsageViewState::setDays(int days) {
+void UsageState::setDays(int days) {
   if (days == days_) return;
   days_ = days;
   discardReport();
   emit changed();
 }
 
-void UsageViewState::setAgent(std::optional<Agent> agent) {
+void UsageState::setAgent(std::optional<Agent> agent) {
   if (agent == agent_) return;
   agent_ = agent;
   discardReport();
   emit changed();
 }
 
-void UsageViewState::setServer(std::string server) {
+void UsageState::setServer(std::string server) {
   if (server == server_) return;
   server_ = std::move(server);
   emit changed();
 }
 
-void UsageViewState::discardReport() {
+void UsageState::discardReport() {
   report_.reset();
   figures_.reset();
   server_.clear();
 }
 
-void UsageViewState::analyze() {
+void UsageState::analyze() {
   if (scan_) return;
   Library library = library_;
   const int days = days_;
@@ -95,24 +95,24 @@ void UsageViewState::analyze() {
   emit changed();
 }
 
-void UsageViewState::disappear() {
+void UsageState::disappear() {
   if (!scan_) return;
   scan_->cancel();
   scan_.reset();
   emit changed();
 }
 
-QString UsageViewState::periodLabel(int days) { return QStringLiteral("%1 dias").arg(days); }
+QString UsageState::periodLabel(int days) { return QStringLiteral("%1 dias").arg(days); }
 
-QString UsageViewState::agentLabel(std::optional<Agent> agent) {
+QString UsageState::agentLabel(std::optional<Agent> agent) {
   if (!agent) return QStringLiteral("Todos os agentes");
   return QString::fromUtf8(title(*agent).data(), static_cast<qsizetype>(title(*agent).size()));
 }
 
-QString UsageViewState::actionText() const {
+QString UsageState::actionText() const {
   return report_ ? QStringLiteral("Atualizar") : QStringLiteral("Analisar uso");
 }
 
-QString UsageViewState::actionSymbol() const {
+QString UsageState::actionSymbol() const {
   return report_ ? QStringLiteral("arrow.clockwise") : QStringLiteral("play.fill");
 }

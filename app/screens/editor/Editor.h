@@ -1,8 +1,6 @@
 #pragma once
 
 #include "screens/editor/EditorState.h"
-#include "store/Item.h"
-#include "library/Library.h"
 
 #include <QDialog>
 
@@ -17,17 +15,16 @@ class QShortcut;
 class QTextEdit;
 class TaskRunner;
 
-// The sheet that creates or edits one memory, skill or server. It hands the draft to
-// Library::save off the main thread; the store alone validates. A refusal stays inside the sheet
-// with the store's sentence; a success calls didSave once and closes. Esc, "Cancelar" and the
-// title bar's close button all take the cancel path, which asks before losing changes; none of
-// them acts while a save runs.
+// The sheet that creates or edits one memory, skill or server, over its EditorState, which saves; the
+// store alone validates. A refusal stays inside the sheet with the store's sentence; a success calls
+// didSave once and closes. Esc, "Cancelar" and the title bar's close button all take the cancel
+// path, which asks before losing changes; none of them acts while a save runs.
 class Editor : public QDialog {
   Q_OBJECT
 public:
   Editor(quillbay::Library library, quillbay::Draft original, TaskRunner& runner, QWidget* parent = nullptr);
 
-  const EditorState& state() const { return state_; }
+  const EditorState& state() const { return *state_; }
   void save();
   void cancel();
 
@@ -66,9 +63,7 @@ private:
   void refresh();
   void applyScheme();
 
-  quillbay::Library library_;
-  TaskRunner& runner_;
-  EditorState state_;
+  EditorState* state_;
   QWidget* content_ = nullptr;
   QLineEdit* titleField_ = nullptr;
   QLineEdit* nameField_ = nullptr;

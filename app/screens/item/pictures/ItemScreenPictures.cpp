@@ -8,6 +8,7 @@
 #include "screens/reader/MarkdownReader.h"
 #include "support/Settings.h"
 #include "support/ThreadTaskRunner.h"
+#include "support/UrlOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +61,10 @@ pdfseparate entrada.pdf pagina-%d.pdf
 Texto com ~~riscado~~ e *ênfase*.
 )";
 
+struct NoBrowser : UrlOpener {
+  bool open(const QString&) override { return false; }
+};
+
 Item item(Kind kind, std::string name, std::string title, std::string body, std::string summary = {},
           std::vector<std::string> links = {}) {
   using namespace std::chrono;
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   quillbay::Library library(std::filesystem::path(home.path().toStdString()), home.path().toStdString());
   ThreadTaskRunner runner;
+  NoBrowser browser;
 
   for (Scheme scheme : {Scheme::light, Scheme::dark}) {
     Theme::setScheme(scheme);
@@ -117,12 +123,12 @@ int main(int argc, char** argv) {
     Settings settings;
     settings.setValue("showMemorySource", false);
     for (const auto& [name, shown] : {std::pair{"page-memory", plan}, {"page-http", http}, {"page-local", local}}) {
-      DocumentView page(shown, items, settings);
+      DocumentView page(shown, items, {settings, runner, browser});
       page.resize(820, 750);
       save(page, folder + "/" + name + suffix);
     }
     {
-      DocumentView page(skill, items, settings);
+      DocumentView page(skill, items, {settings, runner, browser});
       page.resize(820, 750);
       save(page, folder + "/page-skill" + suffix);
       for (int step = 0; step < 10; ++step) {  // rows are made as they come into view
@@ -132,7 +138,7 @@ int main(int argc, char** argv) {
       save(page, folder + "/page-skill-end" + suffix);
     }
     {
-      DocumentView page(plan, items, settings);
+      DocumentView page(plan, items, {settings, runner, browser});
       page.resize(820, 750);
       page.show();
       QTest::qWait(100);
@@ -142,7 +148,7 @@ int main(int argc, char** argv) {
     }
     settings.setValue("showMemorySource", false);
     {
-      DocumentView narrow(skill, items, settings);
+      DocumentView narrow(skill, items, {settings, runner, browser});
       narrow.resize(420, 600);
       save(narrow, folder + "/page-skill-narrow" + suffix);
     }

@@ -3,7 +3,7 @@
 #include "screens/reader/MarkdownReader.h"
 #include "screens/reader/RichText.h"
 #include "screens/reader/TextLook.h"
-#include "support/UrlOpener.h"
+#include "Fakes.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,16 +17,10 @@
 
 namespace {
 
-struct RecordingOpener : UrlOpener {
-  QStringList opened;
-  bool open(const QString& url) override {
-    opened << url;
-    return true;
-  }
-};
-
-bool parsed(MarkdownReader& reader) {
-  return QTest::qWaitFor([&] { return reader.blocks().has_value(); }, 5000);
+// Runs the parses waiting; true once the reader has blocks.
+bool parsed(ManualTaskRunner& runner, MarkdownReader& reader) {
+  runner.runAll();
+  return reader.blocks().has_value();
 }
 
 QLabel* textOf(QWidget* row) {
@@ -35,26 +29,41 @@ QLabel* textOf(QWidget* row) {
 }
 
 TEST(MarkdownReader, ShowsTheLatestSourceOnlyAndKeepsOldBlocksMeanwhile) {
-  MarkdownReader reader("# Primeiro\n");
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("# Primeiro\n", runner, opener);
   EXPECT_FALSE(reader.blocks());
   QSignalSpy changes(&reader, &MarkdownReader::blocksChanged);
   reader.setSource("# Segundo\n");  // the first parse is now stale
-  ASSERT_TRUE(parsed(reader));
-  QTest::qWait(50);
+  ASSERT_EQ(runner.queued(), 2);
+  ASSERT_TRUE(runner.runNext());  // the first one's result: dropped
+  EXPECT_FALSE(reader.blocks());
+  EXPECT_EQ(changes.count(), 0);
+  ASSERT_TRUE(parsed(runner, reader));
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(*reader.blocks(), MarkdownReader::parse("# Segundo\n"));
+  reader.setSource("# Segundo\n");  // the same text again: nothing to parse
+  EXPECT_EQ(runner.queued(), 0);
 
   reader.setSource("texto\n");
   EXPECT_EQ(*reader.blocks(), MarkdownReader::parse("# Segundo\n"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() == 2; }, 5000));
+  ASSERT_TRUE(runner.runNext());
+  EXPECT_EQ(changes.count(), 2);
   EXPECT_EQ(reader.blocks()->front().plainText(), "texto");
+
+  // A reader that goes before its parse ends takes no result.
+  auto* gone = new MarkdownReader("# Fim\n", runner, opener);
+  delete gone;
+  EXPECT_TRUE(runner.runNext());
 }
 
 TEST(MarkdownReader, DrawsRowsWithTheirIndentationMarkersAndCode) {
-  MarkdownReader reader("# Título\n\n- a\n  - b\n\n```\n\ncode\n\n```\n\n<b>x</b>\n");
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("# Título\n\n- a\n  - b\n\n```\n\ncode\n\n```\n\n<b>x</b>\n", runner, opener);
   reader.resize(600, 800);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   reader.rows()->buildAll();
   ASSERT_EQ(reader.rows()->builtRows(), 5);
 
@@ -78,10 +87,12 @@ TEST(MarkdownReader, DrawsRowsWithTheirIndentationMarkersAndCode) {
 TEST(MarkdownReader, DrawsALongParagraphAsRowsThatLineUpUnderOneMarker) {
   QString paragraph;
   while (paragraph.size() < 20'000) paragraph += "palavra ";
-  MarkdownReader reader("> - " + paragraph + "\n");
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("> - " + paragraph + "\n", runner, opener);
   reader.resize(600, 800);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   ASSERT_EQ(reader.blocks()->size(), 1u);
   reader.rows()->buildAll();
   ASSERT_GT(reader.rows()->builtRows(), 5);
@@ -105,10 +116,12 @@ TEST(MarkdownReader, DrawsALongParagraphAsRowsThatLineUpUnderOneMarker) {
 TEST(MarkdownReader, DrawsALongCodeBlockAsBoxesThatJoin) {
   QString code;
   for (int line = 0; line < 400; ++line) code += QString("echo linha %1\n").arg(line);
-  MarkdownReader reader("```\n\n" + code + "\n```\n");
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("```\n\n" + code + "\n```\n", runner, opener);
   reader.resize(600, 800);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   reader.rows()->buildAll();
   const int count = reader.rows()->builtRows();
   ASSERT_GT(count, 3);
@@ -130,10 +143,12 @@ TEST(MarkdownReader, DrawsALongCodeBlockAsBoxesThatJoin) {
 TEST(MarkdownReader, KeepsTheTextOfVeryDeepListsInTheColumn) {
   QString source;
   for (int depth = 0; depth < 300; ++depth) source += QString(depth * 2, ' ') + "- nível\n";
-  MarkdownReader reader(source);
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader(source, runner, opener);
   reader.resize(360, 800);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   reader.rows()->buildAll();
   QTest::qWait(20);
   ASSERT_EQ(reader.rows()->builtRows(), 300);
@@ -148,11 +163,11 @@ TEST(MarkdownReader, KeepsTheTextOfVeryDeepListsInTheColumn) {
 }
 
 TEST(MarkdownReader, OpensOnlyWebLinks) {
-  MarkdownReader reader("[mail](mailto:a@example.com) [site](HTTPS://example.com/x) [rel](docs/a.md)\n");
-  RecordingOpener opener;
-  reader.setOpener(&opener);
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("[mail](mailto:a@example.com) [site](HTTPS://example.com/x) [rel](docs/a.md)\n", runner, opener);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   reader.rows()->buildAll();
   QLabel* label = textOf(reader.rows()->row(0));
   for (const char* address : {"mailto:a@example.com", "HTTPS://example.com/x", "docs/a.md"}) emit label->linkActivated(address);
@@ -160,9 +175,11 @@ TEST(MarkdownReader, OpensOnlyWebLinks) {
 }
 
 TEST(MarkdownReader, ShowsTextWithoutBlocksVerbatim) {
-  MarkdownReader reader("[ref]: https://example.com\n");
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("[ref]: https://example.com\n", runner, opener);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   EXPECT_TRUE(reader.blocks()->empty());
   LongText* verbatim = reader.findChild<LongText*>();
   ASSERT_TRUE(verbatim);

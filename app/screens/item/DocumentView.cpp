@@ -165,7 +165,8 @@ public:
 }  // namespace
 
 DocumentView::DocumentView(Item item, std::vector<Item> items, Services services, QWidget* parent)
-    : QWidget(parent), item_(std::move(item)), items_(std::move(items)), services_(services) {
+    : QWidget(parent), item_(std::move(item)), items_(std::move(items)), services_(services),
+      feedback_(services.clock) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

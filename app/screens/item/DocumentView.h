@@ -8,6 +8,7 @@
 #include <vector>
 
 class ChoiceBar;
+class Clock;
 class CopyButton;
 class QPushButton;
 class QScrollArea;
@@ -25,11 +26,13 @@ class DocumentView : public QWidget {
   Q_OBJECT
 public:
   // What the page needs of the application, each outliving it: the settings that hold each kind's
-  // form, the task runner a skill's Markdown is parsed on and the browser its web links open in.
+  // form, the task runner a skill's Markdown is parsed on, the browser its web links open in and the
+  // clock that ends the copy feedback.
   struct Services {
     Settings& settings;
     TaskRunner& tasks;
     UrlOpener& opener;
+    Clock& clock;
   };
 
   DocumentView(quillbay::Item item, std::vector<quillbay::Item> items, Services services, QWidget* parent = nullptr);

@@ -103,7 +103,7 @@ protected:
 
   LibraryView& open(Kind kind) {
     make(kind);
-    screens = std::make_unique<AppScreens>(AppScreens::Services{*settings, tasks, opener, gateway, picker});
+    screens = std::make_unique<AppScreens>(AppScreens::Services{*settings, tasks, opener, gateway, picker, clock});
     view = std::make_unique<LibraryView>(*state, *screens, LibraryView::Options{QString::fromStdString(home.string())});
     view->resize(1180, 750);
     view->show();

@@ -7,6 +7,7 @@
 #include "screens/item/DocumentView.h"
 #include "screens/reader/MarkdownReader.h"
 #include "support/Settings.h"
+#include "support/SystemClock.h"
 #include "support/ThreadTaskRunner.h"
 #include "support/UrlOpener.h"
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   quillbay::Library library(std::filesystem::path(home.path().toStdString()), home.path().toStdString());
   ThreadTaskRunner runner;
   NoBrowser browser;
+  SystemClock clock;
 
   for (Scheme scheme : {Scheme::light, Scheme::dark}) {
     Theme::setScheme(scheme);
@@ -123,12 +125,12 @@ int main(int argc, char** argv) {
     Settings settings;
     settings.setValue("showMemorySource", false);
     for (const auto& [name, shown] : {std::pair{"page-memory", plan}, {"page-http", http}, {"page-local", local}}) {
-      DocumentView page(shown, items, {settings, runner, browser});
+      DocumentView page(shown, items, {settings, runner, browser, clock});
       page.resize(820, 750);
       save(page, folder + "/" + name + suffix);
     }
     {
-      DocumentView page(skill, items, {settings, runner, browser});
+      DocumentView page(skill, items, {settings, runner, browser, clock});
       page.resize(820, 750);
       save(page, folder + "/page-skill" + suffix);
       for (int step = 0; step < 10; ++step) {  // rows are made as they come into view
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
       save(page, folder + "/page-skill-end" + suffix);
     }
     {
-      DocumentView page(plan, items, {settings, runner, browser});
+      DocumentView page(plan, items, {settings, runner, browser, clock});
       page.resize(820, 750);
       page.show();
       QTest::qWait(100);
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
     }
     settings.setValue("showMemorySource", false);
     {
-      DocumentView narrow(skill, items, {settings, runner, browser});
+      DocumentView narrow(skill, items, {settings, runner, browser, clock});
       narrow.resize(420, 600);
       save(narrow, folder + "/page-skill-narrow" + suffix);
     }

@@ -46,8 +46,9 @@ struct DocumentViewTest : ::testing::Test {
   QTemporaryDir config;
   ManualTaskRunner runner;
   RecordingUrlOpener opener;
+  FakeClock clock;
   void SetUp() override { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
-  DocumentView::Services services(Settings& settings) { return {settings, runner, opener}; }
+  DocumentView::Services services(Settings& settings) { return {settings, runner, opener, clock}; }
 };
 
 TEST_F(DocumentViewTest, TheModeIsRememberedPerKindAcrossARestart) {
@@ -202,6 +203,10 @@ TEST_F(DocumentViewTest, CopiesTheFileTextAndActionsOnlySignal) {
   EXPECT_TRUE(page.feedback().copied());
   EXPECT_EQ(page.copyButton()->toolTip(), "Copiado");
   EXPECT_EQ(page.copyButton()->symbol(), "checkmark");
+  clock.advance(std::chrono::milliseconds(CopyFeedback::duration));
+  EXPECT_FALSE(page.feedback().copied());
+  EXPECT_EQ(page.copyButton()->toolTip(), "Copiar conteúdo do arquivo");
+  EXPECT_EQ(page.copyButton()->symbol(), "doc.on.doc");
 
   QSignalSpy edit(&page, &DocumentView::edit);
   QSignalSpy reveal(&page, &DocumentView::reveal);

@@ -23,6 +23,16 @@ bool parsed(ManualTaskRunner& runner, MarkdownReader& reader) {
   return reader.blocks().has_value();
 }
 
+// Turns the event loop until the column has nothing scheduled: every slice of row making and
+// measuring it queued has run, however many turns that takes, instead of a guessed wait.
+bool settle(LazyColumn* column) {
+  for (int turn = 0; turn < 100'000; ++turn) {
+    QCoreApplication::processEvents();
+    if (column->settled()) return true;
+  }
+  return false;
+}
+
 QLabel* textOf(QWidget* row) {
   QList<QLabel*> labels = row->findChildren<QLabel*>();
   return labels.isEmpty() ? nullptr : labels.back();
@@ -150,7 +160,7 @@ TEST(MarkdownReader, KeepsTheTextOfVeryDeepListsInTheColumn) {
   reader.show();
   ASSERT_TRUE(parsed(runner, reader));
   reader.rows()->buildAll();
-  QTest::qWait(20);
+  ASSERT_TRUE(settle(reader.rows()));
   ASSERT_EQ(reader.rows()->builtRows(), 300);
   QWidget* deepest = reader.rows()->row(299);
   EXPECT_EQ(reader.blocks()->back().depth, 300);
@@ -200,13 +210,14 @@ TEST(LazyColumn, MakesRowsOnlyNearTheVisibleArea) {
   area.setWidget(column);
   area.resize(400, 300);
   area.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return made > 0; }, 2000));
-  QTest::qWait(100);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  ASSERT_TRUE(settle(column));
   EXPECT_GE(made * 20, 300);
   EXPECT_LT(made, 200);  // the view and the look-ahead, not ten thousand
   int before = made;
   area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return made > before; }, 2000));
+  ASSERT_TRUE(settle(column));
+  EXPECT_GT(made, before);
 }
 
 TEST(LazyColumn, CountsRowsNotMadeYetSoTheScrollBarStandsForTheWholeDocument) {
@@ -221,17 +232,18 @@ TEST(LazyColumn, CountsRowsNotMadeYetSoTheScrollBarStandsForTheWholeDocument) {
   area.setWidget(column);
   area.resize(400, 300);
   area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   QScrollBar* bar = area.verticalScrollBar();
   const int whole = 3000 * 20 + 2999 * 4;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() > 0; }, 2000));
-  QTest::qWait(50);
+  ASSERT_TRUE(settle(column));
+  EXPECT_GT(column->builtRows(), 0);
   EXPECT_LT(column->builtRows(), 200);
   EXPECT_EQ(bar->maximum(), whole - area.viewport()->height());
 
   // A jump to the end makes the rows there only, and the thumb stays at the end.
   bar->setValue(bar->maximum());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return column->row(2999) != nullptr; }, 2000));
-  QTest::qWait(50);
+  ASSERT_TRUE(settle(column));
+  ASSERT_NE(column->row(2999), nullptr);
   EXPECT_LT(column->builtRows(), 400);
   EXPECT_EQ(column->row(0), nullptr) << "dropped, far above";
   EXPECT_EQ(bar->maximum(), whole - area.viewport()->height());
@@ -252,11 +264,12 @@ TEST(LazyColumn, KeepsTheRowInViewStillWhileRowsAboveItAreMeasured) {
   area.setWidget(column);
   area.resize(400, 300);
   area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   QScrollBar* bar = area.verticalScrollBar();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() > 0; }, 2000));
-  QTest::qWait(50);
+  ASSERT_TRUE(settle(column));
+  ASSERT_GT(column->builtRows(), 0);
   bar->setValue(bar->maximum() / 2);
-  QTest::qWait(200);
+  ASSERT_TRUE(settle(column));
   auto rowAtTop = [&] {
     for (int i = 0; i < column->rowCount(); ++i)
       if (QWidget* row = column->row(i); row && row->geometry().bottom() >= bar->value()) return i;
@@ -268,15 +281,15 @@ TEST(LazyColumn, KeepsTheRowInViewStillWhileRowsAboveItAreMeasured) {
 
   // Scrolling up makes the rows above, each taller than the estimate said.
   bar->setValue(bar->value() - 2000);
-  QTest::qWait(200);
+  ASSERT_TRUE(settle(column));
   ASSERT_TRUE(column->row(watched));
   EXPECT_EQ(column->row(watched)->mapTo(area.viewport(), QPoint()).y(), atFirst + 2000);
 
   // A view at the end stays at the end as the rows there turn out taller than counted.
   const int before = bar->maximum();
   bar->setValue(bar->maximum());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return column->row(3999) != nullptr; }, 2000));
-  QTest::qWait(100);
+  ASSERT_TRUE(settle(column));
+  ASSERT_NE(column->row(3999), nullptr);
   EXPECT_GT(bar->maximum(), before);
   EXPECT_EQ(bar->value(), bar->maximum());
   EXPECT_EQ(column->row(3999)->mapTo(area.viewport(), QPoint()).y() + 50, area.viewport()->height());
@@ -291,8 +304,9 @@ TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
   area.setWidget(column);
   area.resize(700, 400);
   area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   column->buildAll();
-  QTest::qWait(50);
+  ASSERT_TRUE(settle(column));
   area.resize(350, 400);
   // Every row still made has the new width and its height there, right under the one before it
   // (pieces of one text touch).
@@ -305,7 +319,8 @@ TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
     }
     return column->row(0) && column->row(0)->y() == 0;
   };
-  EXPECT_TRUE(QTest::qWaitFor(settled, 3000));
+  ASSERT_TRUE(settle(column));
+  EXPECT_TRUE(settled());
 }
 
 // Text drawn in pieces stands as tall as the same text in one label: the seams add no space after

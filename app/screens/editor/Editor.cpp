@@ -123,9 +123,9 @@ QFont serifTitle() {
 }  // namespace
 
 Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QWidget* parent)
-    : QDialog(parent), state_(new EditorState(std::move(library), std::move(original), runner, this)) {
+    : QDialog(parent), state_(std::move(library), std::move(original), runner) {
   setWindowModality(Qt::WindowModal);
-  setWindowTitle(plainWindowTitle(qt(state_->heading())));
+  setWindowTitle(plainWindowTitle(qt(state_.heading())));
   setMinimumSize(560, 500);
   resize(680, 600);
 
@@ -136,7 +136,7 @@ Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QW
   auto* layout = new QVBoxLayout(content_);
   layout->setContentsMargins(24 - cardShadow().left(), 24, 24 - cardShadow().right(), 24);
   layout->setSpacing(16);
-  addInset(layout, new SheetHeading(qt(state_->heading()), state_->symbol()));
+  addInset(layout, new SheetHeading(qt(state_.heading()), state_.symbol()));
   layout->addWidget(makeMetadata());
   layout->addWidget(makeBodySection(), 1);
   notice_ = new Notice(QString(), false);
@@ -146,13 +146,13 @@ Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QW
 
   applyScheme();
   connect(&Theme::instance(), &Theme::schemeChanged, this, &Editor::applyScheme);
-  connect(state_, &EditorState::changed, this, &Editor::refresh);
-  connect(state_, &EditorState::saved, this, [this](const Item& item) {
+  connect(&state_, &EditorState::changed, this, &Editor::refresh);
+  connect(&state_, &EditorState::saved, this, [this](const Item& item) {
     emit didSave(item);
     accept();
   });
 
-  switch (state_->initialFocus()) {
+  switch (state_.initialFocus()) {
     case EditorState::Field::title: titleField_->setFocus(); break;
     case EditorState::Field::name: nameField_->setFocus(); break;
     case EditorState::Field::body: bodyEditor_->setFocus(); break;
@@ -165,7 +165,7 @@ QWidget* Editor::makeMetadata() {
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(16, 14, 16, 14);
   layout->setSpacing(12);
-  const Draft& draft = state_->draft();
+  const Draft& draft = state_.draft();
   if (draft.kind == Kind::memories) {
     titleField_ = plainField("Título da memória", "Título da memória", serifTitle());
     titleField_->setText(qt(draft.title));
@@ -182,7 +182,7 @@ QWidget* Editor::makeMetadata() {
   muted_.push_back(label);
   row->addWidget(label);
   QFont mono = textlook::mono(pixelSize(TextStyle::body));
-  if (!state_->isNew()) {
+  if (!state_.isNew()) {
     auto* name = new FixedName(qt(draft.name));
     name->setFont(mono);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -209,11 +209,11 @@ QWidget* Editor::makeBodySection() {
 
   auto* header = new QHBoxLayout;
   header->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
-  auto* label = new QLabel(state_->bodyLabel());
+  auto* label = new QLabel(state_.bodyLabel());
   label->setFont(textFont(TextStyle::headline));
   header->addWidget(label);
   header->addStretch();
-  if (state_->showsTemplateMenu()) {
+  if (state_.showsTemplateMenu()) {
     templateMenu_ = new QPushButton("Modelo");
     templateMenu_->setAutoDefault(false);
     auto* menu = new QMenu(templateMenu_);
@@ -228,7 +228,7 @@ QWidget* Editor::makeBodySection() {
   bodyEditor_->setAcceptRichText(false);
   bodyEditor_->setFrameShape(QFrame::NoFrame);
   bodyEditor_->setFont(textlook::mono(14));
-  bodyEditor_->setAccessibleName(state_->bodyLabel());
+  bodyEditor_->setAccessibleName(state_.bodyLabel());
   bodyEditor_->viewport()->setAutoFillBackground(false);
   bodyEditor_->setAutoFillBackground(false);
   showBody();
@@ -240,7 +240,7 @@ QWidget* Editor::makeBodySection() {
   guidance_->setWordWrap(true);
   guidance_->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
   muted_.push_back(guidance_);
-  if (state_->draft().kind == Kind::memories) guidance_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (state_.draft().kind == Kind::memories) guidance_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   layout->addWidget(guidance_);
   return section;
 }
@@ -285,18 +285,18 @@ void Editor::applyScheme() {
 }
 
 void Editor::titleEdited(const QString& title) {
-  if (title.toStdString() == state_->draft().title) return;
-  state_->setTitle(title.toStdString());
-  if (nameField_ && nameField_->text() != qt(state_->draft().name)) nameField_->setText(qt(state_->draft().name));
+  if (title.toStdString() == state_.draft().title) return;
+  state_.setTitle(title.toStdString());
+  if (nameField_ && nameField_->text() != qt(state_.draft().name)) nameField_->setText(qt(state_.draft().name));
   refresh();
 }
 
 void Editor::nameEdited(const QString& name) {
   // The name the title suggests comes back through the field: it is no edit of the name.
-  if (name.toStdString() == state_->draft().name) return;
-  std::string body = state_->draft().body;
-  state_->setName(name.toStdString());
-  if (state_->draft().body != body) showBody();
+  if (name.toStdString() == state_.draft().name) return;
+  std::string body = state_.draft().body;
+  state_.setName(name.toStdString());
+  if (state_.draft().body != body) showBody();
   refresh();
 }
 
@@ -309,12 +309,12 @@ QString Editor::bodyText() const {
 }
 
 void Editor::bodyEdited() {
-  state_->setBody(bodyText().toStdString());
+  state_.setBody(bodyText().toStdString());
   refresh();
 }
 
 void Editor::chooseTemplate(std::size_t index) {
-  state_->chooseTemplate(index);
+  state_.chooseTemplate(index);
   showBody();
   refresh();
 }
@@ -322,7 +322,7 @@ void Editor::chooseTemplate(std::size_t index) {
 // Puts the draft's body into the editor, with the body's line spacing, without counting as an edit.
 void Editor::showBody() {
   QSignalBlocker quiet(bodyEditor_);
-  bodyEditor_->setPlainText(qt(state_->draft().body));
+  bodyEditor_->setPlainText(qt(state_.draft().body));
   QTextCursor all(bodyEditor_->document());
   all.select(QTextCursor::Document);
   QTextBlockFormat spacing;
@@ -331,25 +331,25 @@ void Editor::showBody() {
 }
 
 void Editor::refresh() {
-  bool saving = state_->saving();
+  bool saving = state_.saving();
   content_->setEnabled(!saving);
   saveShortcut_->setEnabled(!saving);
   progress_->setVisible(saving);
-  if (templateMenu_) templateMenu_->setEnabled(state_->templateMenuEnabled());
-  guidance_->setText(qt(state_->guidance()));
-  if (state_->errorText()) {
-    notice_->setText(qt(*state_->errorText()));
+  if (templateMenu_) templateMenu_->setEnabled(state_.templateMenuEnabled());
+  guidance_->setText(qt(state_.guidance()));
+  if (state_.errorText()) {
+    notice_->setText(qt(*state_.errorText()));
     notice_->show();
   } else {
     notice_->hide();
   }
 }
 
-void Editor::save() { state_->save(); }
+void Editor::save() { state_.save(); }
 
 void Editor::cancel() {
-  if (state_->saving()) return;
-  if (state_->cancel()) {
+  if (state_.saving()) return;
+  if (state_.cancel()) {
     QDialog::reject();
     return;
   }
@@ -366,7 +366,7 @@ void Editor::cancel() {
     bool discarded = discardQuestion_->clickedButton() == discard;
     discardQuestion_->deleteLater();
     discardQuestion_ = nullptr;
-    state_->keepEditing();
+    state_.keepEditing();
     if (discarded) return QDialog::reject();
     // Back to typing: without a window manager to hand it back, the keyboard stays with no window.
     activateWindow();

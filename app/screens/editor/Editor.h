@@ -24,7 +24,7 @@ class Editor : public QDialog {
 public:
   Editor(quillbay::Library library, quillbay::Draft original, TaskRunner& runner, QWidget* parent = nullptr);
 
-  const EditorState& state() const { return *state_; }
+  const EditorState& state() const { return state_; }
   void save();
   void cancel();
 
@@ -63,7 +63,7 @@ private:
   void refresh();
   void applyScheme();
 
-  EditorState* state_;
+  EditorState state_;
   QWidget* content_ = nullptr;
   QLineEdit* titleField_ = nullptr;
   QLineEdit* nameField_ = nullptr;

@@ -3,6 +3,7 @@
 #include "kit/Kit.h"
 #include "kit/TextStyle.h"
 #include "screens/item/CopyButton.h"
+#include "screens/item/DocumentState.h"
 #include "screens/item/DocumentView.h"
 #include "screens/reader/LazyColumn.h"
 #include "screens/reader/LongText.h"
@@ -47,7 +48,13 @@ struct DocumentViewTest : ::testing::Test {
   ManualTaskRunner runner;
   RecordingUrlOpener opener;
   FakeClock clock;
-  void SetUp() override { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+  void SetUp() override {
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // Qt keeps the settings folder it found first for the whole process: when the tests run in one,
+    // a form chosen by an earlier test would show through.
+    Settings settings;
+    for (Kind kind : {Kind::memories, Kind::skills, Kind::mcps}) settings.remove(document::sourceKey(kind));
+  }
   DocumentView::Services services(Settings& settings) { return {settings, runner, opener, clock}; }
 };
 

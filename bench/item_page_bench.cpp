@@ -12,7 +12,9 @@
 #include "screens/reader/LazyColumn.h"
 #include "screens/reader/MarkdownReader.h"
 #include "support/Settings.h"
+#include "support/SystemClock.h"
 #include "support/ThreadTaskRunner.h"
+#include "support/UrlOpener.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,11 +60,18 @@ struct Figures {
   double resize;
 };
 
+struct NoBrowser : UrlOpener {
+  bool open(const QString&) override { return false; }
+};
+
 Figures openPage(const Item& item, Settings& settings) {
+  ThreadTaskRunner runner;  // the window's runner, as the page gets it there
+  NoBrowser browser;
+  SystemClock pauses;
   StallProbe probe;
   QElapsedTimer clock;
   clock.start();
-  auto page = std::make_unique<DocumentView>(item, std::vector<Item>{item}, settings);
+  auto page = std::make_unique<DocumentView>(item, std::vector<Item>{item}, DocumentView::Services{settings, runner, browser, pauses});
   page->resize(820, 750);
   page->show();
   QCoreApplication::processEvents();  // the first paint

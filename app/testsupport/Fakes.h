@@ -6,9 +6,11 @@
 #include "support/FilePicker.h"
 #include "support/GatewayTool.h"
 #include "support/TaskRunner.h"
+#include "support/UrlOpener.h"
 #include "support/Failure.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <deque>
 #include <filesystem>
@@ -128,6 +130,17 @@ public:
 
   void reveal(const std::filesystem::path& file) override { revealed.push_back(file); }
   void openFolder(const std::filesystem::path& folder) override { opened.push_back(folder); }
+};
+
+// A browser that only notes each address it was asked to open.
+class RecordingUrlOpener : public UrlOpener {
+public:
+  QStringList opened;
+
+  bool open(const QString& url) override {
+    opened << url;
+    return true;
+  }
 };
 
 class FakeGatewayTool : public GatewayTool {

@@ -72,7 +72,8 @@ LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget*
     : QWidget(parent),
       services_(std::make_unique<Services>(this)),
       screens_(std::make_unique<AppScreens>(AppScreens::Services{settings, services_->tasks, services_->opener,
-                                                                 services_->gateway, services_->picker})) {
+                                                                 services_->gateway, services_->picker,
+                                                                 services_->clock})) {
   const quillbay::Library library(std::nullopt, services_->host.userHome(), services_->host);
   state_ = std::make_unique<LibraryViewState>(
       library, quillbay::Kind::memories,

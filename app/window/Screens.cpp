@@ -28,8 +28,8 @@ std::vector<quillbay::Item> relatedMemories(const quillbay::Item& item, const st
 }
 
 QWidget* AppScreens::itemPage(const ItemPageInputs& inputs, QWidget* parent) {
-  auto* page = new DocumentView(inputs.item, relatedMemories(inputs.item, *inputs.items), services_.settings,
-                                &services_.opener, parent);
+  auto* page = new DocumentView(inputs.item, relatedMemories(inputs.item, *inputs.items),
+                                {services_.settings, services_.tasks, services_.opener, services_.clock}, parent);
   QObject::connect(page, &DocumentView::navigate, page, inputs.navigate);
   QObject::connect(page, &DocumentView::edit, page, inputs.edit);
   QObject::connect(page, &DocumentView::reveal, page, inputs.reveal);

@@ -18,6 +18,7 @@
 
 class QDialog;
 class QWidget;
+class Clock;
 class FilePicker;
 class GatewayTool;
 class Settings;
@@ -110,13 +111,14 @@ class AppScreens : public Screens {
 public:
   // What the screens themselves need of the application: its settings (the item page's display
   // settings, the remembered gateway paths), the task runner for their core calls, the browser,
-  // the shipped gateway tool and the open panel. Each outlives the screens.
+  // the shipped gateway tool, the open panel and the window's clock. Each outlives the screens.
   struct Services {
     Settings& settings;
     TaskRunner& tasks;
     UrlOpener& opener;
     GatewayTool& gateway;
     FilePicker& picker;
+    Clock& clock;
   };
 
   explicit AppScreens(Services services) : services_(services) {}

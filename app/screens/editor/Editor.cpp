@@ -13,7 +13,6 @@
 #include "kit/Hairline.h"
 #include "kit/PlainText.h"
 #include "screens/reader/TextLook.h"
-#include "support/TaskRunner.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -124,7 +123,7 @@ QFont serifTitle() {
 }  // namespace
 
 Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QWidget* parent)
-    : QDialog(parent), library_(std::move(library)), runner_(runner), state_(std::move(original)) {
+    : QDialog(parent), state_(std::move(library), std::move(original), runner) {
   setWindowModality(Qt::WindowModal);
   setWindowTitle(plainWindowTitle(qt(state_.heading())));
   setMinimumSize(560, 500);
@@ -147,6 +146,11 @@ Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QW
 
   applyScheme();
   connect(&Theme::instance(), &Theme::schemeChanged, this, &Editor::applyScheme);
+  connect(&state_, &EditorState::changed, this, &Editor::refresh);
+  connect(&state_, &EditorState::saved, this, [this](const Item& item) {
+    emit didSave(item);
+    accept();
+  });
 
   switch (state_.initialFocus()) {
     case EditorState::Field::title: titleField_->setFocus(); break;
@@ -341,26 +345,7 @@ void Editor::refresh() {
   }
 }
 
-void Editor::save() {
-  if (state_.saving()) return;
-  Draft draft = state_.startSave();
-  refresh();
-  runner_.run(
-      this,
-      [library = library_, draft](std::stop_token) {
-        return library.save(draft.kind, draft.name, draft.title, draft.body, draft.version);
-      },
-      [this](Item item) {
-        emit didSave(item);
-        state_.saveEnded();
-        accept();
-        refresh();
-      },
-      [this](const QString& description) {
-        state_.saveFailed(description.toStdString());
-        refresh();
-      });
-}
+void Editor::save() { state_.save(); }
 
 void Editor::cancel() {
   if (state_.saving()) return;

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "screens/editor/EditorState.h"
-#include "store/Item.h"
-#include "library/Library.h"
 
 #include <QDialog>
 
@@ -17,11 +15,10 @@ class QShortcut;
 class QTextEdit;
 class TaskRunner;
 
-// The sheet that creates or edits one memory, skill or server. It hands the draft to
-// Library::save off the main thread; the store alone validates. A refusal stays inside the sheet
-// with the store's sentence; a success calls didSave once and closes. Esc, "Cancelar" and the
-// title bar's close button all take the cancel path, which asks before losing changes; none of
-// them acts while a save runs.
+// The sheet that creates or edits one memory, skill or server, over its EditorState, which saves; the
+// store alone validates. A refusal stays inside the sheet with the store's sentence; a success calls
+// didSave once and closes. Esc, "Cancelar" and the title bar's close button all take the cancel
+// path, which asks before losing changes; none of them acts while a save runs.
 class Editor : public QDialog {
   Q_OBJECT
 public:
@@ -66,8 +63,6 @@ private:
   void refresh();
   void applyScheme();
 
-  quillbay::Library library_;
-  TaskRunner& runner_;
   EditorState state_;
   QWidget* content_ = nullptr;
   QLineEdit* titleField_ = nullptr;

@@ -3,15 +3,19 @@
 #include "store/ServerDefinition.h"
 #include "support/Text.h"
 
+#include <QPointer>
+
 #include <unicode/numfmt.h>
 
 #include <memory>
 
 using quillbay::Draft;
+using quillbay::Item;
 using quillbay::Kind;
 using quillbay::ServerDefinition;
 
-EditorState::EditorState(Draft original) : original_(std::move(original)), draft_(original_) {}
+EditorState::EditorState(quillbay::Library library, Draft original, TaskRunner& tasks, QObject* parent)
+    : QObject(parent), library_(std::move(library)), tasks_(tasks), original_(std::move(original)), draft_(original_) {}
 
 void EditorState::setTitle(const std::string& title) {
   std::string old = std::exchange(draft_.title, title);
@@ -104,13 +108,27 @@ bool EditorState::cancel() {
   return false;
 }
 
-Draft EditorState::startSave() {
+void EditorState::save() {
+  if (saving_) return;
   saving_ = true;
   errorText_.reset();
-  return draft_;
-}
-
-void EditorState::saveFailed(std::string sentence) {
-  errorText_ = std::move(sentence);
-  saving_ = false;
+  emit changed();
+  tasks_.run(
+      this,
+      [library = library_, draft = draft_](std::stop_token) {
+        return library.save(draft.kind, draft.name, draft.title, draft.body, draft.version);
+      },
+      [this](Item item) {
+        // The sheet may close and go away on this signal.
+        QPointer<EditorState> alive(this);
+        emit saved(item);
+        if (!alive) return;
+        saving_ = false;
+        emit changed();
+      },
+      [this](const QString& description) {
+        errorText_ = description.toStdString();
+        saving_ = false;
+        emit changed();
+      });
 }

@@ -1,18 +1,25 @@
 #pragma once
 
+#include "library/Library.h"
 #include "store/Draft.h"
+#include "store/Item.h"
+#include "support/TaskRunner.h"
+
+#include <QObject>
 
 #include <optional>
 #include <string>
 
-// The item editor's rules, without widgets: the working copy and how its fields follow each other,
-// the template switch, the texts that depend on the kind, and the save and cancel states. Only
-// Library::save validates; nothing here refuses a draft.
-class EditorState {
+// The item editor without widgets: the working copy and how its fields follow each other, the
+// template switch, the texts that depend on the kind, the cancel question and the save, which it
+// hands to Library::save through the task runner. Only the store validates; nothing here refuses a
+// draft. Lives on the main thread.
+class EditorState : public QObject {
+  Q_OBJECT
 public:
   enum class Field { title, name, body };
 
-  explicit EditorState(quillbay::Draft original);
+  EditorState(quillbay::Library library, quillbay::Draft original, TaskRunner& tasks, QObject* parent = nullptr);
 
   const quillbay::Draft& original() const { return original_; }
   const quillbay::Draft& draft() const { return draft_; }
@@ -43,14 +50,21 @@ public:
   bool confirmDiscard() const { return confirmDiscard_; }
   void keepEditing() { confirmDiscard_ = false; }
 
-  // Saving: the copy handed to the store, then its failure sentence or the end of the sheet.
-  quillbay::Draft startSave();
-  void saveFailed(std::string sentence);
-  void saveEnded() { saving_ = false; }
+  // "Salvar": the draft as it is now goes to Library::save off the main thread; nothing while a
+  // save runs. A refusal keeps the draft and holds the store's sentence until the next save; a
+  // success emits saved once.
+  void save();
   bool saving() const { return saving_; }
   const std::optional<std::string>& errorText() const { return errorText_; }
 
+signals:
+  // Saving started or ended, or the sentence changed.
+  void changed();
+  void saved(const quillbay::Item& item);
+
 private:
+  quillbay::Library library_;
+  TaskRunner& tasks_;
   quillbay::Draft original_;
   quillbay::Draft draft_;
   std::optional<std::string> errorText_;

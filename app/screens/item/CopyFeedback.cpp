@@ -1,18 +1,16 @@
 #include "screens/item/CopyFeedback.h"
 
-CopyFeedback::CopyFeedback(QObject* parent) : QObject(parent) {
-  timer_.setSingleShot(true);
-  timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setInterval(duration);
-  connect(&timer_, &QTimer::timeout, this, [this] { setCopied(false); });
-}
+#include "support/Clock.h"
+
+CopyFeedback::CopyFeedback(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
 
 void CopyFeedback::setCopied(bool copied) {
   if (copied == copied_) return;
   copied_ = copied;
-  if (copied)
-    timer_.start();
-  else
-    timer_.stop();
+  if (copied) {
+    clock_.after(std::chrono::milliseconds(duration), this, [this, shown = ++shown_] {
+      if (shown == shown_) setCopied(false);
+    });
+  }
   emit copiedChanged(copied);
 }

@@ -164,8 +164,9 @@ public:
 
 }  // namespace
 
-DocumentView::DocumentView(Item item, std::vector<Item> items, Settings& settings, UrlOpener* opener, QWidget* parent)
-    : QWidget(parent), item_(std::move(item)), items_(std::move(items)), settings_(settings), opener_(opener) {
+DocumentView::DocumentView(Item item, std::vector<Item> items, Services services, QWidget* parent)
+    : QWidget(parent), item_(std::move(item)), items_(std::move(items)), services_(services),
+      feedback_(services.clock) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -190,7 +191,7 @@ DocumentView::DocumentView(Item item, std::vector<Item> items, Settings& setting
   layout->addWidget(scroll_, 1);
 
   connect(&feedback_, &CopyFeedback::copiedChanged, this, &DocumentView::showCopyState);
-  connect(&settings_, &Settings::changed, this, [this](const QString& key) {
+  connect(&services_.settings, &Settings::changed, this, [this](const QString& key) {
     if (key != document::sourceKey(item_.kind)) return;
     rebuild();
     fadeIn();
@@ -209,9 +210,9 @@ void DocumentView::follow(Item item, std::vector<Item> items) {
   rebuild();
 }
 
-bool DocumentView::showsSource() const { return settings_.flag(document::sourceKey(item_.kind)); }
+bool DocumentView::showsSource() const { return services_.settings.flag(document::sourceKey(item_.kind)); }
 
-void DocumentView::setShowsSource(bool source) { settings_.setValue(document::sourceKey(item_.kind), source); }
+void DocumentView::setShowsSource(bool source) { services_.settings.setValue(document::sourceKey(item_.kind), source); }
 
 void DocumentView::copy() {
   QClipboard* clipboard = QGuiApplication::clipboard();
@@ -342,9 +343,7 @@ QWidget* DocumentView::makeContent() {
       layout->setContentsMargins(0, 0, 0, 0);
       layout->setSpacing(18);
       layout->addWidget(selectableText(qt(shown.description), textlook::sans(15), Color::muted(), 4));
-      auto* reader = new MarkdownReader(qt(shown.markdown));
-      reader->setOpener(opener_);
-      layout->addWidget(reader);
+      layout->addWidget(new MarkdownReader(qt(shown.markdown), services_.tasks, services_.opener));
       return box;
     }
     case document::Content::Form::serverSummary:

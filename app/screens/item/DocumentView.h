@@ -8,12 +8,14 @@
 #include <vector>
 
 class ChoiceBar;
+class Clock;
 class CopyButton;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class Settings;
+class TaskRunner;
 class UrlOpener;
 
 // The item page: a toolbar (reading or raw form, copy, more actions, edit), a header and the
@@ -23,8 +25,17 @@ class UrlOpener;
 class DocumentView : public QWidget {
   Q_OBJECT
 public:
-  DocumentView(quillbay::Item item, std::vector<quillbay::Item> items, Settings& settings, UrlOpener* opener = nullptr,
-               QWidget* parent = nullptr);
+  // What the page needs of the application, each outliving it: the settings that hold each kind's
+  // form, the task runner a skill's Markdown is parsed on, the browser its web links open in and the
+  // clock that ends the copy feedback.
+  struct Services {
+    Settings& settings;
+    TaskRunner& tasks;
+    UrlOpener& opener;
+    Clock& clock;
+  };
+
+  DocumentView(quillbay::Item item, std::vector<quillbay::Item> items, Services services, QWidget* parent = nullptr);
 
   const quillbay::Item& item() const { return item_; }
   // A newer copy of the same item and the memories its links and backlinks reach now: the page is
@@ -66,8 +77,7 @@ private:
 
   quillbay::Item item_;
   std::vector<quillbay::Item> items_;
-  Settings& settings_;
-  UrlOpener* opener_;
+  Services services_;
   CopyFeedback feedback_;
   ChoiceBar* modeSwitch_ = nullptr;
   CopyButton* copyButton_ = nullptr;

@@ -42,6 +42,8 @@ public:
   QWidget* row(int index) const;
   // Makes every remaining row at once (pictures and tests).
   void buildAll();
+  // Nothing waits for the event loop: no slice of row making or measuring is scheduled (tests).
+  bool settled() const { return !scheduled_ && !sliceScheduled_ && !remeasureScheduled_; }
 
   // The height at the width the rows were last laid out at, whatever the width asked about:
   // measuring every row at another width (a scroll area tries its width with and without the scroll

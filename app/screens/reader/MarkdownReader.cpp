@@ -10,16 +10,14 @@
 #include "screens/reader/RichText.h"
 #include "screens/reader/TextLook.h"
 #include "kit/Spinner.h"
-#include "support/DesktopUrlOpener.h"
+#include "support/UrlOpener.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -102,8 +100,8 @@ QFont blockFont(const Block& block) {
 
 }  // namespace
 
-MarkdownReader::MarkdownReader(const QString& source, QWidget* parent)
-    : QWidget(parent), source_(source) {
+MarkdownReader::MarkdownReader(const QString& source, TaskRunner& tasks, UrlOpener& opener, QWidget* parent)
+    : QWidget(parent), source_(source), tasks_(tasks), opener_(opener) {
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
@@ -122,34 +120,27 @@ std::vector<Block> MarkdownReader::parse(const QString& source) { return parseMa
 int MarkdownReader::indentation(int depth) { return std::clamp(depth - 1, 0, deepestIndent) * 18; }
 
 void MarkdownReader::setSource(const QString& source) {
-  if (source == source_ && generation_ > 0) return;
+  if (source == source_) return;
   source_ = source;
   startParse();
 }
 
 void MarkdownReader::openLink(const QString& address) {
-  if (!opensInBrowser(address.toStdString())) return;
-  if (opener_) {
-    opener_->open(address);
-  } else {
-    static DesktopUrlOpener desktop;
-    desktop.open(address);
-  }
+  if (opensInBrowser(address.toStdString())) opener_.open(address);
 }
 
 void MarkdownReader::startParse() {
-  quint64 generation = ++generation_;
-  auto* watcher = new QFutureWatcher<Parsed>(this);
-  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-    watcher->deleteLater();
-    if (generation != generation_) return;  // the source changed meanwhile
-    showBlocks(watcher->future().takeResult());
-  });
-  watcher->setFuture(QtConcurrent::run([text = source_.toStdString()] {
-    Parsed parsed{parseMarkdown(text), {}};
-    parsed.rows = blockRows(parsed.blocks);
-    return parsed;
-  }));
+  parse_.cancel();  // the source changed: the earlier result is stale
+  parse_ = tasks_.run(
+      this,
+      [text = source_.toStdString()](std::stop_token) {
+        Parsed parsed{parseMarkdown(text), {}};
+        parsed.rows = blockRows(parsed.blocks);
+        return parsed;
+      },
+      [this](Parsed parsed) { showBlocks(std::move(parsed)); },
+      // Text the parser cannot take is shown as it is, as text without blocks is.
+      [this](const QString&) { showBlocks({}); });
 }
 
 void MarkdownReader::showBlocks(Parsed parsed) {

@@ -2,6 +2,7 @@
 
 #include "screens/reader/Block.h"
 #include "screens/reader/BlockRows.h"
+#include "support/TaskRunner.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,13 +16,14 @@ class QLabel;
 class QVBoxLayout;
 class UrlOpener;
 
-// A Markdown text drawn as a column of blocks. The text is parsed off the main thread; until the
-// first result a small spinner shows, and later sources keep the previous blocks on screen until
-// their own result arrives. A result for a source that has since changed is dropped.
+// A Markdown text drawn as a column of blocks. The text is parsed off the main thread through the
+// task runner; until the first result a small spinner shows, and later sources keep the previous
+// blocks on screen until their own result arrives. A new source cancels the parse of the one before,
+// so a result for a source that has since changed is dropped. Web links go to `opener`.
 class MarkdownReader : public QWidget {
   Q_OBJECT
 public:
-  explicit MarkdownReader(const QString& source, QWidget* parent = nullptr);
+  MarkdownReader(const QString& source, TaskRunner& tasks, UrlOpener& opener, QWidget* parent = nullptr);
 
   void setSource(const QString& source);
   const QString& source() const { return source_; }
@@ -36,8 +38,7 @@ public:
   static constexpr int deepestIndent = 8;
   static int indentation(int depth);
 
-  // Where web links go (the desktop's browser when none is set); other links never reach it.
-  void setOpener(UrlOpener* opener) { opener_ = opener; }
+  // A web link goes to the opener; other links never reach it.
   void openLink(const QString& address);
 
   // The drawn rows, for pictures and tests.
@@ -59,8 +60,9 @@ private:
   QString source_;
   std::optional<std::vector<Block>> blocks_;
   std::vector<BlockRow> blockRows_;  // the drawn rows of blocks_, made with them off the main thread
-  quint64 generation_ = 0;
-  UrlOpener* opener_ = nullptr;
+  TaskRunner& tasks_;
+  UrlOpener& opener_;
+  TaskHandle parse_;
   QVBoxLayout* layout_;
   QWidget* spinner_;
   LazyColumn* rows_;

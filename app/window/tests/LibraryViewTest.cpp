@@ -510,7 +510,7 @@ TEST_F(LibraryViewTest, TheItemPageShowsALinkToADeletedMemoryAsMissing) {
   struct : UrlOpener {
     bool open(const QString&) override { return false; }
   } opener;
-  AppScreens built(AppScreens::Services{*settings, tasks, opener, gateway, picker});
+  AppScreens built(AppScreens::Services{*settings, tasks, opener, gateway, picker, clock});
   make();
   LibraryView window(*state, built, LibraryView::Options{"/casa/.quillbay/library"});
   window.resize(1180, 750);
@@ -673,7 +673,7 @@ struct NoBrowser : UrlOpener {
 
 TEST_F(LibraryViewTest, TheSeamHandsOutTheRealScreens) {
   NoBrowser browser;
-  AppScreens real({*settings, tasks, browser, gateway, picker});
+  AppScreens real({*settings, tasks, browser, gateway, picker, clock});
   QWidget parent;
   QWidget* page = real.usage({library, {}}, &parent);
   EXPECT_NE(qobject_cast<UsageView*>(page), nullptr);

@@ -4,7 +4,6 @@
 #include "WindowFixture.h"
 
 #include "kit/PlainText.h"
-#include "support/UrlOpener.h"
 #include "window/DetailColumn.h"
 #include "window/LibraryView.h"
 #include "window/Screens.h"
@@ -36,15 +35,6 @@ const std::string title =
 // what they hold.
 const std::string name = "nota-marcada";
 
-class RecordingOpener : public UrlOpener {
-public:
-  QStringList opened;
-  bool open(const QString& url) override {
-    opened << url;
-    return true;
-  }
-};
-
 // Whatever the desktop would be asked to open, by Qt's own widgets too.
 class DesktopRecorder : public QObject {
   Q_OBJECT
@@ -70,7 +60,7 @@ bool makesMarkup(const QString& text, Qt::TextFormat format) {
 
 class OutsideTextTest : public WindowFixture {
 protected:
-  RecordingOpener opener;
+  RecordingUrlOpener opener;
   DesktopRecorder desktop;
   std::unique_ptr<AppScreens> screens;
   std::unique_ptr<LibraryView> view;
@@ -103,7 +93,7 @@ protected:
 
   LibraryView& open(Kind kind) {
     make(kind);
-    screens = std::make_unique<AppScreens>(AppScreens::Services{*settings, tasks, opener, gateway, picker});
+    screens = std::make_unique<AppScreens>(AppScreens::Services{*settings, tasks, opener, gateway, picker, clock});
     view = std::make_unique<LibraryView>(*state, *screens, LibraryView::Options{QString::fromStdString(home.string())});
     view->resize(1180, 750);
     view->show();

@@ -1,13 +1,35 @@
 #include "screens/editor/EditorState.h"
+#include "Fakes.h"
+#include "LiveLock.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
 
 namespace {
 
 using quillbay::Draft;
+using quillbay::Item;
 using quillbay::Kind;
 
 Draft fresh(Kind kind) { return Draft::init(kind, "", std::nullopt); }
+
+// A library in a temporary folder and the runner its saves wait in.
+struct EditorStateTest : ::testing::Test {
+  QTemporaryDir folder;
+  std::filesystem::path home = std::filesystem::path(folder.path().toStdString()) / "home";
+  quillbay::Library library{home, folder.path().toStdString()};
+  ManualTaskRunner runner;
+
+  std::optional<Item> stored(const std::string& name) const {
+    const Kind memories[] = {Kind::memories};
+    for (Item& item : library.items(memories))
+      if (item.name == name) return item;
+    return std::nullopt;
+  }
+};
 
 TEST(EditorTemplates, AreTheExactTexts) {
   EXPECT_EQ(quillbay::skillTemplate, "---\nname: \ndescription: \n---\n\n");
@@ -21,8 +43,8 @@ TEST(EditorTemplates, AreTheExactTexts) {
   EXPECT_EQ(quillbay::serverTemplates[1], quillbay::stdioServerTemplate);
 }
 
-TEST(EditorState, TheIdentifierFollowsTheTitleUntilSetByHand) {
-  EditorState state(fresh(Kind::memories));
+TEST_F(EditorStateTest, TheIdentifierFollowsTheTitleUntilSetByHand) {
+  EditorState state(library, fresh(Kind::memories), runner);
   EXPECT_EQ(state.heading(), "Nova memória");
   EXPECT_EQ(state.initialFocus(), EditorState::Field::title);
   std::string typed;
@@ -49,8 +71,8 @@ TEST(EditorState, TheIdentifierFollowsTheTitleUntilSetByHand) {
   EXPECT_EQ(state.draft().name, "outra-pauta");
 }
 
-TEST(EditorState, AnExistingItemKeepsItsIdentifier) {
-  EditorState state(Draft{Kind::memories, "abc", "nota", "Nota", "Texto"});
+TEST_F(EditorStateTest, AnExistingItemKeepsItsIdentifier) {
+  EditorState state(library, Draft{Kind::memories, "abc", "nota", "Nota", "Texto"}, runner);
   EXPECT_EQ(state.heading(), "Editar nota");
   EXPECT_EQ(state.initialFocus(), EditorState::Field::body);
   state.setTitle("Outro título");
@@ -58,8 +80,8 @@ TEST(EditorState, AnExistingItemKeepsItsIdentifier) {
   EXPECT_FALSE(state.showsTemplateMenu());
 }
 
-TEST(EditorState, ANewSkillsHeaderNameFollowsTheIdentifierUntilItsLineIsEdited) {
-  EditorState state(fresh(Kind::skills));
+TEST_F(EditorStateTest, ANewSkillsHeaderNameFollowsTheIdentifierUntilItsLineIsEdited) {
+  EditorState state(library, fresh(Kind::skills), runner);
   EXPECT_EQ(state.heading(), "Nova skill");
   EXPECT_EQ(state.initialFocus(), EditorState::Field::name);
   std::string typed;
@@ -73,14 +95,14 @@ TEST(EditorState, ANewSkillsHeaderNameFollowsTheIdentifierUntilItsLineIsEdited) 
   state.setName("pdf-tool");
   EXPECT_EQ(state.draft().body, "---\nname: pdf\ndescription: Lê PDFs\n---\n\n");
 
-  EditorState memory(fresh(Kind::memories));
+  EditorState memory(library, fresh(Kind::memories), runner);
   memory.setBody("---\nname: \n");
   memory.setName("x");
   EXPECT_EQ(memory.draft().body, "---\nname: \n");
 }
 
-TEST(EditorState, TheTemplateMenuNeverOverwritesTypedText) {
-  EditorState server(fresh(Kind::mcps));
+TEST_F(EditorStateTest, TheTemplateMenuNeverOverwritesTypedText) {
+  EditorState server(library, fresh(Kind::mcps), runner);
   EXPECT_EQ(server.heading(), "Novo servidor MCP");
   ASSERT_TRUE(server.showsTemplateMenu());
   EXPECT_TRUE(server.templateMenuEnabled());
@@ -92,13 +114,13 @@ TEST(EditorState, TheTemplateMenuNeverOverwritesTypedText) {
   server.setBody(server.draft().body + " ");
   EXPECT_FALSE(server.templateMenuEnabled());
 
-  EXPECT_FALSE(EditorState(Draft::init(Kind::mcps, "x", std::string("{}"))).templateMenuEnabled());
-  EXPECT_TRUE(EditorState(Draft::init(Kind::mcps, "x", std::string(quillbay::stdioServerTemplate))).templateMenuEnabled());
-  EXPECT_FALSE(EditorState(fresh(Kind::skills)).showsTemplateMenu());
+  EXPECT_FALSE(EditorState(library, Draft::init(Kind::mcps, "x", std::string("{}")), runner).templateMenuEnabled());
+  EXPECT_TRUE(EditorState(library, Draft::init(Kind::mcps, "x", std::string(quillbay::stdioServerTemplate)), runner).templateMenuEnabled());
+  EXPECT_FALSE(EditorState(library, fresh(Kind::skills), runner).showsTemplateMenu());
 }
 
-TEST(EditorState, TheCounterCountsUtf16UnitsWithTheLocalesGrouping) {
-  EditorState state(fresh(Kind::memories));
+TEST_F(EditorStateTest, TheCounterCountsUtf16UnitsWithTheLocalesGrouping) {
+  EditorState state(library, fresh(Kind::memories), runner);
   const std::pair<std::string, std::string> cases[] = {
       {"", "0 / 200.000 caracteres"},
       {"a\xF0\x9F\x98\x80", "3 / 200.000 caracteres"},      // an emoji outside the BMP counts 2
@@ -111,12 +133,12 @@ TEST(EditorState, TheCounterCountsUtf16UnitsWithTheLocalesGrouping) {
     EXPECT_EQ(state.guidance("pt_BR"), counter);
   }
   EXPECT_EQ(state.guidance("en_US"), "200,001 / 200.000 caracteres");
-  EXPECT_EQ(EditorState(fresh(Kind::mcps)).guidance(),
+  EXPECT_EQ(EditorState(library, fresh(Kind::mcps), runner).guidance(),
             "Use nomes de variáveis em env ou tokenEnv. Nunca cole tokens, senhas ou chaves.");
 }
 
-TEST(EditorState, CancelAsksOnlyWhenTheDraftDiffers) {
-  EditorState state(Draft{Kind::memories, "v1", "nota", "Nota", "Texto"});
+TEST_F(EditorStateTest, CancelAsksOnlyWhenTheDraftDiffers) {
+  EditorState state(library, Draft{Kind::memories, "v1", "nota", "Nota", "Texto"}, runner);
   EXPECT_TRUE(state.cancel());
   state.setBody("Texto!");
   EXPECT_FALSE(state.cancel());
@@ -127,19 +149,94 @@ TEST(EditorState, CancelAsksOnlyWhenTheDraftDiffers) {
   EXPECT_TRUE(state.cancel());
 }
 
-TEST(EditorState, AFailedSaveKeepsTheDraftAndShowsTheSentenceUntilTheNextSave) {
-  EditorState state(fresh(Kind::memories));
+TEST_F(EditorStateTest, AFailedSaveKeepsTheDraftAndShowsTheSentenceUntilTheNextSave) {
+  library.save(Kind::memories, "nota", "Nota", "Primeira", std::nullopt);
+  EditorState state(library, fresh(Kind::memories), runner);
+  std::vector<Item> saved;
+  int changes = 0;
+  QObject::connect(&state, &EditorState::saved, [&](const Item& item) { saved.push_back(item); });
+  QObject::connect(&state, &EditorState::changed, [&] { ++changes; });
+  state.setTitle("Nota");
+  state.setBody("Segunda");
+  const Draft typed = state.draft();
+
+  state.save();
+  EXPECT_TRUE(state.saving());
+  EXPECT_EQ(changes, 1);
+  state.save();  // a second press while the first runs
+  EXPECT_EQ(runner.queued(), 1);
+  runner.runAll();
+  EXPECT_FALSE(state.saving());
+  EXPECT_EQ(changes, 2);
+  EXPECT_TRUE(saved.empty());
+  EXPECT_EQ(state.errorText(), "O item já existe ou mudou em outra sessão. Reabra-o antes de editar.");
+  EXPECT_EQ(state.draft(), typed);
+  ASSERT_TRUE(stored("nota"));
+  EXPECT_EQ(stored("nota")->body, "Primeira");
+
+  // The sentence stays while the user edits, and goes when the next save starts.
+  state.setName("nota-2");
+  EXPECT_TRUE(state.errorText());
+  state.save();
+  EXPECT_FALSE(state.errorText());
+  runner.runAll();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved.front().id(), "memories/nota-2");
+  EXPECT_EQ(saved.front().body, "Segunda");
+  EXPECT_FALSE(state.saving());
+}
+
+// The draft is read when the save starts: typing while it runs changes neither what is saved nor
+// the state's copy.
+TEST_F(EditorStateTest, SavesTheDraftAsItWasWhenSaveWasPressed) {
+  Item stored = library.save(Kind::memories, "nota", "Nota", "Texto", std::nullopt);
+  EditorState state(library, Draft::editing(stored), runner);
+  std::vector<Item> saved;
+  QObject::connect(&state, &EditorState::saved, [&](const Item& item) { saved.push_back(item); });
+  state.setBody("Texto novo");
+  state.save();
+  state.setBody("Depois");
+  runner.runAll();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved.front().body, "Texto novo");
+  EXPECT_EQ(state.draft().body, "Depois");
+}
+
+TEST_F(EditorStateTest, ABusyLibraryRefusesWithItsSentenceAndTheDraftStays) {
+  EditorState state(library, fresh(Kind::memories), runner);
   state.setTitle("Nota");
   state.setBody("Texto");
-  Draft sent = state.startSave();
-  EXPECT_EQ(sent, state.draft());
-  EXPECT_TRUE(state.saving());
-  state.saveFailed("O item já existe ou mudou em outra sessão. Reabra-o antes de editar.");
+  std::vector<Item> saved;
+  QObject::connect(&state, &EditorState::saved, [&](const Item& item) { saved.push_back(item); });
+  {
+    quillbay::testing::LiveLock held(home, "99999");
+    state.save();
+    runner.runAll();
+  }
+  EXPECT_TRUE(saved.empty());
   EXPECT_FALSE(state.saving());
-  EXPECT_EQ(state.errorText(), "O item já existe ou mudou em outra sessão. Reabra-o antes de editar.");
-  EXPECT_EQ(state.draft(), sent);
-  state.startSave();
-  EXPECT_FALSE(state.errorText());
+  EXPECT_EQ(state.errorText(), "Biblioteca ocupada. Aguarde a outra operação e tente de novo.");
+  EXPECT_EQ(state.draft().title, "Nota");
+  state.save();
+  runner.runAll();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved.front().id(), "memories/nota");
+}
+
+// A sheet closed while its save runs takes no result: nothing is emitted for a state that is gone.
+TEST_F(EditorStateTest, ASaveThatEndsAfterTheStateIsGoneReportsNothing) {
+  std::vector<Item> saved;
+  {
+    EditorState state(library, fresh(Kind::memories), runner);
+    state.setTitle("Nota");
+    state.setBody("Texto");
+    QObject::connect(&state, &EditorState::saved, [&](const Item& item) { saved.push_back(item); });
+    state.save();
+  }
+  runner.runAll();
+  EXPECT_TRUE(saved.empty());
+  ASSERT_TRUE(stored("nota")) << "the work itself still ran";
+  EXPECT_EQ(stored("nota")->title, "Nota");
 }
 
 }  // namespace

@@ -102,14 +102,12 @@ TEST_F(EditorTest, CancellingAsksOnlyAboutRealChanges) {
   EXPECT_FALSE(editor.discardQuestion()->iconPixmap().isNull());
   EXPECT_TRUE(ActionStyle::isProminent(keep));
   QTest::keyClick(editor.discardQuestion(), Qt::Key_Return);
-  QTest::qWait(10);
   EXPECT_TRUE(editor.isVisible());
   EXPECT_EQ(finished.count(), 0);
   EXPECT_EQ(editor.discardQuestion(), nullptr);
   editor.cancel();
   ASSERT_TRUE(editor.discardQuestion());
   answer(editor.discardQuestion(), "Continuar editando");
-  QTest::qWait(10);
   EXPECT_TRUE(editor.isVisible());
   EXPECT_EQ(finished.count(), 0);
 
@@ -126,7 +124,7 @@ TEST_F(EditorTest, CancellingAsksOnlyAboutRealChanges) {
   second.close();
   ASSERT_TRUE(second.discardQuestion());
   answer(second.discardQuestion(), "Descartar");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return secondFinished.count() == 1; }, 2000));
+  EXPECT_EQ(secondFinished.count(), 1);
   EXPECT_EQ(second.result(), QDialog::Rejected);
 }
 

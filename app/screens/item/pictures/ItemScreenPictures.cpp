@@ -7,7 +7,9 @@
 #include "screens/item/DocumentView.h"
 #include "screens/reader/MarkdownReader.h"
 #include "support/Settings.h"
+#include "support/SystemClock.h"
 #include "support/ThreadTaskRunner.h"
+#include "support/UrlOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +62,10 @@ pdfseparate entrada.pdf pagina-%d.pdf
 Texto com ~~riscado~~ e *ênfase*.
 )";
 
+struct NoBrowser : UrlOpener {
+  bool open(const QString&) override { return false; }
+};
+
 Item item(Kind kind, std::string name, std::string title, std::string body, std::string summary = {},
           std::vector<std::string> links = {}) {
   using namespace std::chrono;
@@ -110,6 +116,8 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   quillbay::Library library(std::filesystem::path(home.path().toStdString()), home.path().toStdString());
   ThreadTaskRunner runner;
+  NoBrowser browser;
+  SystemClock clock;
 
   for (Scheme scheme : {Scheme::light, Scheme::dark}) {
     Theme::setScheme(scheme);
@@ -117,12 +125,12 @@ int main(int argc, char** argv) {
     Settings settings;
     settings.setValue("showMemorySource", false);
     for (const auto& [name, shown] : {std::pair{"page-memory", plan}, {"page-http", http}, {"page-local", local}}) {
-      DocumentView page(shown, items, settings);
+      DocumentView page(shown, items, {settings, runner, browser, clock});
       page.resize(820, 750);
       save(page, folder + "/" + name + suffix);
     }
     {
-      DocumentView page(skill, items, settings);
+      DocumentView page(skill, items, {settings, runner, browser, clock});
       page.resize(820, 750);
       save(page, folder + "/page-skill" + suffix);
       for (int step = 0; step < 10; ++step) {  // rows are made as they come into view
@@ -132,7 +140,7 @@ int main(int argc, char** argv) {
       save(page, folder + "/page-skill-end" + suffix);
     }
     {
-      DocumentView page(plan, items, settings);
+      DocumentView page(plan, items, {settings, runner, browser, clock});
       page.resize(820, 750);
       page.show();
       QTest::qWait(100);
@@ -142,7 +150,7 @@ int main(int argc, char** argv) {
     }
     settings.setValue("showMemorySource", false);
     {
-      DocumentView narrow(skill, items, settings);
+      DocumentView narrow(skill, items, {settings, runner, browser, clock});
       narrow.resize(420, 600);
       save(narrow, folder + "/page-skill-narrow" + suffix);
     }

@@ -1,9 +1,8 @@
 #include "screens/item/CopyFeedback.h"
 #include "screens/item/DocumentState.h"
+#include "Fakes.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <unicode/timezone.h>
 
@@ -84,19 +83,31 @@ TEST(DocumentModified, ShowsDayMonthYearAndTimeInBrazilianPortuguese) {
 }
 
 TEST(CopyFeedback, EndsOnceAfterTheFirstCopyEvenWhenCopiedAgain) {
-  CopyFeedback feedback;
+  using std::chrono::milliseconds;
+  FakeClock clock;
+  CopyFeedback feedback(clock);
   std::vector<bool> changes;
   QObject::connect(&feedback, &CopyFeedback::copiedChanged, [&](bool copied) { changes.push_back(copied); });
-  QElapsedTimer clock;
-  clock.start();
   feedback.setCopied(true);
-  QTest::qWait(300);
+  clock.advance(milliseconds(300));
   feedback.setCopied(true);  // a second copy while the feedback shows
-  EXPECT_LE(feedback.remainingMilliseconds(), CopyFeedback::duration - 250);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !feedback.copied(); }, 3000));
-  EXPECT_GE(clock.elapsed(), CopyFeedback::duration);
-  EXPECT_LT(clock.elapsed(), 300 + CopyFeedback::duration);  // a restarted wait would end there at the earliest
+  EXPECT_EQ(clock.waiting(), 1);
+  clock.advance(milliseconds(CopyFeedback::duration - 301));
+  EXPECT_TRUE(feedback.copied());
+  clock.advance(milliseconds(1));  // 1.6 s after the first copy, not the second
+  EXPECT_FALSE(feedback.copied());
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+  // Ended by hand and copied again: the earlier pause ends nothing, the new one its full duration.
+  feedback.setCopied(true);
+  clock.advance(milliseconds(1000));
+  feedback.setCopied(false);
+  feedback.setCopied(true);
+  clock.advance(milliseconds(CopyFeedback::duration - 1));
+  EXPECT_TRUE(feedback.copied());
+  clock.advance(milliseconds(1));
+  EXPECT_FALSE(feedback.copied());
+  EXPECT_EQ(changes, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 }  // namespace

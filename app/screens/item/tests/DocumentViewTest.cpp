@@ -3,10 +3,13 @@
 #include "kit/Kit.h"
 #include "kit/TextStyle.h"
 #include "screens/item/CopyButton.h"
+#include "screens/item/DocumentState.h"
 #include "screens/item/DocumentView.h"
+#include "screens/reader/LazyColumn.h"
 #include "screens/reader/LongText.h"
 #include "screens/reader/MarkdownReader.h"
 #include "support/Settings.h"
+#include "Fakes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,7 +45,17 @@ QStringList labelTexts(QWidget* widget) {
 
 struct DocumentViewTest : ::testing::Test {
   QTemporaryDir config;
-  void SetUp() override { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  FakeClock clock;
+  void SetUp() override {
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // Qt keeps the settings folder it found first for the whole process: when the tests run in one,
+    // a form chosen by an earlier test would show through.
+    Settings settings;
+    for (Kind kind : {Kind::memories, Kind::skills, Kind::mcps}) settings.remove(document::sourceKey(kind));
+  }
+  DocumentView::Services services(Settings& settings) { return {settings, runner, opener, clock}; }
 };
 
 TEST_F(DocumentViewTest, TheModeIsRememberedPerKindAcrossARestart) {
@@ -51,19 +64,38 @@ TEST_F(DocumentViewTest, TheModeIsRememberedPerKindAcrossARestart) {
   Item note = item(Kind::memories, "nota", "Texto", {}, "Nota");
   {
     Settings settings;
-    DocumentView page(skillA, {}, settings);
+    DocumentView page(skillA, {}, services(settings));
     EXPECT_TRUE(page.content()->findChild<MarkdownReader*>());
     emit page.modeSwitch()->selectionChanged(true);  // the user picks "Markdown"
     EXPECT_EQ(shownText(page), QString::fromStdString(skillA.body));
   }
   Settings relaunched;
-  DocumentView other(skillB, {}, relaunched);
+  DocumentView other(skillB, {}, services(relaunched));
   EXPECT_TRUE(other.showsSource());
   EXPECT_EQ(other.modeSwitch()->selection(), QVariant(true));
   EXPECT_EQ(shownText(other), QString::fromStdString(skillB.body));
-  DocumentView memory(note, {}, relaunched);
+  DocumentView memory(note, {}, services(relaunched));
   EXPECT_FALSE(memory.showsSource());
   EXPECT_EQ(shownText(memory), "Texto");
+}
+
+// A skill's Markdown is parsed on the runner the page was given, and its web links open in the
+// browser it was given; a link of another kind opens nothing.
+TEST_F(DocumentViewTest, ASkillsReaderUsesThePagesRunnerAndBrowser) {
+  Settings settings;
+  DocumentView page(item(Kind::skills, "a", "---\nname: a\ndescription: D\n---\n[site](https://example.com/a) [rel](docs/a.md)\n"),
+                    {}, services(settings));
+  auto* reader = page.content()->findChild<MarkdownReader*>();
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(reader->blocks());
+  EXPECT_EQ(runner.queued(), 1);
+  runner.runAll();
+  ASSERT_TRUE(reader->blocks());
+  reader->rows()->buildAll();
+  QLabel* text = reader->rows()->row(0)->findChildren<QLabel*>().back();
+  emit text->linkActivated("https://example.com/a");
+  emit text->linkActivated("docs/a.md");
+  EXPECT_EQ(opener.opened, QStringList{"https://example.com/a"});
 }
 
 TEST_F(DocumentViewTest, TheModeSwitchShowsEachFacesTextAndSymbol) {
@@ -78,7 +110,7 @@ TEST_F(DocumentViewTest, TheModeSwitchShowsEachFacesTextAndSymbol) {
   };
   Settings settings;
   for (const Case& c : cases) {
-    DocumentView page(item(c.kind, "x", "{}"), {}, settings);
+    DocumentView page(item(c.kind, "x", "{}"), {}, services(settings));
     const auto& segments = page.modeSwitch()->segments();
     ASSERT_EQ(segments.size(), 2);
     EXPECT_EQ(segments[0].value, QVariant(false));
@@ -94,7 +126,7 @@ TEST_F(DocumentViewTest, AMemoryListsItsLinksMissingOnesAndBacklinksIncludingIts
   Settings settings;
   Item self = item(Kind::memories, "plano", "Veja [[plano]], [[pauta]] e [[sumida]].", {"plano", "pauta", "sumida"}, "Plano");
   Item pauta = item(Kind::memories, "pauta", "Volta ao [[plano]].", {"plano"}, "Pauta da semana");
-  DocumentView page(self, {pauta, self}, settings);
+  DocumentView page(self, {pauta, self}, services(settings));
   ASSERT_TRUE(page.references());
   QList<QAbstractButton*> rows = page.references()->findChildren<QAbstractButton*>();
   QStringList titles;
@@ -120,7 +152,7 @@ TEST_F(DocumentViewTest, LinksAndBacklinksFollowWhatEachReloadBrings) {
   Item self = item(Kind::memories, "checklist", "Veja [[decisoes]].", {"decisoes"}, "Checklist de deploy");
   Item decisions = item(Kind::memories, "decisoes", "Texto.", {}, "Decisões da API");
   Item review = item(Kind::memories, "revisao", "Volta ao [[checklist]].", {"checklist"}, "Revisão");
-  DocumentView page(self, {decisions, review}, settings);
+  DocumentView page(self, {decisions, review}, services(settings));
   auto rowTitles = [&] {
     QStringList titles;
     for (QAbstractButton* row : page.references()->findChildren<QAbstractButton*>()) titles << row->toolTip();
@@ -141,24 +173,24 @@ TEST_F(DocumentViewTest, LinksAndBacklinksFollowWhatEachReloadBrings) {
   page.follow(self, {review});
   EXPECT_EQ(rowTitles(), QStringList{"Revisão final"});
   EXPECT_TRUE(labelTexts(page.references()).contains("[[decisoes]] · Memória ausente"));
-  DocumentView fresh(self, {review}, settings);
+  DocumentView fresh(self, {review}, services(settings));
   EXPECT_EQ(labelTexts(page.references()), labelTexts(fresh.references()));
 }
 
 TEST_F(DocumentViewTest, ReadingFormsFallBackToTheRawFileWithTheSwitchOnReading) {
   Settings settings;
   Item headerless = item(Kind::skills, "solta", "# Sem cabeçalho\n");
-  DocumentView skill(headerless, {}, settings);
+  DocumentView skill(headerless, {}, services(settings));
   EXPECT_EQ(skill.modeSwitch()->selection(), QVariant(false));
   EXPECT_EQ(shownText(skill), "# Sem cabeçalho\n");
 
-  DocumentView wrongType(item(Kind::mcps, "s", "{\"command\":\"npx\",\"env\":{\"A\":\"1\"}}\n"), {}, settings);
+  DocumentView wrongType(item(Kind::mcps, "s", "{\"command\":\"npx\",\"env\":{\"A\":\"1\"}}\n"), {}, services(settings));
   EXPECT_EQ(shownText(wrongType), "{\"command\":\"npx\",\"env\":{\"A\":\"1\"}}\n");
 }
 
 TEST_F(DocumentViewTest, AnHttpServerWithoutTokenOffersItsLogins) {
   Settings settings;
-  DocumentView page(item(Kind::mcps, "linear", "{\"type\":\"http\",\"url\":\"https://mcp.linear.app/mcp\"}\n"), {}, settings);
+  DocumentView page(item(Kind::mcps, "linear", "{\"type\":\"http\",\"url\":\"https://mcp.linear.app/mcp\"}\n"), {}, services(settings));
   QSignalSpy authenticate(&page, &DocumentView::authenticate);
   QPushButton* logins = nullptr;
   for (QPushButton* button : page.content()->findChildren<QPushButton*>())
@@ -172,12 +204,16 @@ TEST_F(DocumentViewTest, AnHttpServerWithoutTokenOffersItsLogins) {
 TEST_F(DocumentViewTest, CopiesTheFileTextAndActionsOnlySignal) {
   Settings settings;
   Item note = item(Kind::memories, "nota", "Texto", {}, "Nota");
-  DocumentView page(note, {}, settings);
+  DocumentView page(note, {}, services(settings));
   page.copy();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "# Nota\n\nTexto\n");
   EXPECT_TRUE(page.feedback().copied());
   EXPECT_EQ(page.copyButton()->toolTip(), "Copiado");
   EXPECT_EQ(page.copyButton()->symbol(), "checkmark");
+  clock.advance(std::chrono::milliseconds(CopyFeedback::duration));
+  EXPECT_FALSE(page.feedback().copied());
+  EXPECT_EQ(page.copyButton()->toolTip(), "Copiar conteúdo do arquivo");
+  EXPECT_EQ(page.copyButton()->symbol(), "doc.on.doc");
 
   QSignalSpy edit(&page, &DocumentView::edit);
   QSignalSpy reveal(&page, &DocumentView::reveal);
@@ -201,7 +237,7 @@ TEST_F(DocumentViewTest, AssistiveTechnologyFollowsALinkAndSwitchesTheMode) {
   Settings settings;
   Item self = item(Kind::memories, "plano", "Veja [[pauta]].", {"pauta"}, "Plano");
   Item pauta = item(Kind::memories, "pauta", "Texto.", {}, "Pauta da semana");
-  DocumentView page(self, {pauta, self}, settings);
+  DocumentView page(self, {pauta, self}, services(settings));
   page.resize(820, 750);
   page.show();
   QApplication::processEvents();

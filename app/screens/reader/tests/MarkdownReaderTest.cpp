@@ -3,7 +3,7 @@
 #include "screens/reader/MarkdownReader.h"
 #include "screens/reader/RichText.h"
 #include "screens/reader/TextLook.h"
-#include "support/UrlOpener.h"
+#include "Fakes.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,16 +17,20 @@
 
 namespace {
 
-struct RecordingOpener : UrlOpener {
-  QStringList opened;
-  bool open(const QString& url) override {
-    opened << url;
-    return true;
-  }
-};
+// Runs the parses waiting; true once the reader has blocks.
+bool parsed(ManualTaskRunner& runner, MarkdownReader& reader) {
+  runner.runAll();
+  return reader.blocks().has_value();
+}
 
-bool parsed(MarkdownReader& reader) {
-  return QTest::qWaitFor([&] { return reader.blocks().has_value(); }, 5000);
+// Turns the event loop until the column has nothing scheduled: every slice of row making and
+// measuring it queued has run, however many turns that takes, instead of a guessed wait.
+bool settle(LazyColumn* column) {
+  for (int turn = 0; turn < 100'000; ++turn) {
+    QCoreApplication::processEvents();
+    if (column->settled()) return true;
+  }
+  return false;
 }
 
 QLabel* textOf(QWidget* row) {
@@ -35,26 +39,41 @@ QLabel* textOf(QWidget* row) {
 }
 
 TEST(MarkdownReader, ShowsTheLatestSourceOnlyAndKeepsOldBlocksMeanwhile) {
-  MarkdownReader reader("# Primeiro\n");
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("# Primeiro\n", runner, opener);
   EXPECT_FALSE(reader.blocks());
   QSignalSpy changes(&reader, &MarkdownReader::blocksChanged);
   reader.setSource("# Segundo\n");  // the first parse is now stale
-  ASSERT_TRUE(parsed(reader));
-  QTest::qWait(50);
+  ASSERT_EQ(runner.queued(), 2);
+  ASSERT_TRUE(runner.runNext());  // the first one's result: dropped
+  EXPECT_FALSE(reader.blocks());
+  EXPECT_EQ(changes.count(), 0);
+  ASSERT_TRUE(parsed(runner, reader));
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(*reader.blocks(), MarkdownReader::parse("# Segundo\n"));
+  reader.setSource("# Segundo\n");  // the same text again: nothing to parse
+  EXPECT_EQ(runner.queued(), 0);
 
   reader.setSource("texto\n");
   EXPECT_EQ(*reader.blocks(), MarkdownReader::parse("# Segundo\n"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() == 2; }, 5000));
+  ASSERT_TRUE(runner.runNext());
+  EXPECT_EQ(changes.count(), 2);
   EXPECT_EQ(reader.blocks()->front().plainText(), "texto");
+
+  // A reader that goes before its parse ends takes no result.
+  auto* gone = new MarkdownReader("# Fim\n", runner, opener);
+  delete gone;
+  EXPECT_TRUE(runner.runNext());
 }
 
 TEST(MarkdownReader, DrawsRowsWithTheirIndentationMarkersAndCode) {
-  MarkdownReader reader("# Título\n\n- a\n  - b\n\n```\n\ncode\n\n```\n\n<b>x</b>\n");
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("# Título\n\n- a\n  - b\n\n```\n\ncode\n\n```\n\n<b>x</b>\n", runner, opener);
   reader.resize(600, 800);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   reader.rows()->buildAll();
   ASSERT_EQ(reader.rows()->builtRows(), 5);
 
@@ -78,10 +97,12 @@ TEST(MarkdownReader, DrawsRowsWithTheirIndentationMarkersAndCode) {
 TEST(MarkdownReader, DrawsALongParagraphAsRowsThatLineUpUnderOneMarker) {
   QString paragraph;
   while (paragraph.size() < 20'000) paragraph += "palavra ";
-  MarkdownReader reader("> - " + paragraph + "\n");
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("> - " + paragraph + "\n", runner, opener);
   reader.resize(600, 800);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   ASSERT_EQ(reader.blocks()->size(), 1u);
   reader.rows()->buildAll();
   ASSERT_GT(reader.rows()->builtRows(), 5);
@@ -105,10 +126,12 @@ TEST(MarkdownReader, DrawsALongParagraphAsRowsThatLineUpUnderOneMarker) {
 TEST(MarkdownReader, DrawsALongCodeBlockAsBoxesThatJoin) {
   QString code;
   for (int line = 0; line < 400; ++line) code += QString("echo linha %1\n").arg(line);
-  MarkdownReader reader("```\n\n" + code + "\n```\n");
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("```\n\n" + code + "\n```\n", runner, opener);
   reader.resize(600, 800);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   reader.rows()->buildAll();
   const int count = reader.rows()->builtRows();
   ASSERT_GT(count, 3);
@@ -130,12 +153,14 @@ TEST(MarkdownReader, DrawsALongCodeBlockAsBoxesThatJoin) {
 TEST(MarkdownReader, KeepsTheTextOfVeryDeepListsInTheColumn) {
   QString source;
   for (int depth = 0; depth < 300; ++depth) source += QString(depth * 2, ' ') + "- nível\n";
-  MarkdownReader reader(source);
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader(source, runner, opener);
   reader.resize(360, 800);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   reader.rows()->buildAll();
-  QTest::qWait(20);
+  ASSERT_TRUE(settle(reader.rows()));
   ASSERT_EQ(reader.rows()->builtRows(), 300);
   QWidget* deepest = reader.rows()->row(299);
   EXPECT_EQ(reader.blocks()->back().depth, 300);
@@ -148,11 +173,11 @@ TEST(MarkdownReader, KeepsTheTextOfVeryDeepListsInTheColumn) {
 }
 
 TEST(MarkdownReader, OpensOnlyWebLinks) {
-  MarkdownReader reader("[mail](mailto:a@example.com) [site](HTTPS://example.com/x) [rel](docs/a.md)\n");
-  RecordingOpener opener;
-  reader.setOpener(&opener);
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("[mail](mailto:a@example.com) [site](HTTPS://example.com/x) [rel](docs/a.md)\n", runner, opener);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   reader.rows()->buildAll();
   QLabel* label = textOf(reader.rows()->row(0));
   for (const char* address : {"mailto:a@example.com", "HTTPS://example.com/x", "docs/a.md"}) emit label->linkActivated(address);
@@ -160,9 +185,11 @@ TEST(MarkdownReader, OpensOnlyWebLinks) {
 }
 
 TEST(MarkdownReader, ShowsTextWithoutBlocksVerbatim) {
-  MarkdownReader reader("[ref]: https://example.com\n");
+  ManualTaskRunner runner;
+  RecordingUrlOpener opener;
+  MarkdownReader reader("[ref]: https://example.com\n", runner, opener);
   reader.show();
-  ASSERT_TRUE(parsed(reader));
+  ASSERT_TRUE(parsed(runner, reader));
   EXPECT_TRUE(reader.blocks()->empty());
   LongText* verbatim = reader.findChild<LongText*>();
   ASSERT_TRUE(verbatim);
@@ -183,13 +210,14 @@ TEST(LazyColumn, MakesRowsOnlyNearTheVisibleArea) {
   area.setWidget(column);
   area.resize(400, 300);
   area.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return made > 0; }, 2000));
-  QTest::qWait(100);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  ASSERT_TRUE(settle(column));
   EXPECT_GE(made * 20, 300);
   EXPECT_LT(made, 200);  // the view and the look-ahead, not ten thousand
   int before = made;
   area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return made > before; }, 2000));
+  ASSERT_TRUE(settle(column));
+  EXPECT_GT(made, before);
 }
 
 TEST(LazyColumn, CountsRowsNotMadeYetSoTheScrollBarStandsForTheWholeDocument) {
@@ -204,17 +232,18 @@ TEST(LazyColumn, CountsRowsNotMadeYetSoTheScrollBarStandsForTheWholeDocument) {
   area.setWidget(column);
   area.resize(400, 300);
   area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   QScrollBar* bar = area.verticalScrollBar();
   const int whole = 3000 * 20 + 2999 * 4;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() > 0; }, 2000));
-  QTest::qWait(50);
+  ASSERT_TRUE(settle(column));
+  EXPECT_GT(column->builtRows(), 0);
   EXPECT_LT(column->builtRows(), 200);
   EXPECT_EQ(bar->maximum(), whole - area.viewport()->height());
 
   // A jump to the end makes the rows there only, and the thumb stays at the end.
   bar->setValue(bar->maximum());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return column->row(2999) != nullptr; }, 2000));
-  QTest::qWait(50);
+  ASSERT_TRUE(settle(column));
+  ASSERT_NE(column->row(2999), nullptr);
   EXPECT_LT(column->builtRows(), 400);
   EXPECT_EQ(column->row(0), nullptr) << "dropped, far above";
   EXPECT_EQ(bar->maximum(), whole - area.viewport()->height());
@@ -235,11 +264,12 @@ TEST(LazyColumn, KeepsTheRowInViewStillWhileRowsAboveItAreMeasured) {
   area.setWidget(column);
   area.resize(400, 300);
   area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   QScrollBar* bar = area.verticalScrollBar();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return column->builtRows() > 0; }, 2000));
-  QTest::qWait(50);
+  ASSERT_TRUE(settle(column));
+  ASSERT_GT(column->builtRows(), 0);
   bar->setValue(bar->maximum() / 2);
-  QTest::qWait(200);
+  ASSERT_TRUE(settle(column));
   auto rowAtTop = [&] {
     for (int i = 0; i < column->rowCount(); ++i)
       if (QWidget* row = column->row(i); row && row->geometry().bottom() >= bar->value()) return i;
@@ -251,15 +281,15 @@ TEST(LazyColumn, KeepsTheRowInViewStillWhileRowsAboveItAreMeasured) {
 
   // Scrolling up makes the rows above, each taller than the estimate said.
   bar->setValue(bar->value() - 2000);
-  QTest::qWait(200);
+  ASSERT_TRUE(settle(column));
   ASSERT_TRUE(column->row(watched));
   EXPECT_EQ(column->row(watched)->mapTo(area.viewport(), QPoint()).y(), atFirst + 2000);
 
   // A view at the end stays at the end as the rows there turn out taller than counted.
   const int before = bar->maximum();
   bar->setValue(bar->maximum());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return column->row(3999) != nullptr; }, 2000));
-  QTest::qWait(100);
+  ASSERT_TRUE(settle(column));
+  ASSERT_NE(column->row(3999), nullptr);
   EXPECT_GT(bar->maximum(), before);
   EXPECT_EQ(bar->value(), bar->maximum());
   EXPECT_EQ(column->row(3999)->mapTo(area.viewport(), QPoint()).y() + 50, area.viewport()->height());
@@ -274,8 +304,9 @@ TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
   area.setWidget(column);
   area.resize(700, 400);
   area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   column->buildAll();
-  QTest::qWait(50);
+  ASSERT_TRUE(settle(column));
   area.resize(350, 400);
   // Every row still made has the new width and its height there, right under the one before it
   // (pieces of one text touch).
@@ -288,7 +319,8 @@ TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
     }
     return column->row(0) && column->row(0)->y() == 0;
   };
-  EXPECT_TRUE(QTest::qWaitFor(settled, 3000));
+  ASSERT_TRUE(settle(column));
+  EXPECT_TRUE(settled());
 }
 
 // Text drawn in pieces stands as tall as the same text in one label: the seams add no space after

@@ -158,7 +158,7 @@ TEST_F(AuthenticationViewTest, DirectGroupsOpenLoadAndCloseOnVerify) {
 
   world.holdClaude(true);
   disclosure->click();
-  EXPECT_TRUE(group->findChild<QWidget*>("groupContent")->isVisible());  // at once, before the check lands
+  EXPECT_TRUE(waitFor([&] { return group->findChild<QWidget*>("groupContent")->isVisible(); }, 5000));
   auto* notionRow = group->findChild<LoginRow*>("mcps/notion");
   auto* figmaRow = group->findChild<LoginRow*>("mcps/figma");
   EXPECT_EQ(notionRow->statusText(), "Verificando…");

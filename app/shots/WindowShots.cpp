@@ -1,5 +1,6 @@
-// Renders the main window with a small library on every page, in both appearances, to PNG files
-// for looking at (not a test). Usage: quillbay-window-shots <output folder> [width height]
+// The main window with a small library on every page (--empty: with none), and its search.
+#include "Shots.h"
+
 #include "kit/Kit.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
@@ -57,27 +58,17 @@ void fill(const quillbay::Library& library) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: quillbay-window-shots <output folder> [width height] [--empty]\n");
-    return 64;
-  }
+bool windowShots(const ShotRun& run) {
+  // The window finds the library in the user's home: a temporary one, given back afterwards.
   QTemporaryDir temp;
   const QString user = temp.path() + "/user";
   QDir().mkpath(user);
+  const QByteArray home = qgetenv("HOME");
   qputenv("HOME", user.toUtf8());
-  qputenv("XDG_CONFIG_HOME", (user + "/.config").toUtf8());
-  qunsetenv("QUILLBAY_HOME");
-  QApplication::setOrganizationName("Quillbay");
-  QApplication::setApplicationName("Quillbay");
-  QApplication app(argc, argv);
-  Kit::install();
-  pinFontFamily();
-  const QString out = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(out);
-  const int width = argc >= 4 ? std::atoi(argv[2]) : 1180;
-  const int height = argc >= 4 ? std::atoi(argv[3]) : 750;
-  const bool empty = QApplication::arguments().contains("--empty");
+  const QString out = run.folder;
+  const int width = run.width > 0 ? run.width : 1180;
+  const int height = run.height > 0 ? run.height : 750;
+  const bool empty = run.empty;
 
   const quillbay::Library library(std::nullopt, user.toStdString());
   if (!empty) fill(library);
@@ -96,7 +87,7 @@ int main(int argc, char** argv) {
                         {"mcp", Page::library(Kind::mcps)},         {"uso", Page::usage()},
                         {"logins", Page::authentication()},         {"agentes", Page::agents()},
                         {"sync", Page::sync()}};
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+  for (Scheme scheme : run.schemes) {
     Theme::setScheme(scheme);
     const char* suffix = scheme == Scheme::light ? "claro" : "escuro";
     for (const Shot& shot : shots) {
@@ -117,5 +108,6 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%s\n", qPrintable(out));
-  return 0;
+  qputenv("HOME", home);
+  return true;
 }

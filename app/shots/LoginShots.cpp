@@ -1,12 +1,12 @@
 // Pictures of the logins page with stand-in tools: every shared state, a failing query, an unshared server,
 // Codex's own logins opened, a login under way and the empty page, in the light and the dark appearance.
-// Usage: logins-shots <folder>
+#include "Shots.h"
+
 #include "logins/AuthenticationView.h"
 #include "logins/DirectLogins.h"
 #include "logins/DirectLoginsState.h"
 
 #include "LoginWorld.h"
-#include "ShotApplication.h"
 #include "agents/ManagedGateway.h"
 #include "kit/Kit.h"
 #include "support/DesktopUrlOpener.h"
@@ -27,22 +27,16 @@ using Direct = LoginWorld::Direct;
 namespace {
 
 template <typename Condition>
-void serveUntil(Condition condition) {
-  ShotApplication::serveUntil(condition, 15000);
+void serve(Condition condition) {
+  serveUntil(condition, 15000);
 }
 
-void save(QWidget& widget, const QString& path) { ShotApplication::save(widget, path); }
+void save(QWidget& widget, const QString& path) { saveShot(widget, path); }
 
 } // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: logins-shots <folder>\n";
-    return 64;
-  }
-  ShotApplication application(argc, argv);
-  const QString folder = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(folder);
+bool loginShots(const ShotRun& run) {
+  const QString folder = run.folder;
 
   LoginWorld world;
   std::vector<Item> servers{
@@ -72,18 +66,18 @@ int main(int argc, char** argv) {
   DesktopUrlOpener opener([](const QUrl&) { return true; });
   LoginServices services{tasks, opener, settings};
 
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+  for (Scheme scheme : run.schemes) {
     Theme::setScheme(scheme);
     const QString suffix = scheme == Scheme::light ? "light" : "dark";
 
     AuthenticationView page(world.library, servers, false, services);
     page.resize(880, 1240);
     page.show();
-    serveUntil([&] { return !page.state().checking(); });
+    serve([&] { return !page.state().checking(); });
     save(page, folder + "/logins-" + suffix + ".png");
 
     for (DirectLoginsState* group : page.state().groups()) group->setExpanded(true);
-    serveUntil([&] {
+    serve([&] {
       for (DirectLoginsState* group : page.state().groups())
         if (group->states().size() < group->servers().size()) return false;
       return true;
@@ -99,8 +93,8 @@ int main(int argc, char** argv) {
     AuthenticationView empty(world.library, {}, false, services);
     empty.resize(880, 600);
     empty.show();
-    serveUntil([&] { return !empty.state().checking(); });
+    serve([&] { return !empty.state().checking(); });
     save(empty, folder + "/logins-empty-" + suffix + ".png");
   }
-  return 0;
+  return true;
 }

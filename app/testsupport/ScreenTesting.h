@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared by the agent screens' tests (and their screenshot program): the support layer's event-loop
+// Shared by the agent screens' tests (and the screenshot program): the support layer's event-loop
 // wait, the window's stand-ins, the real task runner, and a shipped gateway tool put where a test
 // wants it.
 #include "Fakes.h"

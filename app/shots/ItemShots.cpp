@@ -1,5 +1,6 @@
-// Renders the item page and the editor with real content, in both appearances, to PNG files for
-// looking at them: item-screen-pictures [folder] (default /tmp/item-screen-pictures). Not a test.
+// The item page and the editor with real content.
+#include "Shots.h"
+
 #include "kit/Kit.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
@@ -86,15 +87,8 @@ void save(QWidget& widget, const QString& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QString folder = argc > 1 ? argv[1] : "/tmp/item-screen-pictures";
-  QDir().mkpath(folder);
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  Kit::install();
-  pinFontFamily();
+bool itemShots(const ShotRun& run) {
+  const QString folder = run.folder;
 
   Item plan = item(Kind::memories, "plano-de-lancamento", "Plano de lançamento",
                    "Lançar a versão 2 na semana de 12 de janeiro.\n\nAntes: revisar a [[pauta-semanal]], fechar o "
@@ -119,7 +113,7 @@ int main(int argc, char** argv) {
   NoBrowser browser;
   SystemClock clock;
 
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+  for (Scheme scheme : run.schemes) {
     Theme::setScheme(scheme);
     QString suffix = scheme == Scheme::light ? "-light.png" : "-dark.png";
     Settings settings;
@@ -182,5 +176,5 @@ int main(int argc, char** argv) {
       save(editor, folder + "/editor-existing-refused" + suffix);
     }
   }
-  return 0;
+  return true;
 }

@@ -1,8 +1,9 @@
 // Pictures of the sync panel against a local bare repository: fresh, typed, under way, synchronised and
-// failed, in the light and the dark appearance. Usage: sync-shots <folder>
+// failed, in the light and the dark appearance.
+#include "Shots.h"
+
 #include "sync/SyncView.h"
 
-#include "ShotApplication.h"
 #include "kit/Kit.h"
 #include "support/Process.h"
 #include "support/Settings.h"
@@ -22,7 +23,7 @@ using namespace quillbay;
 
 namespace {
 
-void save(QWidget& widget, const QString& path) { ShotApplication::save(widget, path); }
+void save(QWidget& widget, const QString& path) { saveShot(widget, path); }
 
 void type(SyncView& view, const QString& text) {
   auto* field = view.findChild<QLineEdit*>("remoteField");
@@ -31,14 +32,8 @@ void type(SyncView& view, const QString& text) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: sync-shots <folder>\n";
-    return 64;
-  }
-  ShotApplication application(argc, argv);
-  const QString folder = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(folder);
+bool syncShots(const ShotRun& run) {
+  const QString folder = run.folder;
 
   QTemporaryDir work;
   const std::filesystem::path root = work.path().toStdString();
@@ -50,7 +45,7 @@ int main(int argc, char** argv) {
 
   Settings settings;
   ThreadTaskRunner tasks;
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+  for (Scheme scheme : run.schemes) {
     Theme::setScheme(scheme);
     const QString suffix = scheme == Scheme::light ? "light" : "dark";
     Library library(root / ("home-" + suffix.toStdString()), root / "user");
@@ -60,14 +55,14 @@ int main(int argc, char** argv) {
     SyncView fresh(library, std::nullopt, std::nullopt, false, {settings, tasks});
     fresh.resize(880, 720);
     fresh.show();
-    ShotApplication::serveUntil([&] { return !fresh.state().reading(); });
+    serveUntil([&] { return !fresh.state().reading(); });
     save(fresh, folder + "/sync-fresh-" + suffix + ".png");
 
     SyncView page(library, QDateTime::currentDateTime().addSecs(-95),
                   QStringLiteral("Biblioteca ocupada. Aguarde a outra operação e tente de novo."), false, {settings, tasks});
     page.resize(880, 720);
     page.show();
-    ShotApplication::serveUntil([&] { return !page.state().reading(); });
+    serveUntil([&] { return !page.state().reading(); });
     save(page, folder + "/sync-issue-" + suffix + ".png");
 
     type(page, QString::fromStdString((root / "remote.git").string()));
@@ -76,14 +71,14 @@ int main(int argc, char** argv) {
     save(*page.confirmation(), folder + "/sync-confirm-" + suffix + ".png");
     page.confirmation()->accept();
     save(page, folder + "/sync-running-" + suffix + ".png");
-    ShotApplication::serveUntil([&] { return !page.busy(); });
+    serveUntil([&] { return !page.busy(); });
     settings.setValue("automaticSync", true);
     save(page, folder + "/sync-done-" + suffix + ".png");
 
     type(page, QString::fromStdString((root / "missing.git").string()));
     page.state().sync();
-    ShotApplication::serveUntil([&] { return !page.busy(); });
+    serveUntil([&] { return !page.busy(); });
     save(page, folder + "/sync-failed-" + suffix + ".png");
   }
-  return 0;
+  return true;
 }

@@ -1,6 +1,8 @@
 // Pictures of the usage page over generated session logs of both agents (several servers and skills,
 // failed calls, one unreadable line so the scan is partial), in the light and the dark appearance.
-// Run by hand: usage-screen-shots <folder>
+#include "Shots.h"
+
+#include "kit/Motion.h"
 #include "usage/DailyChart.h"
 #include "usage/UsageParts.h"
 #include "usage/UsageView.h"
@@ -148,8 +150,8 @@ void settle(int milliseconds = 120) {
   QApplication::processEvents();
 }
 
-void save(QWidget* widget, const QString& folder, const QString& name) {
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+void save(QWidget* widget, const QString& folder, const QString& name, const std::vector<Scheme>& schemes) {
+  for (Scheme scheme : schemes) {
     Theme::setScheme(scheme);
     settle(60);
     const QString path = folder + "/" + name + (scheme == Scheme::light ? "-light.png" : "-dark.png");
@@ -161,19 +163,15 @@ void save(QWidget* widget, const QString& folder, const QString& name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QUILLBAY_REDUCE_MOTION", "1");
-  qunsetenv("CLAUDE_CONFIG_DIR");
-  qunsetenv("CODEX_HOME");
-  QApplication app(argc, argv);
-  Kit::install();
-  pinFontFamily();
-  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + "/usage-shots";
-  QDir().mkpath(folder);
+bool usageShots(const ShotRun& run) {
+  Motion::setForced(true);
+  const QString folder = run.folder;
+  auto save = [&](QWidget* widget, const QString& folder, const QString& name) {
+    ::save(widget, folder, name, run.schemes);
+  };
 
   std::string pattern = (fs::temp_directory_path() / "usage-shots-home-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) return 1;
+  if (!::mkdtemp(pattern.data())) return false;
   const fs::path home = pattern;
   Logs().write(home);
 
@@ -196,7 +194,7 @@ int main(int argc, char** argv) {
 
   view->actionButton()->click();
   save(&host, folder, "2-progress");
-  if (!QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000)) return 1;
+  if (!QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000)) return false;
   settle();
   save(&host, folder, "3-report");
 
@@ -214,7 +212,7 @@ int main(int argc, char** argv) {
   host.resize(900, 702);
   view->state().setDays(30);
   view->actionButton()->click();
-  if (!QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000)) return 1;
+  if (!QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000)) return false;
   settle();
   save(&host, folder, "6-thirty-days");
 
@@ -222,10 +220,10 @@ int main(int argc, char** argv) {
   fs::remove_all(home / ".codex");
   view->state().setAgent(Agent::codex);
   view->actionButton()->click();
-  if (!QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000)) return 1;
+  if (!QTest::qWaitFor([&] { return view->state().report().has_value(); }, 10000)) return false;
   settle();
   save(&host, folder, "7-empty");
 
   fs::remove_all(home);
-  return 0;
+  return true;
 }

@@ -1,5 +1,6 @@
-// Draws the agent screens on a fake home in both appearances and writes them as PNG files
-// (default /tmp/agent-screens), for looking at them. Not a test.
+// The agents page, an agent's access settings and the gateway's recent calls on a fake home.
+#include "Shots.h"
+
 #include "ScreenTesting.h"
 #include "LiveLock.h"
 #include "access/AgentSettings.h"
@@ -194,21 +195,11 @@ void shots(Home& home, const QString& folder, const QString& scheme) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  ::unsetenv("CLAUDE_CONFIG_DIR");
-  ::unsetenv("CODEX_HOME");
-  QApplication application(argc, argv);
-  Kit::install();
-  pinFontFamily();
-  QString folder = argc > 1 ? argv[1] : "/tmp/agent-screens";
-  QDir().mkpath(folder);
+bool agentShots(const ShotRun& run) {
   Home home;
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+  for (Scheme scheme : run.schemes) {
     Theme::setScheme(scheme);
-    shots(home, folder, scheme == Scheme::light ? "light" : "dark");
+    shots(home, run.folder, scheme == Scheme::light ? "light" : "dark");
   }
-  return 0;
+  return true;
 }

@@ -1,5 +1,7 @@
-// Renders every kit element and provider icon in both appearances to PNG files, to look at.
-// Usage: quillbay-gallery <output folder>   (runs offscreen; writes gallery-light.png, gallery-dark.png)
+// The gallery: every kit element and provider icon, one picture per appearance (gallery-light.png,
+// gallery-dark.png).
+#include "Shots.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QGridLayout>
@@ -267,20 +269,11 @@ QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-    return 64;
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  Kit::install();
-  pinFontFamily();
-  QDir out(QString::fromLocal8Bit(argv[1]));
-  out.mkpath(QStringLiteral("."));
+bool galleryShots(const ShotRun& run) {
+  QDir out(run.folder);
   ProviderImages images = ProviderImages::load(InstallLayout::current().resources());
   ProviderImages none;
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+  for (Scheme scheme : run.schemes) {
     Theme::setScheme(scheme);
     QWidget* page = buildPage(images, none);
     page->resize(1360, page->sizeHint().height());
@@ -289,10 +282,10 @@ int main(int argc, char** argv) {
     QString name = scheme == Scheme::dark ? QStringLiteral("gallery-dark.png") : QStringLiteral("gallery-light.png");
     if (!page->grab().save(out.filePath(name))) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
-      return 1;
+      return false;
     }
     std::printf("%s\n", qPrintable(out.filePath(name)));
     delete page;
   }
-  return 0;
+  return true;
 }

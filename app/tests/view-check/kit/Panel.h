@@ -1,0 +1,3 @@
+#pragma once
+#include <QFrame>
+class Panel : public QFrame {};

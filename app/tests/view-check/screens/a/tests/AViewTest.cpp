@@ -1,0 +1,3 @@
+#include "a/AView.h"
+#include "b/BView.h"
+#include "c/CPart.h"

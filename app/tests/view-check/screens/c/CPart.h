@@ -1,0 +1,3 @@
+#pragma once
+#include <QLabel>
+class CPart : public QLabel {};

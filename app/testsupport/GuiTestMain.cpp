@@ -1,0 +1,10 @@
+// main() for the application's widget tests, on the offscreen application.
+#include <gtest/gtest.h>
+
+#include "OffscreenApplication.h"
+
+int main(int argc, char** argv) {
+  OffscreenApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

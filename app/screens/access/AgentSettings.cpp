@@ -2,7 +2,12 @@
 
 #include "access/ToolRules.h"
 #include "activity/ActivityView.h"
-#include "activity/LocalKit.h"
+#include "kit/Hairline.h"
+#include "kit/Kit.h"
+#include "kit/Retire.h"
+#include "kit/Switch.h"
+#include "kit/SymbolLabel.h"
+#include "kit/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -295,7 +300,7 @@ QWidget* AgentSettings::resources(Kind kind) {
     summary->setMinimumWidth(1);  // one line, cut rather than widening the card
     names->addWidget(summary);
     row->addLayout(names, 1);
-    auto* toggle = new kit::Switch(true);
+    auto* toggle = new kit::Switch(kit::Switch::Size::small);
     toggle->setAccessibleName(QString::fromStdString(item.name));
     std::string itemName = item.name;
     connect(toggle, &QAbstractButton::toggled, this, [this, kind, itemName](bool on) {

@@ -2,7 +2,12 @@
 #include "kit/PlainText.h"
 
 #include "activity/CallFormat.h"
-#include "activity/LocalKit.h"
+#include "kit/Hairline.h"
+#include "kit/Kit.h"
+#include "kit/Motion.h"
+#include "kit/Retire.h"
+#include "kit/SymbolLabel.h"
+#include "kit/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

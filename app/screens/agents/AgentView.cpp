@@ -1,7 +1,13 @@
 #include "agents/AgentView.h"
 
 #include "access/AgentSettings.h"
-#include "activity/LocalKit.h"
+#include "kit/ActionStyle.h"
+#include "kit/Hairline.h"
+#include "kit/Kit.h"
+#include "kit/Motion.h"
+#include "kit/Retire.h"
+#include "kit/SymbolLabel.h"
+#include "kit/Text.h"
 #include "kit/AlertButtons.h"
 #include "agents/AgentReview.h"
 

@@ -1,6 +1,6 @@
 #include "sync/SyncView.h"
 
-#include "sync/ToggleSwitch.h"
+#include "kit/Switch.h"
 #include "logins/LoginWidgets.h"
 
 #include "kit/ActionStyle.h"
@@ -131,7 +131,8 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
 
   QVBoxLayout* automaticLayout = nullptr;
   stack->addWidget(card(automaticLayout, 8));
-  automatic_ = new ToggleSwitch(QStringLiteral("Sincronizar automaticamente"));
+  automatic_ = new kit::Switch(QStringLiteral("Sincronizar automaticamente"), kit::Switch::Size::regular,
+                              kit::Switch::Look::raised);
   automatic_->setObjectName(QStringLiteral("automaticSwitch"));
   automatic_->setFont(textFont(TextStyle::headline));
   // A click and the accessible toggle both come as toggled; the refresh's own setChecked matches the setting.

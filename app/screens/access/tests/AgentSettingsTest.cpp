@@ -1,7 +1,7 @@
 #include "access/AgentSettings.h"
 #include "access/ToolRules.h"
 #include "activity/ActivityView.h"
-#include "activity/LocalKit.h"
+#include "kit/Kit.h"
 #include "AccessibleControls.h"
 #include "ScreenTesting.h"
 

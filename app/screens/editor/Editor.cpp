@@ -1,5 +1,7 @@
 #include "screens/editor/Editor.h"
 
+#include "support/Strings.h"
+
 #include "kit/AlertButtons.h"
 #include "kit/ActionStyle.h"
 #include "kit/Notice.h"
@@ -37,8 +39,6 @@ using quillbay::Item;
 using quillbay::Kind;
 
 namespace {
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 // The body's card: the editor on a raised surface, with a vermilion border while it has the focus.
 class BodyCard : public RaisedSurface {

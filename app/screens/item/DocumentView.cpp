@@ -1,5 +1,7 @@
 #include "screens/item/DocumentView.h"
 
+#include "support/Strings.h"
+
 #include "kit/ActionStyle.h"
 #include "kit/ChoiceBar.h"
 #include "kit/ElidedLabel.h"
@@ -41,8 +43,6 @@ using quillbay::Item;
 using quillbay::Kind;
 
 namespace {
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 // The page's column: as wide as the pane allows, at most 760.
 class PageColumn : public QWidget {

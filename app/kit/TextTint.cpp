@@ -1,6 +1,6 @@
 #include "kit/TextTint.h"
 
-#include "kit/Theme.h"
+#include "kit/SchemeChange.h"
 
 #include <QWidget>
 
@@ -14,5 +14,5 @@ void tintText(QWidget* widget, QColor (*colour)()) {
     widget->update();
   };
   apply();
-  QObject::connect(&Theme::instance(), &Theme::schemeChanged, widget, apply);
+  kit::onSchemeChange(widget, apply);
 }

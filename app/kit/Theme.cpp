@@ -1,6 +1,7 @@
 #include "kit/Theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QToolTip>
 
@@ -22,6 +23,8 @@ void Theme::setScheme(Scheme scheme) {
     QApplication::setPalette(applicationPalette(scheme));
     // Tips keep the platform's palette, taken once, unless told: a dark window would show white ones.
     QToolTip::setPalette(applicationPalette(scheme));
+    // Qt posts the change to each widget; delivering it now lets every widget restyle before this returns.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
   }
   else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     QGuiApplication::setPalette(applicationPalette(scheme));

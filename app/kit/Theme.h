@@ -6,7 +6,8 @@
 #include "kit/Palette.h"
 
 // The scheme the whole application draws with. Setting it repaints every widget: the application
-// palette changes (Fusion controls follow it) and kit widgets read Color at paint time.
+// palette changes (Fusion controls follow it), kit widgets read Color at paint time, and every widget
+// has had its QEvent::ApplicationPaletteChange (kit::onSchemeChange) by the time setScheme returns.
 class Theme : public QObject {
   Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "kit/Theme.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -9,34 +10,44 @@ namespace kit {
 
 namespace {
 
-// Watches the widget it belongs to. A window hears of a new application palette, the widgets inside it
-// of their own palette changing as the window hands it down; other palette changes (a tint, a move to
-// another parent) leave the scheme as it was and restyle nothing.
-class SchemeWatch : public QObject {
+// Hears the application's own palette change, which Qt delivers to the application object at once
+// (widgets hear of theirs later, and a widget with a style sheet may not at all), and passes a change of
+// scheme on. One per application, its child, so it goes with it.
+class SchemeBroadcast : public QObject {
+  Q_OBJECT
 public:
-  SchemeWatch(QWidget* widget, std::function<void()> restyle)
-      : QObject(widget), restyle_(std::move(restyle)), seen_(Theme::scheme()) {
-    widget->installEventFilter(this);
+  static SchemeBroadcast* of(QCoreApplication* application) {
+    auto* broadcast = application->findChild<SchemeBroadcast*>(QString(), Qt::FindDirectChildrenOnly);
+    return broadcast ? broadcast : new SchemeBroadcast(application);
   }
+
+signals:
+  void changed();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool paletteChange =
-        event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
-    if (watched == parent() && paletteChange && Theme::scheme() != seen_) {
+    if (watched == parent() && event->type() == QEvent::ApplicationPaletteChange && Theme::scheme() != seen_) {
       seen_ = Theme::scheme();
-      restyle_();
+      emit changed();
     }
     return false;
   }
 
 private:
-  std::function<void()> restyle_;
+  explicit SchemeBroadcast(QCoreApplication* application) : QObject(application), seen_(Theme::scheme()) {
+    application->installEventFilter(this);
+  }
+
   Scheme seen_;
 };
 
 }  // namespace
 
-void onSchemeChange(QWidget* widget, std::function<void()> restyle) { new SchemeWatch(widget, std::move(restyle)); }
+void onSchemeChange(QWidget* widget, std::function<void()> restyle) {
+  QObject::connect(SchemeBroadcast::of(QCoreApplication::instance()), &SchemeBroadcast::changed, widget,
+                   std::move(restyle));
+}
 
 }  // namespace kit
+
+#include "SchemeChange.moc"

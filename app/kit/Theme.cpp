@@ -1,7 +1,6 @@
 #include "kit/Theme.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QToolTip>
 
@@ -9,26 +8,17 @@ namespace {
 Scheme current = Scheme::light;
 }
 
-Theme& Theme::instance() {
-  static Theme* theme = new Theme;  // lives for the process, like the palette
-  return *theme;
-}
-
 Scheme Theme::scheme() { return current; }
 
 void Theme::setScheme(Scheme scheme) {
-  bool changed = scheme != current;
   current = scheme;
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     QApplication::setPalette(applicationPalette(scheme));
     // Tips keep the platform's palette, taken once, unless told: a dark window would show white ones.
     QToolTip::setPalette(applicationPalette(scheme));
-    // Qt posts the change to each widget; delivering it now lets every widget restyle before this returns.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
   }
   else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     QGuiApplication::setPalette(applicationPalette(scheme));
-  if (changed) emit instance().schemeChanged(scheme);
 }
 
 QPalette Theme::applicationPalette(Scheme scheme) {

@@ -10,6 +10,7 @@
 #include "kit/Text.h"
 #include "kit/AlertButtons.h"
 #include "agents/AgentReview.h"
+#include "kit/SchemeChange.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +80,7 @@ AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, 
 
   connect(&state_, &AgentPageState::changed, this, &AgentView::render);
   // Colours are set when widgets are made: a new scheme rebuilds the screen from the state.
-  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] {
+  kit::onSchemeChange(this, [this] {
     shownScreen_.clear();
     render();
   });

@@ -1,6 +1,7 @@
 #include "screens/editor/Editor.h"
 
 #include "support/Strings.h"
+#include "kit/SchemeChange.h"
 
 #include "kit/AlertButtons.h"
 #include "kit/ActionStyle.h"
@@ -146,7 +147,7 @@ Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QW
   addInset(layout, makeActions());
 
   applyScheme();
-  connect(&Theme::instance(), &Theme::schemeChanged, this, &Editor::applyScheme);
+  kit::onSchemeChange(this, [this] { applyScheme(); });
 
   switch (state_.initialFocus()) {
     case EditorState::Field::title: titleField_->setFocus(); break;

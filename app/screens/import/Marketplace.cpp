@@ -5,6 +5,7 @@
 #include "kit/PlainText.h"
 #include "screens/import/SheetParts.h"
 #include "store/RepositoryImport.h"
+#include "kit/SchemeChange.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -153,7 +154,7 @@ public:
       box->setPalette(palette);
     };
     outline();
-    connect(&Theme::instance(), &Theme::schemeChanged, box_, outline);
+    kit::onSchemeChange(box_, outline);
     box_->setEnabled(!installed);
     box_->setAccessibleName(QString::fromStdString(choice.name()));
     // A click and assistive technology's toggle both come as toggled; the page's own ticking does not count.
@@ -305,8 +306,8 @@ QWidget* Marketplace::searchBar() {
   clear->setFixedSize(18, 18);  // no taller than the field, so the bar keeps its height
   clear->setIconSize(QSize(14, 14));
   connect(clear, &QToolButton::clicked, state_, [this] { state_->setFilter(QString()); });
-  connect(&Theme::instance(), &Theme::schemeChanged, clear,
-          [clear] { clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Color::muted(), 14)); });
+  kit::onSchemeChange(clear,
+                      [clear] { clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Color::muted(), 14)); });
   row->addWidget(clear);
   filters_.push_back(edit);
   clears_.push_back(clear);

@@ -1,6 +1,7 @@
 #include "screens/item/DocumentView.h"
 
 #include "support/Strings.h"
+#include "kit/SchemeChange.h"
 
 #include "kit/ActionStyle.h"
 #include "kit/ChoiceBar.h"
@@ -195,7 +196,7 @@ DocumentView::DocumentView(Item item, std::vector<Item> items, Settings& setting
     rebuild();
     fadeIn();
   });
-  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] {
+  kit::onSchemeChange(this, [this] {
     showCopyState();
     rebuild();
   });

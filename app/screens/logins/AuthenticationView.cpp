@@ -4,6 +4,7 @@
 #include "logins/DirectLoginsState.h"
 #include "logins/LoginRow.h"
 #include "logins/LoginWidgets.h"
+#include "kit/SchemeChange.h"
 
 #include "kit/ActionStyle.h"
 #include "kit/Hairline.h"
@@ -47,7 +48,7 @@ public:
     menuButton_->setMenu(menu);
     addTrailing(menuButton_);
     restyleMenu();
-    connect(&Theme::instance(), &Theme::schemeChanged, this, [this] { restyleMenu(); });
+    kit::onSchemeChange(this, [this] { restyleMenu(); });
   }
 
   void refresh() {

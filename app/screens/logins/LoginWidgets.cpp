@@ -6,6 +6,7 @@
 #include "kit/Symbols.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
+#include "kit/SchemeChange.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -18,7 +19,7 @@
 ToneLabel::ToneLabel(const QString& text, Tone tone, QWidget* parent) : QLabel(text, parent), tone_(tone) {
   setTextFormat(Qt::PlainText);
   restyle();
-  connect(&Theme::instance(), &Theme::schemeChanged, this, &ToneLabel::restyle);
+  kit::onSchemeChange(this, [this] { restyle(); });
 }
 
 QColor ToneLabel::color() const {

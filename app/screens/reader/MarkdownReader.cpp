@@ -11,6 +11,7 @@
 #include "screens/reader/TextLook.h"
 #include "kit/Spinner.h"
 #include "support/DesktopUrlOpener.h"
+#include "kit/SchemeChange.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -113,7 +114,7 @@ MarkdownReader::MarkdownReader(const QString& source, QWidget* parent)
   rows_ = new LazyColumn(12);
   rows_->hide();
   layout_->addWidget(rows_);
-  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] { rebuild(); });
+  kit::onSchemeChange(this, [this] { rebuild(); });
   startParse();
 }
 

@@ -76,10 +76,13 @@ TEST_F(SmallWidgetsViewTest, TintFollowsTheSchemeAsItChanges) {
   EXPECT_EQ(label.palette().color(QPalette::WindowText), Color::muted());
 }
 
-// A window and a widget inside it both restyle once per change, the new scheme already current.
+// A window and a widget inside it both restyle once per change, the new scheme already current, even a
+// widget whose style sheet keeps Qt from handing it the new palette.
 TEST_F(SmallWidgetsViewTest, SchemeChangeRestylesWindowsAndChildrenWithTheNewScheme) {
   QWidget window;
   auto* child = new QWidget(&window);
+  child->setStyleSheet(QStringLiteral("background: transparent"));
+  window.show();
   std::vector<std::pair<QString, Scheme>> seen;
   kit::onSchemeChange(&window, [&] { seen.emplace_back(QStringLiteral("window"), Theme::scheme()); });
   kit::onSchemeChange(child, [&] { seen.emplace_back(QStringLiteral("child"), Theme::scheme()); });

@@ -22,7 +22,7 @@ QWidget* labelled(const QString& symbol, const QString& title, TextStyle style) 
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
   line->addWidget(symbolLabel(symbol, Color::ink(), 16));
-  line->addWidget(text(title, style, Color::ink()));
+  line->addWidget(text(title, style, &Color::ink));
   line->addStretch();
   return row;
 }

@@ -6,18 +6,18 @@
 namespace kit {
 
 QFont monospaced(TextStyle style) {
-  QFont result = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  result.setPixelSize(pixelSize(style));
-  return result;
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (textFont(TextStyle::body).family() == QStringLiteral("DejaVu Sans")) font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(pixelSize(style));
+  return font;
 }
 
-QLabel* text(const QString& content, TextStyle style, const QColor& colour, bool wraps) {
+QLabel* text(const QString& content, TextStyle style, PaletteColour colour, bool wraps) {
   auto* label = new QLabel(content);
   label->setTextFormat(Qt::PlainText);
   label->setFont(textFont(style));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
+  tintText(label, colour);
   label->setWordWrap(wraps);
   return label;
 }

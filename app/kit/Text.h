@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/TextStyle.h"
+#include "kit/TextTint.h"
 
-#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -10,9 +10,10 @@ class QLabel;
 
 namespace kit {
 
-// The monospaced face at a text style's size.
+// The monospaced face at a text style's size (DejaVu Sans Mono where DejaVu Sans is pinned, so
+// pictures stay stable).
 QFont monospaced(TextStyle style);
-// A text in a colour of the palette; plain text, never rich.
-QLabel* text(const QString& content, TextStyle style, const QColor& colour, bool wraps = false);
+// A text in a colour of the palette, following the scheme; plain text, never rich.
+QLabel* text(const QString& content, TextStyle style, PaletteColour colour, bool wraps = false);
 
 }  // namespace kit

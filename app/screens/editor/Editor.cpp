@@ -2,6 +2,7 @@
 
 #include "support/Strings.h"
 #include "kit/SchemeChange.h"
+#include "kit/TextTint.h"
 
 #include "kit/AlertButtons.h"
 #include "kit/ActionStyle.h"
@@ -277,7 +278,7 @@ void Editor::applyScheme() {
     palette.setColor(QPalette::PlaceholderText, Color::muted());
     field->setPalette(palette);
   }
-  for (QLabel* label : muted_) textlook::setTextColor(label, Color::muted());
+  for (QLabel* label : muted_) setTextColour(label, Color::muted());
   if (lock_) lock_->setPixmap(Symbols::icon("lock", Color::muted(), 14).pixmap(14, 14));
 }
 

@@ -113,7 +113,7 @@ QLabel* selectableText(const QString& text, const QFont& font, const QColor& col
   label->setFont(font);
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  textlook::setTextColor(label, color);
+  setTextColour(label, color);
   return label;
 }
 
@@ -126,7 +126,7 @@ QWidget* sectionHeading(const QString& title, const QString& symbol) {
   icon->setPixmap(Symbols::icon(symbol, Color::ink(), 14).pixmap(14, 14));
   auto* text = new QLabel(title);
   text->setFont(textFont(TextStyle::headline));
-  textlook::setTextColor(text, Color::ink());
+  setTextColour(text, Color::ink());
   layout->addWidget(icon);
   layout->addWidget(text);
   layout->addStretch();
@@ -148,7 +148,7 @@ public:
       fieldLayout->setSpacing(6);
       auto* label = new QLabel(qt(field.label));
       label->setFont(textFont(TextStyle::callout, QFont::Medium));
-      textlook::setTextColor(label, Color::muted());
+      setTextColour(label, Color::muted());
       fieldLayout->addWidget(label);
       fieldLayout->addWidget(selectableText(qt(field.value), textlook::mono(pixelSize(TextStyle::body)), Color::ink(), 4));
       layout->addWidget(box);
@@ -320,13 +320,13 @@ QWidget* DocumentView::makeHeader() {
   title->setWordWrap(true);
   title->setTextInteractionFlags(Qt::TextSelectableByMouse);
   title->setAccessibleDescription("Cabeçalho");
-  textlook::setTextColor(title, Color::ink());
+  setTextColour(title, Color::ink());
   texts->addWidget(title);
   texts->addWidget(fileNameLabel(qt(document::fileName(item_)), textlook::mono(pixelSize(TextStyle::callout))));
   auto* modified = new QLabel(qt(document::modifiedText(item_.modified)));
   modified->setFont(textFont(TextStyle::callout));
   modified->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  textlook::setTextColor(modified, Color::muted());
+  setTextColour(modified, Color::muted());
   texts->addWidget(modified);
   row->addLayout(texts, 1);
   return header;
@@ -379,7 +379,7 @@ QWidget* DocumentView::makeReferences() {
       auto* missing = new QLabel("[[" + qt(link.name) + "]] · Memória ausente");
       missing->setTextFormat(Qt::PlainText);
       missing->setFont(textFont(TextStyle::body));
-      textlook::setTextColor(missing, Color::muted());
+      setTextColour(missing, Color::muted());
       layout->addWidget(missing);
     }
   }

@@ -4,6 +4,9 @@
 #include "logins/DirectLoginsState.h"
 #include "logins/LoginRow.h"
 #include "logins/LoginWidgets.h"
+#include "kit/ProgressLine.h"
+#include "kit/Text.h"
+#include "kit/ToneLabel.h"
 #include "kit/SchemeChange.h"
 
 #include "kit/ActionStyle.h"

@@ -12,6 +12,7 @@
 #include "kit/Spinner.h"
 #include "support/DesktopUrlOpener.h"
 #include "kit/SchemeChange.h"
+#include "kit/TextTint.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -51,7 +52,7 @@ public:
     label_->setFont(textlook::mono(13));
     label_->setContentsMargins(12, first ? 12 : 0, 12, last ? 12 : 0);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    textlook::setTextColor(label_, Color::ink());
+    setTextColour(label_, Color::ink());
     area_ = new QScrollArea(this);
     area_->setFrameShape(QFrame::NoFrame);
     area_->setWidget(label_);
@@ -202,7 +203,7 @@ QWidget* MarkdownReader::makeRow(const BlockRow& at) {
     marker->setFont(blockFont(block));
     marker->setMinimumWidth(18);
     marker->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    textlook::setTextColor(marker, Color::actionInk());
+    setTextColour(marker, Color::actionInk());
     layout->addWidget(marker);
   }
   if (block.code) {
@@ -228,7 +229,7 @@ QWidget* MarkdownReader::makeRow(const BlockRow& at) {
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
   text->setOpenExternalLinks(false);
-  textlook::setTextColor(text, block.quote ? Color::muted() : Color::ink());
+  setTextColour(text, block.quote ? Color::muted() : Color::ink());
   connect(text, &QLabel::linkActivated, this, &MarkdownReader::openLink);
   layout->addWidget(text, 1);
   return row;

@@ -1,7 +1,9 @@
 #include "sync/SyncView.h"
 
 #include "kit/Switch.h"
-#include "logins/LoginWidgets.h"
+#include "kit/ProgressLine.h"
+#include "kit/Text.h"
+#include "kit/ToneLabel.h"
 
 #include "kit/ActionStyle.h"
 #include "kit/Notice.h"
@@ -113,7 +115,7 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   remote_ = new QLineEdit;
   remote_->setObjectName(QStringLiteral("remoteField"));
   remote_->setPlaceholderText(QStringLiteral("git@github.com:voce/biblioteca.git"));
-  remote_->setFont(monospacedFont(pixelSize(TextStyle::body)));
+  remote_->setFont(kit::monospaced(TextStyle::body));
   remote_->setAccessibleName(QStringLiteral("Repositório remoto"));
   remote_->setClearButtonEnabled(false);
   remote_->setMinimumHeight(30);

@@ -5,7 +5,9 @@
 #include "SyncWorld.h"
 #include "WaitFor.h"
 #include "kit/Notice.h"
-#include "logins/LoginWidgets.h"
+#include "kit/ProgressLine.h"
+#include "kit/Text.h"
+#include "kit/ToneLabel.h"
 #include "support/Settings.h"
 #include "support/ThreadTaskRunner.h"
 

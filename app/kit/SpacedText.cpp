@@ -67,3 +67,10 @@ void SpacedText::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::WindowText));
   layOut(text_, font(), width(), lineSpacing_, [&](QTextLayout& layout) { layout.draw(&painter, {0, 0}); });
 }
+
+QString lineSpacedMarkup(const QString& text, int percent, bool keepsLineBreaks) {
+  return QStringLiteral("<div style=\"line-height:%1%%2\">%3</div>")
+      .arg(percent)
+      .arg(keepsLineBreaks ? QStringLiteral("; white-space: pre-wrap;") : QString())
+      .arg(text.toHtmlEscaped());
+}

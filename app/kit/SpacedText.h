@@ -25,3 +25,7 @@ private:
   QString text_;
   int lineSpacing_;
 };
+
+// Rich text for a wrapping label that shows `text` as typed with its lines `percent` % of their usual
+// height apart; `keepsLineBreaks` keeps its line breaks and runs of spaces.
+QString lineSpacedMarkup(const QString& text, int percent, bool keepsLineBreaks = false);

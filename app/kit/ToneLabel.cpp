@@ -2,6 +2,7 @@
 
 #include "kit/Palette.h"
 #include "kit/SchemeChange.h"
+#include "kit/SpacedText.h"
 #include "kit/TextTint.h"
 
 #include <QEvent>
@@ -36,7 +37,7 @@ void ToneLabel::setSpacedText(const QString& text, int extra) {
   setTextFormat(Qt::RichText);
   const int line = QFontMetrics(font()).lineSpacing();
   const int percent = int(std::lround(100.0 * (line + extra) / std::max(1, line)));
-  setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>").arg(percent).arg(text.toHtmlEscaped()));
+  setText(lineSpacedMarkup(text, percent));
 }
 
 void ToneLabel::restyle() { setTextColour(this, color()); }

@@ -6,6 +6,7 @@
 #include "kit/Kit.h"
 #include "kit/Motion.h"
 #include "kit/Retire.h"
+#include "kit/SpacedText.h"
 #include "kit/SymbolLabel.h"
 #include "kit/Text.h"
 #include "kit/AlertButtons.h"
@@ -38,8 +39,7 @@ QLabel* title2(const QString& content) {
 QLabel* codeLines(const QString& content) {
   auto* label = new QLabel;
   label->setTextFormat(Qt::RichText);
-  label->setText(QString("<div style=\"line-height: 140%; white-space: pre-wrap;\">%1</div>")
-                     .arg(content.toHtmlEscaped()));
+  label->setText(lineSpacedMarkup(content, 140, true));
   label->setFont(kit::monospaced(TextStyle::callout));
   label->setStyleSheet(QString("color: %1;").arg(Color::ink().name()));
   label->setWordWrap(true);

@@ -9,6 +9,7 @@
 #include "kit/ChoiceBar.h"
 #include "kit/ElidedLabel.h"
 #include "kit/Hairline.h"
+#include "kit/SpacedText.h"
 #include "kit/Motion.h"
 #include "kit/Notice.h"
 #include "kit/Palette.h"
@@ -56,7 +57,7 @@ W* inset(W* widget) {
 QLabel* spacedText(const QString& value, TextStyle style, QWidget* parent, PaletteColor color = nullptr) {
   QLabel* label = textLabel(QString(), style, parent, color);
   label->setTextFormat(Qt::RichText);
-  label->setText(QStringLiteral("<div style=\"line-height:125%\">%1</div>").arg(value.toHtmlEscaped()));
+  label->setText(lineSpacedMarkup(value, 125));
   label->setWordWrap(true);
   return label;
 }

@@ -1,5 +1,7 @@
 #include "kit/ActionStyle.h"
 
+#include "kit/TextStyle.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -339,3 +341,17 @@ void SidebarStyle::paintBackground(QPainter& painter, const QRectF& rect, qreal 
   if (selected > 0) painter.fillPath(path, withOpacity(Color::vermilion(), 0.16 * selected));
   painter.restore();
 }
+
+namespace kit {
+
+void destructiveStyle(QPushButton* button) {
+  QColor red = Color::red();
+  button->setFont(textFont(TextStyle::body, QFont::Medium));
+  button->setStyleSheet(QString("QPushButton { background: %1; color: white; border: none; border-radius: 7px;"
+                                " padding: 0 14px; min-height: 30px; }"
+                                "QPushButton:pressed { background: %2; }"
+                                "QPushButton:disabled { background: %3; }")
+                            .arg(red.name(), red.darker(115).name(), withOpacity(red, 0.45).name(QColor::HexArgb)));
+}
+
+}  // namespace kit

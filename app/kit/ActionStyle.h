@@ -65,3 +65,10 @@ struct SidebarStyle {
   static void paintBackground(QPainter& painter, const QRectF& rect, qreal selected, qreal hover);
   static constexpr qreal pressedOpacity = 0.65;
 };
+
+namespace kit {
+
+// The destructive confirmation: the prominent look tinted red.
+void destructiveStyle(QPushButton* button);
+
+}  // namespace kit

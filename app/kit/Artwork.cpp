@@ -8,6 +8,7 @@
 
 #include "kit/Theme.h"
 #include "support/InstallLayout.h"
+#include "kit/SchemeChange.h"
 
 std::optional<QImage> Artwork::load(const QString& name, const QString& folder) {
   QString base = folder.isEmpty() ? InstallLayout::current().resources() : folder;
@@ -29,7 +30,7 @@ const QImage* Artwork::dark() {
 
 BrandMark::BrandMark(qreal size, QWidget* parent) : QWidget(parent), size_(size) {
   setFixedSize(sizeHint());
-  connect(&Theme::instance(), &Theme::schemeChanged, this, qOverload<>(&QWidget::update));
+  kit::onSchemeChange(this, [this] { update(); });
 }
 
 QSize BrandMark::sizeHint() const { return QSize(qCeil(size_), qCeil(size_)); }

@@ -25,3 +25,15 @@ void Hairline::paintEvent(QPaintEvent*) {
   else line.setTop(inset_);
   if (line.isValid()) QPainter(this).fillRect(line, Color::hairline());
 }
+
+namespace kit {
+
+QWidget* divider(Qt::Orientation orientation, QWidget* parent) {
+  auto* line = new Hairline(orientation, parent);
+  // Along its length the rule takes what its row gives it and never asks the row to grow.
+  if (orientation == Qt::Horizontal) line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  else line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  return line;
+}
+
+}  // namespace kit

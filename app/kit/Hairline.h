@@ -18,3 +18,10 @@ private:
   Qt::Orientation orientation_;
   int inset_ = 0;
 };
+
+namespace kit {
+
+// The kit's hairline, sized like the rows it separates.
+QWidget* divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
+
+}  // namespace kit

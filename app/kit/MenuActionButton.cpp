@@ -5,6 +5,7 @@
 #include "kit/Symbols.h"
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
+#include "kit/SchemeChange.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -25,7 +26,7 @@ MenuActionButton::MenuActionButton(QWidget* parent) : QToolButton(parent) {
   setFont(textFont(TextStyle::body, QFont::Medium));
   setAttribute(Qt::WA_Hover);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] { update(); });
+  kit::onSchemeChange(this, [this] { update(); });
 }
 
 void MenuActionButton::setSymbol(const QString& symbol) {

@@ -1,6 +1,9 @@
 #include "kit/Motion.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPointF>
+#include <QPropertyAnimation>
+#include <QWidget>
 #include <QtGlobal>
 #include <cmath>
 
@@ -54,3 +57,22 @@ QEasingCurve Motion::springCurve() {
   curve.setCustomType(springEasing);
   return curve;
 }
+
+namespace kit {
+
+void fadeIn(QWidget* widget, int milliseconds) {
+  if (Motion::reduced()) return;
+  auto* effect = new QGraphicsOpacityEffect(widget);
+  effect->setOpacity(0);
+  widget->setGraphicsEffect(effect);
+  auto* fade = new QPropertyAnimation(effect, "opacity", widget);
+  fade->setDuration(milliseconds);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  fade->setEasingCurve(QEasingCurve::OutCubic);
+  // The effect renders the widget through a pixmap: drop it once the fade is over.
+  QObject::connect(fade, &QPropertyAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace kit

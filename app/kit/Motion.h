@@ -25,3 +25,12 @@ struct Motion {
   // The spring's progress at time t seconds (0 at rest before, settling at 1).
   static qreal spring(qreal seconds, qreal response, qreal damping);
 };
+
+class QWidget;
+
+namespace kit {
+
+// Fades a newly shown widget in with an ease-out curve; nothing when motion is reduced.
+void fadeIn(QWidget* widget, int milliseconds);
+
+}  // namespace kit

@@ -2,6 +2,7 @@
 
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/SchemeChange.h"
 
 #include <QPainter>
 
@@ -11,7 +12,7 @@ SymbolGlyph::SymbolGlyph(const QString& symbol, qreal pixelSize, std::function<Q
     : QWidget(parent), symbol_(symbol), pixelSize_(pixelSize), colour_(std::move(colour)),
       side_(int(std::ceil(pixelSize))) {
   setFixedSize(sizeHint());
-  connect(&Theme::instance(), &Theme::schemeChanged, this, qOverload<>(&QWidget::update));
+  kit::onSchemeChange(this, [this] { update(); });
 }
 
 void SymbolGlyph::setSide(int side) {

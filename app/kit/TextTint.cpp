@@ -1,18 +1,20 @@
 #include "kit/TextTint.h"
 
-#include "kit/Theme.h"
+#include "kit/SchemeChange.h"
 
 #include <QWidget>
 
-void tintText(QWidget* widget, QColor (*colour)()) {
-  auto apply = [widget, colour] {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour());
-    palette.setColor(QPalette::Text, colour());
-    palette.setColor(QPalette::ButtonText, colour());
-    widget->setPalette(palette);
-    widget->update();
-  };
+void setTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  palette.setColor(QPalette::Text, colour);
+  palette.setColor(QPalette::ButtonText, colour);
+  widget->setPalette(palette);
+  widget->update();
+}
+
+void tintText(QWidget* widget, PaletteColour colour) {
+  auto apply = [widget, colour] { setTextColour(widget, colour()); };
   apply();
-  QObject::connect(&Theme::instance(), &Theme::schemeChanged, widget, apply);
+  kit::onSchemeChange(widget, apply);
 }

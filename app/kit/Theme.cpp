@@ -8,15 +8,9 @@ namespace {
 Scheme current = Scheme::light;
 }
 
-Theme& Theme::instance() {
-  static Theme* theme = new Theme;  // lives for the process, like the palette
-  return *theme;
-}
-
 Scheme Theme::scheme() { return current; }
 
 void Theme::setScheme(Scheme scheme) {
-  bool changed = scheme != current;
   current = scheme;
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     QApplication::setPalette(applicationPalette(scheme));
@@ -25,7 +19,6 @@ void Theme::setScheme(Scheme scheme) {
   }
   else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     QGuiApplication::setPalette(applicationPalette(scheme));
-  if (changed) emit instance().schemeChanged(scheme);
 }
 
 QPalette Theme::applicationPalette(Scheme scheme) {

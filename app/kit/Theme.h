@@ -1,26 +1,17 @@
 #pragma once
 
-#include <QObject>
 #include <QPalette>
 
 #include "kit/Palette.h"
 
 // The scheme the whole application draws with. Setting it repaints every widget: the application
-// palette changes (Fusion controls follow it) and kit widgets read Color at paint time.
-class Theme : public QObject {
-  Q_OBJECT
-public:
-  static Theme& instance();
+// palette changes (Fusion controls follow it), kit widgets read Color at paint time, and what a widget
+// set with the old colours is restyled through kit::onSchemeChange before setScheme returns.
+struct Theme {
   static Scheme scheme();
-  // Applies to the running QGuiApplication, if any; emits schemeChanged only on a real change.
+  // Applies to the running QGuiApplication, if any.
   static void setScheme(Scheme scheme);
 
   // The Fusion palette built from the kit's colours; Highlight is actionInk (the window's tint).
   static QPalette applicationPalette(Scheme scheme);
-
-signals:
-  void schemeChanged(Scheme scheme);
-
-private:
-  Theme() = default;
 };

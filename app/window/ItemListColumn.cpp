@@ -1,5 +1,7 @@
 #include "window/ItemListColumn.h"
 
+#include "support/Strings.h"
+
 #include "kit/Hairline.h"
 #include "kit/MenuActionButton.h"
 #include "window/ItemListModel.h"
@@ -26,8 +28,6 @@ namespace {
 constexpr int headerHeight = 62;
 constexpr int headerPadding = 12;
 constexpr int headerSpacing = 6;
-
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 struct KindTexts {
   const char* addLabel;

@@ -1,12 +1,13 @@
 #include "window/ItemListModel.h"
 
+#include "support/Strings.h"
+
 #include "window/Formats.h"
 
 #include <algorithm>
 #include <numeric>
 
 namespace {
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 bool sameItem(const quillbay::Item& a, const quillbay::Item& b) { return a.kind == b.kind && a.name == b.name; }
 }  // namespace

@@ -1,7 +1,8 @@
 #include "window/KindEmptyState.h"
 
 #include "window/KitBridge.h"
-#include "window/SpacedText.h"
+#include "kit/SpacedText.h"
+#include "kit/TextTint.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -69,7 +70,7 @@ KindEmptyState::KindEmptyState(Kind kind, bool reduced, QWidget* parent)
   column->addWidget(title_);
 
   // Line spacing 4 over the 14-pixel text.
-  sentence_ = new views::SpacedText(QString::fromUtf8(texts.sentence), 4, content_);
+  sentence_ = new SpacedText(QString::fromUtf8(texts.sentence), 4, content_);
   sentence_->setFixedWidth(340);
   QFont sentenceFont;
   sentenceFont.setPixelSize(14);
@@ -135,5 +136,5 @@ void KindEmptyState::recolour() {
   QPalette colours = palette();
   colours.setColor(QPalette::WindowText, Color::ink());
   title_->setPalette(colours);
-  sentence_->setColour(Color::muted());
+  setTextColour(sentence_, Color::muted());
 }

@@ -6,9 +6,7 @@
 
 class QLabel;
 class QPushButton;
-namespace views {
 class SpacedText;
-}
 class QVariantAnimation;
 
 // What the detail column shows when a kind holds no item at all: the kind's symbol, title and
@@ -27,7 +25,7 @@ public:
   QPushButton* createButton() const { return create_; }  // null for memories
   QPushButton* agentsButton() const { return agents_; }
   QLabel* titleLabel() const { return title_; }
-  views::SpacedText* sentence() const { return sentence_; }
+  SpacedText* sentence() const { return sentence_; }
 
 signals:
   void addRequested();
@@ -47,7 +45,7 @@ private:
   QWidget* content_;
   QLabel* symbol_;
   QLabel* title_;
-  views::SpacedText* sentence_;
+  SpacedText* sentence_;
   QPushButton* add_;
   QPushButton* import_;
   QPushButton* create_ = nullptr;

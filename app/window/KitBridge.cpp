@@ -6,6 +6,7 @@
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "kit/Spinner.h"
+#include "kit/SchemeChange.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -53,9 +54,9 @@ QWidget* spinner(QWidget* parent, int size) {
   return new Spinner(size <= 10 ? Spinner::Size::mini : Spinner::Size::small, parent);
 }
 
-void onScheme(QObject* context, std::function<void()> refresh) {
+void onScheme(QWidget* context, std::function<void()> refresh) {
   refresh();
-  QObject::connect(&Theme::instance(), &Theme::schemeChanged, context, [refresh] { refresh(); });
+  kit::onSchemeChange(context, std::move(refresh));
 }
 
 }  // namespace look

@@ -28,7 +28,7 @@ QPushButton* primaryButton(const QString& text, const QString& symbol, QWidget* 
 QPushButton* linkButton(const QString& text, QWidget* parent);
 
 // Runs `refresh` now and after every change of the scheme, while `context` lives.
-void onScheme(QObject* context, std::function<void()> refresh);
+void onScheme(QWidget* context, std::function<void()> refresh);
 
 // A small progress spinner of `size` pixels.
 QWidget* spinner(QWidget* parent, int size);

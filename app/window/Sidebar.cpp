@@ -77,13 +77,6 @@ QAccessibleInterface* sidebarFactory(const QString& className, QObject* object) 
   return nullptr;
 }
 
-void setTextColour(QWidget* widget, const QColor& colour) {
-  QPalette colours = widget->palette();
-  colours.setColor(QPalette::WindowText, colour);
-  colours.setColor(QPalette::ButtonText, colour);
-  widget->setPalette(colours);
-}
-
 }  // namespace
 
 // Rows.

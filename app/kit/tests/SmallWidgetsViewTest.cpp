@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -7,6 +10,7 @@
 #include "kit/ElidedLabel.h"
 #include "kit/Hairline.h"
 #include "kit/Palette.h"
+#include "kit/SchemeChange.h"
 #include "kit/TextTint.h"
 #include "kit/Theme.h"
 
@@ -70,6 +74,30 @@ TEST_F(SmallWidgetsViewTest, TintFollowsTheSchemeAsItChanges) {
   Theme::setScheme(Scheme::light);
   EXPECT_NE(Color::muted(), dark);
   EXPECT_EQ(label.palette().color(QPalette::WindowText), Color::muted());
+}
+
+// A window and a widget inside it both restyle once per change, the new scheme already current, even a
+// widget whose style sheet keeps Qt from handing it the new palette.
+TEST_F(SmallWidgetsViewTest, SchemeChangeRestylesWindowsAndChildrenWithTheNewScheme) {
+  QWidget window;
+  auto* child = new QWidget(&window);
+  child->setStyleSheet(QStringLiteral("background: transparent"));
+  window.show();
+  std::vector<std::pair<QString, Scheme>> seen;
+  kit::onSchemeChange(&window, [&] { seen.emplace_back(QStringLiteral("window"), Theme::scheme()); });
+  kit::onSchemeChange(child, [&] { seen.emplace_back(QStringLiteral("child"), Theme::scheme()); });
+  Theme::setScheme(Scheme::light);  // no change: nothing to restyle
+  EXPECT_TRUE(seen.empty());
+  Theme::setScheme(Scheme::dark);
+  std::sort(seen.begin(), seen.end());
+  const std::vector<std::pair<QString, Scheme>> dark{{QStringLiteral("child"), Scheme::dark},
+                                                      {QStringLiteral("window"), Scheme::dark}};
+  EXPECT_EQ(seen, dark);
+  seen.clear();
+  delete child;
+  Theme::setScheme(Scheme::light);
+  const std::vector<std::pair<QString, Scheme>> light{{QStringLiteral("window"), Scheme::light}};
+  EXPECT_EQ(seen, light);
 }
 
 // Qt gives tooltips a palette of their own, taken from the platform once: without the scheme's

@@ -2,8 +2,13 @@
 
 #include "access/ToolRules.h"
 #include "activity/ActivityView.h"
-#include "activity/LocalKit.h"
 #include "agents/AgentPageState.h"
+#include "kit/Hairline.h"
+#include "kit/Kit.h"
+#include "kit/Retire.h"
+#include "kit/Switch.h"
+#include "kit/SymbolLabel.h"
+#include "kit/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,7 +115,7 @@ QWidget* AgentSettings::accessFace() {
   if (QWidget* skills = resources(Kind::skills)) column->addWidget(skills);
   column->addWidget(kit::text("Alterações valem só para este agente neste computador. Cópias e servidores próprios do "
                          "agente continuam disponíveis.",
-                         TextStyle::callout, Color::muted(), true));
+                         TextStyle::callout, &Color::muted, true));
   column->addStretch();
   return face;
 }
@@ -124,7 +129,7 @@ QWidget* AgentSettings::connection() {
   auto* top = new QHBoxLayout;
   top->setSpacing(6);
   top->addWidget(kit::symbolLabel("point.3.connected.trianglepath.dotted", Color::ink(), 16));
-  top->addWidget(kit::text("Gateway local", TextStyle::headline, Color::ink()));
+  top->addWidget(kit::text("Gateway local", TextStyle::headline, &Color::ink));
   top->addStretch();
   gatewaySwitch_ = new kit::Switch;
   gatewaySwitch_->setAccessibleName("Gateway local");
@@ -138,7 +143,7 @@ QWidget* AgentSettings::connection() {
 
   directText_ = kit::text("Conexão direta pelo app, sem Node.js. Cada agente faz seu próprio login. Ative o gateway para "
                      "compartilhar logins e controlar as ferramentas.",
-                     TextStyle::body, Color::muted(), true);
+                     TextStyle::body, &Color::muted, true);
   column->addWidget(directText_);
 
   gatewayPart_ = new QWidget;
@@ -151,7 +156,7 @@ QWidget* AgentSettings::connection() {
   gateway->addWidget(kit::divider());
 
   auto* cacheRow = new QHBoxLayout;
-  cacheRow->addWidget(kit::text("Cache de leituras elegíveis", TextStyle::body, Color::ink()));
+  cacheRow->addWidget(kit::text("Cache de leituras elegíveis", TextStyle::body, &Color::ink));
   cacheRow->addStretch();
   QList<ChoiceBar::Segment> segments;
   for (const CacheChoice& choice : cacheChoices)
@@ -204,12 +209,12 @@ void AgentSettings::buildGatewayTool() {
     line->addWidget(choose);
     gatewayTool_->addWidget(kit::text("Ao revisar, o Quillbay instala o Node.js privado se necessário. A CLI e o Node.js "
                                  "acompanham as atualizações do app.",
-                                 TextStyle::callout, Color::muted(), true));
+                                 TextStyle::callout, &Color::muted, true));
     return;
   }
   if (shipped) {
     QHBoxLayout* line = row();
-    line->addWidget(kit::text("CLI externa · requer Node.js instalado", TextStyle::body, Color::muted()));
+    line->addWidget(kit::text("CLI externa · requer Node.js instalado", TextStyle::body, &Color::muted));
     line->addStretch();
     auto* useShipped = new QPushButton("Usar CLI do app");
     ActionStyle::apply(useShipped);
@@ -243,7 +248,7 @@ QWidget* AgentSettings::resources(Kind kind) {
   header->addWidget(kit::labelled(kind == Kind::mcps ? "powerplug" : "square.stack.3d.up",
                              kind == Kind::mcps ? "Servidores MCP" : "Skills", TextStyle::headline),
                     1);
-  QLabel* count = kit::text({}, TextStyle::body, Color::muted());
+  QLabel* count = kit::text({}, TextStyle::body, &Color::muted);
   counts_[kind] = count;
   header->addWidget(count);
   column->addLayout(header);
@@ -255,17 +260,17 @@ QWidget* AgentSettings::resources(Kind kind) {
     if (kind == Kind::mcps) row->addWidget(new ProviderIcon(provider::server(QString::fromStdString(item.summary)), 30));
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
-    QLabel* name = kit::text(QString::fromStdString(item.name), TextStyle::body, Color::ink());
+    QLabel* name = kit::text(QString::fromStdString(item.name), TextStyle::body, &Color::ink);
     QFont medium = name->font();
     medium.setWeight(QFont::Medium);
     name->setFont(medium);
     names->addWidget(name);
-    QLabel* summary = kit::text(QString::fromStdString(item.summary), TextStyle::callout, Color::muted());
+    QLabel* summary = kit::text(QString::fromStdString(item.summary), TextStyle::callout, &Color::muted);
     summary->setTextFormat(Qt::PlainText);
     summary->setMinimumWidth(1);  // one line, cut rather than widening the card
     names->addWidget(summary);
     row->addLayout(names, 1);
-    auto* toggle = new kit::Switch(true);
+    auto* toggle = new kit::Switch(kit::Switch::Size::small);
     toggle->setAccessibleName(QString::fromStdString(item.name));
     std::string itemName = item.name;
     connect(toggle, &QAbstractButton::toggled, this, [this, kind, itemName](bool on) {

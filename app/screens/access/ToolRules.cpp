@@ -1,7 +1,9 @@
 #include "access/ToolRules.h"
 #include "kit/PlainText.h"
 
-#include "activity/LocalKit.h"
+#include "kit/Kit.h"
+#include "kit/Retire.h"
+#include "kit/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

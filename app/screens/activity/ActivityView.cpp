@@ -2,7 +2,12 @@
 #include "kit/PlainText.h"
 
 #include "activity/CallFormat.h"
-#include "activity/LocalKit.h"
+#include "kit/Hairline.h"
+#include "kit/Kit.h"
+#include "kit/Motion.h"
+#include "kit/Retire.h"
+#include "kit/SymbolLabel.h"
+#include "kit/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +28,7 @@ ActivityView::ActivityView(Library library, Agent agent, TaskRunner& tasks, QWid
   column->setSpacing(12);
 
   auto* header = new QHBoxLayout;
-  header->addWidget(kit::text("Últimos 7 dias (UTC) · até 100 chamadas", TextStyle::callout, Color::muted()));
+  header->addWidget(kit::text("Últimos 7 dias (UTC) · até 100 chamadas", TextStyle::callout, &Color::muted));
   header->addStretch();
   spinner_ = new Spinner(Spinner::Size::small);
   header->addWidget(spinner_);
@@ -83,13 +88,13 @@ QWidget* ActivityView::metric(const QString& value, const QString& title) {
   auto* column = new QVBoxLayout(figure);
   column->setSpacing(4);
   column->setAlignment(Qt::AlignCenter);
-  QLabel* number = kit::text(value, TextStyle::title2, Color::ink());
+  QLabel* number = kit::text(value, TextStyle::title2, &Color::ink);
   QFont font = number->font();
   font.setWeight(QFont::DemiBold);
   number->setFont(font);
   number->setAlignment(Qt::AlignCenter);
   number->setObjectName("value");
-  QLabel* caption = kit::text(title, TextStyle::callout, Color::muted());
+  QLabel* caption = kit::text(title, TextStyle::callout, &Color::muted);
   caption->setAlignment(Qt::AlignCenter);
   caption->setObjectName("title");
   column->addWidget(number);
@@ -130,16 +135,16 @@ QWidget* ActivityView::row(const GatewayCall& call, const QString& time) {
 
   auto* names = new QVBoxLayout;
   names->setSpacing(3);
-  QLabel* tool = kit::text(QString::fromStdString(call.tool), TextStyle::body, Color::ink());
+  QLabel* tool = kit::text(QString::fromStdString(call.tool), TextStyle::body, &Color::ink);
   tool->setFont(kit::monospaced(TextStyle::body));
   tool->setToolTip(plainToolTip(QString::fromStdString(call.tool)));
   names->addWidget(tool);
-  names->addWidget(kit::text(QString::fromStdString(call.server), TextStyle::callout, Color::muted()));
+  names->addWidget(kit::text(QString::fromStdString(call.server), TextStyle::callout, &Color::muted));
   line->addLayout(names);
   line->addStretch();
 
   if (call.cached) {
-    QLabel* badge = kit::text("Cache", TextStyle::caption, Color::connected());
+    QLabel* badge = kit::text("Cache", TextStyle::caption, &Color::connected);
     QFont bold = badge->font();
     bold.setBold(true);
     badge->setFont(bold);
@@ -151,11 +156,11 @@ QWidget* ActivityView::row(const GatewayCall& call, const QString& time) {
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(badge, 0, Qt::AlignVCenter);
   }
-  QLabel* duration = kit::text(durationText(call.durationMs), TextStyle::body, Color::ink());
+  QLabel* duration = kit::text(durationText(call.durationMs), TextStyle::body, &Color::ink);
   duration->setMinimumWidth(68);
   duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   line->addWidget(duration);
-  line->addWidget(kit::text(time, TextStyle::callout, Color::muted()));
+  line->addWidget(kit::text(time, TextStyle::callout, &Color::muted));
   return entry;
 }
 
@@ -192,12 +197,12 @@ QWidget* ActivityView::emptyState() const {
   column->addStretch();
   QLabel* icon = kit::symbolLabel("waveform.path.ecg", Color::muted(), 40);
   column->addWidget(icon, 0, Qt::AlignHCenter);
-  QLabel* title = kit::text("Nenhuma chamada recente", TextStyle::title2, Color::ink());
+  QLabel* title = kit::text("Nenhuma chamada recente", TextStyle::title2, &Color::ink);
   QFont bold = title->font();
   bold.setWeight(QFont::DemiBold);
   title->setFont(bold);
   column->addWidget(title, 0, Qt::AlignHCenter);
-  QLabel* description = kit::text(state_.emptyDescription(), TextStyle::body, Color::muted());
+  QLabel* description = kit::text(state_.emptyDescription(), TextStyle::body, &Color::muted);
   description->setWordWrap(true);
   description->setAlignment(Qt::AlignCenter);
   description->setMaximumWidth(420);

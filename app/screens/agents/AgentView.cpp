@@ -1,9 +1,17 @@
 #include "agents/AgentView.h"
 
 #include "access/AgentSettings.h"
-#include "activity/LocalKit.h"
+#include "kit/ActionStyle.h"
+#include "kit/Hairline.h"
+#include "kit/Kit.h"
+#include "kit/Motion.h"
+#include "kit/Retire.h"
+#include "kit/SpacedText.h"
+#include "kit/SymbolLabel.h"
+#include "kit/Text.h"
 #include "kit/AlertButtons.h"
 #include "agents/AgentReview.h"
+#include "kit/SchemeChange.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +28,7 @@ using Screen = AgentPageState::Screen;
 namespace {
 
 QLabel* title2(const QString& content) {
-  QLabel* label = kit::text(content, TextStyle::title2, Color::ink());
+  QLabel* label = kit::text(content, TextStyle::title2, &Color::ink);
   QFont font = label->font();
   font.setWeight(QFont::DemiBold);
   label->setFont(font);
@@ -31,8 +39,7 @@ QLabel* title2(const QString& content) {
 QLabel* codeLines(const QString& content) {
   auto* label = new QLabel;
   label->setTextFormat(Qt::RichText);
-  label->setText(QString("<div style=\"line-height: 140%; white-space: pre-wrap;\">%1</div>")
-                     .arg(content.toHtmlEscaped()));
+  label->setText(lineSpacedMarkup(content, 140, true));
   label->setFont(kit::monospaced(TextStyle::callout));
   label->setStyleSheet(QString("color: %1;").arg(Color::ink().name()));
   label->setWordWrap(true);
@@ -61,7 +68,7 @@ AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, 
   auto* progress = new QHBoxLayout(progress_);
   progress->setContentsMargins(0, 0, 0, 0);
   progress->addWidget(new Spinner(Spinner::Size::small));
-  progressLabel_ = kit::text({}, TextStyle::callout, Color::muted());
+  progressLabel_ = kit::text({}, TextStyle::callout, &Color::muted);
   progress->addWidget(progressLabel_);
   progress->addStretch();
   column->addWidget(progress_);
@@ -73,7 +80,7 @@ AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, 
 
   connect(&state_, &AgentPageState::changed, this, &AgentView::render);
   // Colours are set when widgets are made: a new scheme rebuilds the screen from the state.
-  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] {
+  kit::onSchemeChange(this, [this] {
     shownScreen_.clear();
     render();
   });
@@ -136,7 +143,7 @@ QWidget* AgentView::agentList() {
   column->setSpacing(14);
   QLabel* intro = kit::text("Escolha o que cada agente pode usar neste computador. Você revisa as alterações antes de "
                        "aplicá-las.",
-                       TextStyle::body, Color::muted(), true);
+                       TextStyle::body, &Color::muted, true);
   intro->setContentsMargins(0, 0, 0, 4);
   column->addWidget(intro);
   const std::optional<AgentPageState::Connections>& connections = state_.connections();
@@ -157,20 +164,20 @@ QWidget* AgentView::agentRow(Agent agent, std::optional<bool> known) {
 
   auto* names = new QVBoxLayout;
   names->setSpacing(5);
-  names->addWidget(kit::text(name, TextStyle::headline, Color::ink()));
+  names->addWidget(kit::text(name, TextStyle::headline, &Color::ink));
   auto* status = new QHBoxLayout;
   status->setSpacing(4);
   if (known) {
     status->addWidget(connected ? kit::symbolLabel("checkmark.circle.fill", Color::connected(), 14)
                                 : kit::symbolLabel("circle", Color::muted(), 14));
     status->addWidget(kit::text(connected ? "Conectado" : "Não conectado", TextStyle::callout,
-                                connected ? Color::connected() : Color::muted()));
+                                connected ? &Color::connected : &Color::muted));
   } else {
     // Not known yet: the line keeps its height, so nothing moves when the state lands.
     auto* symbol = new QWidget;
     symbol->setFixedSize(14, 14);
     status->addWidget(symbol);
-    status->addWidget(kit::text(QStringLiteral(" "), TextStyle::callout, Color::muted()));
+    status->addWidget(kit::text(QStringLiteral(" "), TextStyle::callout, &Color::muted));
   }
   status->addStretch();
   names->addLayout(status);
@@ -283,7 +290,7 @@ QWidget* AgentView::changeReview() {
   header->addWidget(confirm);
   column->addLayout(header);
 
-  QLabel* headline = kit::text(review.headline, TextStyle::headline, Color::ink(), true);
+  QLabel* headline = kit::text(review.headline, TextStyle::headline, &Color::ink, true);
   headline->setObjectName("headline");
   column->addWidget(headline);
 
@@ -306,11 +313,11 @@ QWidget* AgentView::changeReview() {
   };
   if (review.connect) {
     lines->addWidget(kit::labelled("terminal", review.connection));
-    QLabel* command = selectable(kit::text(review.command, TextStyle::body, Color::ink(), true));
+    QLabel* command = selectable(kit::text(review.command, TextStyle::body, &Color::ink, true));
     command->setFont(kit::monospaced(TextStyle::body));
     lines->addWidget(command);
-    for (const QString& line : review.gateway) lines->addWidget(selectable(kit::text(line, TextStyle::body, Color::ink(), true)));
-    if (review.preserved) lines->addWidget(selectable(kit::text(*review.preserved, TextStyle::body, Color::muted(), true)));
+    for (const QString& line : review.gateway) lines->addWidget(selectable(kit::text(line, TextStyle::body, &Color::ink, true)));
+    if (review.preserved) lines->addWidget(selectable(kit::text(*review.preserved, TextStyle::body, &Color::muted, true)));
     lines->addWidget(kit::divider());
   }
   lines->addWidget(kit::labelled("doc.on.doc", "Arquivos a alterar"));
@@ -328,6 +335,6 @@ QWidget* AgentView::changeReview() {
   body->setAutoFillBackground(false);  // setWidget turned it on: the card shows through
   frame->addWidget(scroll);
   column->addWidget(card, 1);
-  column->addWidget(kit::text(reviewFooter, TextStyle::callout, Color::muted(), true));
+  column->addWidget(kit::text(reviewFooter, TextStyle::callout, &Color::muted, true));
   return page;
 }

@@ -1,5 +1,9 @@
 #include "screens/editor/Editor.h"
 
+#include "support/Strings.h"
+#include "kit/SchemeChange.h"
+#include "kit/TextTint.h"
+
 #include "kit/AlertButtons.h"
 #include "kit/ActionStyle.h"
 #include "kit/Notice.h"
@@ -36,8 +40,6 @@ using quillbay::Item;
 using quillbay::Kind;
 
 namespace {
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 // The body's card: the editor on a raised surface, with a vermilion border while it has the focus.
 class BodyCard : public RaisedSurface {
@@ -145,7 +147,7 @@ Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QW
   addInset(layout, makeActions());
 
   applyScheme();
-  connect(&Theme::instance(), &Theme::schemeChanged, this, &Editor::applyScheme);
+  kit::onSchemeChange(this, [this] { applyScheme(); });
   connect(&state_, &EditorState::changed, this, &Editor::refresh);
   connect(&state_, &EditorState::saved, this, [this](const Item& item) {
     emit didSave(item);
@@ -280,7 +282,7 @@ void Editor::applyScheme() {
     palette.setColor(QPalette::PlaceholderText, Color::muted());
     field->setPalette(palette);
   }
-  for (QLabel* label : muted_) textlook::setTextColor(label, Color::muted());
+  for (QLabel* label : muted_) setTextColour(label, Color::muted());
   if (lock_) lock_->setPixmap(Symbols::icon("lock", Color::muted(), 14).pixmap(14, 14));
 }
 

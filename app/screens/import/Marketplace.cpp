@@ -5,6 +5,8 @@
 #include "kit/PlainText.h"
 #include "screens/import/SheetParts.h"
 #include "store/RepositoryImport.h"
+#include "kit/SchemeChange.h"
+#include "kit/Text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,13 +24,6 @@ using namespace quillbay;
 using Tab = MarketplaceState::Tab;
 
 namespace {
-
-QFont monospaced(TextStyle style) {
-  QFont font = textFont(style);
-  font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
-  font.setStyleHint(QFont::Monospace);
-  return font;
-}
 
 QLabel* label(const QString& text, const QFont& font, ColourOf colour = nullptr) {
   auto* result = new QLabel(text);
@@ -112,7 +107,7 @@ QWidget* catalogRow(const Listing& row, MarketplaceState& state) {
     QObject::connect(link, &QPushButton::clicked, &state, [&state, row] { state.browse(row); });
     column->addWidget(link, 0, Qt::AlignLeft);
   } else {
-    column->addWidget(label(row.source, monospaced(TextStyle::caption), Color::muted));
+    column->addWidget(label(row.source, kit::monospaced(TextStyle::caption), Color::muted));
   }
   layout->addLayout(column, 1);
 
@@ -153,7 +148,7 @@ public:
       box->setPalette(palette);
     };
     outline();
-    connect(&Theme::instance(), &Theme::schemeChanged, box_, outline);
+    kit::onSchemeChange(box_, outline);
     box_->setEnabled(!installed);
     box_->setAccessibleName(QString::fromStdString(choice.name()));
     // A click and assistive technology's toggle both come as toggled; the page's own ticking does not count.
@@ -186,7 +181,7 @@ public:
       disclosure->setArrowType(Qt::RightArrow);
       disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       disclosure->setFont(textFont(TextStyle::body));
-      auto* json = label(QString::fromStdString(server->json()).trimmed(), monospaced(TextStyle::caption));
+      auto* json = label(QString::fromStdString(server->json()).trimmed(), kit::monospaced(TextStyle::caption));
       json->setTextInteractionFlags(Qt::TextSelectableByMouse);
       json->setVisible(false);
       connect(disclosure, &QToolButton::toggled, json, [disclosure, json](bool open) {
@@ -305,8 +300,8 @@ QWidget* Marketplace::searchBar() {
   clear->setFixedSize(18, 18);  // no taller than the field, so the bar keeps its height
   clear->setIconSize(QSize(14, 14));
   connect(clear, &QToolButton::clicked, state_, [this] { state_->setFilter(QString()); });
-  connect(&Theme::instance(), &Theme::schemeChanged, clear,
-          [clear] { clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Color::muted(), 14)); });
+  kit::onSchemeChange(clear,
+                      [clear] { clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Color::muted(), 14)); });
   row->addWidget(clear);
   filters_.push_back(edit);
   clears_.push_back(clear);
@@ -433,7 +428,7 @@ QWidget* Marketplace::buildCommand() {
   auto* cardLayout = new QVBoxLayout(card);
   cardLayout->setContentsMargins(0, 4, 4, 4);  // keeps the scroll bar off the rounded corners
   preview_ = new QLabel;
-  preview_->setFont(monospaced(TextStyle::body));
+  preview_->setFont(kit::monospaced(TextStyle::body));
   preview_->setTextFormat(Qt::PlainText);
   preview_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

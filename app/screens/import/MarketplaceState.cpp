@@ -1,5 +1,7 @@
 #include "screens/import/MarketplaceState.h"
 
+#include "support/Strings.h"
+
 #include "store/GitHubSource.h"
 #include "store/RepositoryImport.h"
 #include "support/SearchText.h"
@@ -17,7 +19,6 @@ const QString MarketplaceState::unavailableSkill =
 
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 QString describe(const std::exception& error) { return QString::fromUtf8(error.what()); }

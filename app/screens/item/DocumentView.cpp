@@ -1,5 +1,8 @@
 #include "screens/item/DocumentView.h"
 
+#include "support/Strings.h"
+#include "kit/SchemeChange.h"
+
 #include "kit/ActionStyle.h"
 #include "kit/ChoiceBar.h"
 #include "kit/ElidedLabel.h"
@@ -41,8 +44,6 @@ using quillbay::Item;
 using quillbay::Kind;
 
 namespace {
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 // The page's column: as wide as the pane allows, at most 760.
 class PageColumn : public QWidget {
@@ -112,7 +113,7 @@ QLabel* selectableText(const QString& text, const QFont& font, const QColor& col
   label->setFont(font);
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  textlook::setTextColor(label, color);
+  setTextColour(label, color);
   return label;
 }
 
@@ -125,7 +126,7 @@ QWidget* sectionHeading(const QString& title, const QString& symbol) {
   icon->setPixmap(Symbols::icon(symbol, Color::ink(), 14).pixmap(14, 14));
   auto* text = new QLabel(title);
   text->setFont(textFont(TextStyle::headline));
-  textlook::setTextColor(text, Color::ink());
+  setTextColour(text, Color::ink());
   layout->addWidget(icon);
   layout->addWidget(text);
   layout->addStretch();
@@ -147,7 +148,7 @@ public:
       fieldLayout->setSpacing(6);
       auto* label = new QLabel(qt(field.label));
       label->setFont(textFont(TextStyle::callout, QFont::Medium));
-      textlook::setTextColor(label, Color::muted());
+      setTextColour(label, Color::muted());
       fieldLayout->addWidget(label);
       fieldLayout->addWidget(selectableText(qt(field.value), textlook::mono(pixelSize(TextStyle::body)), Color::ink(), 4));
       layout->addWidget(box);
@@ -196,7 +197,7 @@ DocumentView::DocumentView(Item item, std::vector<Item> items, Services services
     rebuild();
     fadeIn();
   });
-  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] {
+  kit::onSchemeChange(this, [this] {
     showCopyState();
     rebuild();
   });
@@ -320,13 +321,13 @@ QWidget* DocumentView::makeHeader() {
   title->setWordWrap(true);
   title->setTextInteractionFlags(Qt::TextSelectableByMouse);
   title->setAccessibleDescription("Cabeçalho");
-  textlook::setTextColor(title, Color::ink());
+  setTextColour(title, Color::ink());
   texts->addWidget(title);
   texts->addWidget(fileNameLabel(qt(document::fileName(item_)), textlook::mono(pixelSize(TextStyle::callout))));
   auto* modified = new QLabel(qt(document::modifiedText(item_.modified)));
   modified->setFont(textFont(TextStyle::callout));
   modified->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  textlook::setTextColor(modified, Color::muted());
+  setTextColour(modified, Color::muted());
   texts->addWidget(modified);
   row->addLayout(texts, 1);
   return header;
@@ -377,7 +378,7 @@ QWidget* DocumentView::makeReferences() {
       auto* missing = new QLabel("[[" + qt(link.name) + "]] · Memória ausente");
       missing->setTextFormat(Qt::PlainText);
       missing->setFont(textFont(TextStyle::body));
-      textlook::setTextColor(missing, Color::muted());
+      setTextColour(missing, Color::muted());
       layout->addWidget(missing);
     }
   }

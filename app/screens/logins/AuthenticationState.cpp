@@ -1,5 +1,7 @@
 #include "logins/AuthenticationState.h"
 
+#include "support/Strings.h"
+
 #include "logins/DirectLoginsState.h"
 #include "agents/ManagedGateway.h"
 #include "support/Settings.h"
@@ -19,8 +21,6 @@ const QString AuthenticationState::unconfirmedLoginText =
     QStringLiteral("O gateway não confirmou o login. Verifique a configuração do servidor.");
 
 namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
 
 } // namespace
 
@@ -190,13 +190,13 @@ QString AuthenticationState::agentsLine(const Item& server) const {
   auto shared = routes_.shared.find(server.name);
   if (shared == routes_.shared.end()) return QString();
   QStringList titles;
-  for (Agent agent : shared->second) titles << text(title(agent));
+  for (Agent agent : shared->second) titles << qt(title(agent));
   return titles.join(QStringLiteral(" · "));
 }
 
 QString AuthenticationState::statusLine(const Item& server) const {
   if (auto failure = failures_.find(server.name); failure != failures_.end()) return failure->second;
-  if (auto status = statuses_.find(server.name); status != statuses_.end()) return text(label(status->second));
+  if (auto status = statuses_.find(server.name); status != statuses_.end()) return qt(label(status->second));
   return checking_ ? verifyingText : unsharedText;
 }
 

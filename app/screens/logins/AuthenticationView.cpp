@@ -4,6 +4,10 @@
 #include "logins/DirectLoginsState.h"
 #include "logins/LoginRow.h"
 #include "logins/LoginWidgets.h"
+#include "kit/ProgressLine.h"
+#include "kit/Text.h"
+#include "kit/ToneLabel.h"
+#include "kit/SchemeChange.h"
 
 #include "kit/ActionStyle.h"
 #include "kit/Hairline.h"
@@ -47,7 +51,7 @@ public:
     menuButton_->setMenu(menu);
     addTrailing(menuButton_);
     restyleMenu();
-    connect(&Theme::instance(), &Theme::schemeChanged, this, [this] { restyleMenu(); });
+    kit::onSchemeChange(this, [this] { restyleMenu(); });
   }
 
   void refresh() {

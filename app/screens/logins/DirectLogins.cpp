@@ -3,6 +3,9 @@
 #include "logins/DirectLoginsState.h"
 #include "logins/LoginRow.h"
 #include "logins/LoginWidgets.h"
+#include "kit/ProgressLine.h"
+#include "kit/Text.h"
+#include "kit/ToneLabel.h"
 
 #include "kit/Notice.h"
 #include "kit/PlainButton.h"

@@ -1,22 +1,18 @@
 #include "logins/DirectLoginsState.h"
 
+#include "support/Strings.h"
+
 #include "agents/AgentAuthentication.h"
 
 #include <utility>
 
 using namespace quillbay;
 
-namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
-
-} // namespace
-
 DirectLoginsState::DirectLoginsState(Library library, std::vector<Item> servers, Agent agent, TaskRunner& tasks,
                                      QObject* parent)
     : QObject(parent), library_(std::move(library)), servers_(std::move(servers)), agent_(agent), tasks_(tasks) {}
 
-QString DirectLoginsState::label() const { return QStringLiteral("Conexões diretas · ") + text(title(agent_)); }
+QString DirectLoginsState::label() const { return QStringLiteral("Conexões diretas · ") + qt(title(agent_)); }
 
 void DirectLoginsState::setExpanded(bool expanded) {
   if (expanded_ == expanded) return;
@@ -40,7 +36,7 @@ void DirectLoginsState::setExpanded(bool expanded) {
 
 QString DirectLoginsState::statusLine(const Item& server) const {
   auto state = states_.find(server.name);
-  return state == states_.end() ? QStringLiteral("Verificando…") : text(quillbay::label(state->second));
+  return state == states_.end() ? QStringLiteral("Verificando…") : qt(quillbay::label(state->second));
 }
 
 bool DirectLoginsState::statusAuthenticated(const Item& server) const {
@@ -65,7 +61,7 @@ DirectLoginsState::Action DirectLoginsState::action(const Item& server) const {
   action.kind = Action::Kind::login;
   const bool authenticated = isAuthenticated(state->second);
   action.title = authenticated ? QStringLiteral("Renovar login") : QStringLiteral("Entrar");
-  action.help = QStringLiteral("Abrir o navegador para autorizar ") + text(title(agent_));
+  action.help = QStringLiteral("Abrir o navegador para autorizar ") + qt(title(agent_));
   action.prominent = !authenticated;
   return action;
 }
@@ -94,7 +90,7 @@ void DirectLoginsState::login(const Item& server) {
         auto state = states.find(name);
         if (state != states.end()) states_[name] = state->second;
         else states_.erase(name);
-        const QString agent = text(title(agent_));
+        const QString agent = qt(title(agent_));
         if (state != states.end() && isAuthenticated(state->second))
           message_ = QStringLiteral("Login concluído no ") + agent + QStringLiteral(".");
         else

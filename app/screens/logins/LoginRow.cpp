@@ -1,6 +1,9 @@
 #include "logins/LoginRow.h"
 
 #include "logins/LoginWidgets.h"
+#include "kit/ProgressLine.h"
+#include "kit/Text.h"
+#include "kit/ToneLabel.h"
 
 #include "kit/ActionStyle.h"
 #include "kit/ElidedLabel.h"
@@ -32,7 +35,7 @@ LoginRow::LoginRow(const Item& server, QWidget* parent) : QWidget(parent), serve
   column_->addWidget(name_);
   summary_ = new ElidedLabel(QString::fromStdString(server.summary), Qt::ElideMiddle);
   tintText(summary_, &Color::muted);
-  summary_->setFont(monospacedFont(pixelSize(TextStyle::caption)));
+  summary_->setFont(kit::monospaced(TextStyle::caption));
   column_->addWidget(summary_);
   status_ = new ToneLabel(QString(), ToneLabel::Tone::muted);
   status_->setObjectName(QStringLiteral("status"));

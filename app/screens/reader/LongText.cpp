@@ -1,5 +1,6 @@
 #include "screens/reader/LongText.h"
 
+#include "kit/TextTint.h"
 #include "screens/reader/RichText.h"
 #include "screens/reader/TextLook.h"
 
@@ -51,7 +52,7 @@ LongText::LongText(const QString& text, const QFont& font, const QColor& color, 
     label->setText(richtext::plain(piece.startsWith('\n') ? '\n' + piece : piece, lineSpacing, wrap));
     label->setWordWrap(wrap);
     label->setFont(font);
-    textlook::setTextColor(label, color);
+    setTextColour(label, color);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;

@@ -11,6 +11,8 @@
 #include "screens/reader/TextLook.h"
 #include "kit/Spinner.h"
 #include "support/UrlOpener.h"
+#include "kit/SchemeChange.h"
+#include "kit/TextTint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +50,7 @@ public:
     label_->setFont(textlook::mono(13));
     label_->setContentsMargins(12, first ? 12 : 0, 12, last ? 12 : 0);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    textlook::setTextColor(label_, Color::ink());
+    setTextColour(label_, Color::ink());
     area_ = new QScrollArea(this);
     area_->setFrameShape(QFrame::NoFrame);
     area_->setWidget(label_);
@@ -111,7 +113,7 @@ MarkdownReader::MarkdownReader(const QString& source, TaskRunner& tasks, UrlOpen
   rows_ = new LazyColumn(12);
   rows_->hide();
   layout_->addWidget(rows_);
-  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] { rebuild(); });
+  kit::onSchemeChange(this, [this] { rebuild(); });
   startParse();
 }
 
@@ -192,7 +194,7 @@ QWidget* MarkdownReader::makeRow(const BlockRow& at) {
     marker->setFont(blockFont(block));
     marker->setMinimumWidth(18);
     marker->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    textlook::setTextColor(marker, Color::actionInk());
+    setTextColour(marker, Color::actionInk());
     layout->addWidget(marker);
   }
   if (block.code) {
@@ -218,7 +220,7 @@ QWidget* MarkdownReader::makeRow(const BlockRow& at) {
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
   text->setOpenExternalLinks(false);
-  textlook::setTextColor(text, block.quote ? Color::muted() : Color::ink());
+  setTextColour(text, block.quote ? Color::muted() : Color::ink());
   connect(text, &QLabel::linkActivated, this, &MarkdownReader::openLink);
   layout->addWidget(text, 1);
   return row;

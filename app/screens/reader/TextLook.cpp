@@ -20,13 +20,6 @@ QFont mono(int pixels, QFont::Weight weight) {
   return font;
 }
 
-void setTextColor(QWidget* widget, const QColor& color) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, color);
-  palette.setColor(QPalette::Text, color);
-  widget->setPalette(palette);
-}
-
 }  // namespace textlook
 
 WrappingLabel::WrappingLabel(QWidget* parent) : QLabel(parent) {

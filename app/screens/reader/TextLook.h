@@ -12,8 +12,6 @@ namespace textlook {
 QFont sans(int pixels, QFont::Weight weight = QFont::Normal);
 // The fixed-pitch family at `pixels`.
 QFont mono(int pixels, QFont::Weight weight = QFont::Normal);
-// Plain and rich text of `widget` (a label, usually) in `color`.
-void setTextColor(QWidget* widget, const QColor& color);
 
 }  // namespace textlook
 

@@ -1,7 +1,9 @@
 #include "sync/SyncView.h"
 
-#include "sync/ToggleSwitch.h"
-#include "logins/LoginWidgets.h"
+#include "kit/Switch.h"
+#include "kit/ProgressLine.h"
+#include "kit/Text.h"
+#include "kit/ToneLabel.h"
 
 #include "kit/ActionStyle.h"
 #include "kit/Notice.h"
@@ -113,7 +115,7 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   remote_ = new QLineEdit;
   remote_->setObjectName(QStringLiteral("remoteField"));
   remote_->setPlaceholderText(QStringLiteral("git@github.com:voce/biblioteca.git"));
-  remote_->setFont(monospacedFont(pixelSize(TextStyle::body)));
+  remote_->setFont(kit::monospaced(TextStyle::body));
   remote_->setAccessibleName(QStringLiteral("Repositório remoto"));
   remote_->setClearButtonEnabled(false);
   remote_->setMinimumHeight(30);
@@ -131,7 +133,8 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
 
   QVBoxLayout* automaticLayout = nullptr;
   stack->addWidget(card(automaticLayout, 8));
-  automatic_ = new ToggleSwitch(QStringLiteral("Sincronizar automaticamente"));
+  automatic_ = new kit::Switch(QStringLiteral("Sincronizar automaticamente"), kit::Switch::Size::regular,
+                              kit::Switch::Look::raised);
   automatic_->setObjectName(QStringLiteral("automaticSwitch"));
   automatic_->setFont(textFont(TextStyle::headline));
   // A click and the accessible toggle both come as toggled; the refresh's own setChecked matches the setting.

@@ -9,8 +9,10 @@ class Notice;
 class ProgressLine;
 class QLineEdit;
 class QPushButton;
-class ToggleSwitch;
 class ToneLabel;
+namespace kit {
+class Switch;
+}
 
 // The confirmation before a manual synchronisation: the question, then the address exactly as typed.
 class SyncConfirmation : public QDialog {
@@ -57,7 +59,7 @@ private:
   SyncState* state_;
   QWidget* stack_;
   QLineEdit* remote_;
-  ToggleSwitch* automatic_;
+  kit::Switch* automatic_;
   ToneLabel* explanation_;
   ToneLabel* lastChecked_;
   Notice* notice_;

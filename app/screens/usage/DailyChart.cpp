@@ -4,6 +4,7 @@
 #include "kit/TextStyle.h"
 #include "kit/Theme.h"
 #include "support/Format.h"
+#include "kit/SchemeChange.h"
 
 #include <QCategoryAxis>
 #include <QBarSet>
@@ -109,7 +110,7 @@ DailyChart::DailyChart(QWidget* parent) : QChartView(parent) {
   connect(uses_, &QBarSet::hovered, this, hovered);
 
   restyle();
-  connect(&Theme::instance(), &Theme::schemeChanged, this, [this] { restyle(); });
+  kit::onSchemeChange(this, [this] { restyle(); });
 }
 
 void DailyChart::setDays(const std::vector<DayCount>& days, bool reduced) {

@@ -4,6 +4,7 @@
 #include "kit/Symbols.h"
 #include "kit/TextTint.h"
 #include "kit/Theme.h"
+#include "kit/SchemeChange.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -108,7 +109,7 @@ DisclosureGroup::DisclosureGroup(const QString& title, QWidget* parent) : Card(1
   body_->hide();
   rows()->addWidget(body_);
   connect(toggle_, &QAbstractButton::toggled, this, &DisclosureGroup::setOpen);
-  connect(&Theme::instance(), &Theme::schemeChanged, toggle_, [this] { toggle_->update(); });
+  kit::onSchemeChange(toggle_, [this] { toggle_->update(); });
 }
 
 void DisclosureGroup::setOpen(bool open) {

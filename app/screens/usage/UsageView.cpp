@@ -1,5 +1,7 @@
 #include "UsageView.h"
 
+#include "support/Strings.h"
+
 #include "DailyChart.h"
 #include "UsageParts.h"
 
@@ -7,6 +9,7 @@
 #include "kit/ChoiceBar.h"
 #include "kit/ElidedLabel.h"
 #include "kit/Hairline.h"
+#include "kit/SpacedText.h"
 #include "kit/Motion.h"
 #include "kit/Notice.h"
 #include "kit/Palette.h"
@@ -34,7 +37,6 @@ using namespace quillbay;
 
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
 
 // Text and controls outside the cards line up with the cards' edges, not with their shadows.
 template <typename W>
@@ -44,17 +46,11 @@ W* inset(W* widget) {
   return widget;
 }
 
-QWidget* divider(QWidget* parent) {
-  auto* line = new Hairline(Qt::Horizontal, parent);
-  line->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  return line;
-}
-
 // A text with extra room between its lines, wrapping to as many as it needs.
 QLabel* spacedText(const QString& value, TextStyle style, QWidget* parent, PaletteColor color = nullptr) {
   QLabel* label = textLabel(QString(), style, parent, color);
   label->setTextFormat(Qt::RichText);
-  label->setText(QStringLiteral("<div style=\"line-height:125%\">%1</div>").arg(value.toHtmlEscaped()));
+  label->setText(lineSpacedMarkup(value, 125));
   label->setWordWrap(true);
   return label;
 }
@@ -63,26 +59,26 @@ QLabel* spacedText(const QString& value, TextStyle style, QWidget* parent, Palet
 QWidget* rankingCard(const Ranking& ranking, const UsageFigures& figures, QWidget* parent) {
   auto* card = new Card(14, 10, parent);
   card->setObjectName(QStringLiteral("ranking"));
-  card->setAccessibleName(text(ranking.title));
-  card->rows()->addWidget(textLabel(text(ranking.title), TextStyle::headline, card));
+  card->setAccessibleName(qt(ranking.title));
+  card->rows()->addWidget(textLabel(qt(ranking.title), TextStyle::headline, card));
   for (const RankingRow& row : ranking.rows) {
     auto* line = new QWidget(card);
     line->setObjectName(QStringLiteral("rankingRow"));
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* key = new ElidedLabel(text(row.key), Qt::ElideRight, line);
+    auto* key = new ElidedLabel(qt(row.key), Qt::ElideRight, line);
     key->setObjectName(QStringLiteral("key"));
     layout->addWidget(key, 1);
     if (std::optional<std::string> errors = UsageFigures::rowErrors(row)) {
-      QLabel* label = textLabel(text(*errors), TextStyle::body, line, &Color::actionInk);
+      QLabel* label = textLabel(qt(*errors), TextStyle::body, line, &Color::actionInk);
       label->setObjectName(QStringLiteral("errors"));
       layout->addWidget(label);
     }
-    QLabel* latest = textLabel(text(figures.dateText(row.latest)), TextStyle::body, line, &Color::muted);
+    QLabel* latest = textLabel(qt(figures.dateText(row.latest)), TextStyle::body, line, &Color::muted);
     latest->setObjectName(QStringLiteral("latest"));
     layout->addWidget(latest);
-    QLabel* count = textLabel(text(UsageFigures::rowCount(row)), TextStyle::body, line, nullptr, QFont::Bold);
+    QLabel* count = textLabel(qt(UsageFigures::rowCount(row)), TextStyle::body, line, nullptr, QFont::Bold);
     count->setObjectName(QStringLiteral("count"));
     count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     count->setMinimumWidth(32);
@@ -102,20 +98,20 @@ QWidget* recentRow(const UsageEvent& event, const UsageFigures& figures, QWidget
   layout->addWidget(new ProviderIcon(event.agent == Agent::claude ? Provider::claude : Provider::codex, 24, row));
   auto* lines = new QVBoxLayout();
   lines->setSpacing(2);
-  auto* main = new ElidedLabel(text(UsageFigures::mainLine(event)), Qt::ElideRight, row);
+  auto* main = new ElidedLabel(qt(UsageFigures::mainLine(event)), Qt::ElideRight, row);
   main->setObjectName(QStringLiteral("mainLine"));
   lines->addWidget(main);
-  QLabel* second = textLabel(text(UsageFigures::secondLine(event)), TextStyle::body, row, &Color::muted);
+  QLabel* second = textLabel(qt(UsageFigures::secondLine(event)), TextStyle::body, row, &Color::muted);
   second->setObjectName(QStringLiteral("secondLine"));
   lines->addWidget(second);
   layout->addLayout(lines, 1);
   if (std::optional<std::string> outcome = UsageFigures::outcome(event)) {
-    QLabel* label = textLabel(text(*outcome), TextStyle::body, row,
+    QLabel* label = textLabel(qt(*outcome), TextStyle::body, row,
                               *event.failed ? &Color::actionInk : &Color::connected);
     label->setObjectName(QStringLiteral("outcome"));
     layout->addWidget(label);
   }
-  QLabel* date = textLabel(text(figures.dateText(event.date)), TextStyle::body, row);
+  QLabel* date = textLabel(qt(figures.dateText(event.date)), TextStyle::body, row);
   date->setObjectName(QStringLiteral("date"));
   layout->addWidget(date);
   return row;
@@ -207,7 +203,7 @@ QWidget* UsageView::buildIntroduction() {
   card->rows()->addWidget(spacedText(QStringLiteral("Veja quais skills e servidores MCP você usou, quantas chamadas "
                                                     "falharam e como o uso variou por dia."),
                                      TextStyle::body, card));
-  card->rows()->addWidget(divider(card));
+  card->rows()->addWidget(kit::divider(Qt::Horizontal, card));
   auto* privacy = new QHBoxLayout();
   privacy->setSpacing(6);
   privacy->addWidget(new SymbolGlyph(QStringLiteral("lock"), 14, &Color::muted, card), 0, Qt::AlignTop);
@@ -370,13 +366,13 @@ void UsageView::drawResults() {
   const UsageFigures& figures = *state_->figures();
   const quint64 generation = ++detailsGeneration_;
 
-  filesCaption_->setText(text(figures.sessionFilesCaption));
+  filesCaption_->setText(qt(figures.sessionFilesCaption));
   if (drawnSerial_ != state_->reportSerial()) {
     serverPicker_->clear();
     serverPicker_->addItem(allServers(), QString());
-    for (const std::string& server : figures.servers) serverPicker_->addItem(text(server), text(server));
+    for (const std::string& server : figures.servers) serverPicker_->addItem(qt(server), qt(server));
   }
-  serverPicker_->setCurrentIndex(std::max(0, serverPicker_->findData(text(state_->server()))));
+  serverPicker_->setCurrentIndex(std::max(0, serverPicker_->findData(qt(state_->server()))));
   serverTitle_->setVisible(!figures.servers.empty());
   serverPicker_->setVisible(!figures.servers.empty());
   partial_->setVisible(report.partial);
@@ -389,9 +385,9 @@ void UsageView::drawResults() {
   }
   body_->setCurrentWidget(scroll_);
   for (std::size_t i = 0; i < metrics_.size() && i < figures.metrics.size(); ++i)
-    metrics_[i]->setMetric(text(figures.metrics[i].title), text(figures.metrics[i].value), reduced_);
+    metrics_[i]->setMetric(qt(figures.metrics[i].title), qt(figures.metrics[i].value), reduced_);
   chart_->setDays(figures.daily, reduced_);
-  resultsCaption_->setText(text(figures.resultsCaption));
+  resultsCaption_->setText(qt(figures.resultsCaption));
 
   // The rankings and rows below come in the next turn of the event loop, so no single stretch of main
   // thread work grows with everything a large report draws.
@@ -420,7 +416,7 @@ QWidget* UsageView::buildDetails(const UsageFigures& figures, bool filtered) {
     return nullptr;
   };
   if (!filtered) {
-    QLabel* skills = textLabel(text(figures.skillsCaption), TextStyle::body, details, &Color::muted);
+    QLabel* skills = textLabel(qt(figures.skillsCaption), TextStyle::body, details, &Color::muted);
     skills->setObjectName(QStringLiteral("skillsCaption"));
     skills->setWordWrap(true);
     inset(skills);
@@ -432,13 +428,13 @@ QWidget* UsageView::buildDetails(const UsageFigures& figures, bool filtered) {
   if (const Ranking* r = ranking("Atividade por agente")) addRanking(*r);
 
   if (!filtered && !figures.unused.empty()) {
-    auto* group = new DisclosureGroup(text(figures.unusedHeading), details);
+    auto* group = new DisclosureGroup(qt(figures.unusedHeading), details);
     group->setObjectName(QStringLiteral("unused"));
-    QLabel* note = textLabel(text(std::string(UsageFigures::unusedNote)), TextStyle::body, group, &Color::muted);
+    QLabel* note = textLabel(qt(std::string(UsageFigures::unusedNote)), TextStyle::body, group, &Color::muted);
     note->setWordWrap(true);
     group->content()->addWidget(note);
     for (const Item& item : figures.unused) {
-      QLabel* row = textLabel(text(UsageFigures::unusedRow(item)), TextStyle::body, group);
+      QLabel* row = textLabel(qt(UsageFigures::unusedRow(item)), TextStyle::body, group);
       row->setObjectName(QStringLiteral("unusedRow"));
       group->content()->addWidget(row);
     }

@@ -1,9 +1,9 @@
 #include "access/AgentSettings.h"
 #include "access/ToolRules.h"
 #include "activity/ActivityView.h"
-#include "activity/LocalKit.h"
 #include "agents/AgentPageState.h"
 #include "support/Settings.h"
+#include "kit/Kit.h"
 #include "AccessibleControls.h"
 #include "ScreenTesting.h"
 

@@ -1,6 +1,6 @@
 #include "AgentFixture.h"
 #include "access/AgentSettings.h"
-#include "activity/LocalKit.h"
+#include "kit/Kit.h"
 #include "agents/AgentView.h"
 
 #include <QAbstractButton>

@@ -1,11 +1,13 @@
 #include "sync/SyncView.h"
-#include "sync/ToggleSwitch.h"
+#include "kit/Switch.h"
 
 #include "AccessibleControls.h"
 #include "SyncWorld.h"
 #include "WaitFor.h"
 #include "kit/Notice.h"
-#include "logins/LoginWidgets.h"
+#include "kit/ProgressLine.h"
+#include "kit/Text.h"
+#include "kit/ToneLabel.h"
 #include "support/Settings.h"
 #include "support/ThreadTaskRunner.h"
 
@@ -127,7 +129,7 @@ TEST_F(SyncViewTest, TheConfirmationQuotesTheAddressAndSynchronisesOnlyWhenConfi
 
 TEST_F(SyncViewTest, TheSwitchStoresTheSettingAndChangesTheExplanation) {
   auto view = shown();
-  auto* toggle = child<ToggleSwitch>(*view, "automaticSwitch");
+  auto* toggle = child<kit::Switch>(*view, "automaticSwitch");
   auto* explanation = child<ToneLabel>(*view, "automaticExplanation");
   EXPECT_FALSE(toggle->isChecked());
   EXPECT_EQ(explanation->plainText(),
@@ -148,7 +150,7 @@ TEST_F(SyncViewTest, AssistiveTechnologyTogglesTheSwitchAndSetsTheAddress) {
   auto view = shown(std::nullopt, QString("Git indisponível. Instale o pacote git."));
   EXPECT_TRUE(accessible::unusableControls(view.get()).isEmpty())
       << accessible::unusableControls(view.get()).join('\n').toStdString();
-  auto* toggle = child<ToggleSwitch>(*view, "automaticSwitch");
+  auto* toggle = child<kit::Switch>(*view, "automaticSwitch");
   auto* explanation = child<ToneLabel>(*view, "automaticExplanation");
   QAccessibleInterface* element = accessible::of(toggle);
   EXPECT_EQ(element->role(), QAccessible::CheckBox);

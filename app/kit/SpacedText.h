@@ -2,17 +2,14 @@
 
 #include <QWidget>
 
-
-namespace views {
-
-// Wrapped, centred text with extra space between its lines, sized for the lines it needs.
+// Wrapped, centred text with `lineSpacing` extra pixels between its lines, sized for the lines it needs,
+// in the palette's text colour (tintText). Its text is also its accessible name.
 class SpacedText : public QWidget {
   Q_OBJECT
 public:
   SpacedText(const QString& text, int lineSpacing, QWidget* parent = nullptr);
 
   QString text() const { return text_; }
-  void setColour(const QColor& colour);
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -27,7 +24,8 @@ protected:
 private:
   QString text_;
   int lineSpacing_;
-  QColor colour_;
 };
 
-}  // namespace views
+// Rich text for a wrapping label that shows `text` as typed with its lines `percent` % of their usual
+// height apart; `keepsLineBreaks` keeps its line breaks and runs of spaces.
+QString lineSpacedMarkup(const QString& text, int percent, bool keepsLineBreaks = false);

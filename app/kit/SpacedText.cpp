@@ -1,10 +1,8 @@
-#include "window/SpacedText.h"
+#include "kit/SpacedText.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
-
-namespace views {
 
 namespace {
 
@@ -38,11 +36,7 @@ SpacedText::SpacedText(const QString& text, int lineSpacing, QWidget* parent)
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
-}
-
-void SpacedText::setColour(const QColor& colour) {
-  colour_ = colour;
-  update();
+  setAccessibleName(text_);
 }
 
 int SpacedText::heightForWidth(int width) const {
@@ -70,8 +64,13 @@ void SpacedText::resizeEvent(QResizeEvent* event) {
 
 void SpacedText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setPen(colour_);
+  painter.setPen(palette().color(QPalette::WindowText));
   layOut(text_, font(), width(), lineSpacing_, [&](QTextLayout& layout) { layout.draw(&painter, {0, 0}); });
 }
 
-}  // namespace views
+QString lineSpacedMarkup(const QString& text, int percent, bool keepsLineBreaks) {
+  return QStringLiteral("<div style=\"line-height:%1%%2\">%3</div>")
+      .arg(percent)
+      .arg(keepsLineBreaks ? QStringLiteral("; white-space: pre-wrap;") : QString())
+      .arg(text.toHtmlEscaped());
+}

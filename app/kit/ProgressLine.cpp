@@ -1,0 +1,20 @@
+#include "kit/ProgressLine.h"
+
+#include "kit/Spinner.h"
+#include "kit/TextStyle.h"
+#include "kit/ToneLabel.h"
+
+#include <QHBoxLayout>
+
+ProgressLine::ProgressLine(const QString& text, QWidget* parent)
+    : QWidget(parent), label_(new ToneLabel(text, ToneLabel::Tone::muted)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  layout->addWidget(new Spinner(Spinner::Size::small), 0, Qt::AlignVCenter);
+  label_->setFont(textFont(TextStyle::body));
+  layout->addWidget(label_, 0, Qt::AlignVCenter);
+}
+
+void ProgressLine::setText(const QString& text) { label_->setText(text); }
+QString ProgressLine::text() const { return label_->text(); }

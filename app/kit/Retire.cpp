@@ -1,0 +1,14 @@
+#include "kit/Retire.h"
+
+#include <QWidget>
+
+namespace kit {
+
+void retire(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
+
+}  // namespace kit

@@ -1,0 +1,25 @@
+#include "kit/Text.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+
+namespace kit {
+
+QFont monospaced(TextStyle style) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (textFont(TextStyle::body).family() == QStringLiteral("DejaVu Sans")) font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(pixelSize(style));
+  return font;
+}
+
+QLabel* text(const QString& content, TextStyle style, PaletteColour colour, bool wraps) {
+  auto* label = new QLabel(content);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(textFont(style));
+  tintText(label, colour);
+  label->setWordWrap(wraps);
+  return label;
+}
+
+}  // namespace kit

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+// The core's UTF-8 text as Qt's.
+inline QString qt(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }

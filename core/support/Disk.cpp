@@ -42,6 +42,13 @@ public:
         return 0;
     }
 
+    int resolvedStatus(const Path& path, FileStatus& status) const override {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return errno;
+        status = statusOf(info);
+        return 0;
+    }
+
     int read(const Path& path, std::string& bytes, FileStatus& status, int folder,
              const char* relative) const override {
         Descriptor file;
@@ -83,7 +90,12 @@ public:
 
     int makeFolder(const Path& path) const override {
         if (::mkdir(path.c_str(), 0700) != 0) return errno;
-        ::chmod(path.c_str(), 0700);
+        // The umask may have taken bits away; a folder that cannot be given 0700 is not left.
+        if (::chmod(path.c_str(), 0700) != 0) {
+            int error = errno;
+            ::rmdir(path.c_str());
+            return error;
+        }
         return 0;
     }
 
@@ -94,6 +106,35 @@ public:
         // Only close() reports some write errors (NFS, quotas), so its result counts.
         if (::close(file.release()) != 0) return {errno, true};
         return {};
+    }
+
+    CopyOutcome copyFile(const Path& from, const Path& to,
+                         const std::function<unsigned(unsigned)>& modeOf) const override {
+        Descriptor in;
+        struct stat info {};
+        if (int error = openRegularFile(in, info, from)) return {error, false};
+        const auto mode = static_cast<mode_t>(modeOf(static_cast<unsigned>(info.st_mode & 07777)));
+        Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (!out.open()) return {errno, true};
+        if (::fchmod(out.fd, mode) != 0) return {errno, true};
+        std::string buffer(chunkSize, '\0');
+        for (;;) {
+            ssize_t n = readSome(in.fd, buffer.data(), buffer.size());
+            if (n < 0) {
+                if (errno == EAGAIN) continue;
+                return {errno, false};
+            }
+            if (n == 0) break;
+            if (!writeAll(out.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return {errno, true};
+        }
+        if (::fsync(out.fd) != 0) return {errno, true};
+        // Only close() reports some write errors (NFS, quotas), so its result counts.
+        if (::close(out.release()) != 0) return {errno, true};
+        return {};
+    }
+
+    int changeMode(const Path& path, unsigned mode) const override {
+        return ::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) == 0 ? 0 : errno;
     }
 
     int replace(const Path& from, const Path& to) const override {

@@ -40,6 +40,12 @@ struct WriteOutcome {
     bool created = false;
 };
 
+// What copyFile met: the error and which side it was met on.
+struct CopyOutcome {
+    int error = 0;
+    bool atTarget = false;  // else at the original
+};
+
 // Pure interface; every call may run on several threads at once. Errors are errno values, 0 is success.
 class Disk {
 public:
@@ -51,6 +57,8 @@ public:
 
     // lstat.
     virtual int status(const Path& path, FileStatus& status) const = 0;
+    // stat: the status of what `path` leads to, through any links and with ".." resolved by the system.
+    virtual int resolvedStatus(const Path& path, FileStatus& status) const = 0;
     // The whole regular file at `path`, opened without following a final link and without waiting (a FIFO
     // put in its place must not hang the caller), and its status. With `folder` (an open descriptor),
     // `relative` names the file in it. ENOENT when nothing is there; notRegular for a link or any other type,
@@ -61,11 +69,19 @@ public:
     virtual int stream(const Path& path, const std::function<void(std::string_view)>& take) const = 0;
     // The entry names of a folder in the order the system lists them ("." and ".." left out).
     virtual int list(const Path& folder, std::vector<std::string>& names) const = 0;
-    // One folder, mode 0700 whatever the umask; EEXIST when something is there.
+    // One folder, mode 0700 whatever the umask (removed again when it cannot be given that); EEXIST when something
+    // is there.
     virtual int makeFolder(const Path& path) const = 0;
     // A new file (never one already there, never through a link) with mode 0600 whatever the umask, holding
     // `bytes`, on disk (fsync) and closed.
     virtual WriteOutcome writeNew(const Path& path, std::string_view bytes) const = 0;
+    // A copy of the regular file at `from`, opened as read opens it (notRegular likewise), into a new file at `to`
+    // made as writeNew makes it but with the permission bits `modeOf` gives for the original's; copied in pieces,
+    // on disk and closed. A copy that fails after `to` was made leaves it, for the caller to remove.
+    virtual CopyOutcome copyFile(const Path& from, const Path& to,
+                                 const std::function<unsigned(unsigned)>& modeOf) const = 0;
+    // chmod of the permission and set-id bits (07777) of what `path` leads to.
+    virtual int changeMode(const Path& path, unsigned mode) const = 0;
     // rename: `to` replaced atomically when it is there.
     virtual int replace(const Path& from, const Path& to) const = 0;
     // rename that never replaces what is at `to`.

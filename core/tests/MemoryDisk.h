@@ -2,7 +2,8 @@
 
 // A disk held in memory, for the store's fault tests: any call can be told to fail with an error number, so
 // a full disk, a read error or a folder of another user is one line of a test, without root and on any file
-// system. Paths are absolute and compared as written (after lexical normalisation); "/" is always there. A read
+// system. Paths are absolute and compared as written (after lexical normalisation, so ".." never crosses a link);
+// "/" is always there, and only resolvedStatus follows a link, at the end of its path only. A read
 // in an open folder reads its path (the descriptor is the real disk's), so the item cache stays on real disks.
 #include "support/Disk.h"
 #include "support/Host.h"
@@ -19,13 +20,17 @@ namespace quillbay::testing {
 
 class MemoryDisk final : public Disk {
 public:
-    enum class Call { status, read, stream, list, makeFolder, writeNew, replace, move, remove, removeTree, syncFolder };
+    enum class Call {
+        status, resolvedStatus, read, stream, list, makeFolder, writeNew, copyFile, changeMode, replace, move, remove,
+        removeTree, syncFolder
+    };
 
     MemoryDisk() { nodes_["/"] = folderNode(); }
 
     // From now on, `call` fails with `error` (at `path` only, when given), after `skip` calls that would
     // match pass. A writeNew failing with ENOSPC, EDQUOT, EFBIG or EIO leaves its file behind, as a file made
-    // but not filled; any other error makes nothing.
+    // but not filled; any other error makes nothing. A copyFile fails as writeNew does, at its target (its
+    // `path` is the original's).
     void fail(Call call, int error, std::optional<Path> path = std::nullopt, int skip = 0) {
         std::lock_guard guard(mutex_);
         faults_.push_back({call, error, path ? std::optional(key(*path)) : std::nullopt, skip});
@@ -48,12 +53,14 @@ public:
         makeParents(key(path));
         if (!nodes_.count(key(path))) nodes_[key(path)] = folderNode();
     }
-    void link(const Path& path) {
+    // A link leading to `target` (none: nowhere).
+    void link(const Path& path, std::optional<Path> target = std::nullopt) {
         std::lock_guard guard(mutex_);
         makeParents(key(path));
         Node node;
         node.status.type = FileType::link;
         node.status.mode = 0777;
+        if (target) node.bytes = key(*target);
         nodes_[key(path)] = stamped(std::move(node));
     }
     void own(const Path& path, std::uint32_t owner, std::optional<unsigned> mode = std::nullopt) {
@@ -92,6 +99,23 @@ public:
         if (found == nodes_.end()) return parentError(key(path));
         status = found->second.status;
         return 0;
+    }
+
+    int resolvedStatus(const Path& path, FileStatus& status) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::resolvedStatus, path)) return error;
+        std::string at = key(path);
+        for (int hops = 0;; ++hops) {
+            auto found = nodes_.find(at);
+            if (found == nodes_.end()) return parentError(at);
+            if (found->second.status.type != FileType::link) {
+                status = found->second.status;
+                return 0;
+            }
+            if (found->second.bytes.empty()) return ENOENT;
+            if (hops == 40) return ELOOP;
+            at = found->second.bytes;
+        }
     }
 
     int read(const Path& path, std::string& bytes, FileStatus& status, int, const char*) const override {
@@ -147,6 +171,34 @@ public:
         if (int error = parentError(key(path)); error != ENOENT) return {error, false};
         nodes_[key(path)] = fileNode(std::string(bytes));
         return {};
+    }
+
+    CopyOutcome copyFile(const Path& from, const Path& to,
+                         const std::function<unsigned(unsigned)>& modeOf) const override {
+        std::lock_guard guard(mutex_);
+        const int error = fault(Call::copyFile, from);
+        const Node* node = regular(from);
+        if (!error && !node) return {readError(from), false};
+        if (error) {
+            bool made = error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
+            if (made && !nodes_.count(key(to))) nodes_[key(to)] = fileNode("");
+            return {error, true};
+        }
+        if (nodes_.count(key(to))) return {EEXIST, true};
+        if (int missing = parentError(key(to)); missing != ENOENT) return {missing, true};
+        Node copy = fileNode(node->bytes);
+        copy.status.mode = modeOf(node->status.mode) & 07777;
+        nodes_[key(to)] = std::move(copy);
+        return {};
+    }
+
+    int changeMode(const Path& path, unsigned mode) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::changeMode, path)) return error;
+        auto found = nodes_.find(key(path));
+        if (found == nodes_.end()) return parentError(key(path));
+        found->second.status.mode = mode & 07777;
+        return 0;
     }
 
     int replace(const Path& from, const Path& to) const override {

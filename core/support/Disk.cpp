@@ -33,6 +33,74 @@ FileStatus statusOf(const struct stat& info) {
 
 constexpr std::size_t chunkSize = 1 << 20;
 
+int readRegular(const std::filesystem::path& path, std::string& bytes, FileStatus& status, int folder = -1,
+                const char* relative = nullptr) {
+    Descriptor file;
+    struct stat info {};
+    if (int error = openRegularFile(file, info, path, folder, relative)) return error;
+    status = statusOf(info);
+    if (!readAll(file.fd, bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
+        return errno;
+    return 0;
+}
+
+int namesIn(DIR* dir, std::vector<std::string>& names) {
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+        errno = 0;
+    }
+    return errno;
+}
+
+struct CloseDir {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
+class RealFolder final : public OpenFolder {
+public:
+    RealFolder(Descriptor folder, std::filesystem::path path) : folder_(std::move(folder)), path_(std::move(path)) {}
+
+    int status(FileStatus& status) const override {
+        struct stat info {};
+        if (::fstat(folder_.fd, &info) != 0) return errno;
+        status = statusOf(info);
+        return 0;
+    }
+
+    int status(const std::string& name, FileStatus& status) const override {
+        struct stat info {};
+        if (::fstatat(folder_.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+        status = statusOf(info);
+        return 0;
+    }
+
+    int list(std::vector<std::string>& names) const override {
+        // A copy of the descriptor, so each listing has its own position and closedir leaves this one open.
+        int copy = ::fcntl(folder_.fd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) return errno;
+        std::unique_ptr<DIR, CloseDir> dir(::fdopendir(copy));
+        if (!dir) {
+            int error = errno;
+            ::close(copy);
+            return error;
+        }
+        ::rewinddir(dir.get());
+        return namesIn(dir.get(), names);
+    }
+
+    int read(const std::string& name, std::string& bytes, FileStatus& status) const override {
+        return readRegular(path_ / name, bytes, status, folder_.fd, name.c_str());
+    }
+
+    int descriptor() const override { return folder_.fd; }
+
+private:
+    Descriptor folder_;
+    std::filesystem::path path_;
+};
+
 class RealDisk final : public Disk {
 public:
     int status(const Path& path, FileStatus& status) const override {
@@ -49,15 +117,8 @@ public:
         return 0;
     }
 
-    int read(const Path& path, std::string& bytes, FileStatus& status, int folder,
-             const char* relative) const override {
-        Descriptor file;
-        struct stat info {};
-        if (int error = openRegularFile(file, info, path, folder, relative)) return error;
-        status = statusOf(info);
-        if (!readAll(file.fd, bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
-            return errno;
-        return 0;
+    int read(const Path& path, std::string& bytes, FileStatus& status) const override {
+        return readRegular(path, bytes, status);
     }
 
     int stream(const Path& path, const std::function<void(std::string_view)>& take) const override {
@@ -74,18 +135,9 @@ public:
     }
 
     int list(const Path& folder, std::vector<std::string>& names) const override {
-        struct CloseDir {
-            void operator()(DIR* d) const { ::closedir(d); }
-        };
         std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
         if (!dir) return errno;
-        errno = 0;
-        while (dirent* entry = ::readdir(dir.get())) {
-            std::string_view name = entry->d_name;
-            if (name != "." && name != "..") names.emplace_back(name);
-            errno = 0;
-        }
-        return errno;
+        return namesIn(dir.get(), names);
     }
 
     int makeFolder(const Path& path) const override {
@@ -157,6 +209,13 @@ public:
         Descriptor file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!file.open()) return errno;
         return ::fsync(file.fd) == 0 ? 0 : errno;
+    }
+
+    int openFolder(const Path& path, std::unique_ptr<const OpenFolder>& folder) const override {
+        Descriptor file(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!file.open()) return errno;
+        folder = std::make_unique<RealFolder>(std::move(file), path);
+        return 0;
     }
 };
 

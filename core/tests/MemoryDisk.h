@@ -3,8 +3,9 @@
 // A disk held in memory, for the store's fault tests: any call can be told to fail with an error number, so
 // a full disk, a read error or a folder of another user is one line of a test, without root and on any file
 // system. Paths are absolute and compared as written (after lexical normalisation, so ".." never crosses a link);
-// "/" is always there, and only resolvedStatus follows a link, at the end of its path only. A read
-// in an open folder reads its path (the descriptor is the real disk's), so the item cache stays on real disks.
+// "/" is always there, and only resolvedStatus follows a link, at the end of its path only. An open folder
+// follows its folder wherever it is renamed to, and each of its calls fails as the same call by path would (the
+// entry's path, or the folder's); it has no descriptor, so no kernel watch.
 #include "support/Disk.h"
 #include "support/Host.h"
 
@@ -22,7 +23,7 @@ class MemoryDisk final : public Disk {
 public:
     enum class Call {
         status, resolvedStatus, read, stream, list, makeFolder, writeNew, copyFile, changeMode, replace, move, remove,
-        removeTree, syncFolder
+        removeTree, syncFolder, openFolder
     };
 
     MemoryDisk() { nodes_["/"] = folderNode(); }
@@ -118,7 +119,7 @@ public:
         }
     }
 
-    int read(const Path& path, std::string& bytes, FileStatus& status, int, const char*) const override {
+    int read(const Path& path, std::string& bytes, FileStatus& status) const override {
         std::lock_guard guard(mutex_);
         if (int error = fault(Call::read, path)) return error;
         const Node* node = regular(path);
@@ -256,6 +257,23 @@ public:
         return found->second.status.type == FileType::folder ? 0 : ENOTDIR;
     }
 
+    int openFolder(const Path& path, std::unique_ptr<const OpenFolder>& folder) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::openFolder, path)) return error;
+        std::string at = key(path);
+        for (int hops = 0;; ++hops) {
+            auto found = nodes_.find(at);
+            if (found == nodes_.end()) return parentError(at);
+            if (found->second.status.type == FileType::folder) {
+                folder = std::make_unique<Folder>(*this, found->second.status.inode);
+                return 0;
+            }
+            if (found->second.status.type != FileType::link || found->second.bytes.empty()) return ENOTDIR;
+            if (hops == 40) return ELOOP;
+            at = found->second.bytes;
+        }
+    }
+
     // A host like the default one, reaching this disk.
     static Host hostOn(const std::shared_ptr<MemoryDisk>& disk) {
         Host host;
@@ -264,6 +282,42 @@ public:
     }
 
 private:
+    // An open folder, known by its inode: wherever it is renamed to, its calls reach it there.
+    class Folder final : public OpenFolder {
+    public:
+        Folder(const MemoryDisk& disk, std::uint64_t inode) : disk_(disk), inode_(inode) {}
+
+        int status(FileStatus& status) const override {
+            std::optional<Path> path = where();
+            return path ? disk_.status(*path, status) : ENOENT;
+        }
+        int status(const std::string& name, FileStatus& status) const override {
+            std::optional<Path> path = where();
+            return path ? disk_.status(*path / name, status) : ENOENT;
+        }
+        int list(std::vector<std::string>& names) const override {
+            std::optional<Path> path = where();
+            return path ? disk_.list(*path, names) : ENOENT;
+        }
+        int read(const std::string& name, std::string& bytes, FileStatus& status) const override {
+            std::optional<Path> path = where();
+            return path ? disk_.read(*path / name, bytes, status) : ENOENT;
+        }
+        int descriptor() const override { return -1; }
+
+    private:
+        // Where the folder is now; none once it is removed.
+        std::optional<Path> where() const {
+            std::lock_guard guard(disk_.mutex_);
+            for (const auto& [path, node] : disk_.nodes_)
+                if (node.status.type == FileType::folder && node.status.inode == inode_) return Path(path);
+            return std::nullopt;
+        }
+
+        const MemoryDisk& disk_;
+        std::uint64_t inode_;
+    };
+
     struct Node {
         FileStatus status;
         std::string bytes;

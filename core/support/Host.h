@@ -3,10 +3,10 @@
 // What operations take from the machine they run on: its environment variables, its clock, the starting of
 // child processes and the store's file system. Given at construction and real by default, so tests pass a
 // fixed environment, clock and disk instead of changing this process's.
+#include "support/WallClock.h"
 #include "support/Disk.h"
 #include "support/Process.h"
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@
 namespace quillbay {
 
 struct Host {
-    using Clock = std::chrono::system_clock;
+    using Clock = quillbay::Clock;
 
     std::function<Environment()> environment = currentEnvironment;
     std::function<Clock::time_point()> now = [] { return Clock::now(); };

@@ -105,18 +105,10 @@ public:
     int resolvedStatus(const Path& path, FileStatus& status) const override {
         std::lock_guard guard(mutex_);
         if (int error = fault(Call::resolvedStatus, path)) return error;
-        std::string at = key(path);
-        for (int hops = 0;; ++hops) {
-            auto found = nodes_.find(at);
-            if (found == nodes_.end()) return parentError(at);
-            if (found->second.status.type != FileType::link) {
-                status = found->second.status;
-                return 0;
-            }
-            if (found->second.bytes.empty()) return ENOENT;
-            if (hops == 40) return ELOOP;
-            at = found->second.bytes;
-        }
+        int error = 0;
+        const Node* node = follow(path, error);
+        if (node) status = node->status;
+        return error;
     }
 
     int read(const Path& path, std::string& bytes, FileStatus& status) const override {
@@ -260,18 +252,12 @@ public:
     int openFolder(const Path& path, std::unique_ptr<const OpenFolder>& folder) const override {
         std::lock_guard guard(mutex_);
         if (int error = fault(Call::openFolder, path)) return error;
-        std::string at = key(path);
-        for (int hops = 0;; ++hops) {
-            auto found = nodes_.find(at);
-            if (found == nodes_.end()) return parentError(at);
-            if (found->second.status.type == FileType::folder) {
-                folder = std::make_unique<Folder>(*this, found->second.status.inode);
-                return 0;
-            }
-            if (found->second.status.type != FileType::link || found->second.bytes.empty()) return ENOTDIR;
-            if (hops == 40) return ELOOP;
-            at = found->second.bytes;
-        }
+        int error = 0;
+        const Node* node = follow(path, error);
+        if (!node) return error;
+        if (node->status.type != FileType::folder) return ENOTDIR;
+        folder = std::make_unique<Folder>(*this, node->status.inode);
+        return 0;
     }
 
     // A host like the default one, reaching this disk.
@@ -382,6 +368,25 @@ private:
         auto parent = nodes_.find(parentOf(path));
         if (parent == nodes_.end()) return ENOENT;
         return parent->second.status.type == FileType::folder ? ENOENT : ENOTDIR;
+    }
+    // What `path` leads to through final links; none, with the error, when nothing is there.
+    const Node* follow(const Path& path, int& error) const {
+        std::string at = key(path);
+        for (int hops = 0; hops <= 40; ++hops) {
+            auto found = nodes_.find(at);
+            if (found == nodes_.end()) {
+                error = parentError(at);
+                return nullptr;
+            }
+            if (found->second.status.type != FileType::link) return &found->second;
+            if (found->second.bytes.empty()) {
+                error = ENOENT;
+                return nullptr;
+            }
+            at = found->second.bytes;
+        }
+        error = ELOOP;
+        return nullptr;
     }
     const Node* regular(const Path& path) const {
         auto found = nodes_.find(key(path));

@@ -351,3 +351,11 @@ TEST_F(InstallationOnAFailingDisk, AStagingFolderThatCannotBeRemovedIsLeftForThe
     EXPECT_EQ(disk->names(library.home()).size(), 2u);
     EXPECT_TRUE(disk->exists(library.location(Kind::mcps, "alpha")));
 }
+
+// The stand-in answers the walk up from the staging folder as the real disk does.
+TEST_F(InstallationOnAFailingDisk, RefusesAFolderHoldingTheLibraryHome) {
+    disk->file(tmp / "SKILL.md", skillText("everything"));
+    EXPECT_EQ(failureOf([&] { library.importSkill(tmp.path()); }), changed);
+    EXPECT_FALSE(disk->exists(library.location(Kind::skills, "everything")));
+    EXPECT_THAT(disk->names(library.home()), ::testing::ElementsAre("library"));
+}

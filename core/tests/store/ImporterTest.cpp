@@ -265,16 +265,12 @@ namespace {
 
 using Call = MemoryDisk::Call;
 
-// An installation on an in-memory disk, the skill's folder on it too; only the lock file is made on the real one.
-class InstallationOnAFailingDisk : public ::testing::Test {
+// An installation on an in-memory disk, the skill's folder on it too.
+class InstallationOnAFailingDisk : public ::testing::Test, protected MemoryLibrary {
 protected:
-    TempFolder tmp;
-    std::shared_ptr<MemoryDisk> disk = std::make_shared<MemoryDisk>();
-    Library library{tmp / "home", tmp.path(), MemoryDisk::hostOn(disk)};
     const fs::path source = "/outside/writer";
 
     void SetUp() override {
-        fs::create_directories(tmp / "home");
         library.initialize();
         disk->file(source / "SKILL.md", skillText("writer"));
         disk->file(source / "scripts" / "run.sh", "#!/bin/sh\n", 0755);

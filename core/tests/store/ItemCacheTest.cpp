@@ -436,23 +436,13 @@ namespace {
 
 using Call = MemoryDisk::Call;
 
-// The cache over a library on an in-memory disk, on a clock late enough that unchanged stamps are trusted; only
-// the lock file is made on the real disk.
-class ItemCacheOnAFailingDisk : public ::testing::Test {
+// The cache over a library on an in-memory disk, on a clock late enough that unchanged stamps are trusted.
+class ItemCacheOnAFailingDisk : public ::testing::Test, protected MemoryLibrary {
 protected:
-    TempFolder tmp;
-    std::shared_ptr<MemoryDisk> disk = std::make_shared<MemoryDisk>();
-    Library library{tmp / "home", tmp.path(), [this] {
-                        Host host = MemoryDisk::hostOn(disk);
-                        host.now = lateTime;
-                        return host;
-                    }()};
+    ItemCacheOnAFailingDisk() : MemoryLibrary([](Host& host) { host.now = lateTime; }) {}
     fs::path memories() const { return library.root() / "memories"; }
 
-    void SetUp() override {
-        fs::create_directories(tmp / "home");
-        library.initialize();
-    }
+    void SetUp() override { library.initialize(); }
 };
 
 } // namespace

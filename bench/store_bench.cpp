@@ -80,18 +80,22 @@ void WarmSearchOverTenThousandMemories(benchmark::State& state) {
 }
 BENCHMARK(WarmSearchOverTenThousandMemories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A clock 10 s ahead: the freshly written files count as older than the cache's 2 s window, as a real library's are.
-std::int64_t afterTheWindow() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-               .count() +
-           10'000'000'000;
+// The library on a clock 10 s ahead: the freshly written files count as older than the cache's 2 s window, as a
+// real library's are.
+const Library& afterTheWindow() {
+    static const Library library = [] {
+        Host host;
+        host.now = [] { return std::chrono::system_clock::now() + std::chrono::seconds(10); };
+        return Library(memoryLibrary().home(), scratch(), host);
+    }();
+    return library;
 }
 
 // The same as the server runs it: shared snapshots from the item cache of a long-lived process.
 void CachedWarmSearchOverTenThousandMemories(benchmark::State& state) {
-    Library& library = memoryLibrary();
+    const Library& library = afterTheWindow();
     const Kind kinds[] = {Kind::memories};
-    ItemCache cache(afterTheWindow);
+    ItemCache cache;
     ContextIndex index;
     index.searchSnapshot(library.snapshot(kinds, cache), "warm up", 0);
     for (auto _ : state)
@@ -100,9 +104,9 @@ void CachedWarmSearchOverTenThousandMemories(benchmark::State& state) {
 BENCHMARK(CachedWarmSearchOverTenThousandMemories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void CachedListingOverTenThousandMemories(benchmark::State& state) {
-    Library& library = memoryLibrary();
+    const Library& library = afterTheWindow();
     const Kind kinds[] = {Kind::memories};
-    ItemCache cache(afterTheWindow, state.range(0) ? ItemCache::Watch::kernel : ItemCache::Watch::none);
+    ItemCache cache(state.range(0) ? ItemCache::Watch::kernel : ItemCache::Watch::none);
     library.snapshot(kinds, cache);
     for (auto _ : state) benchmark::DoNotOptimize(library.snapshot(kinds, cache));
     state.counters["reads"] = static_cast<double>(cache.reads());

@@ -1,6 +1,7 @@
 #include "agents/CallLog.h"
 
 #include "agents/AgentAccess.h"
+#include "support/WallClock.h"
 #include "support/Failure.h"
 #include "support/Descriptor.h"
 
@@ -17,7 +18,6 @@ namespace quillbay {
 
 namespace {
 
-using Clock = std::chrono::system_clock;
 constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
 constexpr std::int64_t millisecondsPerDay = 86'400'000;
 

@@ -1,6 +1,8 @@
 #pragma once
 
 // A file's time from the kernel, on this library's clock. Pure; never throws.
+#include "support/WallClock.h"
+
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -20,8 +22,7 @@ inline std::int64_t fileNanoseconds(const timespec& time) {
     return seconds * perSecond + time.tv_nsec;
 }
 
-inline std::chrono::system_clock::time_point fileTime(const timespec& time) {
-    using Clock = std::chrono::system_clock;
+inline Clock::time_point fileTime(const timespec& time) {
     const std::chrono::nanoseconds since(fileNanoseconds(time));
     if (since >= std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration::max())) return Clock::time_point::max();
     if (since <= std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration::min())) return Clock::time_point::min();

@@ -52,7 +52,7 @@ private:
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context;
 };
 
-// A refusal or error of the disk's read of `path`, as openRegular would throw it; nothing when it succeeded.
+// A refusal or error of the disk's read of `path`, as readFile throws it; nothing when it succeeded.
 void judgeRead(int error, const fs::path& path) {
     if (error == 0) return;
     if (error == Disk::notRegular) throw Failure("Arquivo inválido ou link em " + path.string());
@@ -141,18 +141,9 @@ void directory(const fs::path& path, const Disk& disk) {
     if (fileType(path, disk) != FileType::folder) throw Failure("Pasta inválida ou link em " + path.string());
 }
 
-Descriptor openRegular(const fs::path& path, struct stat* info, int folder, const char* relative) {
-    Descriptor file;
-    struct stat own {};
-    int error = openRegularFile(file, info ? *info : own, path, folder, relative);
-    if (error == ENOENT) return Descriptor();
-    judgeRead(error, path);
-    return file;
-}
-
-bool readRegular(const Disk& disk, const fs::path& path, std::string& bytes, FileStatus& status, int folder,
-                 const char* relative) {
-    int error = disk.read(path, bytes, status, folder, relative);
+bool readRegular(const Disk& disk, const fs::path& path, std::string& bytes, FileStatus& status,
+                 const OpenFolder* folder) {
+    int error = folder ? folder->read(path.filename().string(), bytes, status) : disk.read(path, bytes, status);
     if (error == ENOENT) return false;
     judgeRead(error, path);
     return true;

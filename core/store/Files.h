@@ -2,11 +2,9 @@
 
 // The library's file operations: nothing follows a symbolic link, folders are made 0700, files are
 // written atomically with mode 0600. Each reaches the file system through `disk`, the real one unless a
-// caller passes its host's; the descriptor-level openRegular and executableFile are the real disk's only.
-#include "support/Descriptor.h"
+// caller passes its host's; executableFile is the real disk's only.
 #include "support/Disk.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,19 +20,13 @@ namespace fs = std::filesystem;
 std::optional<FileType> fileType(const fs::path& path, const Disk& disk = Disk::real());
 // Makes sure a real folder is there (missing parents made 0700); a link fails.
 void directory(const fs::path& path, const Disk& disk = Disk::real());
-// Opens the regular file at `path` for reading without following a link and without waiting (a FIFO put in
-// its place must not hang the caller), then judges what the descriptor holds: anything but a regular file
-// fails with "Arquivo inválido ou link em " and the path. An empty descriptor when nothing is there. `info`,
-// when given, receives the descriptor's status. With `folder`, `relative` names the file in that open folder
-// and `path` serves the messages.
-Descriptor openRegular(const fs::path& path, struct stat* info = nullptr, int folder = AT_FDCWD,
-                       const char* relative = nullptr);
-// The whole regular file, or none when nothing is there; refused as openRegular refuses.
+// The whole regular file, or none when nothing is there. A link or anything but a regular file fails with
+// "Arquivo inválido ou link em " and the path; other errors as std::system_error.
 std::optional<std::string> readFile(const fs::path& path, const Disk& disk = Disk::real());
 // The same appended to `bytes`, with the status of the file read; false when nothing is there. With `folder`,
-// `relative` names the file in that open folder and `path` serves the messages.
-bool readRegular(const Disk& disk, const fs::path& path, std::string& bytes, FileStatus& status, int folder = -1,
-                 const char* relative = nullptr);
+// the file is its entry of `path`'s file name, and `path` serves the messages.
+bool readRegular(const Disk& disk, const fs::path& path, std::string& bytes, FileStatus& status,
+                 const OpenFolder* folder = nullptr);
 // Replaces `target` atomically: temporary file beside it, fsync, rename. "Não foi possível escrever em " and
 // the folder when the temporary file cannot be made or written (it is removed), "Falha ao salvar " and the
 // target when the rename fails (the old target stays).

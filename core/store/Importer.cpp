@@ -20,7 +20,7 @@ void Importer::install(const std::vector<ImportChoice>& choices) const {
 }
 
 std::string Importer::importSkill(const fs::path& folder) const {
-    SkillFolder skill(folder);
+    SkillFolder skill(folder, *library_.host().disk);
     std::string name = skill.document().name();
     library_.locked([&](const Locked& held) { installChoices(held, {ImportChoice(std::move(skill))}); });
     return name;

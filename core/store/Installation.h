@@ -3,7 +3,8 @@
 // One all-or-nothing installation of import choices into the library. Every choice is first staged in
 // a private folder of the library home; only when all are staged are they moved into place, and a
 // failed move takes back the ones already placed. The staging folder is removed however it ends.
-// It is made with the library lock held.
+// It is made with the library lock held, and reaches the files through the library's disk, the skills it copies
+// included.
 #include "store/HeldLock.h"
 #include "store/ImportChoice.h"
 #include "store/LibraryHome.h"
@@ -39,6 +40,7 @@ private:
     };
 
     const LibraryHome& library_;
+    const Disk& disk_;
     HeldLock::Leftovers leftovers_;  // for as long as the staging folder may be there
     fs::path staging_;
     std::vector<Staged> staged_;

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "store/Kind.h"
+#include "support/WallClock.h"
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillbay {
-
-using Clock = std::chrono::system_clock;
 
 // One library item, a snapshot read from disk by ItemStore::load.
 struct Item {

@@ -7,50 +7,27 @@
 #include "support/Parallel.h"
 
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
+#include <cerrno>
 
 namespace quillbay {
 
 namespace {
 
-std::int64_t realNow() {
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return fileNanoseconds(now);
+// The library's clock in nanoseconds since the epoch, as the file times are measured.
+std::int64_t nowOf(const LibraryHome& library) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(library.host().now().time_since_epoch()).count();
 }
 
-FileStamp stampOf(const struct stat& info) {
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::int64_t>(info.st_size), fileNanoseconds(info.st_mtim), fileNanoseconds(info.st_ctim),
-            static_cast<std::uint64_t>(info.st_nlink)};
+FileStamp stampOf(const FileStatus& status) {
+    return {status.device, status.inode, status.size, fileNanoseconds(status.modified),
+            fileNanoseconds(status.changed), status.links};
 }
 
-// The names in the folder open at `folder`, in byte order, without the ignored ones.
-std::vector<std::string> namesIn(int folder, const fs::path& path) {
-    int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) throwErrno(path);
-    struct CloseDir {
-        void operator()(DIR* d) const { ::closedir(d); }
-    };
-    std::unique_ptr<DIR, CloseDir> dir(::fdopendir(copy));
-    if (!dir) {
-        int error = errno;
-        ::close(copy);
-        throwErrno(error, path);
-    }
-    ::rewinddir(dir.get());
+// The names in the open folder at `path`, in byte order, without the ignored ones.
+std::vector<std::string> namesIn(const OpenFolder& folder, const fs::path& path) {
     std::vector<std::string> names;
-    errno = 0;
-    while (dirent* entry = ::readdir(dir.get())) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != ".." && !ItemStore::ignored(name)) names.emplace_back(name);
-        errno = 0;
-    }
-    if (errno != 0) throwErrno(path);
+    if (int error = folder.list(names)) throwErrno(error, path);
+    std::erase_if(names, [](const std::string& name) { return ItemStore::ignored(name); });
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -98,10 +75,7 @@ struct ItemCache::Listed {
     std::exception_ptr failure;
 };
 
-ItemCache::ItemCache() : ItemCache(realNow) {}
-
-ItemCache::ItemCache(Clock clock, Watch watch)
-    : clock_(std::move(clock)), watch_(watch == Watch::kernel ? std::make_unique<FolderWatch>() : nullptr) {}
+ItemCache::ItemCache(Watch watch) : watch_(watch == Watch::kernel ? std::make_unique<FolderWatch>() : nullptr) {}
 
 ItemCache::~ItemCache() = default;
 
@@ -127,23 +101,24 @@ void ItemCache::drainWatch() {
     }
 }
 
-// The folder at `path`, open, when it is still the one the cache watches; else nothing open.
-Descriptor ItemCache::openWatched(const fs::path& path, const Folder& folder) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat self {};
-    if (fd.open() && (::fstat(fd.get(), &self) != 0 || static_cast<std::uint64_t>(self.st_dev) != folder.device ||
-                      static_cast<std::uint64_t>(self.st_ino) != folder.inode))
-        return Descriptor(-1);
-    return fd;
+// The folder at `path`, open, when it is still the one the cache watches; else nothing.
+std::unique_ptr<const OpenFolder> ItemCache::openWatched(const LibraryHome& library, const fs::path& path,
+                                                         const Folder& folder) {
+    std::unique_ptr<const OpenFolder> open;
+    FileStatus self;
+    if (library.host().disk->openFolder(path, open) != 0 || open->status(self) != 0 || self.device != folder.device ||
+        self.inode != folder.inode)
+        return nullptr;
+    return open;
 }
 
-void ItemCache::verify(const fs::path& root, Kind kind, Folder& folder) {
-    const std::int64_t now = clock_();
+void ItemCache::verify(const LibraryHome& library, Kind kind, Folder& folder) {
+    const std::int64_t now = nowOf(library);
     if (kind == Kind::skills || !folder.known || folder.watch < 0 ||
         (now >= folder.fullLook && now - folder.fullLook < std::chrono::nanoseconds(fullLookInterval).count()))
         return;
-    Descriptor fd = openWatched(root / std::string(id(kind)), folder);
-    if (!fd.open()) {
+    std::unique_ptr<const OpenFolder> fd = openWatched(library, library.root() / std::string(id(kind)), folder);
+    if (!fd) {
         folder.known = false;  // the look under the lock finds out what happened
         return;
     }
@@ -154,10 +129,9 @@ void ItemCache::verify(const fs::path& root, Kind kind, Folder& folder) {
     std::vector<char> suspect(entries.size(), 0);
     parallelRanges(entries.size(), 256, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            struct stat info {};
+            FileStatus info;
             ++looks_;
-            suspect[i] = ::fstatat(fd.get(), entries[i].first->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-                         stampOf(info) != entries[i].second->stamp;
+            suspect[i] = fd->status(*entries[i].first, info) != 0 || stampOf(info) != entries[i].second->stamp;
         }
     });
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -172,8 +146,8 @@ void ItemCache::verify(const fs::path& root, Kind kind, Folder& folder) {
 void ItemCache::prefetch(const LibraryHome& library, Kind kind, Folder& folder) {
     if (kind == Kind::skills || !folder.known || folder.watch < 0 || folder.pending.empty()) return;
     // Read in the watched folder itself: its path may lead elsewhere for a moment (a home renamed and back).
-    Descriptor fd = openWatched(library.root() / std::string(id(kind)), folder);
-    if (!fd.open()) return;
+    std::unique_ptr<const OpenFolder> fd = openWatched(library, library.root() / std::string(id(kind)), folder);
+    if (!fd) return;
     const std::string_view tail = suffix(kind);
     std::vector<std::string> names;
     for (const std::string& file : folder.pending)
@@ -181,7 +155,7 @@ void ItemCache::prefetch(const LibraryHome& library, Kind kind, Folder& folder) 
     std::vector<std::optional<std::optional<Entry>>> found(names.size());  // outer none: left for the lock
     parallelRanges(names.size(), 32, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            const std::int64_t readAt = clock_();
+            const std::int64_t readAt = nowOf(library);
             try {
                 FileStamp stamp;
                 std::string_view name = std::string_view(names[i]).substr(0, names[i].size() - tail.size());
@@ -206,12 +180,12 @@ void ItemCache::prefetch(const LibraryHome& library, Kind kind, Folder& folder) 
 
 void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, Listed& listed, bool ahead) {
     const fs::path path = library.root() / std::string(id(kind));
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.open()) throwErrno(path);
-    struct stat self {};
-    if (::fstat(fd.get(), &self) != 0) throwErrno(path);
-    const auto device = static_cast<std::uint64_t>(self.st_dev), inode = static_cast<std::uint64_t>(self.st_ino);
-    const std::int64_t now = clock_();
+    std::unique_ptr<const OpenFolder> fd;
+    if (int error = library.host().disk->openFolder(path, fd)) throwErrno(error, path);
+    FileStatus self;
+    if (int error = fd->status(self)) throwErrno(error, path);
+    const std::uint64_t device = self.device, inode = self.inode;
+    const std::int64_t now = nowOf(library);
     // Skills are read whole each time, so they gain nothing from a watch.
     // Watched without a break since the entries were read: every change since then was reported, so an equal
     // stamp is proof enough, young or not (a second name made elsewhere changes the link count).
@@ -239,7 +213,8 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
         folder.prefetched.clear();
         folder.known = false;
         // Watched before the names are read, so no change made during this look goes unreported.
-        const int watch = watch_ && kind != Kind::skills ? watch_->watch(fd.get()) : -1;
+        // An in-memory disk has no descriptor for the kernel to watch.
+        const int watch = watch_ && kind != Kind::skills && fd->descriptor() >= 0 ? watch_->watch(fd->descriptor()) : -1;
         if (watch_ && folder.watch >= 0 && folder.watch != watch) watch_->unwatch(folder.watch);
         folder.watch = watch;
         if (ahead && watch < 0) {
@@ -251,7 +226,7 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
         folder.inode = inode;
         std::vector<std::string> names;
         try {
-            names = namesIn(fd.get(), path);
+            names = namesIn(*fd, path);
         } catch (...) {
             folder.pending = std::move(reported);
             throw;
@@ -291,17 +266,16 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
             if (look.decided) continue;
             if (!look.file.ends_with(tail)) {
                 // Listed as a failure for as long as the name is there.
-                struct stat info {};
-                if (!full && ::fstatat(fd.get(), look.file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-                    continue;
+                FileStatus info;
+                if (!full && fd->status(look.file, info) == ENOENT) continue;
                 look.outcome = Outcome::fresh;
                 look.fresh = Entry{{}, 0, 1, nullptr, std::make_exception_ptr(Failure("Arquivo inesperado: " + look.file))};
                 continue;
             }
             if (!look.reread && look.old && look.old->item) {
-                struct stat info {};
+                FileStatus info;
                 ++looks_;
-                if (::fstatat(fd.get(), look.file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+                if (fd->status(look.file, info) == 0 && info.type == FileType::regular) {
                     const FileStamp stamp = stampOf(info);
                     // A file with other names is edited unreported, so the watch vouches only for single names.
                     const bool vouched = watched && stamp.links <= 1;
@@ -313,7 +287,7 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
                 }
             }
             // Taken before the read, so a change during the read falls inside the window.
-            const std::int64_t readAt = clock_();
+            const std::int64_t readAt = nowOf(library);
             try {
                 FileStamp stamp;
                 std::string_view name = std::string_view(look.file).substr(0, look.file.size() - tail.size());
@@ -424,7 +398,7 @@ std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome
             listed.changes.insert(listed.changes.end(), std::make_move_iterator(ahead.changes.begin()),
                                   std::make_move_iterator(ahead.changes.end()));
         }
-        verify(library.root(), kind, folder);
+        verify(library, kind, folder);
         prefetch(library, kind, folder);
     }
 

@@ -2,7 +2,6 @@
 
 // The items of a long-lived process kept between listings, re-read only when their file changed.
 #include "store/ItemStore.h"
-#include "support/Descriptor.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,7 +24,8 @@ class FolderWatch;
 // As Git does for its index: an item is kept with the stamp of the file it was read from (device, inode, size,
 // modification and change times in nanoseconds) and read again whenever the stamp differs. File times come from a
 // coarse clock, so a rewrite soon after a read can leave the stamp as it was: an entry read less than `racyWindow`
-// after its file's last modification or change is never trusted and is read again next time.
+// after its file's last modification or change is never trusted and is read again next time. The time is the
+// library host's clock, the one file times are measured against.
 //
 // And as Git's file system monitor does: while the kernel watches a folder (inotify, on local file systems), the
 // files it reports no change for are not looked at again; those it reports are read again whatever their stamp.
@@ -37,14 +37,13 @@ public:
     static constexpr std::chrono::seconds racyWindow{2};
     static constexpr std::chrono::seconds fullLookInterval{2};
     static constexpr std::size_t maximumPending = 4096;
-    // Nanoseconds since the epoch, the clock the file times are measured against; called from several threads.
-    using Clock = std::function<std::int64_t()>;
     // The listing as items shared with the cache: nothing is copied, and an unchanged listing is the same snapshot.
     using Snapshot = ItemSnapshot;
     enum class Watch { kernel, none };
 
-    ItemCache();
-    explicit ItemCache(Clock clock, Watch watch = Watch::kernel);
+    // The files are reached through each library's disk; one without kernel descriptors (an in-memory one) is
+    // never watched, so each listing looks at it whole.
+    explicit ItemCache(Watch watch = Watch::kernel);
     ~ItemCache();
 
     // Exactly what ItemStore::catalog gives for the kinds under the library's lock, and the same failure. Memories
@@ -70,7 +69,7 @@ private:
         int watch = -1;
         // `entries` holds every name of the folder at the last look, and `pending` the names reported since.
         bool known = false;
-        std::int64_t fullLook = 0;  // when every stamp was last checked, by `clock_`
+        std::int64_t fullLook = 0;  // when every stamp was last checked, by the library's clock
         std::map<std::string, Entry> entries;  // by file name, the listing order
         std::set<std::string> unsettled;       // of those, the failures and the files with more than one name
         std::set<std::string> pending;
@@ -81,13 +80,13 @@ private:
     struct Listed;
 
     void drainWatch();
-    static Descriptor openWatched(const fs::path& path, const Folder& folder);
-    void verify(const fs::path& root, Kind kind, Folder& folder);
+    static std::unique_ptr<const OpenFolder> openWatched(const LibraryHome& library, const fs::path& path,
+                                                         const Folder& folder);
+    void verify(const LibraryHome& library, Kind kind, Folder& folder);
     void prefetch(const LibraryHome& library, Kind kind, Folder& folder);
     // `ahead`: before the lock is taken, only where a watch can be made; the look under the lock then proves it.
     void look(const LibraryHome& library, Kind kind, Folder& folder, Listed& listed, bool ahead = false);
 
-    Clock clock_;
     std::unique_ptr<FolderWatch> watch_;
     std::mutex listing_;  // one listing at a time
     std::map<std::string, Folder> folders_;  // by folder path, so one cache may serve several homes

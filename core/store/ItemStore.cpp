@@ -29,12 +29,11 @@ struct ItemFile {
 
 // One open, one fstat: listing reads thousands of these, so the type check, the
 // content and the date come from the same descriptor. None when nothing is there.
-// With `folder`, `path` names the file `relative` in that open folder, for messages.
-std::optional<ItemFile> readItemFile(const Disk& disk, const fs::path& path, int folder = -1,
-                                     const char* relative = nullptr) {
+// With `folder`, the file is read in that open folder; `path` names it, for messages.
+std::optional<ItemFile> readItemFile(const Disk& disk, const fs::path& path, const OpenFolder* folder = nullptr) {
     ItemFile item;
     FileStatus status;
-    if (!readRegular(disk, path, item.bytes, status, folder, relative)) return std::nullopt;
+    if (!readRegular(disk, path, item.bytes, status, folder)) return std::nullopt;
     item.modified = fileTime(status.modified);
     item.stamp = {status.device, status.inode, status.size, fileNanoseconds(status.modified),
                   fileNanoseconds(status.changed), status.links};
@@ -79,7 +78,7 @@ std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_v
 }
 
 std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::string_view name, FileStamp* stamp,
-                                    int folder) {
+                                    const OpenFolder* folder) {
     const Disk& disk = *library.host().disk;
     fs::path place = library.location(kind, name);
     fs::path path = place;
@@ -89,9 +88,7 @@ std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::
         if (*type != FileType::folder) throw Failure("Pasta de skill inválida.");
         path = place / "SKILL.md";
     }
-    const std::string leaf = place.filename().string();
-    std::optional<ItemFile> file =
-        folder >= 0 && kind != Kind::skills ? readItemFile(disk, path, folder, leaf.c_str()) : readItemFile(disk, path);
+    std::optional<ItemFile> file = readItemFile(disk, path, kind != Kind::skills ? folder : nullptr);
     if (!file && kind != Kind::skills) return std::nullopt;
     if (!file || !text::isValidUtf8(file->bytes)) throw Failure("Arquivo ausente ou fora de UTF-8 em " + path.string());
     const std::string* bytes = &file->bytes;

@@ -36,10 +36,10 @@ public:
     // `stamp`, when given, receives the stamp of the file the item was read from (a skill's SKILL.md).
     static std::optional<Item> load(const Locked& held, Kind kind, std::string_view name, FileStamp* stamp = nullptr);
     // The same without the lock, for a reader that proves afterwards, under the lock, that the file has not
-    // changed since (the item cache, by its kernel watch). With `folder` (a descriptor of the kind's folder), a
-    // memory or server file is opened in that folder, whatever its path leads to meanwhile.
+    // changed since (the item cache, by its kernel watch). With `folder` (the kind's folder, open on the library's
+    // disk), a memory or server file is opened in that folder, whatever its path leads to meanwhile.
     static std::optional<Item> read(const LibraryHome& library, Kind kind, std::string_view name, FileStamp* stamp,
-                                    int folder = -1);
+                                    const OpenFolder* folder = nullptr);
     static std::vector<Item> catalog(const Locked& held, std::span<const Kind> kinds);
     // The same listing, each item obtained through `load` (called from several threads at once).
     using Loader = std::function<std::optional<Item>(Kind kind, const std::string& name)>;

@@ -7,9 +7,9 @@ namespace quillbay {
 
 // Makes `<parent>/<UUID>` with mode 0700 and returns it. Made exclusively: an existing entry of that
 // name is an error, never reused, since the parent may be shared with other users.
-fs::path createPrivateFolder(const fs::path& parent);
+fs::path createPrivateFolder(const fs::path& parent, const Disk& disk = Disk::real());
 
 // Removes `path` with everything in it, links removed and never followed; errors are ignored.
-void removeQuietly(const fs::path& path) noexcept;
+void removeQuietly(const fs::path& path, const Disk& disk = Disk::real()) noexcept;
 
 } // namespace quillbay

@@ -10,13 +10,13 @@ namespace {
 
 const char* const notSkillFolder = "Selecione uma pasta com SKILL.md em UTF-8.";
 
-SkillDocument readDocument(const fs::path& folder) {
-    if (fileType(folder) != FileType::folder) throw Failure(notSkillFolder);
+SkillDocument readDocument(const fs::path& folder, const Disk& disk) {
+    if (fileType(folder, disk) != FileType::folder) throw Failure(notSkillFolder);
     fs::path file = folder / "SKILL.md";
-    std::optional<FileType> type = fileType(file);
+    std::optional<FileType> type = fileType(file, disk);
     if (!type) throw Failure(notSkillFolder);
     if (*type != FileType::regular) throw Failure("Arquivo inválido ou link em " + file.string());
-    std::optional<std::string> bytes = readFile(file);
+    std::optional<std::string> bytes = readFile(file, disk);
     if (!bytes || !text::isValidUtf8(*bytes)) throw Failure(notSkillFolder);
     SkillDocument document(*bytes);
     validateName(document.name(), Kind::skills);
@@ -25,6 +25,7 @@ SkillDocument readDocument(const fs::path& folder) {
 
 } // namespace
 
-SkillFolder::SkillFolder(const fs::path& folder) : folder_(folder), document_(readDocument(folder)) {}
+SkillFolder::SkillFolder(const fs::path& folder, const Disk& disk)
+    : folder_(folder), document_(readDocument(folder, disk)) {}
 
 } // namespace quillbay

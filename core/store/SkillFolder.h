@@ -10,7 +10,8 @@ class SkillFolder {
 public:
     // Throws Failure when `folder` is not a real folder with a regular UTF-8 SKILL.md, or passes on
     // SkillDocument's and validateName's failures. Only the header's name is checked, not the folder's.
-    explicit SkillFolder(const fs::path& folder);
+    // Read through `disk`, the one its installation copies it with.
+    explicit SkillFolder(const fs::path& folder, const Disk& disk = Disk::real());
 
     const fs::path& folder() const { return folder_; }
     const SkillDocument& document() const { return document_; }

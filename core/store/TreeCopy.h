@@ -10,6 +10,6 @@ namespace quillbay {
 // Failure "Arquivo inválido ou link em <path>". Folders are made 0700; files 0600, or 0700 when the
 // owner may execute the original (the only mode bit a tree digest records), or with the original's
 // permission bits, folders included, when `keepModes` (backups of the user's files). Never replaces anything.
-void copyTree(const fs::path& from, const fs::path& to, bool keepModes = false);
+void copyTree(const fs::path& from, const fs::path& to, bool keepModes = false, const Disk& disk = Disk::real());
 
 } // namespace quillbay

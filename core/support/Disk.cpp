@@ -33,6 +33,74 @@ FileStatus statusOf(const struct stat& info) {
 
 constexpr std::size_t chunkSize = 1 << 20;
 
+int readRegular(const std::filesystem::path& path, std::string& bytes, FileStatus& status, int folder = -1,
+                const char* relative = nullptr) {
+    Descriptor file;
+    struct stat info {};
+    if (int error = openRegularFile(file, info, path, folder, relative)) return error;
+    status = statusOf(info);
+    if (!readAll(file.fd, bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
+        return errno;
+    return 0;
+}
+
+int namesIn(DIR* dir, std::vector<std::string>& names) {
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+        errno = 0;
+    }
+    return errno;
+}
+
+struct CloseDir {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
+class RealFolder final : public OpenFolder {
+public:
+    RealFolder(Descriptor folder, std::filesystem::path path) : folder_(std::move(folder)), path_(std::move(path)) {}
+
+    int status(FileStatus& status) const override {
+        struct stat info {};
+        if (::fstat(folder_.fd, &info) != 0) return errno;
+        status = statusOf(info);
+        return 0;
+    }
+
+    int status(const std::string& name, FileStatus& status) const override {
+        struct stat info {};
+        if (::fstatat(folder_.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+        status = statusOf(info);
+        return 0;
+    }
+
+    int list(std::vector<std::string>& names) const override {
+        // A copy of the descriptor, so each listing has its own position and closedir leaves this one open.
+        int copy = ::fcntl(folder_.fd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) return errno;
+        std::unique_ptr<DIR, CloseDir> dir(::fdopendir(copy));
+        if (!dir) {
+            int error = errno;
+            ::close(copy);
+            return error;
+        }
+        ::rewinddir(dir.get());
+        return namesIn(dir.get(), names);
+    }
+
+    int read(const std::string& name, std::string& bytes, FileStatus& status) const override {
+        return readRegular(path_ / name, bytes, status, folder_.fd, name.c_str());
+    }
+
+    int descriptor() const override { return folder_.fd; }
+
+private:
+    Descriptor folder_;
+    std::filesystem::path path_;
+};
+
 class RealDisk final : public Disk {
 public:
     int status(const Path& path, FileStatus& status) const override {
@@ -42,15 +110,15 @@ public:
         return 0;
     }
 
-    int read(const Path& path, std::string& bytes, FileStatus& status, int folder,
-             const char* relative) const override {
-        Descriptor file;
+    int resolvedStatus(const Path& path, FileStatus& status) const override {
         struct stat info {};
-        if (int error = openRegularFile(file, info, path, folder, relative)) return error;
+        if (::stat(path.c_str(), &info) != 0) return errno;
         status = statusOf(info);
-        if (!readAll(file.fd, bytes, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(info.st_size)))
-            return errno;
         return 0;
+    }
+
+    int read(const Path& path, std::string& bytes, FileStatus& status) const override {
+        return readRegular(path, bytes, status);
     }
 
     int stream(const Path& path, const std::function<void(std::string_view)>& take) const override {
@@ -67,23 +135,19 @@ public:
     }
 
     int list(const Path& folder, std::vector<std::string>& names) const override {
-        struct CloseDir {
-            void operator()(DIR* d) const { ::closedir(d); }
-        };
         std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
         if (!dir) return errno;
-        errno = 0;
-        while (dirent* entry = ::readdir(dir.get())) {
-            std::string_view name = entry->d_name;
-            if (name != "." && name != "..") names.emplace_back(name);
-            errno = 0;
-        }
-        return errno;
+        return namesIn(dir.get(), names);
     }
 
     int makeFolder(const Path& path) const override {
         if (::mkdir(path.c_str(), 0700) != 0) return errno;
-        ::chmod(path.c_str(), 0700);
+        // The umask may have taken bits away; a folder that cannot be given 0700 is not left.
+        if (::chmod(path.c_str(), 0700) != 0) {
+            int error = errno;
+            ::rmdir(path.c_str());
+            return error;
+        }
         return 0;
     }
 
@@ -94,6 +158,35 @@ public:
         // Only close() reports some write errors (NFS, quotas), so its result counts.
         if (::close(file.release()) != 0) return {errno, true};
         return {};
+    }
+
+    CopyOutcome copyFile(const Path& from, const Path& to,
+                         const std::function<unsigned(unsigned)>& modeOf) const override {
+        Descriptor in;
+        struct stat info {};
+        if (int error = openRegularFile(in, info, from)) return {error, false};
+        const auto mode = static_cast<mode_t>(modeOf(static_cast<unsigned>(info.st_mode & 07777)));
+        Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (!out.open()) return {errno, true};
+        if (::fchmod(out.fd, mode) != 0) return {errno, true};
+        std::string buffer(chunkSize, '\0');
+        for (;;) {
+            ssize_t n = readSome(in.fd, buffer.data(), buffer.size());
+            if (n < 0) {
+                if (errno == EAGAIN) continue;
+                return {errno, false};
+            }
+            if (n == 0) break;
+            if (!writeAll(out.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return {errno, true};
+        }
+        if (::fsync(out.fd) != 0) return {errno, true};
+        // Only close() reports some write errors (NFS, quotas), so its result counts.
+        if (::close(out.release()) != 0) return {errno, true};
+        return {};
+    }
+
+    int changeMode(const Path& path, unsigned mode) const override {
+        return ::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) == 0 ? 0 : errno;
     }
 
     int replace(const Path& from, const Path& to) const override {
@@ -116,6 +209,13 @@ public:
         Descriptor file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!file.open()) return errno;
         return ::fsync(file.fd) == 0 ? 0 : errno;
+    }
+
+    int openFolder(const Path& path, std::unique_ptr<const OpenFolder>& folder) const override {
+        Descriptor file(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!file.open()) return errno;
+        folder = std::make_unique<RealFolder>(std::move(file), path);
+        return 0;
     }
 };
 

@@ -3,10 +3,10 @@
 // What operations take from the machine they run on: its environment variables, its clock, the starting of
 // child processes and the store's file system. Given at construction and real by default, so tests pass a
 // fixed environment, clock and disk instead of changing this process's.
+#include "support/WallClock.h"
 #include "support/Disk.h"
 #include "support/Process.h"
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,13 +16,14 @@
 namespace quillbay {
 
 struct Host {
-    using Clock = std::chrono::system_clock;
+    using Clock = quillbay::Clock;
 
     std::function<Environment()> environment = currentEnvironment;
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
     std::function<ProcessResult(const Process&)> run = [](const Process& process) { return process.run(); };
-    // The file system of the item store and of the library home's folders and leftovers (never null); other
-    // operations, and the lock file with its advisory lock, use the real one.
+    // The file system of the library's own files (never null): the item store and its cache, the home's folders
+    // and leftovers, imports and their staging. The lock file with its advisory lock, Git's work in the library
+    // and the agents' configuration use the real one.
     std::shared_ptr<const Disk> disk = realDisk();
     // The application's resource folder (the one holding Gateway/); none for a program that ships no resources.
     std::optional<std::filesystem::path> resources;

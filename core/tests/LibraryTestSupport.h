@@ -1,9 +1,12 @@
 #pragma once
 
 // Helpers for the tests that go through the Library facade.
+#include "MemoryDisk.h"
 #include "TestSupport.h"
 #include "library/Library.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -21,5 +24,25 @@ inline std::vector<Item> catalogOf(const Library& library, std::span<const Kind>
 inline void saveAccess(const Library& library, Agent agent, const AgentAccess& settings) {
     library.locked([&](const LockedLibrary& held) { held.saveAccess(agent, settings); });
 }
+
+// A library on an in-memory disk, its home `tmp / "home"`: only the lock file is made on the real disk, in a real
+// home. `adjust` changes the host further (its clock, say).
+struct MemoryLibrary {
+    TempFolder tmp;
+    std::shared_ptr<MemoryDisk> disk = std::make_shared<MemoryDisk>();
+    Library library;
+
+    explicit MemoryLibrary(const std::function<void(Host&)>& adjust = {})
+        : library(tmp / "home", tmp.path(), hostFor(disk, adjust)) {
+        fs::create_directories(tmp / "home");
+    }
+
+private:
+    static Host hostFor(const std::shared_ptr<MemoryDisk>& disk, const std::function<void(Host&)>& adjust) {
+        Host host = MemoryDisk::hostOn(disk);
+        if (adjust) adjust(host);
+        return host;
+    }
+};
 
 } // namespace quillbay::testing

@@ -2,8 +2,10 @@
 
 // A disk held in memory, for the store's fault tests: any call can be told to fail with an error number, so
 // a full disk, a read error or a folder of another user is one line of a test, without root and on any file
-// system. Paths are absolute and compared as written (after lexical normalisation); "/" is always there. A read
-// in an open folder reads its path (the descriptor is the real disk's), so the item cache stays on real disks.
+// system. Paths are absolute and compared as written (after lexical normalisation, so ".." never crosses a link);
+// "/" is always there, and only resolvedStatus follows a link, at the end of its path only. An open folder
+// follows its folder wherever it is renamed to, and each of its calls fails as the same call by path would (the
+// entry's path, or the folder's); it has no descriptor, so no kernel watch.
 #include "support/Disk.h"
 #include "support/Host.h"
 
@@ -19,13 +21,17 @@ namespace quillbay::testing {
 
 class MemoryDisk final : public Disk {
 public:
-    enum class Call { status, read, stream, list, makeFolder, writeNew, replace, move, remove, removeTree, syncFolder };
+    enum class Call {
+        status, resolvedStatus, read, stream, list, makeFolder, writeNew, copyFile, changeMode, replace, move, remove,
+        removeTree, syncFolder, openFolder
+    };
 
     MemoryDisk() { nodes_["/"] = folderNode(); }
 
     // From now on, `call` fails with `error` (at `path` only, when given), after `skip` calls that would
     // match pass. A writeNew failing with ENOSPC, EDQUOT, EFBIG or EIO leaves its file behind, as a file made
-    // but not filled; any other error makes nothing.
+    // but not filled; any other error makes nothing. A copyFile fails as writeNew does, at its target (its
+    // `path` is the original's).
     void fail(Call call, int error, std::optional<Path> path = std::nullopt, int skip = 0) {
         std::lock_guard guard(mutex_);
         faults_.push_back({call, error, path ? std::optional(key(*path)) : std::nullopt, skip});
@@ -48,12 +54,14 @@ public:
         makeParents(key(path));
         if (!nodes_.count(key(path))) nodes_[key(path)] = folderNode();
     }
-    void link(const Path& path) {
+    // A link leading to `target` (none: nowhere).
+    void link(const Path& path, std::optional<Path> target = std::nullopt) {
         std::lock_guard guard(mutex_);
         makeParents(key(path));
         Node node;
         node.status.type = FileType::link;
         node.status.mode = 0777;
+        if (target) node.bytes = key(*target);
         nodes_[key(path)] = stamped(std::move(node));
     }
     void own(const Path& path, std::uint32_t owner, std::optional<unsigned> mode = std::nullopt) {
@@ -94,7 +102,16 @@ public:
         return 0;
     }
 
-    int read(const Path& path, std::string& bytes, FileStatus& status, int, const char*) const override {
+    int resolvedStatus(const Path& path, FileStatus& status) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::resolvedStatus, path)) return error;
+        int error = 0;
+        const Node* node = follow(path, error);
+        if (node) status = node->status;
+        return error;
+    }
+
+    int read(const Path& path, std::string& bytes, FileStatus& status) const override {
         std::lock_guard guard(mutex_);
         if (int error = fault(Call::read, path)) return error;
         const Node* node = regular(path);
@@ -147,6 +164,34 @@ public:
         if (int error = parentError(key(path)); error != ENOENT) return {error, false};
         nodes_[key(path)] = fileNode(std::string(bytes));
         return {};
+    }
+
+    CopyOutcome copyFile(const Path& from, const Path& to,
+                         const std::function<unsigned(unsigned)>& modeOf) const override {
+        std::lock_guard guard(mutex_);
+        const int error = fault(Call::copyFile, from);
+        const Node* node = regular(from);
+        if (!error && !node) return {readError(from), false};
+        if (error) {
+            bool made = error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
+            if (made && !nodes_.count(key(to))) nodes_[key(to)] = fileNode("");
+            return {error, true};
+        }
+        if (nodes_.count(key(to))) return {EEXIST, true};
+        if (int missing = parentError(key(to)); missing != ENOENT) return {missing, true};
+        Node copy = fileNode(node->bytes);
+        copy.status.mode = modeOf(node->status.mode) & 07777;
+        nodes_[key(to)] = std::move(copy);
+        return {};
+    }
+
+    int changeMode(const Path& path, unsigned mode) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::changeMode, path)) return error;
+        auto found = nodes_.find(key(path));
+        if (found == nodes_.end()) return parentError(key(path));
+        found->second.status.mode = mode & 07777;
+        return 0;
     }
 
     int replace(const Path& from, const Path& to) const override {
@@ -204,6 +249,17 @@ public:
         return found->second.status.type == FileType::folder ? 0 : ENOTDIR;
     }
 
+    int openFolder(const Path& path, std::unique_ptr<const OpenFolder>& folder) const override {
+        std::lock_guard guard(mutex_);
+        if (int error = fault(Call::openFolder, path)) return error;
+        int error = 0;
+        const Node* node = follow(path, error);
+        if (!node) return error;
+        if (node->status.type != FileType::folder) return ENOTDIR;
+        folder = std::make_unique<Folder>(*this, node->status.inode);
+        return 0;
+    }
+
     // A host like the default one, reaching this disk.
     static Host hostOn(const std::shared_ptr<MemoryDisk>& disk) {
         Host host;
@@ -212,6 +268,42 @@ public:
     }
 
 private:
+    // An open folder, known by its inode: wherever it is renamed to, its calls reach it there.
+    class Folder final : public OpenFolder {
+    public:
+        Folder(const MemoryDisk& disk, std::uint64_t inode) : disk_(disk), inode_(inode) {}
+
+        int status(FileStatus& status) const override {
+            std::optional<Path> path = where();
+            return path ? disk_.status(*path, status) : ENOENT;
+        }
+        int status(const std::string& name, FileStatus& status) const override {
+            std::optional<Path> path = where();
+            return path ? disk_.status(*path / name, status) : ENOENT;
+        }
+        int list(std::vector<std::string>& names) const override {
+            std::optional<Path> path = where();
+            return path ? disk_.list(*path, names) : ENOENT;
+        }
+        int read(const std::string& name, std::string& bytes, FileStatus& status) const override {
+            std::optional<Path> path = where();
+            return path ? disk_.read(*path / name, bytes, status) : ENOENT;
+        }
+        int descriptor() const override { return -1; }
+
+    private:
+        // Where the folder is now; none once it is removed.
+        std::optional<Path> where() const {
+            std::lock_guard guard(disk_.mutex_);
+            for (const auto& [path, node] : disk_.nodes_)
+                if (node.status.type == FileType::folder && node.status.inode == inode_) return Path(path);
+            return std::nullopt;
+        }
+
+        const MemoryDisk& disk_;
+        std::uint64_t inode_;
+    };
+
     struct Node {
         FileStatus status;
         std::string bytes;
@@ -276,6 +368,25 @@ private:
         auto parent = nodes_.find(parentOf(path));
         if (parent == nodes_.end()) return ENOENT;
         return parent->second.status.type == FileType::folder ? ENOENT : ENOTDIR;
+    }
+    // What `path` leads to through final links; none, with the error, when nothing is there.
+    const Node* follow(const Path& path, int& error) const {
+        std::string at = key(path);
+        for (int hops = 0; hops <= 40; ++hops) {
+            auto found = nodes_.find(at);
+            if (found == nodes_.end()) {
+                error = parentError(at);
+                return nullptr;
+            }
+            if (found->second.status.type != FileType::link) return &found->second;
+            if (found->second.bytes.empty()) {
+                error = ENOENT;
+                return nullptr;
+            }
+            at = found->second.bytes;
+        }
+        error = ELOOP;
+        return nullptr;
     }
     const Node* regular(const Path& path) const {
         auto found = nodes_.find(key(path));

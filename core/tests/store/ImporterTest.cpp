@@ -4,9 +4,12 @@
 #include "support/Failure.h"
 
 #include "LibraryTestSupport.h"
+#include "MemoryDisk.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <system_error>
 
 using namespace quillbay;
@@ -256,4 +259,99 @@ TEST_F(LibraryImportTest, ABusyLibraryRefusesBeforeStaging) {
     library.locked([&](const auto&) { EXPECT_EQ(failureOf([&] { library.importSkill(temp / "missing"); }), notSkillFolder); });
     EXPECT_FALSE(fileType(library.location(Kind::skills, "busy")));
     EXPECT_FALSE(fileType(library.location(Kind::mcps, "alpha")));
+}
+
+namespace {
+
+using Call = MemoryDisk::Call;
+
+// An installation on an in-memory disk, the skill's folder on it too.
+class InstallationOnAFailingDisk : public ::testing::Test, protected MemoryLibrary {
+protected:
+    const fs::path source = "/outside/writer";
+
+    void SetUp() override {
+        library.initialize();
+        disk->file(source / "SKILL.md", skillText("writer"));
+        disk->file(source / "scripts" / "run.sh", "#!/bin/sh\n", 0755);
+    }
+
+    std::vector<ImportChoice> choices() const {
+        auto server = ServerDefinition::discover(R"({"mcpServers": {"alpha": {"command": "npx"}}})");
+        return {ImportChoice(SkillFolder(source, *disk)), ImportChoice(server.at(0))};
+    }
+};
+
+// What an installation ended in: the Failure's sentence, or the platform's error number.
+std::string endOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.what();
+    } catch (const std::system_error& error) {
+        return "errno " + std::to_string(error.code().value());
+    }
+    return "";
+}
+
+} // namespace
+
+TEST_F(InstallationOnAFailingDisk, InstallsThroughTheLibrarysDiskAlone) {
+    library.install(choices());
+    const fs::path skill = library.location(Kind::skills, "writer");
+    EXPECT_EQ(disk->bytes(skill / "scripts" / "run.sh"), "#!/bin/sh\n");
+    FileStatus status;
+    ASSERT_EQ(disk->status(skill / "scripts" / "run.sh", status), 0);
+    EXPECT_EQ(status.mode, 0700u);
+    EXPECT_TRUE(disk->bytes(library.location(Kind::mcps, "alpha")));
+    EXPECT_THAT(disk->names(library.home()), ::testing::ElementsAre("library"));
+    EXPECT_FALSE(fs::exists(tmp / "home" / "library")) << "nothing of the library on the real disk";
+}
+
+// Whichever step fails, with whatever error, the library is as it was and no staging folder is left.
+TEST_F(InstallationOnAFailingDisk, AFailureAtAnyStepLeavesTheLibraryAsItWas) {
+    struct Case {
+        Call call;
+        int error;
+        std::optional<fs::path> at;
+        int skip;
+        std::string end;  // a sentence's beginning or the error number
+    };
+    const fs::path home = library.home();
+    const Case cases[] = {
+        {Call::makeFolder, EDQUOT, std::nullopt, 0, "errno " + std::to_string(EDQUOT)},  // the staging folder
+        {Call::list, EIO, source / "scripts", 0, "errno " + std::to_string(EIO)},
+        {Call::stream, EIO, source / "SKILL.md", 0, "errno " + std::to_string(EIO)},
+        {Call::copyFile, ENOSPC, source / "scripts" / "run.sh", 0, "errno " + std::to_string(ENOSPC)},
+        {Call::writeNew, ENOSPC, std::nullopt, 0, "Não foi possível escrever em " + home.string() + "/"},
+        {Call::move, EXDEV, std::nullopt, 1, "errno " + std::to_string(EXDEV)},  // the server's, after the skill's
+    };
+    const std::vector<ImportChoice> chosen = choices();
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(static_cast<int>(c.call)) + " " + std::strerror(c.error);
+        disk->fail(c.call, c.error, c.at, c.skip);
+        EXPECT_TRUE(endOf([&] { library.install(chosen); }).starts_with(c.end)) << label;
+        disk->heal();
+        for (Kind kind : allKinds) EXPECT_TRUE(disk->names(library.root() / std::string(id(kind))).empty()) << label;
+        EXPECT_THAT(disk->names(home), ::testing::ElementsAre("library")) << label;
+    }
+    library.install(chosen);
+    EXPECT_TRUE(disk->exists(library.location(Kind::skills, "writer")));
+}
+
+// A staging folder that cannot be removed stays until the lock is next taken over from a dead process.
+TEST_F(InstallationOnAFailingDisk, AStagingFolderThatCannotBeRemovedIsLeftForTheNextTakeOver) {
+    disk->fail(Call::removeTree, EBUSY);
+    library.install(choices());
+    disk->heal();
+    EXPECT_EQ(disk->names(library.home()).size(), 2u);
+    EXPECT_TRUE(disk->exists(library.location(Kind::mcps, "alpha")));
+}
+
+// The stand-in answers the walk up from the staging folder as the real disk does.
+TEST_F(InstallationOnAFailingDisk, RefusesAFolderHoldingTheLibraryHome) {
+    disk->file(tmp / "SKILL.md", skillText("everything"));
+    EXPECT_EQ(failureOf([&] { library.importSkill(tmp.path()); }), changed);
+    EXPECT_FALSE(disk->exists(library.location(Kind::skills, "everything")));
+    EXPECT_THAT(disk->names(library.home()), ::testing::ElementsAre("library"));
 }

@@ -1,5 +1,6 @@
 #include "library/Library.h"
 #include "LibraryTestSupport.h"
+#include "MemoryDisk.h"
 #include "store/ItemCache.h"
 #include "support/Descriptor.h"
 #include "support/FolderWatch.h"
@@ -22,14 +23,13 @@ namespace {
 
 const Kind kinds[] = {Kind::memories, Kind::mcps};
 
-std::int64_t realNanoseconds() {
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using Time = Host::Clock::time_point;
+using Now = std::function<Time()>;
+
+Time realTime() { return Host::Clock::now(); }
 
 // A clock far enough ahead that every entry counts as read long after its file last changed.
-std::int64_t lateNanoseconds() { return realNanoseconds() + 60'000'000'000; }
+Time lateTime() { return realTime() + std::chrono::seconds(60); }
 
 // The real clock moved on by a test's steps: ahead by `start`, and later as far as the test moves it.
 struct MovableClock {
@@ -37,10 +37,19 @@ struct MovableClock {
     explicit MovableClock(std::chrono::seconds start)
         : ahead(std::make_shared<std::atomic<std::int64_t>>(std::chrono::nanoseconds(start).count())) {}
     void move(std::chrono::seconds by) const { *ahead += std::chrono::nanoseconds(by).count(); }
-    ItemCache::Clock clock() const {
-        return [ahead = ahead] { return realNanoseconds() + ahead->load(); };
+    Now clock() const {
+        return [ahead = ahead] {
+            return realTime() + std::chrono::duration_cast<Host::Clock::duration>(std::chrono::nanoseconds(ahead->load()));
+        };
     }
 };
+
+// The cache takes the time from the library's host.
+Host hostAt(Now now) {
+    Host host;
+    host.now = std::move(now);
+    return host;
+}
 
 void setModified(const fs::path& path, timespec when) {
     timespec times[2] = {{0, UTIME_OMIT}, when};
@@ -83,6 +92,8 @@ protected:
     Library library{tmp / "home", tmp.path()};
     fs::path memories() const { return library.root() / "memories"; }
     void SetUp() override { library.initialize(); }
+    // The same library on another clock.
+    Library timed(Now now) const { return Library(library.home(), tmp.path(), hostAt(std::move(now))); }
 
     // Random saves, hand edits, same-size rewrites with the old time put back, renames, deletions, time changes and
     // broken files; after each, the cached listing must be the cold one.
@@ -90,6 +101,7 @@ protected:
     // once the clock passes the next full look.
     void randomSequence(ItemCache& cache, const MovableClock& time, unsigned seed, int steps,
                         std::chrono::milliseconds pause) {
+        const Library clocked = timed(time.clock());
         std::mt19937 random(seed);
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         auto name = [&] { return "note-" + std::to_string(pick(6)); };
@@ -164,7 +176,7 @@ protected:
                 what = "server";
             }
             Outcome cold = outcome([&] { return library.items(kinds); });
-            Outcome cached = outcome([&] { return library.items(kinds, cache); });
+            Outcome cached = outcome([&] { return clocked.items(kinds, cache); });
             ASSERT_EQ(cached, cold) << "seed " << seed << ", step " << step << ": " << what;
         }
     }
@@ -176,10 +188,10 @@ TEST_F(ItemCacheTest, ListsExactlyWhatAColdReadListsThroughRandomChanges) {
     for (ItemCache::Watch watch : {ItemCache::Watch::none, ItemCache::Watch::kernel}) {
         for (unsigned seed : {1u, 2u, 3u}) {
             MovableClock now(std::chrono::seconds(0));
-            ItemCache real(now.clock(), watch);
+            ItemCache real(watch);
             randomSequence(real, now, seed, 80, std::chrono::milliseconds(0));
             MovableClock late(std::chrono::seconds(60));
-            ItemCache trusting(late.clock(), watch);
+            ItemCache trusting(watch);
             randomSequence(trusting, late, seed + 100, 80, std::chrono::milliseconds(12));
             fs::remove_all(memories());
             fs::create_directories(memories());
@@ -190,19 +202,20 @@ TEST_F(ItemCacheTest, ListsExactlyWhatAColdReadListsThroughRandomChanges) {
 TEST_F(ItemCacheTest, ReadsAgainOnlyWhatChangedAndNothingYoungerThanTheWindow) {
     for (int i = 0; i < 20; ++i) library.save(Kind::memories, "m" + std::to_string(i), "T", "Body", std::nullopt);
 
-    ItemCache late(lateNanoseconds, ItemCache::Watch::none);
-    std::vector<Item> first = library.items(kinds, late);
+    ItemCache late(ItemCache::Watch::none);
+    const Library lateLibrary = timed(lateTime);
+    std::vector<Item> first = lateLibrary.items(kinds, late);
     EXPECT_EQ(late.reads(), 20u);
-    EXPECT_EQ(library.items(kinds, late), first);
+    EXPECT_EQ(lateLibrary.items(kinds, late), first);
     EXPECT_EQ(late.reads(), 20u);
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
     writeText(memories() / "m3.md", "# Changed\n\nBody\n");
     fs::remove(memories() / "m4.md");
-    EXPECT_EQ(library.items(kinds, late), library.items(kinds));
+    EXPECT_EQ(lateLibrary.items(kinds, late), library.items(kinds));
     EXPECT_EQ(late.reads(), 21u);
 
     // Files changed within the window of the read are never trusted: read every time.
-    ItemCache real(realNanoseconds, ItemCache::Watch::none);
+    ItemCache real(ItemCache::Watch::none);
     library.items(kinds, real);
     library.items(kinds, real);
     EXPECT_EQ(real.reads(), 38u);
@@ -218,13 +231,14 @@ TEST_F(ItemCacheTest, AWatchedFolderIsListedWithoutLookingAtFilesNobodyTouched) 
     if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
     for (int i = 0; i < 20; ++i) library.save(Kind::memories, "m" + std::to_string(i), "T", "Body", std::nullopt);
     MovableClock now(std::chrono::seconds(0));
-    ItemCache cache(now.clock());
-    auto first = library.snapshot(kinds, cache);
+    ItemCache cache;
+    const Library clocked = timed(now.clock());
+    auto first = clocked.snapshot(kinds, cache);
     EXPECT_EQ(cache.reads(), 20u);
 
     // Young files too: the kernel reports every change, so nothing needs looking at again.
     const std::size_t looks = cache.looks();
-    EXPECT_EQ(library.snapshot(kinds, cache), first) << "an unchanged listing is the same snapshot";
+    EXPECT_EQ(clocked.snapshot(kinds, cache), first) << "an unchanged listing is the same snapshot";
     EXPECT_EQ(cache.looks(), looks);
     EXPECT_EQ(cache.reads(), 20u);
 
@@ -235,7 +249,7 @@ TEST_F(ItemCacheTest, AWatchedFolderIsListedWithoutLookingAtFilesNobodyTouched) 
     overwrite(memories() / "m3.md", bytes);
     setModified(memories() / "m3.md", before);
     library.save(Kind::memories, "fresh", "T", "Body", std::nullopt);
-    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(clocked.items(kinds, cache), library.items(kinds));
     EXPECT_EQ(cache.reads(), 22u);
     EXPECT_EQ(cache.looks(), looks);
 
@@ -243,15 +257,15 @@ TEST_F(ItemCacheTest, AWatchedFolderIsListedWithoutLookingAtFilesNobodyTouched) 
     fs::rename(memories(), tmp / "old-memories");
     fs::create_directories(memories());
     writeText(memories() / "other.md", "# Other\n\nBody\n");
-    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(clocked.items(kinds, cache), library.items(kinds));
 
     // A second name made outside the folder escapes the watch until the next full look; after it, edits through
     // that name are seen at once.
     fs::create_hard_link(memories() / "other.md", tmp / "outside.md");
     now.move(ItemCache::fullLookInterval);
-    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(clocked.items(kinds, cache), library.items(kinds));
     overwrite(tmp / "outside.md", "# Other\n\nEdit\n");
-    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(clocked.items(kinds, cache), library.items(kinds));
 }
 
 } // namespace
@@ -259,8 +273,9 @@ TEST_F(ItemCacheTest, AWatchedFolderIsListedWithoutLookingAtFilesNobodyTouched) 
 TEST_F(ItemCacheTest, LostReportsMakeTheNextListingLookAtEverything) {
     if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
     for (int i = 0; i < 5; ++i) library.save(Kind::memories, "m" + std::to_string(i), "T", "Body", std::nullopt);
-    ItemCache cache(lateNanoseconds);
-    library.items(kinds, cache);
+    ItemCache cache;
+    const Library late = timed(lateTime);
+    late.items(kinds, cache);
 
     // More reports than the kernel queues (16384 by default), then an edit whose report is dropped.
     const int limit = std::stoi(readText("/proc/sys/fs/inotify/max_queued_events"));
@@ -274,22 +289,23 @@ TEST_F(ItemCacheTest, LostReportsMakeTheNextListingLookAtEverything) {
     bytes[bytes.size() - 2] = 'X';
     overwrite(memories() / "m2.md", bytes);
     setModified(memories() / "m2.md", before);
-    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(late.items(kinds, cache), library.items(kinds));
 }
 
 TEST_F(ItemCacheTest, AFileGivenASecondNameInItsOwnFolderIsSeenThroughEitherName) {
     if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
     library.save(Kind::memories, "a", "T", "Body", std::nullopt);
     MovableClock now(std::chrono::seconds(0));
-    ItemCache cache(now.clock());
-    library.items(kinds, cache);
+    ItemCache cache;
+    const Library clocked = timed(now.clock());
+    clocked.items(kinds, cache);
 
     // The kernel reports the new name only; the old one now shares its file.
     fs::create_hard_link(memories() / "a.md", memories() / "b.md");
-    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(clocked.items(kinds, cache), library.items(kinds));
     std::this_thread::sleep_for(std::chrono::milliseconds(12));
     writeText(memories() / "b.md", "# Edited through b\n\nBody\n");
-    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(clocked.items(kinds, cache), library.items(kinds));
 }
 
 TEST_F(ItemCacheTest, OneCacheServingTwoHomesListsEachHomeAlone) {
@@ -298,10 +314,11 @@ TEST_F(ItemCacheTest, OneCacheServingTwoHomesListsEachHomeAlone) {
     library.save(Kind::memories, "mine", "T", "Body", std::nullopt);
     other.save(Kind::memories, "theirs", "T", "Body", std::nullopt);
     for (ItemCache::Watch watch : {ItemCache::Watch::none, ItemCache::Watch::kernel}) {
-        ItemCache cache(lateNanoseconds, watch);
-        EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
-        EXPECT_EQ(other.items(kinds, cache), other.items(kinds));
-        EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+        ItemCache cache(watch);
+        const Library lateLibrary = timed(lateTime), lateOther(other.home(), tmp.path(), hostAt(lateTime));
+        EXPECT_EQ(lateLibrary.items(kinds, cache), library.items(kinds));
+        EXPECT_EQ(lateOther.items(kinds, cache), other.items(kinds));
+        EXPECT_EQ(lateLibrary.items(kinds, cache), library.items(kinds));
     }
 }
 
@@ -311,13 +328,14 @@ TEST_F(ItemCacheTest, AKindFolderThatCanNoLongerBeSearchedFailsAsAColdRead) {
     if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
     library.save(Kind::memories, "a", "T", "Body", std::nullopt);
     MovableClock now(std::chrono::seconds(0));
-    ItemCache cache(now.clock());
-    library.items(kinds, cache);
+    ItemCache cache;
+    const Library clocked = timed(now.clock());
+    clocked.items(kinds, cache);
 
     // Names can still be read, the files in it no longer opened.
     fs::permissions(memories(), fs::perms::owner_read | fs::perms::owner_write);
     Outcome cold = outcome([&] { return library.items(kinds); });
-    Outcome cached = outcome([&] { return library.items(kinds, cache); });
+    Outcome cached = outcome([&] { return clocked.items(kinds, cache); });
     fs::permissions(memories(), fs::perms::owner_all);
     EXPECT_FALSE(cold.failure.empty());
     EXPECT_EQ(cached, cold);
@@ -332,17 +350,18 @@ TEST_F(ItemCacheTest, AFileChangedAfterItWasReadAheadOfTheLockIsReadAgainUnderIt
     std::mutex rewriting;
     bool armed = false;
     int version = 0;
-    ItemCache cache([&] {
+    ItemCache cache;
+    const Library clocked = timed([&] {
         std::lock_guard guard(rewriting);
         if (armed && !fs::exists(library.home() / ".lock"))
             writeText(memories() / "a.md", "# A\n\nversion " + std::to_string(++version) + "\n");
-        return realNanoseconds();
+        return realTime();
     });
-    library.items(kinds, cache);
+    clocked.items(kinds, cache);
     writeText(memories() / "a.md", "# A\n\nby hand\n");
     writeText(memories() / "b.md", "# B\n\nby hand\n");
     armed = true;
-    std::vector<Item> cached = library.items(kinds, cache);
+    std::vector<Item> cached = clocked.items(kinds, cache);
     {
         std::lock_guard guard(rewriting);
         armed = false;
@@ -351,14 +370,15 @@ TEST_F(ItemCacheTest, AFileChangedAfterItWasReadAheadOfTheLockIsReadAgainUnderIt
     EXPECT_EQ(cached, library.items(kinds));
 
     // A first listing reads the whole folder ahead of the lock, with the same proof.
-    ItemCache first([&] {
+    ItemCache first;
+    const Library clockedFirst = timed([&] {
         std::lock_guard guard(rewriting);
         if (armed && !fs::exists(library.home() / ".lock"))
             writeText(memories() / "b.md", "# B\n\nversion " + std::to_string(++version) + "\n");
-        return realNanoseconds();
+        return realTime();
     });
     armed = true;
-    cached = library.items(kinds, first);
+    cached = clockedFirst.items(kinds, first);
     {
         std::lock_guard guard(rewriting);
         armed = false;
@@ -379,7 +399,8 @@ TEST_F(ItemCacheTest, AFileReadAheadOfTheLockWhileTheLibraryWasMovedAwayForAMome
         bool armed = false;
         int calls = 0;
         const fs::path root = library.root(), kept = tmp / "kept-library", other = tmp / "other-library";
-        ItemCache cache([&] {
+        ItemCache cache;
+        const Library clocked = timed([&] {
             std::lock_guard guard(swapping);
             if (armed && !fs::exists(library.home() / ".lock")) {
                 ++calls;
@@ -395,12 +416,12 @@ TEST_F(ItemCacheTest, AFileReadAheadOfTheLockWhileTheLibraryWasMovedAwayForAMome
                     fs::rename(kept, root);
                 }
             }
-            return realNanoseconds();
+            return realTime();
         });
-        library.items(kinds, cache);
+        clocked.items(kinds, cache);
         writeText(memories() / "a.md", "# A\n\nby hand\n");
         armed = true;
-        std::vector<Item> cached = library.items(kinds, cache);
+        std::vector<Item> cached = clocked.items(kinds, cache);
         {
             std::lock_guard guard(swapping);
             armed = false;
@@ -408,5 +429,65 @@ TEST_F(ItemCacheTest, AFileReadAheadOfTheLockWhileTheLibraryWasMovedAwayForAMome
         ASSERT_GE(calls, 3);
         EXPECT_EQ(cached, library.items(kinds));
         fs::remove_all(other);
+    }
+}
+
+namespace {
+
+using Call = MemoryDisk::Call;
+
+// The cache over a library on an in-memory disk, on a clock late enough that unchanged stamps are trusted.
+class ItemCacheOnAFailingDisk : public ::testing::Test, protected MemoryLibrary {
+protected:
+    ItemCacheOnAFailingDisk() : MemoryLibrary([](Host& host) { host.now = lateTime; }) {}
+    fs::path memories() const { return library.root() / "memories"; }
+
+    void SetUp() override { library.initialize(); }
+};
+
+} // namespace
+
+// Never watched (nothing the kernel could watch), each listing looks at the folder whole and reads only what changed.
+TEST_F(ItemCacheOnAFailingDisk, ReadsOnlyWhatChangedAndListsAsAColdRead) {
+    for (const char* name : {"a", "b", "c"}) library.save(Kind::memories, name, "T", "Body", std::nullopt);
+    ItemCache cache;
+    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(cache.reads(), 3u);
+    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(cache.reads(), 3u);
+
+    disk->file(memories() / "b.md", "# Edited\n\nBy hand\n");
+    ASSERT_EQ(disk->remove(memories() / "c.md"), 0);
+    disk->file(memories() / "stray.txt", "x");
+    EXPECT_EQ(outcome([&] { return library.items(kinds, cache); }), outcome([&] { return library.items(kinds); }));
+    ASSERT_EQ(disk->remove(memories() / "stray.txt"), 0);
+    EXPECT_EQ(library.items(kinds, cache), library.items(kinds));
+    EXPECT_EQ(cache.reads(), 4u);
+    EXPECT_FALSE(fs::exists(tmp / "home" / "library")) << "nothing of the library on the real disk";
+}
+
+// What a cold read meets, the cached listing meets too: a file that can no longer be looked at or read, a kind
+// folder that can no longer be listed or opened. Once healed, both list the same again.
+TEST_F(ItemCacheOnAFailingDisk, AFailingStepFailsTheListingAsAColdRead) {
+    library.save(Kind::memories, "a", "T", "Body", std::nullopt);
+    library.save(Kind::memories, "b", "T", "Body", std::nullopt);
+    struct Case {
+        std::string label;
+        std::vector<std::pair<Call, fs::path>> faults;
+    };
+    const Case cases[] = {
+        {"a file", {{Call::status, memories() / "b.md"}, {Call::read, memories() / "b.md"}}},
+        {"a kind folder", {{Call::list, memories()}, {Call::openFolder, memories()}}},
+    };
+    for (const Case& c : cases) {
+        ItemCache cache;
+        library.items(kinds, cache);
+        for (const auto& [call, path] : c.faults) disk->fail(call, EACCES, path);
+        Outcome cold = outcome([&] { return library.items(kinds); });
+        Outcome cached = outcome([&] { return library.items(kinds, cache); });
+        disk->heal();
+        EXPECT_NE(cold.failure.find("Permission denied"), std::string::npos) << c.label << ": " << cold.failure;
+        EXPECT_EQ(cached, cold) << c.label;
+        EXPECT_EQ(library.items(kinds, cache), library.items(kinds)) << c.label;
     }
 }

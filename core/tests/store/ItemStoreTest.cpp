@@ -267,18 +267,12 @@ namespace {
 
 using Call = MemoryDisk::Call;
 
-// The library's items on an in-memory disk; only the lock file is made on the real one, in a real home.
-class ItemsOnAFailingDisk : public ::testing::Test {
+// The library's items on an in-memory disk.
+class ItemsOnAFailingDisk : public ::testing::Test, protected MemoryLibrary {
 protected:
-    TempFolder tmp;
-    std::shared_ptr<MemoryDisk> disk = std::make_shared<MemoryDisk>();
-    Library library{tmp / "home", tmp.path(), MemoryDisk::hostOn(disk)};
     fs::path memories() const { return library.root() / "memories"; }
 
-    void SetUp() override {
-        fs::create_directories(tmp / "home");
-        library.locked([](const auto&) {});
-    }
+    void SetUp() override { library.locked([](const auto&) {}); }
 };
 
 } // namespace

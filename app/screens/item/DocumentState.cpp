@@ -2,16 +2,20 @@
 
 #include "store/SkillDocument.h"
 #include "support/Format.h"
+#include "support/Settings.h"
+#include "support/Strings.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <chrono>
-#include <memory>
-
-namespace document {
 
 using quillbay::Item;
 using quillbay::Kind;
 
-std::string fileName(const Item& item) {
+namespace {
+
+std::string fileNameOf(const Item& item) {
   switch (item.kind) {
     case Kind::memories: return item.name + ".md";
     case Kind::skills: return item.name + "/SKILL.md";
@@ -20,7 +24,35 @@ std::string fileName(const Item& item) {
   return item.name;
 }
 
-const char* sourceKey(Kind kind) {
+}  // namespace
+
+DocumentState::DocumentState(Item item, std::vector<Item> items, Services services, QObject* parent)
+    : QObject(parent), item_(std::move(item)), items_(std::move(items)), services_(services),
+      feedback_(services.clock) {
+  readForm();
+  connect(&feedback_, &CopyFeedback::copiedChanged, this, &DocumentState::changed);
+  connect(&services_.settings, &Settings::changed, this, [this](const QString& key) {
+    if (key != sourceKey(item_.kind)) return;
+    bool before = showsSource_;
+    readForm();
+    if (showsSource_ == before) return;
+    ++revision_;
+    emit changed();
+  });
+}
+
+void DocumentState::readForm() { showsSource_ = services_.settings.flag(sourceKey(item_.kind)); }
+
+void DocumentState::follow(Item item, std::vector<Item> items) {
+  if (item == item_ && items == items_) return;
+  item_ = std::move(item);
+  items_ = std::move(items);
+  readForm();  // a copy of another kind reads that kind's form
+  ++revision_;
+  emit changed();
+}
+
+const char* DocumentState::sourceKey(Kind kind) {
   switch (kind) {
     case Kind::memories: return "showMemorySource";
     case Kind::skills: return "showSkillSource";
@@ -29,31 +61,41 @@ const char* sourceKey(Kind kind) {
   return "";
 }
 
-std::pair<ModeLabel, ModeLabel> modeLabels(Kind kind) {
-  if (kind == Kind::mcps) return {{"Resumo", "list.bullet"}, {"JSON", "curlybraces"}};
+void DocumentState::setShowsSource(bool source) { services_.settings.setValue(sourceKey(item_.kind), source); }
+
+std::pair<DocumentState::ModeLabel, DocumentState::ModeLabel> DocumentState::modeLabels() const {
+  if (item_.kind == Kind::mcps) return {{"Resumo", "list.bullet"}, {"JSON", "curlybraces"}};
   return {{"Leitura", "book"}, {"Markdown", "chevron.left.forwardslash.chevron.right"}};
 }
 
-Content content(const Item& item, bool showSource) {
+QString DocumentState::fileName() const { return qt(fileNameOf(item_)); }
+
+QString DocumentState::modifiedText() const { return qt(dateText(item_.modified)); }
+
+std::string DocumentState::dateText(quillbay::Clock::time_point moment, const char* locale) {
+  return quillbay::format::date(moment, "yMMMdjm", locale);
+}
+
+DocumentState::Content DocumentState::content() const {
   Content shown;
-  if (!showSource) {
-    switch (item.kind) {
+  if (!showsSource_) {
+    switch (item_.kind) {
       case Kind::memories:
         shown.form = Content::Form::memoryText;
-        shown.text = item.body;
+        shown.text = qt(item_.body);
         return shown;
       case Kind::skills:
         try {
-          quillbay::SkillDocument document(item.body);
+          quillbay::SkillDocument document(item_.body);
           shown.form = Content::Form::skill;
-          shown.description = document.description();
-          shown.markdown = document.markdown();
+          shown.description = qt(document.description());
+          shown.markdown = qt(document.markdown());
           return shown;
         } catch (const std::exception&) {
         }
         break;
       case Kind::mcps:
-        if (auto configuration = SummaryConfiguration::decode(item.body)) {
+        if (auto configuration = SummaryConfiguration::decode(item_.body)) {
           shown.form = Content::Form::serverSummary;
           shown.configuration = *configuration;
           return shown;
@@ -62,12 +104,19 @@ Content content(const Item& item, bool showSource) {
     }
   }
   shown.form = Content::Form::raw;
-  shown.text = item.source();
+  shown.text = qt(item_.source());
   return shown;
 }
 
-std::string modifiedText(quillbay::Clock::time_point modified, const char* locale) {
-  return quillbay::format::date(modified, "yMMMdjm", locale);
+quillbay::MemoryReferences DocumentState::references() const {
+  if (item_.kind != Kind::memories || showsSource_) return {};
+  return quillbay::memoryReferences(item_, items_, quillbay::SelfLink::counted);
 }
 
-}  // namespace document
+void DocumentState::copy() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QString text = qt(item_.source());
+  clipboard->clear();
+  clipboard->setText(text);
+  feedback_.setCopied(clipboard->text() == text);
+}

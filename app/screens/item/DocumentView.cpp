@@ -17,18 +17,13 @@
 #include "kit/Theme.h"
 #include "kit/PlainText.h"
 #include "screens/item/CopyButton.h"
-#include "screens/item/DocumentState.h"
 #include "screens/reader/LongText.h"
 #include "screens/reader/MarkdownReader.h"
 #include "screens/reader/RichText.h"
 #include "screens/reader/TextLook.h"
-#include "store/MemoryLinks.h"
-#include "support/Settings.h"
 
 #include <QAbstractButton>
-#include <QClipboard>
 #include <QGraphicsOpacityEffect>
-#include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,8 +161,9 @@ public:
 }  // namespace
 
 DocumentView::DocumentView(Item item, std::vector<Item> items, Services services, QWidget* parent)
-    : QWidget(parent), item_(std::move(item)), items_(std::move(items)), services_(services),
-      feedback_(services.clock) {
+    : QWidget(parent),
+      state_(new DocumentState(std::move(item), std::move(items), {services.settings, services.clock}, this)),
+      tasks_(services.tasks), opener_(services.opener) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -191,12 +187,7 @@ DocumentView::DocumentView(Item item, std::vector<Item> items, Services services
   scroll_->setWidget(centre);
   layout->addWidget(scroll_, 1);
 
-  connect(&feedback_, &CopyFeedback::copiedChanged, this, &DocumentView::showCopyState);
-  connect(&services_.settings, &Settings::changed, this, [this](const QString& key) {
-    if (key != document::sourceKey(item_.kind)) return;
-    rebuild();
-    fadeIn();
-  });
+  connect(state_, &DocumentState::changed, this, &DocumentView::refresh);
   kit::onSchemeChange(this, [this] {
     showCopyState();
     rebuild();
@@ -204,23 +195,13 @@ DocumentView::DocumentView(Item item, std::vector<Item> items, Services services
   rebuild();
 }
 
-void DocumentView::follow(Item item, std::vector<Item> items) {
-  if (item == item_ && items == items_) return;
-  item_ = std::move(item);
-  items_ = std::move(items);
+// The column is made again only when what it shows moved; a new form eases in, a reload does not.
+void DocumentView::refresh() {
+  showCopyState();
+  if (state_->revision() == drawn_) return;
+  bool formChanged = state_->showsSource() != drawnSource_;
   rebuild();
-}
-
-bool DocumentView::showsSource() const { return services_.settings.flag(document::sourceKey(item_.kind)); }
-
-void DocumentView::setShowsSource(bool source) { services_.settings.setValue(document::sourceKey(item_.kind), source); }
-
-void DocumentView::copy() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  QString text = qt(item_.source());
-  clipboard->clear();
-  clipboard->setText(text);
-  feedback_.setCopied(clipboard->text() == text);
+  if (formChanged) fadeIn();
 }
 
 QWidget* DocumentView::makeToolbar() {
@@ -230,7 +211,7 @@ QWidget* DocumentView::makeToolbar() {
   row->setContentsMargins(14, 0, 14, 0);
   row->setSpacing(10);
 
-  auto [reading, raw] = document::modeLabels(item_.kind);
+  auto [reading, raw] = state_->modeLabels();
   modeSwitch_ = new ChoiceBar({{false, reading.text, reading.symbol, reading.text}, {true, raw.text, raw.symbol, raw.text}});
   modeSwitch_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   modeSwitch_->setAccessibleName("Exibição");
@@ -272,7 +253,7 @@ QWidget* DocumentView::makeToolbar() {
 }
 
 void DocumentView::showCopyState() {
-  bool copied = feedback_.copied();
+  bool copied = state_->copied();
   copyButton_->setSymbol(copied ? "checkmark" : "doc.on.doc", copied ? Color::connected() : Color::muted());
   QString label = copied ? "Copiado" : "Copiar conteúdo do arquivo";
   copyButton_->setToolTip(label);
@@ -284,7 +265,9 @@ void DocumentView::showCopyState() {
 }
 
 void DocumentView::rebuild() {
-  modeSwitch_->setSelection(showsSource());
+  drawn_ = state_->revision();
+  drawnSource_ = state_->showsSource();
+  modeSwitch_->setSelection(drawnSource_);
   while (QLayoutItem* old = column_->takeAt(0)) {
     if (QWidget* widget = old->widget()) widget->deleteLater();
     delete old;
@@ -293,13 +276,10 @@ void DocumentView::rebuild() {
   column_->addWidget(new Hairline);
   content_ = makeContent();
   column_->addWidget(content_);
-  references_ = nullptr;
-  if (item_.kind == Kind::memories && !showsSource()) {
-    if (QWidget* references = makeReferences()) {
-      column_->addWidget(new Hairline);
-      references_ = references;
-      column_->addWidget(references_);
-    }
+  references_ = makeReferences();
+  if (references_) {
+    column_->addWidget(new Hairline);
+    column_->addWidget(references_);
   }
   column_->addStretch();
 }
@@ -309,11 +289,12 @@ QWidget* DocumentView::makeHeader() {
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(14);
-  if (item_.kind == Kind::mcps) row->addWidget(new ProviderIcon(provider::server(qt(item_.summary)), 46), 0, Qt::AlignTop);
+  const Item& item = state_->item();
+  if (item.kind == Kind::mcps) row->addWidget(new ProviderIcon(provider::server(qt(item.summary)), 46), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(8);
   auto* title = new WrappingLabel;
-  title->setText(qt(item_.title));
+  title->setText(qt(item.title));
   title->setTextFormat(Qt::PlainText);
   QFont titleFont = textlook::sans(25, QFont::DemiBold);
   titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
@@ -323,8 +304,8 @@ QWidget* DocumentView::makeHeader() {
   title->setAccessibleDescription("Cabeçalho");
   setTextColour(title, Color::ink());
   texts->addWidget(title);
-  texts->addWidget(fileNameLabel(qt(document::fileName(item_)), textlook::mono(pixelSize(TextStyle::callout))));
-  auto* modified = new QLabel(qt(document::modifiedText(item_.modified)));
+  texts->addWidget(fileNameLabel(state_->fileName(), textlook::mono(pixelSize(TextStyle::callout))));
+  auto* modified = new QLabel(state_->modifiedText());
   modified->setFont(textFont(TextStyle::callout));
   modified->setTextInteractionFlags(Qt::TextSelectableByMouse);
   setTextColour(modified, Color::muted());
@@ -334,30 +315,29 @@ QWidget* DocumentView::makeHeader() {
 }
 
 QWidget* DocumentView::makeContent() {
-  document::Content shown = document::content(item_, showsSource());
+  DocumentState::Content shown = state_->content();
   switch (shown.form) {
-    case document::Content::Form::memoryText:
-      return new LongText(qt(shown.text), textlook::sans(15), Color::ink(), 6);
-    case document::Content::Form::skill: {
+    case DocumentState::Content::Form::memoryText:
+      return new LongText(shown.text, textlook::sans(15), Color::ink(), 6);
+    case DocumentState::Content::Form::skill: {
       auto* box = new QWidget;
       auto* layout = new QVBoxLayout(box);
       layout->setContentsMargins(0, 0, 0, 0);
       layout->setSpacing(18);
-      layout->addWidget(selectableText(qt(shown.description), textlook::sans(15), Color::muted(), 4));
-      layout->addWidget(new MarkdownReader(qt(shown.markdown), services_.tasks, services_.opener));
+      layout->addWidget(selectableText(shown.description, textlook::sans(15), Color::muted(), 4));
+      layout->addWidget(new MarkdownReader(shown.markdown, tasks_, opener_));
       return box;
     }
-    case document::Content::Form::serverSummary:
+    case DocumentState::Content::Form::serverSummary:
       return new ServerSummary(shown.configuration, [this] { emit authenticate(); });
-    case document::Content::Form::raw:
+    case DocumentState::Content::Form::raw:
       break;
   }
-  return new LongText(qt(shown.text), textlook::mono(13), Color::ink(), 5);
+  return new LongText(shown.text, textlook::mono(13), Color::ink(), 5);
 }
 
 QWidget* DocumentView::makeReferences() {
-  // Only memories have references; a memory that links to itself is listed under both headings.
-  const quillbay::MemoryReferences found = quillbay::memoryReferences(item_, items_, quillbay::SelfLink::counted);
+  const quillbay::MemoryReferences found = state_->references();
   if (found.empty()) return nullptr;
   auto* section = new QWidget;
   auto* layout = new QVBoxLayout(section);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/item/CopyFeedback.h"
+#include "screens/item/DocumentState.h"
 #include "store/Item.h"
 
 #include <QWidget>
@@ -19,15 +19,14 @@ class TaskRunner;
 class UrlOpener;
 
 // The item page: a toolbar (reading or raw form, copy, more actions, edit), a header and the
-// content of one memory, skill or server. It never changes the library: every action is a signal
-// for the main window. Which form a kind shows is the setting DocumentState names, shared by every
-// item of that kind. The owner makes a fresh page for each item and hands it what each reload brings.
+// content of one memory, skill or server, drawn from its DocumentState. It never changes the library:
+// every action is a signal for the main window. The owner makes a fresh page for each item and hands
+// it what each reload brings.
 class DocumentView : public QWidget {
   Q_OBJECT
 public:
-  // What the page needs of the application, each outliving it: the settings that hold each kind's
-  // form, the task runner a skill's Markdown is parsed on, the browser its web links open in and the
-  // clock that ends the copy feedback.
+  // What the page needs of the application, each outliving it: the settings and the clock its state
+  // is given, the task runner a skill's Markdown is parsed on and the browser its web links open in.
   struct Services {
     Settings& settings;
     TaskRunner& tasks;
@@ -37,16 +36,15 @@ public:
 
   DocumentView(quillbay::Item item, std::vector<quillbay::Item> items, Services services, QWidget* parent = nullptr);
 
-  const quillbay::Item& item() const { return item_; }
+  DocumentState& state() { return *state_; }
+  const quillbay::Item& item() const { return state_->item(); }
   // A newer copy of the same item and the memories its links and backlinks reach now: the page is
-  // drawn again when either differs from what it shows, and keeps its own state.
-  void follow(quillbay::Item item, std::vector<quillbay::Item> items);
-  // The kind flag: true shows the raw file.
-  bool showsSource() const;
-  void setShowsSource(bool source);
-  // Writes the item's file text to the clipboard; `copied` follows whether that worked.
-  void copy();
-  const CopyFeedback& feedback() const { return feedback_; }
+  // drawn again in place when either differs from what it shows.
+  void follow(quillbay::Item item, std::vector<quillbay::Item> items) { state_->follow(std::move(item), std::move(items)); }
+  // The mode switch and the copy button.
+  bool showsSource() const { return state_->showsSource(); }
+  void setShowsSource(bool source) { state_->setShowsSource(source); }
+  void copy() { state_->copy(); }
 
   // Parts, for pictures and tests.
   QWidget* content() const { return content_; }
@@ -68,6 +66,7 @@ protected:
 
 private:
   QWidget* makeToolbar();
+  void refresh();
   void rebuild();
   void fadeIn();
   void showCopyState();
@@ -75,10 +74,11 @@ private:
   QWidget* makeContent();
   QWidget* makeReferences();
 
-  quillbay::Item item_;
-  std::vector<quillbay::Item> items_;
-  Services services_;
-  CopyFeedback feedback_;
+  DocumentState* state_;
+  TaskRunner& tasks_;
+  UrlOpener& opener_;
+  unsigned drawn_ = 0;  // the state's revision the column shows
+  bool drawnSource_ = false;
   ChoiceBar* modeSwitch_ = nullptr;
   CopyButton* copyButton_ = nullptr;
   QToolButton* moreButton_ = nullptr;

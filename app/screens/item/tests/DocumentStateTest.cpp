@@ -1,45 +1,158 @@
 #include "screens/item/CopyFeedback.h"
 #include "screens/item/DocumentState.h"
+#include "support/Settings.h"
 #include "Fakes.h"
 
-#include <QCoreApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unicode/timezone.h>
 
 namespace {
 
 using quillbay::Item;
 using quillbay::Kind;
+using Form = DocumentState::Content::Form;
 
 Item named(Kind kind, std::string name) { return Item{kind, name, name, "", "", "v", {}, {}}; }
 
-TEST(DocumentContent, FallsBackToTheRawFileSilently) {
+Item memory(std::string name, std::string title, std::vector<std::string> links = {}) {
+  return Item{Kind::memories, name, std::move(title), "", "", "v", std::move(links), {}};
+}
+
+// The settings live in the program's private folder; each test starts from no remembered form.
+struct DocumentStateTest : ::testing::Test {
+  Settings settings;
+  FakeClock clock;
+  void SetUp() override {
+    for (Kind kind : {Kind::memories, Kind::skills, Kind::mcps}) settings.remove(DocumentState::sourceKey(kind));
+  }
+  DocumentState::Services services() { return {settings, clock}; }
+  DocumentState::Content shown(const Item& item, bool source) {
+    DocumentState state(item, {}, services());
+    state.setShowsSource(source);
+    return state.content();
+  }
+};
+
+QStringList titles(const std::vector<const Item*>& memories) {
+  QStringList found;
+  for (const Item* memory : memories) found << QString::fromStdString(memory->title);
+  return found;
+}
+
+TEST_F(DocumentStateTest, ContentFallsBackToTheRawFileSilently) {
   Item note{Kind::memories, "nota", "Título", "Texto", "", "v", {}, {}};
-  EXPECT_EQ(document::content(note, false).form, document::Content::Form::memoryText);
-  EXPECT_EQ(document::content(note, false).text, "Texto");
-  EXPECT_EQ(document::content(note, true).form, document::Content::Form::raw);
-  EXPECT_EQ(document::content(note, true).text, "# Título\n\nTexto\n");
+  EXPECT_EQ(shown(note, false).form, Form::memoryText);
+  EXPECT_EQ(shown(note, false).text, "Texto");
+  EXPECT_EQ(shown(note, true).form, Form::raw);
+  EXPECT_EQ(shown(note, true).text, "# Título\n\nTexto\n");
 
   Item skill{Kind::skills, "pdf", "pdf", "---\nname: pdf\ndescription: Lê PDFs\n---\n# Uso\n", "", "v", {}, {}};
-  document::Content read = document::content(skill, false);
-  EXPECT_EQ(read.form, document::Content::Form::skill);
+  DocumentState::Content read = shown(skill, false);
+  EXPECT_EQ(read.form, Form::skill);
   EXPECT_EQ(read.description, "Lê PDFs");
   EXPECT_EQ(read.markdown, "# Uso\n");
   skill.body = "# Sem cabeçalho\n";
-  EXPECT_EQ(document::content(skill, false).form, document::Content::Form::raw);
-  EXPECT_EQ(document::content(skill, false).text, "# Sem cabeçalho\n");
+  EXPECT_EQ(shown(skill, false).form, Form::raw);
+  EXPECT_EQ(shown(skill, false).text, "# Sem cabeçalho\n");
 
   Item server{Kind::mcps, "s", "s", "{\"env\": {\"A\": \"1\"}, \"command\": \"x\"}\n", "", "v", {}, {}};
-  EXPECT_EQ(document::content(server, false).form, document::Content::Form::raw);
+  EXPECT_EQ(shown(server, false).form, Form::raw);
   server.body = "{\"command\": \"x\"}\n";
-  EXPECT_EQ(document::content(server, false).form, document::Content::Form::serverSummary);
-  EXPECT_EQ(document::content(server, true).form, document::Content::Form::raw);
+  EXPECT_EQ(shown(server, false).form, Form::serverSummary);
+  EXPECT_EQ(shown(server, true).form, Form::raw);
 }
 
-TEST(DocumentFileName, FollowsTheKindFolderLayout) {
-  EXPECT_EQ(document::fileName(named(Kind::memories, "nota")), "nota.md");
-  EXPECT_EQ(document::fileName(named(Kind::skills, "pdf")), "pdf/SKILL.md");
-  EXPECT_EQ(document::fileName(named(Kind::mcps, "linear")), "linear.json");
+TEST_F(DocumentStateTest, FileNameFollowsTheKindFolderLayout) {
+  EXPECT_EQ(DocumentState(named(Kind::memories, "nota"), {}, services()).fileName(), "nota.md");
+  EXPECT_EQ(DocumentState(named(Kind::skills, "pdf"), {}, services()).fileName(), "pdf/SKILL.md");
+  EXPECT_EQ(DocumentState(named(Kind::mcps, "linear"), {}, services()).fileName(), "linear.json");
+}
+
+// The form is the kind's setting: written through one page's state, read by the next page of that
+// kind and after a restart, left alone for the other kinds, and followed when written elsewhere.
+TEST_F(DocumentStateTest, TheFormIsTheKindsSettingReadAndWrittenThroughTheState) {
+  Item withHeader{Kind::skills, "a", "a", "---\nname: a\ndescription: D\n---\n# A\n", "", "v", {}, {}};
+  DocumentState skill(withHeader, {}, services());
+  DocumentState otherSkill(named(Kind::skills, "b"), {}, services());
+  DocumentState note(named(Kind::memories, "nota"), {}, services());
+  QSignalSpy skillChanged(&skill, &DocumentState::changed);
+  QSignalSpy otherChanged(&otherSkill, &DocumentState::changed);
+  QSignalSpy noteChanged(&note, &DocumentState::changed);
+  EXPECT_FALSE(skill.showsSource());
+  unsigned revision = skill.revision();
+
+  skill.setShowsSource(true);
+  EXPECT_TRUE(settings.flag("showSkillSource"));
+  EXPECT_TRUE(skill.showsSource());
+  EXPECT_NE(skill.revision(), revision);
+  EXPECT_EQ(skill.content().form, Form::raw);
+  EXPECT_EQ(skillChanged.count(), 1);
+  EXPECT_TRUE(otherSkill.showsSource());
+  EXPECT_EQ(otherChanged.count(), 1);
+  EXPECT_FALSE(note.showsSource());
+  EXPECT_EQ(noteChanged.count(), 0);
+
+  skill.setShowsSource(true);  // already so: nothing to draw again
+  EXPECT_EQ(skillChanged.count(), 1);
+
+  {
+    Settings relaunched;
+    EXPECT_TRUE(DocumentState(named(Kind::skills, "c"), {}, {relaunched, clock}).showsSource());
+  }
+  settings.setValue("showSkillSource", false);  // another page's switch
+  EXPECT_FALSE(skill.showsSource());
+  EXPECT_EQ(skill.content().form, Form::skill);
+  EXPECT_EQ(skillChanged.count(), 2);
+}
+
+TEST_F(DocumentStateTest, LinksAndBacklinksFollowEachUpdate) {
+  Item self = memory("checklist", "Checklist", {"decisoes", "checklist"});
+  Item decisions = memory("decisoes", "Decisões");
+  Item review = memory("revisao", "Revisão", {"checklist"});
+  DocumentState state(self, {decisions, review, self}, services());
+  QSignalSpy changed(&state, &DocumentState::changed);
+  quillbay::MemoryReferences found = state.references();
+  ASSERT_EQ(found.links.size(), 2u);
+  EXPECT_EQ(found.links[0].memory, &state.items()[0]);
+  EXPECT_EQ(titles(found.backlinks), (QStringList{"Revisão", "Checklist"}));  // itself too
+
+  unsigned revision = state.revision();
+  state.follow(self, {decisions, review, self});
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(state.revision(), revision);
+
+  review.title = "Revisão final";
+  state.follow(self, {review, self});
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_NE(state.revision(), revision);
+  found = state.references();
+  ASSERT_EQ(found.links.size(), 2u);
+  EXPECT_EQ(found.links[0].name, "decisoes");
+  EXPECT_EQ(found.links[0].memory, nullptr);  // gone: shown as missing
+  EXPECT_EQ(titles(found.backlinks), (QStringList{"Revisão final", "Checklist"}));
+
+  state.setShowsSource(true);  // the raw file has no references section
+  EXPECT_TRUE(state.references().empty());
+  DocumentState server(named(Kind::mcps, "checklist"), {review}, services());
+  EXPECT_TRUE(server.references().empty());
+}
+
+TEST_F(DocumentStateTest, CopyWritesTheFileTextAndTheFeedbackEndsOnTheClock) {
+  Item note{Kind::memories, "nota", "Nota", "Texto", "", "v", {}, {}};
+  DocumentState state(note, {}, services());
+  QSignalSpy changed(&state, &DocumentState::changed);
+  unsigned revision = state.revision();
+  state.copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "# Nota\n\nTexto\n");
+  EXPECT_TRUE(state.copied());
+  EXPECT_EQ(changed.count(), 1);
+  clock.advance(std::chrono::milliseconds(CopyFeedback::duration));
+  EXPECT_FALSE(state.copied());
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(state.revision(), revision);  // the column stays as drawn
 }
 
 TEST(SummaryConfiguration, DecodesOrFailsAsAWhole) {
@@ -75,11 +188,14 @@ TEST(SummaryConfiguration, DecodesOrFailsAsAWhole) {
   }
 }
 
-TEST(DocumentModified, ShowsDayMonthYearAndTimeInBrazilianPortuguese) {
+TEST_F(DocumentStateTest, ModifiedShowsDayMonthYearAndTimeInBrazilianPortuguese) {
   ::setenv("TZ", "UTC", 1);  // the system's zone data, as every date text reads it
   auto moment = std::chrono::sys_days{std::chrono::year{2026} / 12 / 13} + std::chrono::hours{14} + std::chrono::minutes{5};
-  EXPECT_EQ(document::modifiedText(moment), "13 de dez. de 2026, 14:05");
-  EXPECT_FALSE(document::modifiedText(quillbay::Clock::time_point::min()).empty());  // no date from the file system
+  EXPECT_EQ(DocumentState::dateText(moment), "13 de dez. de 2026, 14:05");
+  EXPECT_FALSE(DocumentState::dateText(quillbay::Clock::time_point::min()).empty());  // no date from the file system
+  Item note = named(Kind::memories, "nota");
+  note.modified = moment;
+  EXPECT_EQ(DocumentState(note, {}, services()).modifiedText(), "13 de dez. de 2026, 14:05");
 }
 
 TEST(CopyFeedback, EndsOnceAfterTheFirstCopyEvenWhenCopiedAgain) {
@@ -112,8 +228,12 @@ TEST(CopyFeedback, EndsOnceAfterTheFirstCopyEvenWhenCopiedAgain) {
 
 }  // namespace
 
+// The clipboard needs a platform; the settings a private folder, found before the first Settings.
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

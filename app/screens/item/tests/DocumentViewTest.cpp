@@ -1,6 +1,7 @@
 #include "AccessibleControls.h"
 #include "kit/ChoiceBar.h"
 #include "kit/Kit.h"
+#include "kit/Motion.h"
 #include "kit/TextStyle.h"
 #include "screens/item/CopyButton.h"
 #include "screens/item/DocumentState.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +55,7 @@ struct DocumentViewTest : ::testing::Test {
     // Qt keeps the settings folder it found first for the whole process: when the tests run in one,
     // a form chosen by an earlier test would show through.
     Settings settings;
-    for (Kind kind : {Kind::memories, Kind::skills, Kind::mcps}) settings.remove(document::sourceKey(kind));
+    for (Kind kind : {Kind::memories, Kind::skills, Kind::mcps}) settings.remove(DocumentState::sourceKey(kind));
   }
   DocumentView::Services services(Settings& settings) { return {settings, runner, opener, clock}; }
 };
@@ -177,6 +179,34 @@ TEST_F(DocumentViewTest, LinksAndBacklinksFollowWhatEachReloadBrings) {
   EXPECT_EQ(labelTexts(page.references()), labelTexts(fresh.references()));
 }
 
+// The copy feedback and a write that leaves the form as it is keep the column (a skill's Markdown is
+// not parsed again); a new form is drawn and eases in, a reload is drawn in place without the fade.
+TEST_F(DocumentViewTest, TheColumnIsDrawnAgainOnlyForANewFormOrAReload) {
+  Motion::setForced(false);
+  Settings settings;
+  Item note = item(Kind::memories, "nota", "Veja [[pauta]].", {"pauta"}, "Nota");
+  Item pauta = item(Kind::memories, "pauta", "Texto.", {}, "Pauta");
+  DocumentView page(note, {pauta}, services(settings));
+  page.resize(820, 750);
+  page.show();
+  QWidget* content = page.content();
+  page.copy();
+  page.setShowsSource(false);
+  settings.setValue(DocumentState::sourceKey(Kind::skills), true);
+  EXPECT_EQ(page.content(), content);
+  EXPECT_FALSE(page.scrollArea()->viewport()->graphicsEffect());
+
+  pauta.title = "Pauta da semana";
+  page.follow(note, {pauta});
+  EXPECT_NE(page.content(), content);
+  EXPECT_FALSE(page.scrollArea()->viewport()->graphicsEffect());
+
+  page.setShowsSource(true);
+  EXPECT_EQ(shownText(page), QString::fromStdString(note.source()));
+  EXPECT_TRUE(page.scrollArea()->viewport()->graphicsEffect());
+  Motion::setForced(Motion::forcedBy(qgetenv("QUILLBAY_REDUCE_MOTION")));
+}
+
 TEST_F(DocumentViewTest, ReadingFormsFallBackToTheRawFileWithTheSwitchOnReading) {
   Settings settings;
   Item headerless = item(Kind::skills, "solta", "# Sem cabeçalho\n");
@@ -207,11 +237,11 @@ TEST_F(DocumentViewTest, CopiesTheFileTextAndActionsOnlySignal) {
   DocumentView page(note, {}, services(settings));
   page.copy();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "# Nota\n\nTexto\n");
-  EXPECT_TRUE(page.feedback().copied());
+  EXPECT_TRUE(page.state().copied());
   EXPECT_EQ(page.copyButton()->toolTip(), "Copiado");
   EXPECT_EQ(page.copyButton()->symbol(), "checkmark");
   clock.advance(std::chrono::milliseconds(CopyFeedback::duration));
-  EXPECT_FALSE(page.feedback().copied());
+  EXPECT_FALSE(page.state().copied());
   EXPECT_EQ(page.copyButton()->toolTip(), "Copiar conteúdo do arquivo");
   EXPECT_EQ(page.copyButton()->symbol(), "doc.on.doc");
 

@@ -1,4 +1,4 @@
 // Quillbay, the desktop application.
-#include "shell/Entry.h"
+#include "app/shell/Entry.h"
 
 int main(int argc, char** argv) { return quillbayMain(argc, argv); }

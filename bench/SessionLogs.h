@@ -2,7 +2,7 @@
 
 // Generated session logs of both agents for the usage benchmarks: long assistant lines, tool uses and
 // results, skill tags, Codex event and response lines, a line over 2 MiB every 40 MiB or so.
-#include "usage/Timestamp.h"
+#include "core/usage/Timestamp.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "shell/Entry.h"
-#include "shell/ShellWindow.h"
+#include "app/shell/Entry.h"
+#include "app/shell/ShellWindow.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 // ticks of a 1 ms timer on the main thread from then until the page is complete (the parse result
 // stored and the visible rows made), and again while scrolling to the end, which makes rows as
 // they come into view. Run by hand: build-bench/bench/item_page_bench
-#include "StallProbe.h"
-#include "kit/Kit.h"
-#include "kit/TextStyle.h"
-#include "screens/editor/Editor.h"
-#include "screens/item/DocumentView.h"
-#include "screens/reader/LazyColumn.h"
-#include "screens/reader/MarkdownReader.h"
-#include "support/Settings.h"
-#include "support/SystemClock.h"
-#include "support/ThreadTaskRunner.h"
-#include "support/UrlOpener.h"
+#include "bench/StallProbe.h"
+#include "app/kit/Kit.h"
+#include "app/kit/TextStyle.h"
+#include "app/screens/editor/Editor.h"
+#include "app/screens/item/DocumentView.h"
+#include "app/screens/reader/LazyColumn.h"
+#include "app/screens/reader/MarkdownReader.h"
+#include "app/support/Settings.h"
+#include "app/support/SystemClock.h"
+#include "app/support/ThreadTaskRunner.h"
+#include "app/support/UrlOpener.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,16 +4,16 @@
 // ticks of a 1 ms timer, from the moment the item is selected until its page is complete (the parse stored, the
 // visible rows made), then while jumping to the end of the page, and from the confirmed deletion
 // until the reload that follows it has landed. Run by hand: bench/main_thread.sh
-#include "StallProbe.h"
-#include "kit/Kit.h"
-#include "kit/TextStyle.h"
-#include "library/Library.h"
-#include "screens/item/DocumentView.h"
-#include "screens/reader/MarkdownReader.h"
-#include "support/Settings.h"
-#include "window/LibraryView.h"
-#include "window/LibraryViewState.h"
-#include "window/LibraryWindow.h"
+#include "bench/StallProbe.h"
+#include "app/kit/Kit.h"
+#include "app/kit/TextStyle.h"
+#include "core/library/Library.h"
+#include "app/screens/item/DocumentView.h"
+#include "app/screens/reader/MarkdownReader.h"
+#include "app/support/Settings.h"
+#include "app/window/LibraryView.h"
+#include "app/window/LibraryViewState.h"
+#include "app/window/LibraryWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Listing memories, reading a SKILL.md with a huge header and digesting a large skill tree, with sha256sum over the same files as the yardstick.
-#include "library/Library.h"
-#include "store/ContextIndex.h"
-#include "store/ItemCache.h"
-#include "store/SkillDocument.h"
+#include "core/library/Library.h"
+#include "core/store/ContextIndex.h"
+#include "core/store/ItemCache.h"
+#include "core/store/SkillDocument.h"
 
 #include <benchmark/benchmark.h>
 

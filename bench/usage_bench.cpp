@@ -3,11 +3,11 @@
 // before timing. Peak memory is each program's own maximum resident set, run alone in a fresh
 // process. Usage: usage_bench <ccusage binary or -> [megabytes or "long"...]   (default long 100 500);
 // "long" is 16 files of four 2,000,000-byte lines (128 MB).
-#include "library/Library.h"
-#include "support/Process.h"
-#include "usage/UsageReport.h"
+#include "core/library/Library.h"
+#include "core/support/Process.h"
+#include "core/usage/UsageReport.h"
 
-#include "SessionLogs.h"
+#include "bench/SessionLogs.h"
 
 #include <algorithm>
 #include <chrono>

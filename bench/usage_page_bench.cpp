@@ -1,15 +1,15 @@
 // The usage page analysing generated session logs of both agents (500 MB by default), offscreen:
 // the longest main-thread stall from the click on "Analisar uso" until the figures are painted, and
 // how long after the scan's own time the figures appear. Warm cache. Usage: usage_page_bench [megabytes]
-#include "library/Library.h"
-#include "usage/UsageFigures.h"
-#include "usage/UsageReport.h"
-#include "usage/UsageView.h"
+#include "core/library/Library.h"
+#include "core/usage/UsageFigures.h"
+#include "core/usage/UsageReport.h"
+#include "app/screens/usage/UsageView.h"
 
-#include "kit/Kit.h"
-#include "support/ThreadTaskRunner.h"
+#include "app/kit/Kit.h"
+#include "app/support/ThreadTaskRunner.h"
 
-#include "SessionLogs.h"
+#include "bench/SessionLogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

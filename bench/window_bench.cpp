@@ -1,15 +1,15 @@
 // The main window over 10,000 memories: how long from the window's creation until the list shows
 // its rows, and how much main-thread work each keystroke in the search field costs (the filter,
 // the list's rows and their layout, and the repaint that follows). Run by hand: bench/window_bench.sh
-#include "kit/Kit.h"
-#include "kit/TextStyle.h"
-#include "support/Settings.h"
-#include "window/ItemListColumn.h"
-#include "window/ItemListModel.h"
-#include "window/LibraryView.h"
-#include "window/LibraryViewState.h"
-#include "window/LibraryWindow.h"
-#include "window/SearchField.h"
+#include "app/kit/Kit.h"
+#include "app/kit/TextStyle.h"
+#include "app/support/Settings.h"
+#include "app/window/ItemListColumn.h"
+#include "app/window/ItemListModel.h"
+#include "app/window/LibraryView.h"
+#include "app/window/LibraryViewState.h"
+#include "app/window/LibraryWindow.h"
+#include "app/window/SearchField.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // One line of the gateway call log.
-#include "FuzzInput.h"
-#include "agents/GatewayCall.h"
+#include "fuzz/FuzzInput.h"
+#include "core/agents/GatewayCall.h"
 
 using namespace quillbay;
 

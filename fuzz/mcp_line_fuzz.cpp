@@ -1,7 +1,7 @@
 // The MCP line loop and server on any input, against a library in a private temporary home.
-#include "FuzzInput.h"
-#include "LineLoop.h"
-#include "Server.h"
+#include "fuzz/FuzzInput.h"
+#include "mcp-server/LineLoop.h"
+#include "mcp-server/Server.h"
 
 #include <cstdlib>
 #include <filesystem>

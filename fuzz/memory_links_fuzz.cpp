@@ -1,6 +1,6 @@
 // Links in a memory's Markdown.
-#include "FuzzInput.h"
-#include "store/MemoryLinks.h"
+#include "fuzz/FuzzInput.h"
+#include "core/store/MemoryLinks.h"
 
 using namespace quillbay;
 

@@ -1,7 +1,7 @@
 // The header of a SKILL.md: a document or its Failure.
-#include "FuzzInput.h"
-#include "store/SkillDocument.h"
-#include "support/Failure.h"
+#include "fuzz/FuzzInput.h"
+#include "core/store/SkillDocument.h"
+#include "core/support/Failure.h"
 
 using namespace quillbay;
 

@@ -1,6 +1,6 @@
 // The URL splitter.
-#include "FuzzInput.h"
-#include "support/Url.h"
+#include "fuzz/FuzzInput.h"
+#include "core/support/Url.h"
 
 using namespace quillbay;
 

@@ -1,8 +1,8 @@
 // The session line recogniser on arbitrary bytes: the first byte picks the agent, the rest is split
 // into lines as the scan splits a file, all into one call table so later lines can complete earlier ones.
-#include "usage/CallTable.h"
-#include "usage/LineRecogniser.h"
-#include "usage/Timestamp.h"
+#include "core/usage/CallTable.h"
+#include "core/usage/LineRecogniser.h"
+#include "core/usage/Timestamp.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "mcp-server/CommandLine.h"
 
 namespace quillbay {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/Agent.h"
+#include "core/agents/Agent.h"
 
 #include <filesystem>
 #include <optional>

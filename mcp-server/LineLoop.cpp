@@ -1,4 +1,4 @@
-#include "LineLoop.h"
+#include "mcp-server/LineLoop.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -1,8 +1,8 @@
-#include "Server.h"
+#include "mcp-server/Server.h"
 
-#include "support/Failure.h"
-#include "support/Json.h"
-#include "support/Text.h"
+#include "core/support/Failure.h"
+#include "core/support/Json.h"
+#include "core/support/Text.h"
 
 #include <array>
 

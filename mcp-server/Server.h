@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools.h"
+#include "mcp-server/Tools.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Tools.h"
+#include "mcp-server/Tools.h"
 
-#include "support/Failure.h"
+#include "core/support/Failure.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "agents/Agent.h"
-#include "store/ContextIndex.h"
-#include "store/ItemCache.h"
-#include "library/Library.h"
-#include "support/Json.h"
+#include "core/agents/Agent.h"
+#include "core/store/ContextIndex.h"
+#include "core/store/ItemCache.h"
+#include "core/library/Library.h"
+#include "core/support/Json.h"
 
 #include <memory>
 #include <optional>

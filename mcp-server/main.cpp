@@ -1,9 +1,9 @@
 // QuillbayMCP: the MCP server the agents start. Wires standard input and output to the server.
-#include "CommandLine.h"
-#include "LineLoop.h"
-#include "Server.h"
-#include "store/HeldLock.h"
-#include "support/Host.h"
+#include "mcp-server/CommandLine.h"
+#include "mcp-server/LineLoop.h"
+#include "mcp-server/Server.h"
+#include "core/store/HeldLock.h"
+#include "core/support/Host.h"
 
 #include <csignal>
 #include <exception>

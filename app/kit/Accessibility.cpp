@@ -1,7 +1,7 @@
-#include "kit/Accessibility.h"
+#include "app/kit/Accessibility.h"
 
-#include "kit/ChoiceBar.h"
-#include "kit/MenuActionButton.h"
+#include "app/kit/ChoiceBar.h"
+#include "app/kit/MenuActionButton.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

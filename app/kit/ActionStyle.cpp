@@ -1,6 +1,6 @@
-#include "kit/ActionStyle.h"
+#include "app/kit/ActionStyle.h"
 
-#include "kit/TextStyle.h"
+#include "app/kit/TextStyle.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -12,11 +12,11 @@
 #include <QStyleOptionButton>
 #include <QVariantAnimation>
 
-#include "kit/Motion.h"
-#include "kit/Surface.h"
-#include "kit/Symbols.h"
-#include "kit/TextStyle.h"
-#include "kit/Theme.h"
+#include "app/kit/Motion.h"
+#include "app/kit/Surface.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/TextStyle.h"
+#include "app/kit/Theme.h"
 
 namespace {
 

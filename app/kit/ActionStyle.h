@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
 class QAbstractButton;
 class QPainter;

@@ -1,8 +1,8 @@
-#include "kit/AlertButtons.h"
+#include "app/kit/AlertButtons.h"
 
-#include "kit/ActionStyle.h"
-#include "kit/Palette.h"
-#include "kit/Symbols.h"
+#include "app/kit/ActionStyle.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Symbols.h"
 
 #include <QIcon>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
 // The user's colour-scheme choice, stored under the setting "appearance" as its raw value.
 enum class Appearance { light, dark, system };

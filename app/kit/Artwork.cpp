@@ -1,4 +1,4 @@
-#include "kit/Artwork.h"
+#include "app/kit/Artwork.h"
 
 #include <QApplication>
 #include <QDir>
@@ -6,9 +6,9 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include "kit/Theme.h"
-#include "support/InstallLayout.h"
-#include "kit/SchemeChange.h"
+#include "app/kit/Theme.h"
+#include "app/support/InstallLayout.h"
+#include "app/kit/SchemeChange.h"
 
 std::optional<QImage> Artwork::load(const QString& name, const QString& folder) {
   QString base = folder.isEmpty() ? InstallLayout::current().resources() : folder;

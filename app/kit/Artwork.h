@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
 // The brand mark for light and dark backgrounds, Quillbay-Light.png and Quillbay-Dark.png at the top
 // of the resource folder; each read once, on first use. Absent when missing or unreadable.

@@ -1,4 +1,4 @@
-#include "kit/ChoiceBar.h"
+#include "app/kit/ChoiceBar.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -6,12 +6,12 @@
 #include <QPainterPath>
 #include <QToolTip>
 
-#include "kit/Accessibility.h"
-#include "kit/Motion.h"
-#include "kit/Palette.h"
-#include "kit/Surface.h"
-#include "kit/Symbols.h"
-#include "kit/TextStyle.h"
+#include "app/kit/Accessibility.h"
+#include "app/kit/Motion.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Surface.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/TextStyle.h"
 
 namespace {
 QFont labelFont() { return textFont(TextStyle::callout, QFont::Medium); }

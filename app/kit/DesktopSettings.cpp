@@ -1,4 +1,4 @@
-#include "kit/DesktopSettings.h"
+#include "app/kit/DesktopSettings.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -7,7 +7,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
-#include "kit/Motion.h"
+#include "app/kit/Motion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
 class QDBusVariant;
 

@@ -1,5 +1,5 @@
-#include "kit/ElidedLabel.h"
-#include "kit/PlainText.h"
+#include "app/kit/ElidedLabel.h"
+#include "app/kit/PlainText.h"
 
 #include <QPainter>
 

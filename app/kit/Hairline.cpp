@@ -1,6 +1,6 @@
-#include "kit/Hairline.h"
+#include "app/kit/Hairline.h"
 
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
 #include <QPainter>
 

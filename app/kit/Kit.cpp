@@ -1,6 +1,6 @@
-#include "kit/Kit.h"
+#include "app/kit/Kit.h"
 
-#include "kit/Accessibility.h"
+#include "app/kit/Accessibility.h"
 
 #include <QApplication>
 #include <QProxyStyle>

@@ -1,21 +1,21 @@
 #pragma once
 
 // The whole kit, for screens that use most of it.
-#include "kit/ActionStyle.h"
-#include "kit/Appearance.h"
-#include "kit/Artwork.h"
-#include "kit/ChoiceBar.h"
-#include "kit/Hairline.h"
-#include "kit/Notice.h"
-#include "kit/SheetHeading.h"
-#include "kit/TextTint.h"
-#include "kit/Spinner.h"
-#include "kit/Palette.h"
-#include "kit/ProviderIcon.h"
-#include "kit/Surface.h"
-#include "kit/Symbols.h"
-#include "kit/TextStyle.h"
-#include "kit/Theme.h"
+#include "app/kit/ActionStyle.h"
+#include "app/kit/Appearance.h"
+#include "app/kit/Artwork.h"
+#include "app/kit/ChoiceBar.h"
+#include "app/kit/Hairline.h"
+#include "app/kit/Notice.h"
+#include "app/kit/SheetHeading.h"
+#include "app/kit/TextTint.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/Palette.h"
+#include "app/kit/ProviderIcon.h"
+#include "app/kit/Surface.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/TextStyle.h"
+#include "app/kit/Theme.h"
 
 struct Kit {
   // Once, after the QApplication exists: Fusion everywhere, the kit's palette for the scheme in

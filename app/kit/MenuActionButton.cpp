@@ -1,11 +1,11 @@
-#include "kit/MenuActionButton.h"
+#include "app/kit/MenuActionButton.h"
 
-#include "kit/ActionStyle.h"
-#include "kit/Surface.h"
-#include "kit/Symbols.h"
-#include "kit/TextStyle.h"
-#include "kit/Theme.h"
-#include "kit/SchemeChange.h"
+#include "app/kit/ActionStyle.h"
+#include "app/kit/Surface.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/TextStyle.h"
+#include "app/kit/Theme.h"
+#include "app/kit/SchemeChange.h"
 
 #include <QEvent>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "kit/Notice.h"
+#include "app/kit/Notice.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -9,10 +9,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "kit/Motion.h"
-#include "kit/Palette.h"
-#include "kit/Symbols.h"
-#include "kit/TextStyle.h"
+#include "app/kit/Motion.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/TextStyle.h"
 
 Notice::Notice(const QString& text, bool success, QWidget* parent)
     : QWidget(parent), success_(success), icon_(new QLabel(this)), message_(new QLabel(text)),

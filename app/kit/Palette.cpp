@@ -1,6 +1,6 @@
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
-#include "kit/Theme.h"
+#include "app/kit/Theme.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "kit/PlainButton.h"
+#include "app/kit/PlainButton.h"
 
-#include "kit/Palette.h"
-#include "kit/TextStyle.h"
+#include "app/kit/Palette.h"
+#include "app/kit/TextStyle.h"
 
 #include <QLayout>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "kit/PlainText.h"
+#include "app/kit/PlainText.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
-#include "kit/ProgressLine.h"
+#include "app/kit/ProgressLine.h"
 
-#include "kit/Spinner.h"
-#include "kit/TextStyle.h"
-#include "kit/ToneLabel.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/TextStyle.h"
+#include "app/kit/ToneLabel.h"
 
 #include <QHBoxLayout>
 

@@ -1,6 +1,6 @@
-#include "kit/Provider.h"
+#include "app/kit/Provider.h"
 
-#include "support/Url.h"
+#include "core/support/Url.h"
 
 namespace provider {
 

@@ -1,14 +1,14 @@
-#include "kit/ProviderIcon.h"
+#include "app/kit/ProviderIcon.h"
 
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "kit/Palette.h"
-#include "kit/Surface.h"
-#include "kit/Symbols.h"
-#include "support/InstallLayout.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Surface.h"
+#include "app/kit/Symbols.h"
+#include "app/support/InstallLayout.h"
 
 ProviderImages ProviderImages::load(const QString& resourceFolder) {
   ProviderImages result;

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "kit/Provider.h"
+#include "app/kit/Provider.h"
 
 // The brand images, read once from <resources>/ProviderIcons/<raw>.png. A missing or unreadable
 // file only leaves its provider out.

@@ -1,4 +1,4 @@
-#include "kit/Retire.h"
+#include "app/kit/Retire.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "kit/SchemeChange.h"
+#include "app/kit/SchemeChange.h"
 
-#include "kit/Theme.h"
+#include "app/kit/Theme.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,11 +1,11 @@
-#include "kit/SheetHeading.h"
+#include "app/kit/SheetHeading.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include "kit/Palette.h"
-#include "kit/Symbols.h"
-#include "kit/TextStyle.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/TextStyle.h"
 
 namespace {
 QFont titleFont() { return textFont(TextStyle::title2, QFont::Bold); }

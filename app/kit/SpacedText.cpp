@@ -1,4 +1,4 @@
-#include "kit/SpacedText.h"
+#include "app/kit/SpacedText.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "kit/Spinner.h"
+#include "app/kit/Spinner.h"
 
 #include <QPainter>
 
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
 Spinner::Spinner(Size size, QWidget* parent) : QWidget(parent), side_(size == Size::mini ? 10 : 16) {
   setFixedSize(side_, side_);

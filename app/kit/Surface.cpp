@@ -1,4 +1,4 @@
-#include "kit/Surface.h"
+#include "app/kit/Surface.h"
 
 #include <QCache>
 #include <QImage>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
 namespace {
 

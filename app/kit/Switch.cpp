@@ -1,6 +1,6 @@
-#include "kit/Switch.h"
+#include "app/kit/Switch.h"
 
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "kit/SymbolGlyph.h"
+#include "app/kit/SymbolGlyph.h"
 
-#include "kit/Symbols.h"
-#include "kit/Theme.h"
-#include "kit/SchemeChange.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/SchemeChange.h"
 
 #include <QPainter>
 

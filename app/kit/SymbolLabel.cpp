@@ -1,8 +1,8 @@
-#include "kit/SymbolLabel.h"
+#include "app/kit/SymbolLabel.h"
 
-#include "kit/Palette.h"
-#include "kit/Symbols.h"
-#include "kit/Text.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/TextStyle.h"
+#include "app/kit/TextStyle.h"
 
 #include <QColor>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "kit/Text.h"
+#include "app/kit/Text.h"
 
 #include <QFontDatabase>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/TextStyle.h"
-#include "kit/TextTint.h"
+#include "app/kit/TextStyle.h"
+#include "app/kit/TextTint.h"
 
 #include <QFont>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "kit/TextStyle.h"
+#include "app/kit/TextStyle.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "kit/TextTint.h"
+#include "app/kit/TextTint.h"
 
-#include "kit/SchemeChange.h"
+#include "app/kit/SchemeChange.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "kit/Theme.h"
+#include "app/kit/Theme.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
 // The scheme the whole application draws with. Setting it repaints every widget: the application
 // palette changes (Fusion controls follow it), kit widgets read Color at paint time, and what a widget

@@ -1,9 +1,9 @@
-#include "kit/ToneLabel.h"
+#include "app/kit/ToneLabel.h"
 
-#include "kit/Palette.h"
-#include "kit/SchemeChange.h"
-#include "kit/SpacedText.h"
-#include "kit/TextTint.h"
+#include "app/kit/Palette.h"
+#include "app/kit/SchemeChange.h"
+#include "app/kit/SpacedText.h"
+#include "app/kit/TextTint.h"
 
 #include <QEvent>
 

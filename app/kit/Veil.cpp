@@ -1,7 +1,7 @@
-#include "kit/Veil.h"
+#include "app/kit/Veil.h"
 
-#include "kit/Motion.h"
-#include "kit/Palette.h"
+#include "app/kit/Motion.h"
+#include "app/kit/Palette.h"
 
 #include <QEvent>
 #include <QPainter>

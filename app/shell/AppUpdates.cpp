@@ -1,6 +1,6 @@
-#include "shell/AppUpdates.h"
+#include "app/shell/AppUpdates.h"
 
-#include "shell/FeedlessUpdater.h"
+#include "app/shell/FeedlessUpdater.h"
 
 AppUpdates::AppUpdates(bool distribution, Factory makeController, QObject* parent) : QObject(parent) {
   if (!distribution) return;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/UpdaterController.h"
+#include "app/shell/UpdaterController.h"
 
 // The application's view of software updates. Inert unless the build is a distribution build: no
 // controller, nothing to check, no menu items, no sidebar button. Active, it mirrors the

@@ -1,15 +1,15 @@
-#include "shell/Entry.h"
+#include "app/shell/Entry.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/QuillbayApp.h"
-#include "shell/ShellWindow.h"
-#include "shell/WindowContent.h"
-#include "support/InstallLayout.h"
-#include "support/Settings.h"
+#include "app/shell/QuillbayApp.h"
+#include "app/shell/ShellWindow.h"
+#include "app/shell/WindowContent.h"
+#include "app/support/InstallLayout.h"
+#include "app/support/Settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/UpdaterController.h"
+#include "app/shell/UpdaterController.h"
 
 // The update layer of a distribution build with no feed configured: it opens no connection and so
 // can never check. The automatic-check setting is kept for the session only.

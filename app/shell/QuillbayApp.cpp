@@ -1,16 +1,16 @@
-#include "shell/QuillbayApp.h"
+#include "app/shell/QuillbayApp.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-#include "kit/Artwork.h"
-#include "kit/DesktopSettings.h"
-#include "kit/Kit.h"
-#include "shell/ShellWindow.h"
-#include "support/InstallLayout.h"
-#include "support/Settings.h"
+#include "app/kit/Artwork.h"
+#include "app/kit/DesktopSettings.h"
+#include "app/kit/Kit.h"
+#include "app/shell/ShellWindow.h"
+#include "app/support/InstallLayout.h"
+#include "app/support/Settings.h"
 
 namespace {
 const QString appearanceKey = QStringLiteral("appearance");

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "kit/Appearance.h"
-#include "shell/AppUpdates.h"
+#include "app/kit/Appearance.h"
+#include "app/shell/AppUpdates.h"
 
 class InstallLayout;
 class QTranslator;

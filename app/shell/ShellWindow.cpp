@@ -1,11 +1,11 @@
-#include "shell/ShellWindow.h"
+#include "app/shell/ShellWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QMenuBar>
 
-#include "shell/AppUpdates.h"
+#include "app/shell/AppUpdates.h"
 
 ShellWindow::ShellWindow(AppUpdates& updates, QWidget* content, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("library"));

@@ -1,10 +1,10 @@
-#include "shell/WindowContent.h"
+#include "app/shell/WindowContent.h"
 
-#include "kit/Appearance.h"
-#include "shell/QuillbayApp.h"
-#include "support/Settings.h"
-#include "window/LibraryView.h"
-#include "window/LibraryWindow.h"
+#include "app/kit/Appearance.h"
+#include "app/shell/QuillbayApp.h"
+#include "app/support/Settings.h"
+#include "app/window/LibraryView.h"
+#include "app/window/LibraryWindow.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The agents page, an agent's access settings and the gateway's recent calls on a fake home.
-#include "Shots.h"
+#include "app/shots/Shots.h"
 
-#include "ScreenTesting.h"
-#include "LiveLock.h"
-#include "access/AgentSettings.h"
-#include "activity/ActivityView.h"
-#include "agents/AgentView.h"
-#include "kit/Kit.h"
-#include "support/Settings.h"
+#include "app/testsupport/ScreenTesting.h"
+#include "core/tests/LiveLock.h"
+#include "app/screens/access/AgentSettings.h"
+#include "app/screens/activity/ActivityView.h"
+#include "app/screens/agents/AgentView.h"
+#include "app/kit/Kit.h"
+#include "app/support/Settings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The gallery: every kit element and provider icon, one picture per appearance (gallery-light.png,
 // gallery-dark.png).
-#include "Shots.h"
+#include "app/shots/Shots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "kit/Kit.h"
-#include "kit/MenuActionButton.h"
-#include "support/InstallLayout.h"
+#include "app/kit/Kit.h"
+#include "app/kit/MenuActionButton.h"
+#include "app/support/InstallLayout.h"
 
 namespace {
 

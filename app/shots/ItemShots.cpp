@@ -1,16 +1,16 @@
 // The item page and the editor with real content.
-#include "Shots.h"
+#include "app/shots/Shots.h"
 
-#include "kit/Kit.h"
-#include "kit/TextStyle.h"
-#include "kit/Theme.h"
-#include "screens/editor/Editor.h"
-#include "screens/item/DocumentView.h"
-#include "screens/reader/MarkdownReader.h"
-#include "support/Settings.h"
-#include "support/SystemClock.h"
-#include "support/ThreadTaskRunner.h"
-#include "support/UrlOpener.h"
+#include "app/kit/Kit.h"
+#include "app/kit/TextStyle.h"
+#include "app/kit/Theme.h"
+#include "app/screens/editor/Editor.h"
+#include "app/screens/item/DocumentView.h"
+#include "app/screens/reader/MarkdownReader.h"
+#include "app/support/Settings.h"
+#include "app/support/SystemClock.h"
+#include "app/support/ThreadTaskRunner.h"
+#include "app/support/UrlOpener.h"
 
 #include <QApplication>
 #include <QDir>

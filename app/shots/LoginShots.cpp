@@ -1,17 +1,17 @@
 // Pictures of the logins page with stand-in tools: every shared state, a failing query, an unshared server,
 // Codex's own logins opened, a login under way and the empty page, in the light and the dark appearance.
-#include "Shots.h"
+#include "app/shots/Shots.h"
 
-#include "logins/AuthenticationView.h"
-#include "logins/DirectLogins.h"
-#include "logins/DirectLoginsState.h"
+#include "app/screens/logins/AuthenticationView.h"
+#include "app/screens/logins/DirectLogins.h"
+#include "app/screens/logins/DirectLoginsState.h"
 
-#include "LoginWorld.h"
-#include "agents/ManagedGateway.h"
-#include "kit/Kit.h"
-#include "support/DesktopUrlOpener.h"
-#include "support/Settings.h"
-#include "support/ThreadTaskRunner.h"
+#include "app/testsupport/LoginWorld.h"
+#include "core/agents/ManagedGateway.h"
+#include "app/kit/Kit.h"
+#include "app/support/DesktopUrlOpener.h"
+#include "app/support/Settings.h"
+#include "app/support/ThreadTaskRunner.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

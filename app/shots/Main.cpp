@@ -2,10 +2,10 @@
 // test). Usage: quillbay-shots --out <folder> [--screen <name>|all] [--appearance light|dark|both]
 //                              [--size <width>x<height>] [--empty]
 // Each screen writes into <folder>/<name>/; --size and --empty are the window's.
-#include "Shots.h"
+#include "app/shots/Shots.h"
 
-#include "OffscreenApplication.h"
-#include "kit/Motion.h"
+#include "app/testsupport/OffscreenApplication.h"
+#include "app/kit/Motion.h"
 
 #include <QDir>
 #include <QSettings>

@@ -2,7 +2,7 @@
 
 // What every screen's pictures share: the folder and the appearances asked for, waiting on the event loop
 // and saving a grabbed widget. The offscreen application itself is set up once, in main().
-#include "kit/Theme.h"
+#include "app/kit/Theme.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,13 +1,13 @@
 // Pictures of the sync panel against a local bare repository: fresh, typed, under way, synchronised and
 // failed, in the light and the dark appearance.
-#include "Shots.h"
+#include "app/shots/Shots.h"
 
-#include "sync/SyncView.h"
+#include "app/screens/sync/SyncView.h"
 
-#include "kit/Kit.h"
-#include "support/Process.h"
-#include "support/Settings.h"
-#include "support/ThreadTaskRunner.h"
+#include "app/kit/Kit.h"
+#include "core/support/Process.h"
+#include "app/support/Settings.h"
+#include "app/support/ThreadTaskRunner.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

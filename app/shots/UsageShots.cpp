@@ -1,17 +1,17 @@
 // Pictures of the usage page over generated session logs of both agents (several servers and skills,
 // failed calls, one unreadable line so the scan is partial), in the light and the dark appearance.
-#include "Shots.h"
+#include "app/shots/Shots.h"
 
-#include "kit/Motion.h"
-#include "usage/DailyChart.h"
-#include "usage/UsageParts.h"
-#include "usage/UsageView.h"
-#include "usage/Timestamp.h"
+#include "app/kit/Motion.h"
+#include "app/screens/usage/DailyChart.h"
+#include "app/screens/usage/UsageParts.h"
+#include "app/screens/usage/UsageView.h"
+#include "core/usage/Timestamp.h"
 
-#include "kit/Kit.h"
-#include "kit/Palette.h"
-#include "kit/Theme.h"
-#include "support/ThreadTaskRunner.h"
+#include "app/kit/Kit.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Theme.h"
+#include "app/support/ThreadTaskRunner.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,16 +1,16 @@
 // The main window with a small library on every page (--empty: with none), and its search.
-#include "Shots.h"
+#include "app/shots/Shots.h"
 
-#include "kit/Kit.h"
-#include "kit/TextStyle.h"
-#include "kit/Theme.h"
-#include "library/Library.h"
-#include "support/Settings.h"
-#include "window/ItemListColumn.h"
-#include "window/LibraryView.h"
-#include "window/LibraryViewState.h"
-#include "window/LibraryWindow.h"
-#include "window/SearchField.h"
+#include "app/kit/Kit.h"
+#include "app/kit/TextStyle.h"
+#include "app/kit/Theme.h"
+#include "core/library/Library.h"
+#include "app/support/Settings.h"
+#include "app/window/ItemListColumn.h"
+#include "app/window/LibraryView.h"
+#include "app/window/LibraryViewState.h"
+#include "app/window/LibraryWindow.h"
+#include "app/window/SearchField.h"
 
 #include <QApplication>
 #include <QDir>

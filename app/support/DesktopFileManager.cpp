@@ -1,4 +1,4 @@
-#include "support/DesktopFileManager.h"
+#include "app/support/DesktopFileManager.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/FileManager.h"
+#include "app/support/FileManager.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "support/DesktopUrlOpener.h"
+#include "app/support/DesktopUrlOpener.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

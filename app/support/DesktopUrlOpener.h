@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/UrlOpener.h"
+#include "app/support/UrlOpener.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/FilePicker.h"
+#include "app/support/FilePicker.h"
 
 #include <QPointer>
 #include <QWidget>

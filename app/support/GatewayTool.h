@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/ManagedGateway.h"
+#include "core/agents/ManagedGateway.h"
 
 #include <optional>
 #include <stop_token>

@@ -1,4 +1,4 @@
-#include "support/Settings.h"
+#include "app/support/Settings.h"
 
 Settings::Settings(QObject* parent)
     : QObject(parent), store_(QSettings::NativeFormat, QSettings::UserScope, "Quillbay", "Quillbay") {}

@@ -1,4 +1,4 @@
-#include "support/ShippedGatewayTool.h"
+#include "app/support/ShippedGatewayTool.h"
 
 std::optional<quillbay::ManagedGateway> ShippedGatewayTool::bundled() const {
   return quillbay::ManagedGateway::bundled(host_);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/GatewayTool.h"
-#include "support/Host.h"
+#include "app/support/GatewayTool.h"
+#include "core/support/Host.h"
 
 // The real gateway tool: the core's ManagedGateway in the resource folder of the host it is given.
 class ShippedGatewayTool : public GatewayTool {

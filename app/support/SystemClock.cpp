@@ -1,4 +1,4 @@
-#include "support/SystemClock.h"
+#include "app/support/SystemClock.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/Clock.h"
-#include "support/Host.h"
+#include "app/support/Clock.h"
+#include "core/support/Host.h"
 
 #include <functional>
 

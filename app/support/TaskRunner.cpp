@@ -1,4 +1,4 @@
-#include "support/TaskRunner.h"
+#include "app/support/TaskRunner.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "support/ThreadTaskRunner.h"
+#include "app/support/ThreadTaskRunner.h"
 
 ThreadTaskRunner::ThreadTaskRunner(QObject* parent) : QObject(parent) {
   // Idle threads stay a while so a burst of small calls reuses them.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TaskRunner.h"
+#include "app/support/TaskRunner.h"
 
 #include <QObject>
 #include <QThreadPool>

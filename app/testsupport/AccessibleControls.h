@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "kit/ChoiceBar.h"
+#include "app/kit/ChoiceBar.h"
 
 namespace accessible {
 

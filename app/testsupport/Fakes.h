@@ -1,13 +1,13 @@
 #pragma once
 
 // Stand-ins for the window's outside world, so tests step time, tasks and dialogs by hand.
-#include "support/Clock.h"
-#include "support/FileManager.h"
-#include "support/FilePicker.h"
-#include "support/GatewayTool.h"
-#include "support/TaskRunner.h"
-#include "support/UrlOpener.h"
-#include "support/Failure.h"
+#include "app/support/Clock.h"
+#include "app/support/FileManager.h"
+#include "app/support/FilePicker.h"
+#include "app/support/GatewayTool.h"
+#include "app/support/TaskRunner.h"
+#include "app/support/UrlOpener.h"
+#include "core/support/Failure.h"
 
 #include <QPointer>
 #include <QStringList>

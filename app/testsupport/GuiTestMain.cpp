@@ -1,7 +1,7 @@
 // main() for the application's widget tests, on the offscreen application.
 #include <gtest/gtest.h>
 
-#include "OffscreenApplication.h"
+#include "app/testsupport/OffscreenApplication.h"
 
 int main(int argc, char** argv) {
   OffscreenApplication app(argc, argv);

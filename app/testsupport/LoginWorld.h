@@ -3,10 +3,10 @@
 // A library with OAuth servers, connection records, and stand-in tools written as shell scripts into a
 // private temporary folder: the gateway tool (`quillbay`) and the agents' own tools (`claude`, `codex`
 // in the user's ~/.local/bin, the first place their search looks).
-#include "agents/Agent.h"
-#include "store/Item.h"
-#include "library/Library.h"
-#include "store/ServerConfig.h"
+#include "core/agents/Agent.h"
+#include "core/store/Item.h"
+#include "core/library/Library.h"
+#include "core/store/ServerConfig.h"
 
 #include <QTemporaryDir>
 

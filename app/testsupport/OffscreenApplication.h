@@ -2,7 +2,7 @@
 
 // The application as the widget tests and the screenshot program run it: offscreen, settings in a private
 // folder, the kit installed with DejaVu Sans pinned so grabbed pictures are the same on every machine.
-#include "kit/Kit.h"
+#include "app/kit/Kit.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "window/ColumnWidths.h"
+#include "app/window/ColumnWidths.h"
 
 #include <algorithm>
 

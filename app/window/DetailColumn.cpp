@@ -1,7 +1,7 @@
-#include "window/DetailColumn.h"
+#include "app/window/DetailColumn.h"
 
-#include "window/KindEmptyState.h"
-#include "window/UnavailableNotice.h"
+#include "app/window/KindEmptyState.h"
+#include "app/window/UnavailableNotice.h"
 
 #include <QPushButton>
 #include <QStackedLayout>

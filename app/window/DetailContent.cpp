@@ -1,4 +1,4 @@
-#include "window/DetailContent.h"
+#include "app/window/DetailContent.h"
 
 DetailContent detailContent(const DetailInputs& in) {
   if (in.hasSelected) return DetailContent::itemPage;

@@ -1,6 +1,6 @@
-#include "window/Formats.h"
+#include "app/window/Formats.h"
 
-#include "support/Format.h"
+#include "core/support/Format.h"
 
 #include <unicode/numberformatter.h>
 

@@ -1,13 +1,13 @@
-#include "window/ItemListColumn.h"
+#include "app/window/ItemListColumn.h"
 
-#include "support/Strings.h"
+#include "app/support/Strings.h"
 
-#include "kit/Hairline.h"
-#include "kit/MenuActionButton.h"
-#include "window/ItemListModel.h"
-#include "window/ItemRowDelegate.h"
-#include "window/KitBridge.h"
-#include "window/SearchField.h"
+#include "app/kit/Hairline.h"
+#include "app/kit/MenuActionButton.h"
+#include "app/window/ItemListModel.h"
+#include "app/window/ItemRowDelegate.h"
+#include "app/window/KitBridge.h"
+#include "app/window/SearchField.h"
 
 #include <QEvent>
 #include <QGridLayout>

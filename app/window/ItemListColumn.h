@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Item.h"
-#include "store/Kind.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
 
 #include <QListView>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "window/ItemListModel.h"
+#include "app/window/ItemListModel.h"
 
-#include "support/Strings.h"
+#include "app/support/Strings.h"
 
-#include "window/Formats.h"
+#include "app/window/Formats.h"
 
 #include <algorithm>
 #include <numeric>

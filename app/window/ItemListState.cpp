@@ -1,9 +1,9 @@
-#include "window/ItemListState.h"
+#include "app/window/ItemListState.h"
 
-#include "store/ItemCache.h"
-#include "support/SearchText.h"
-#include "support/TaskRunner.h"
-#include "window/NavigationState.h"
+#include "core/store/ItemCache.h"
+#include "core/support/SearchText.h"
+#include "app/support/TaskRunner.h"
+#include "app/window/NavigationState.h"
 
 #include <utility>
 

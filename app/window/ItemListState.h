@@ -1,8 +1,8 @@
 #pragma once
 
-#include "library/Library.h"
-#include "store/Item.h"
-#include "store/Kind.h"
+#include "core/library/Library.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
 
 #include <QObject>
 #include <QString>

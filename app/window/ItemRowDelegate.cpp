@@ -1,7 +1,7 @@
-#include "window/ItemRowDelegate.h"
+#include "app/window/ItemRowDelegate.h"
 
-#include "window/ItemListModel.h"
-#include "window/KitBridge.h"
+#include "app/window/ItemListModel.h"
+#include "app/window/KitBridge.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "window/KindEmptyState.h"
+#include "app/window/KindEmptyState.h"
 
-#include "window/KitBridge.h"
-#include "kit/SpacedText.h"
-#include "kit/TextTint.h"
+#include "app/window/KitBridge.h"
+#include "app/kit/SpacedText.h"
+#include "app/kit/TextTint.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,12 +1,12 @@
-#include "window/KitBridge.h"
+#include "app/window/KitBridge.h"
 
-#include "kit/ActionStyle.h"
-#include "kit/Provider.h"
-#include "kit/ProviderIcon.h"
-#include "kit/Symbols.h"
-#include "kit/Theme.h"
-#include "kit/Spinner.h"
-#include "kit/SchemeChange.h"
+#include "app/kit/ActionStyle.h"
+#include "app/kit/Provider.h"
+#include "app/kit/ProviderIcon.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/SchemeChange.h"
 
 #include <QPainter>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Palette.h"
+#include "app/kit/Palette.h"
 
 #include <QIcon>
 #include <QPixmap>

@@ -1,9 +1,9 @@
-#include "window/LaunchTask.h"
+#include "app/window/LaunchTask.h"
 
-#include "agents/AccessDraft.h"
-#include "support/GatewayTool.h"
-#include "support/Settings.h"
-#include "support/TaskRunner.h"
+#include "core/agents/AccessDraft.h"
+#include "app/support/GatewayTool.h"
+#include "app/support/Settings.h"
+#include "app/support/TaskRunner.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "agents/ManagedGateway.h"
-#include "library/Library.h"
+#include "core/agents/ManagedGateway.h"
+#include "core/library/Library.h"
 
 #include <QObject>
 #include <QString>

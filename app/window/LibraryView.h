@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Appearance.h"
-#include "store/Item.h"
-#include "store/Kind.h"
-#include "window/Page.h"
+#include "app/kit/Appearance.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
+#include "app/window/Page.h"
 
 #include <QDialog>
 #include <QMessageBox>

@@ -1,14 +1,14 @@
-#include "window/LibraryViewState.h"
+#include "app/window/LibraryViewState.h"
 
-#include "store/Draft.h"
-#include "support/Clock.h"
-#include "support/FileManager.h"
-#include "support/FilePicker.h"
-#include "support/Settings.h"
-#include "support/TaskRunner.h"
-#include "window/LaunchTask.h"
-#include "window/SyncPoll.h"
-#include "window/TextFile.h"
+#include "core/store/Draft.h"
+#include "app/support/Clock.h"
+#include "app/support/FileManager.h"
+#include "app/support/FilePicker.h"
+#include "app/support/Settings.h"
+#include "app/support/TaskRunner.h"
+#include "app/window/LaunchTask.h"
+#include "app/window/SyncPoll.h"
+#include "app/window/TextFile.h"
 
 #include <QFile>
 #include <QMimeDatabase>

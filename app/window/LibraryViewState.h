@@ -1,12 +1,12 @@
 #pragma once
 
-#include "library/Library.h"
-#include "store/Item.h"
-#include "store/Kind.h"
-#include "window/ItemListState.h"
-#include "window/LaunchTask.h"
-#include "window/NavigationState.h"
-#include "window/SyncStatusState.h"
+#include "core/library/Library.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
+#include "app/window/ItemListState.h"
+#include "app/window/LaunchTask.h"
+#include "app/window/NavigationState.h"
+#include "app/window/SyncStatusState.h"
 
 #include <QObject>
 #include <QString>

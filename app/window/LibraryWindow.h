@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Appearance.h"
+#include "app/kit/Appearance.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "window/NavigationState.h"
+#include "app/window/NavigationState.h"
 
-#include "store/Draft.h"
-#include "store/Item.h"
+#include "core/store/Draft.h"
+#include "core/store/Item.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "window/Page.h"
+#include "app/window/Page.h"
 
 std::optional<quillbay::Kind> Page::kind() const {
   if (case_ == Case::library) return kind_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Kind.h"
+#include "core/store/Kind.h"
 
 #include <QString>
 

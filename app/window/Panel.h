@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Draft.h"
+#include "core/store/Draft.h"
 
 #include <QString>
 

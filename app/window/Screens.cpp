@@ -1,13 +1,13 @@
-#include "window/Screens.h"
+#include "app/window/Screens.h"
 
-#include "screens/item/DocumentView.h"
-#include "screens/editor/Editor.h"
-#include "screens/agents/AgentView.h"
-#include "screens/import/Marketplace.h"
-#include "screens/logins/AuthenticationView.h"
-#include "screens/sync/SyncView.h"
-#include "screens/usage/UsageView.h"
-#include "store/MemoryLinks.h"
+#include "app/screens/item/DocumentView.h"
+#include "app/screens/editor/Editor.h"
+#include "app/screens/agents/AgentView.h"
+#include "app/screens/import/Marketplace.h"
+#include "app/screens/logins/AuthenticationView.h"
+#include "app/screens/sync/SyncView.h"
+#include "app/screens/usage/UsageView.h"
+#include "core/store/MemoryLinks.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "agents/Agent.h"
-#include "store/Draft.h"
-#include "store/Item.h"
-#include "store/Kind.h"
-#include "library/Library.h"
+#include "core/agents/Agent.h"
+#include "core/store/Draft.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
+#include "core/library/Library.h"
 
 #include <QDateTime>
 #include <QString>

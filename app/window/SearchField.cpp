@@ -1,6 +1,6 @@
-#include "window/SearchField.h"
+#include "app/window/SearchField.h"
 
-#include "window/KitBridge.h"
+#include "app/window/KitBridge.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
-#include "kit/PlainButton.h"
+#include "app/kit/PlainButton.h"
 
 namespace {
 constexpr int fieldHeight = 32;

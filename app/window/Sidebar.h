@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Appearance.h"
-#include "window/Page.h"
+#include "app/kit/Appearance.h"
+#include "app/window/Page.h"
 
 #include <QPushButton>
 #include <QWidget>

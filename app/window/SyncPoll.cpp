@@ -1,7 +1,7 @@
-#include "window/SyncPoll.h"
+#include "app/window/SyncPoll.h"
 
-#include "support/Clock.h"
-#include "window/LibraryViewState.h"
+#include "app/support/Clock.h"
+#include "app/window/LibraryViewState.h"
 
 namespace {
 constexpr std::chrono::seconds pauseBetweenPasses{2};

@@ -1,8 +1,8 @@
-#include "window/SyncStatusState.h"
+#include "app/window/SyncStatusState.h"
 
-#include "support/Clock.h"
-#include "support/Settings.h"
-#include "support/TaskRunner.h"
+#include "app/support/Clock.h"
+#include "app/support/Settings.h"
+#include "app/support/TaskRunner.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "window/TextFile.h"
+#include "app/window/TextFile.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
-#include "window/UnavailableNotice.h"
+#include "app/window/UnavailableNotice.h"
 
-#include "window/KitBridge.h"
+#include "app/window/KitBridge.h"
 
 #include <QEvent>
 #include <QLabel>

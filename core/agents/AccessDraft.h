@@ -1,7 +1,7 @@
 #pragma once
 
-#include "agents/AgentAccess.h"
-#include "agents/Agent.h"
+#include "core/agents/AgentAccess.h"
+#include "core/agents/Agent.h"
 
 namespace quillbay {
 

@@ -1,9 +1,9 @@
-#include "agents/AccessPolicies.h"
+#include "core/agents/AccessPolicies.h"
 
-#include "agents/ConnectionManifest.h"
+#include "core/agents/ConnectionManifest.h"
 
-#include "support/Failure.h"
-#include "support/Json.h"
+#include "core/support/Failure.h"
+#include "core/support/Json.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #pragma once
 
 // The agents' access policies in home/access.json, and the skills an agent may use under its policy.
-#include "agents/AccessDraft.h"
-#include "agents/Agent.h"
-#include "agents/AgentAccess.h"
-#include "store/Item.h"
-#include "store/LibraryHome.h"
+#include "core/agents/AccessDraft.h"
+#include "core/agents/Agent.h"
+#include "core/agents/AgentAccess.h"
+#include "core/store/Item.h"
+#include "core/store/LibraryHome.h"
 
 #include <map>
 #include <optional>

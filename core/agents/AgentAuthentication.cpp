@@ -1,10 +1,10 @@
-#include "agents/AgentAuthentication.h"
+#include "core/agents/AgentAuthentication.h"
 
-#include "support/Cancelled.h"
-#include "store/Files.h"
-#include "support/Failure.h"
-#include "support/Json.h"
-#include "support/Text.h"
+#include "core/support/Cancelled.h"
+#include "core/store/Files.h"
+#include "core/support/Failure.h"
+#include "core/support/Json.h"
+#include "core/support/Text.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

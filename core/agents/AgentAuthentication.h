@@ -2,12 +2,12 @@
 
 // Asks a directly connected agent's own tool (`claude` or `codex`) for its login state on each library OAuth server,
 // and starts a login through it.
-#include "agents/Agent.h"
-#include "agents/ToolRun.h"
-#include "agents/AuthenticationStatus.h"
-#include "store/Item.h"
-#include "store/LibraryHome.h"
-#include "support/Process.h"
+#include "core/agents/Agent.h"
+#include "core/agents/ToolRun.h"
+#include "core/agents/AuthenticationStatus.h"
+#include "core/store/Item.h"
+#include "core/store/LibraryHome.h"
+#include "core/support/Process.h"
 
 #include <chrono>
 #include <filesystem>

@@ -2,9 +2,9 @@
 
 // One agent's reviewed set of file changes: computed by ConnectionPlanner without writing anything,
 // carried out by ConnectionApplier after the digests are checked again.
-#include "agents/Agent.h"
-#include "agents/AgentAccess.h"
-#include "agents/Change.h"
+#include "core/agents/Agent.h"
+#include "core/agents/AgentAccess.h"
+#include "core/agents/Change.h"
 
 #include <filesystem>
 #include <map>

@@ -1,4 +1,4 @@
-#include "agents/AgentServer.h"
+#include "core/agents/AgentServer.h"
 
 #include <set>
 #include <string>

@@ -2,8 +2,8 @@
 
 // Server entries as each agent writes them, built from library definitions and compared with
 // what an agent already has.
-#include "agents/Agent.h"
-#include "agents/ServerEntry.h"
+#include "core/agents/Agent.h"
+#include "core/agents/ServerEntry.h"
 
 namespace quillbay {
 

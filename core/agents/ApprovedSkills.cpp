@@ -1,8 +1,8 @@
-#include "agents/AccessPolicies.h"
+#include "core/agents/AccessPolicies.h"
 
-#include "agents/ConnectionManifest.h"
-#include "store/ItemStore.h"
-#include "support/Failure.h"
+#include "core/agents/ConnectionManifest.h"
+#include "core/store/ItemStore.h"
+#include "core/support/Failure.h"
 
 #include <algorithm>
 #include <set>

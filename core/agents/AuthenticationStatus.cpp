@@ -1,4 +1,4 @@
-#include "agents/AuthenticationStatus.h"
+#include "core/agents/AuthenticationStatus.h"
 
 namespace quillbay {
 

@@ -1,9 +1,9 @@
-#include "agents/CallLog.h"
+#include "core/agents/CallLog.h"
 
-#include "agents/AgentAccess.h"
-#include "support/WallClock.h"
-#include "support/Failure.h"
-#include "support/Descriptor.h"
+#include "core/agents/AgentAccess.h"
+#include "core/support/WallClock.h"
+#include "core/support/Failure.h"
+#include "core/support/Descriptor.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #pragma once
 
 // The gateway tool's call log in home/activity, read only.
-#include "agents/Agent.h"
-#include "agents/GatewayCall.h"
-#include "store/LibraryHome.h"
+#include "core/agents/Agent.h"
+#include "core/agents/GatewayCall.h"
+#include "core/store/LibraryHome.h"
 
 #include <chrono>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "agents/CodexServers.h"
+#include "core/agents/CodexServers.h"
 
-#include "support/Failure.h"
-#include "support/Text.h"
+#include "core/support/Failure.h"
+#include "core/support/Text.h"
 
 #include <toml++/toml.h>
 

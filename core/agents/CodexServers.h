@@ -2,7 +2,7 @@
 
 // Codex's MCP server tables in config.toml: written as text (a TOML writer would drop the
 // user's comments), read with a TOML reader.
-#include "agents/ServerEntry.h"
+#include "core/agents/ServerEntry.h"
 
 #include <string>
 #include <string_view>

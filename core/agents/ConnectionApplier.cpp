@@ -1,13 +1,13 @@
-#include "agents/ConnectionApplier.h"
+#include "core/agents/ConnectionApplier.h"
 
-#include "agents/GatewayTool.h"
-#include "store/ItemStore.h"
-#include "store/TreeCopy.h"
+#include "core/agents/GatewayTool.h"
+#include "core/store/ItemStore.h"
+#include "core/store/TreeCopy.h"
 
-#include "support/Descriptor.h"
-#include "support/Failure.h"
-#include "support/Json.h"
-#include "support/Uuid.h"
+#include "core/support/Descriptor.h"
+#include "core/support/Failure.h"
+#include "core/support/Json.h"
+#include "core/support/Uuid.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #pragma once
 
 // Carries out a reviewed connection plan.
-#include "agents/AgentPlan.h"
-#include "store/LibraryHome.h"
+#include "core/agents/AgentPlan.h"
+#include "core/store/LibraryHome.h"
 
 namespace quillbay {
 

@@ -1,4 +1,4 @@
-#include "agents/ConnectionManifest.h"
+#include "core/agents/ConnectionManifest.h"
 
 #include <system_error>
 

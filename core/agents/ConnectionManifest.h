@@ -2,9 +2,9 @@
 
 // The connection manifest, home/<agent>.json: what the last applied connection wrote into the agent's files.
 // Read and written here only; a recorded value of another shape reads as not recorded.
-#include "agents/Agent.h"
-#include "store/LibraryHome.h"
-#include "support/Json.h"
+#include "core/agents/Agent.h"
+#include "core/store/LibraryHome.h"
+#include "core/support/Json.h"
 
 #include <map>
 #include <optional>

@@ -1,19 +1,19 @@
-#include "agents/ConnectionPlanner.h"
+#include "core/agents/ConnectionPlanner.h"
 
-#include "agents/AccessPolicies.h"
-#include "agents/ConnectionApplier.h"
-#include "agents/ConnectionManifest.h"
-#include "agents/GatewayTool.h"
-#include "store/ItemStore.h"
+#include "core/agents/AccessPolicies.h"
+#include "core/agents/ConnectionApplier.h"
+#include "core/agents/ConnectionManifest.h"
+#include "core/agents/GatewayTool.h"
+#include "core/store/ItemStore.h"
 
-#include "agents/AgentServer.h"
-#include "agents/CodexServers.h"
-#include "agents/ManagedBlock.h"
-#include "agents/SkillInstallation.h"
-#include "store/ServerConfig.h"
-#include "support/Failure.h"
-#include "support/Json.h"
-#include "support/Text.h"
+#include "core/agents/AgentServer.h"
+#include "core/agents/CodexServers.h"
+#include "core/agents/ManagedBlock.h"
+#include "core/agents/SkillInstallation.h"
+#include "core/store/ServerConfig.h"
+#include "core/support/Failure.h"
+#include "core/support/Json.h"
+#include "core/support/Text.h"
 
 #include <algorithm>
 #include <set>

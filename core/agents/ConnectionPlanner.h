@@ -1,10 +1,10 @@
 #pragma once
 
 // The reviewed plan that connects or disconnects an agent.
-#include "agents/AccessDraft.h"
-#include "agents/Agent.h"
-#include "agents/AgentPlan.h"
-#include "store/LibraryHome.h"
+#include "core/agents/AccessDraft.h"
+#include "core/agents/Agent.h"
+#include "core/agents/AgentPlan.h"
+#include "core/store/LibraryHome.h"
 
 #include <optional>
 #include <string_view>

@@ -1,12 +1,12 @@
-#include "agents/GatewayAuthentication.h"
+#include "core/agents/GatewayAuthentication.h"
 
-#include "agents/GatewayTool.h"
-#include "agents/ManagedGateway.h"
-#include "support/Cancelled.h"
-#include "support/Failure.h"
-#include "support/Json.h"
-#include "support/Process.h"
-#include "support/Url.h"
+#include "core/agents/GatewayTool.h"
+#include "core/agents/ManagedGateway.h"
+#include "core/support/Cancelled.h"
+#include "core/support/Failure.h"
+#include "core/support/Json.h"
+#include "core/support/Process.h"
+#include "core/support/Url.h"
 
 #include <map>
 #include <stop_token>

@@ -1,10 +1,10 @@
 #pragma once
 
 // Runs the gateway tool's OAuth sub-commands to read and to start the login it shares among agents.
-#include "agents/GatewayLoginStatus.h"
-#include "agents/ToolRun.h"
-#include "store/Item.h"
-#include "store/LibraryHome.h"
+#include "core/agents/GatewayLoginStatus.h"
+#include "core/agents/ToolRun.h"
+#include "core/store/Item.h"
+#include "core/store/LibraryHome.h"
 
 #include <chrono>
 #include <functional>

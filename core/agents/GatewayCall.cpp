@@ -1,7 +1,7 @@
-#include "agents/GatewayCall.h"
+#include "core/agents/GatewayCall.h"
 
-#include "support/Failure.h"
-#include "support/Json.h"
+#include "core/support/Failure.h"
+#include "core/support/Json.h"
 
 #include <cstdio>
 

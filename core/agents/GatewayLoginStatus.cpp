@@ -1,4 +1,4 @@
-#include "agents/GatewayLoginStatus.h"
+#include "core/agents/GatewayLoginStatus.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "agents/GatewayTool.h"
+#include "core/agents/GatewayTool.h"
 
-#include "support/Failure.h"
-#include "support/Text.h"
+#include "core/support/Failure.h"
+#include "core/support/Text.h"
 
 #include <unistd.h>
 

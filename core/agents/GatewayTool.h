@@ -1,8 +1,8 @@
 #pragma once
 
 // Checks of a gateway tool path, and the path to offer for an agent.
-#include "agents/ManagedGateway.h"
-#include "store/LibraryHome.h"
+#include "core/agents/ManagedGateway.h"
+#include "core/store/LibraryHome.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "agents/LoginRouter.h"
+#include "core/agents/LoginRouter.h"
 
-#include "agents/AccessPolicies.h"
-#include "agents/ConnectionManifest.h"
-#include "store/ServerConfig.h"
+#include "core/agents/AccessPolicies.h"
+#include "core/agents/ConnectionManifest.h"
+#include "core/store/ServerConfig.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // Which OAuth servers each agent reaches through the gateway's shared login, and which it logs in to by itself.
-#include "agents/Agent.h"
-#include "agents/LoginRoutes.h"
-#include "store/Item.h"
-#include "store/LibraryHome.h"
+#include "core/agents/Agent.h"
+#include "core/agents/LoginRoutes.h"
+#include "core/store/Item.h"
+#include "core/store/LibraryHome.h"
 
 #include <map>
 #include <string>

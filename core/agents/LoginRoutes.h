@@ -1,9 +1,9 @@
 #pragma once
 
 // Which OAuth servers each agent reaches through the gateway's shared login, and which it logs in to by itself.
-#include "agents/Agent.h"
-#include "agents/GatewayAuthentication.h"
-#include "store/Item.h"
+#include "core/agents/Agent.h"
+#include "core/agents/GatewayAuthentication.h"
+#include "core/store/Item.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
-#include "agents/ManagedBlock.h"
+#include "core/agents/ManagedBlock.h"
 
-#include "support/Failure.h"
+#include "core/support/Failure.h"
 
 namespace quillbay {
 

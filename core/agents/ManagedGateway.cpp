@@ -1,11 +1,11 @@
-#include "agents/ManagedGateway.h"
+#include "core/agents/ManagedGateway.h"
 
-#include "support/Cancelled.h"
-#include "store/Files.h"
-#include "support/Descriptor.h"
-#include "support/Failure.h"
-#include "support/Process.h"
-#include "support/Text.h"
+#include "core/support/Cancelled.h"
+#include "core/store/Files.h"
+#include "core/support/Descriptor.h"
+#include "core/support/Failure.h"
+#include "core/support/Process.h"
+#include "core/support/Text.h"
 
 #include <cerrno>
 #include <fcntl.h>

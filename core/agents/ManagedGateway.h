@@ -1,8 +1,8 @@
 #pragma once
 
 // The gateway tool the application ships in its resource folder, and where else a tool may be found.
-#include "agents/Agent.h"
-#include "support/Host.h"
+#include "core/agents/Agent.h"
+#include "core/support/Host.h"
 
 #include <filesystem>
 #include <optional>

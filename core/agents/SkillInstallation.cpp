@@ -1,9 +1,9 @@
-#include "agents/SkillInstallation.h"
+#include "core/agents/SkillInstallation.h"
 
-#include "agents/ConnectionManifest.h"
+#include "core/agents/ConnectionManifest.h"
 
-#include "store/Files.h"
-#include "support/Failure.h"
+#include "core/store/Files.h"
+#include "core/support/Failure.h"
 
 #include <algorithm>
 #include <optional>

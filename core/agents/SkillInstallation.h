@@ -3,11 +3,11 @@
 // The skills step of a connection plan: decides, skill by skill, whether the agent's copy is
 // installed, updated, removed, left alone or adopted, and refuses to replace a folder the user
 // changed. Pure planning: it reads the agent's skill folders and writes nothing.
-#include "agents/AgentAccess.h"
-#include "agents/Change.h"
-#include "store/Item.h"
-#include "store/LibraryHome.h"
-#include "support/Json.h"
+#include "core/agents/AgentAccess.h"
+#include "core/agents/Change.h"
+#include "core/store/Item.h"
+#include "core/store/LibraryHome.h"
+#include "core/support/Json.h"
 
 #include <filesystem>
 #include <map>

@@ -1,4 +1,4 @@
-#include "library/Library.h"
+#include "core/library/Library.h"
 
 namespace quillbay {
 

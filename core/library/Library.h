@@ -7,12 +7,12 @@
 // Declared against forward declarations, so that including it brings only the home, the item, the kinds, the
 // agents and the Git settings its defaults need: a caller includes the value headers of what it uses, and a
 // change to a class below rebuilds its family's source file and its own callers, not everyone holding a Library.
-#include "agents/Agent.h"
-#include "store/GitSettings.h"
-#include "store/Item.h"
-#include "store/Kind.h"
-#include "store/LibraryHome.h"
-#include "support/Host.h"
+#include "core/agents/Agent.h"
+#include "core/store/GitSettings.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
+#include "core/store/LibraryHome.h"
+#include "core/support/Host.h"
 
 #include <chrono>
 #include <filesystem>

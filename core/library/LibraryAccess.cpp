@@ -1,9 +1,9 @@
 // Library's agent operations: connection manifests, access policies and approved skills.
-#include "library/Library.h"
+#include "core/library/Library.h"
 
-#include "agents/AccessDraft.h"
-#include "agents/AccessPolicies.h"
-#include "agents/ConnectionManifest.h"
+#include "core/agents/AccessDraft.h"
+#include "core/agents/AccessPolicies.h"
+#include "core/agents/ConnectionManifest.h"
 
 namespace quillbay {
 

@@ -1,8 +1,8 @@
 // Library's gateway call log, over CallLog.
-#include "library/Library.h"
+#include "core/library/Library.h"
 
-#include "agents/CallLog.h"
-#include "agents/GatewayCall.h"
+#include "core/agents/CallLog.h"
+#include "core/agents/GatewayCall.h"
 
 namespace quillbay {
 

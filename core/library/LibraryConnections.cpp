@@ -1,10 +1,10 @@
 // Library's connection operations, over ConnectionPlanner and ConnectionApplier.
-#include "library/Library.h"
+#include "core/library/Library.h"
 
-#include "agents/AccessDraft.h"
-#include "agents/AgentPlan.h"
-#include "agents/ConnectionApplier.h"
-#include "agents/ConnectionPlanner.h"
+#include "core/agents/AccessDraft.h"
+#include "core/agents/AgentPlan.h"
+#include "core/agents/ConnectionApplier.h"
+#include "core/agents/ConnectionPlanner.h"
 
 namespace quillbay {
 

@@ -1,8 +1,8 @@
 // Library's gateway tool operations.
-#include "library/Library.h"
+#include "core/library/Library.h"
 
-#include "agents/GatewayTool.h"
-#include "agents/ManagedGateway.h"
+#include "core/agents/GatewayTool.h"
+#include "core/agents/ManagedGateway.h"
 
 namespace quillbay {
 

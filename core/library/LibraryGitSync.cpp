@@ -1,7 +1,7 @@
 // Library's Git synchronisation, over LibrarySync.
-#include "library/Library.h"
+#include "core/library/Library.h"
 
-#include "store/LibrarySync.h"
+#include "core/store/LibrarySync.h"
 
 namespace quillbay {
 

@@ -1,8 +1,8 @@
 // Library's import of skills and servers, over Importer.
-#include "library/Library.h"
+#include "core/library/Library.h"
 
-#include "store/ImportChoice.h"
-#include "store/Importer.h"
+#include "core/store/ImportChoice.h"
+#include "core/store/Importer.h"
 
 namespace quillbay {
 

@@ -1,8 +1,8 @@
 // Library's item operations, over ItemStore and ItemCache.
-#include "library/Library.h"
+#include "core/library/Library.h"
 
-#include "store/ItemCache.h"
-#include "store/ItemStore.h"
+#include "core/store/ItemCache.h"
+#include "core/store/ItemStore.h"
 
 namespace quillbay {
 

@@ -1,8 +1,8 @@
 // Library's shared logins, over LoginRouter.
-#include "library/Library.h"
+#include "core/library/Library.h"
 
-#include "agents/LoginRouter.h"
-#include "agents/LoginRoutes.h"
+#include "core/agents/LoginRouter.h"
+#include "core/agents/LoginRoutes.h"
 
 namespace quillbay {
 

@@ -1,8 +1,8 @@
 // Library's usage analytics, over SessionScan.
-#include "library/Library.h"
+#include "core/library/Library.h"
 
-#include "usage/SessionScan.h"
-#include "usage/UsageReport.h"
+#include "core/usage/SessionScan.h"
+#include "core/usage/UsageReport.h"
 
 namespace quillbay {
 

@@ -1,10 +1,10 @@
-#include "store/ContextIndex.h"
+#include "core/store/ContextIndex.h"
 
-#include "store/MemoryLinks.h"
-#include "store/SkillDocument.h"
-#include "support/Failure.h"
-#include "support/Parallel.h"
-#include "support/Text.h"
+#include "core/store/MemoryLinks.h"
+#include "core/store/SkillDocument.h"
+#include "core/support/Failure.h"
+#include "core/support/Parallel.h"
+#include "core/support/Text.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 
 // The search index over memories or over skills, kept between searches.
-#include "store/Item.h"
-#include "store/Kind.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
 
 #include <cstddef>
 #include <cstdint>

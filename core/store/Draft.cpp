@@ -1,7 +1,7 @@
-#include "store/Draft.h"
+#include "core/store/Draft.h"
 
-#include "store/ServerDefinition.h"
-#include "support/Text.h"
+#include "core/store/ServerDefinition.h"
+#include "core/support/Text.h"
 
 namespace quillbay {
 

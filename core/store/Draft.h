@@ -1,8 +1,8 @@
 #pragma once
 
 // The item editor's working copy of an item, shared by the editor and the main window.
-#include "store/Item.h"
-#include "store/Kind.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
 
 #include <array>
 #include <optional>

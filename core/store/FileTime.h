@@ -1,7 +1,7 @@
 #pragma once
 
 // A file's time from the kernel, on this library's clock. Pure; never throws.
-#include "support/WallClock.h"
+#include "core/support/WallClock.h"
 
 #include <chrono>
 #include <cstdint>

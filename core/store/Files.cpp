@@ -1,11 +1,11 @@
-#include "store/Files.h"
+#include "core/store/Files.h"
 
-#include "store/HeldLock.h"
+#include "core/store/HeldLock.h"
 
-#include "support/Failure.h"
-#include "support/Text.h"
-#include "support/Uuid.h"
-#include "support/Descriptor.h"
+#include "core/support/Failure.h"
+#include "core/support/Text.h"
+#include "core/support/Uuid.h"
+#include "core/support/Descriptor.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>

@@ -3,7 +3,7 @@
 // The library's file operations: nothing follows a symbolic link, folders are made 0700, files are
 // written atomically with mode 0600. Each reaches the file system through `disk`, the real one unless a
 // caller passes its host's; executableFile is the real disk's only.
-#include "support/Disk.h"
+#include "core/support/Disk.h"
 
 #include <filesystem>
 #include <functional>

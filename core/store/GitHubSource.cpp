@@ -1,8 +1,8 @@
-#include "store/GitHubSource.h"
+#include "core/store/GitHubSource.h"
 
-#include "store/Kind.h"
-#include "support/Failure.h"
-#include "support/Text.h"
+#include "core/store/Kind.h"
+#include "core/support/Failure.h"
+#include "core/support/Text.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "store/GitRunner.h"
+#include "core/store/GitRunner.h"
 
-#include "store/Files.h"
-#include "support/Cancelled.h"
-#include "support/Failure.h"
-#include "support/Text.h"
+#include "core/store/Files.h"
+#include "core/support/Cancelled.h"
+#include "core/support/Failure.h"
+#include "core/support/Text.h"
 
 #include <system_error>
 

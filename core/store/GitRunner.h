@@ -2,8 +2,8 @@
 
 // The core's one way of starting Git: the program and time limit of GitSettings, the host's process launching,
 // a stop request that ends the run at once, and a Git that is not installed turned into a Failure.
-#include "store/GitSettings.h"
-#include "support/Host.h"
+#include "core/store/GitSettings.h"
+#include "core/support/Host.h"
 
 #include <filesystem>
 #include <stop_token>

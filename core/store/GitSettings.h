@@ -2,7 +2,7 @@
 
 // How the library's Git runs are started. The application keeps the defaults; tests name another program, a
 // shorter time limit or the environment to start from, so that no run depends on the user's own Git set-up.
-#include "support/Process.h"
+#include "core/support/Process.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "store/HeldLock.h"
+#include "core/store/HeldLock.h"
 
 #include <array>
 #include <atomic>

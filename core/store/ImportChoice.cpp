@@ -1,4 +1,4 @@
-#include "store/ImportChoice.h"
+#include "core/store/ImportChoice.h"
 
 namespace quillbay {
 

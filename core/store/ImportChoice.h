@@ -1,9 +1,9 @@
 #pragma once
 
 // One candidate of an import: a skill folder or a server definition.
-#include "store/Kind.h"
-#include "store/ServerDefinition.h"
-#include "store/SkillFolder.h"
+#include "core/store/Kind.h"
+#include "core/store/ServerDefinition.h"
+#include "core/store/SkillFolder.h"
 
 #include <string>
 #include <variant>

@@ -1,7 +1,7 @@
-#include "store/Importer.h"
+#include "core/store/Importer.h"
 
-#include "store/Installation.h"
-#include "store/SkillFolder.h"
+#include "core/store/Installation.h"
+#include "core/store/SkillFolder.h"
 
 namespace quillbay {
 

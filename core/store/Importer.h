@@ -1,8 +1,8 @@
 #pragma once
 
 // Import into the library: skills and server definitions from GitHub repositories and skill folders.
-#include "store/ImportChoice.h"
-#include "store/LibraryHome.h"
+#include "core/store/ImportChoice.h"
+#include "core/store/LibraryHome.h"
 
 #include <string>
 #include <vector>

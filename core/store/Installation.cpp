@@ -1,9 +1,9 @@
-#include "store/Installation.h"
+#include "core/store/Installation.h"
 
-#include "store/PrivateFolder.h"
-#include "store/TreeCopy.h"
-#include "support/Failure.h"
-#include "support/Uuid.h"
+#include "core/store/PrivateFolder.h"
+#include "core/store/TreeCopy.h"
+#include "core/support/Failure.h"
+#include "core/support/Uuid.h"
 
 namespace quillbay {
 

@@ -5,9 +5,9 @@
 // failed move takes back the ones already placed. The staging folder is removed however it ends.
 // It is made with the library lock held, and reaches the files through the library's disk, the skills it copies
 // included.
-#include "store/HeldLock.h"
-#include "store/ImportChoice.h"
-#include "store/LibraryHome.h"
+#include "core/store/HeldLock.h"
+#include "core/store/ImportChoice.h"
+#include "core/store/LibraryHome.h"
 
 #include <vector>
 

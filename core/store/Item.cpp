@@ -1,4 +1,4 @@
-#include "store/Item.h"
+#include "core/store/Item.h"
 
 namespace quillbay {
 

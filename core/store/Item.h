@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Kind.h"
-#include "support/WallClock.h"
+#include "core/store/Kind.h"
+#include "core/support/WallClock.h"
 
 #include <memory>
 #include <optional>

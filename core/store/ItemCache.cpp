@@ -1,10 +1,10 @@
-#include "store/ItemCache.h"
-#include "store/FileTime.h"
+#include "core/store/ItemCache.h"
+#include "core/store/FileTime.h"
 
-#include "support/Descriptor.h"
-#include "support/Failure.h"
-#include "support/FolderWatch.h"
-#include "support/Parallel.h"
+#include "core/support/Descriptor.h"
+#include "core/support/Failure.h"
+#include "core/support/FolderWatch.h"
+#include "core/support/Parallel.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The items of a long-lived process kept between listings, re-read only when their file changed.
-#include "store/ItemStore.h"
+#include "core/store/ItemStore.h"
 
 #include <atomic>
 #include <chrono>

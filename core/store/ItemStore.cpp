@@ -1,15 +1,15 @@
 // Listing, loading, saving and trashing items.
-#include "store/ItemStore.h"
-#include "store/FileTime.h"
+#include "core/store/ItemStore.h"
+#include "core/store/FileTime.h"
 
-#include "store/MemoryLinks.h"
-#include "store/ServerConfig.h"
-#include "store/SkillDocument.h"
-#include "support/Descriptor.h"
-#include "support/Failure.h"
-#include "support/Parallel.h"
-#include "support/Text.h"
-#include "support/Uuid.h"
+#include "core/store/MemoryLinks.h"
+#include "core/store/ServerConfig.h"
+#include "core/store/SkillDocument.h"
+#include "core/support/Descriptor.h"
+#include "core/support/Failure.h"
+#include "core/support/Parallel.h"
+#include "core/support/Text.h"
+#include "core/support/Uuid.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,9 +1,9 @@
 #pragma once
 
 // Listing, loading, saving and trashing the library's items.
-#include "store/Item.h"
-#include "store/Kind.h"
-#include "store/LibraryHome.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
+#include "core/store/LibraryHome.h"
 
 #include <cstdint>
 #include <functional>

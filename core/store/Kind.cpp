@@ -1,6 +1,6 @@
-#include "store/Kind.h"
+#include "core/store/Kind.h"
 
-#include "support/Failure.h"
+#include "core/support/Failure.h"
 
 namespace quillbay {
 

@@ -1,9 +1,9 @@
-#include "store/LibraryHome.h"
+#include "core/store/LibraryHome.h"
 
-#include "store/LockFile.h"
-#include "support/Descriptor.h"
-#include "support/Failure.h"
-#include "support/Uuid.h"
+#include "core/store/LockFile.h"
+#include "core/support/Descriptor.h"
+#include "core/support/Failure.h"
+#include "core/support/Uuid.h"
 
 #include <string>
 #include <sys/stat.h>

@@ -3,10 +3,10 @@
 // The library home: its two folder locations, the host it runs on, and the lock that operations changing or
 // reading the library hold. Copied freely; every operation reads the disk anew, the host's disk for its
 // folders and leftovers (the lock file itself is always the real disk's: its advisory lock is the kernel's).
-#include "store/Files.h"
-#include "store/Kind.h"
-#include "store/Item.h"
-#include "support/Host.h"
+#include "core/store/Files.h"
+#include "core/store/Kind.h"
+#include "core/store/Item.h"
+#include "core/support/Host.h"
 
 #include <functional>
 #include <optional>

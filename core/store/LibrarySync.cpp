@@ -1,11 +1,11 @@
-#include "store/LibrarySync.h"
+#include "core/store/LibrarySync.h"
 
-#include "store/ItemStore.h"
+#include "core/store/ItemStore.h"
 
-#include "store/SyncState.h"
-#include "support/Failure.h"
-#include "support/Text.h"
-#include "support/Url.h"
+#include "core/store/SyncState.h"
+#include "core/support/Failure.h"
+#include "core/support/Text.h"
+#include "core/support/Url.h"
 
 #include <exception>
 #include <system_error>

@@ -1,9 +1,9 @@
 #pragma once
 
 // Git synchronisation of the library folder with one remote repository's `main`.
-#include "store/GitRunner.h"
-#include "store/GitSettings.h"
-#include "store/LibraryHome.h"
+#include "core/store/GitRunner.h"
+#include "core/store/GitSettings.h"
+#include "core/store/LibraryHome.h"
 
 #include <stop_token>
 #include <string>

@@ -1,8 +1,8 @@
-#include "store/LockFile.h"
+#include "core/store/LockFile.h"
 
-#include "store/HeldLock.h"
-#include "support/Failure.h"
-#include "support/Uuid.h"
+#include "core/store/HeldLock.h"
+#include "core/support/Failure.h"
+#include "core/support/Uuid.h"
 
 #include <cerrno>
 #include <fcntl.h>

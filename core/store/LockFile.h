@@ -5,7 +5,7 @@
 // (flock) on it for as long as the file bears the name. The kernel drops that lock when the holder ends,
 // however it ends, and nothing of it outlives a reboot: a lock file whose advisory lock is free was left by
 // a process that no longer exists, and the next process takes it over at once. Nothing ever waits.
-#include "support/Descriptor.h"
+#include "core/support/Descriptor.h"
 
 #include <filesystem>
 

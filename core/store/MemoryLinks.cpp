@@ -1,8 +1,8 @@
-#include "store/MemoryLinks.h"
+#include "core/store/MemoryLinks.h"
 
-#include "store/Kind.h"
-#include "support/Failure.h"
-#include "support/Text.h"
+#include "core/store/Kind.h"
+#include "core/support/Failure.h"
+#include "core/support/Text.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Wiki-style links between memories: "[[name]]" in a memory's Markdown body.
-#include "store/Item.h"
+#include "core/store/Item.h"
 
 #include <cstddef>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "store/Item.h"
+#include "core/store/Item.h"
 
-#include "store/ServerConfig.h"
-#include "support/Failure.h"
+#include "core/store/ServerConfig.h"
+#include "core/support/Failure.h"
 
 namespace quillbay {
 

@@ -1,6 +1,6 @@
-#include "store/PrivateFolder.h"
+#include "core/store/PrivateFolder.h"
 
-#include "support/Uuid.h"
+#include "core/support/Uuid.h"
 
 #include <system_error>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Folders that belong to one operation: made fresh under a parent, removed whole when it ends.
-#include "store/Files.h"
+#include "core/store/Files.h"
 
 namespace quillbay {
 

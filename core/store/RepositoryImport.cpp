@@ -1,10 +1,10 @@
-#include "store/RepositoryImport.h"
+#include "core/store/RepositoryImport.h"
 
-#include "store/GitRunner.h"
-#include "store/PrivateFolder.h"
-#include "support/Cancelled.h"
-#include "support/Failure.h"
-#include "support/Process.h"
+#include "core/store/GitRunner.h"
+#include "core/store/PrivateFolder.h"
+#include "core/support/Cancelled.h"
+#include "core/support/Failure.h"
+#include "core/support/Process.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,11 +3,11 @@
 // One attempt to import from a public GitHub repository: a shallow clone in a private temporary folder,
 // and the candidates of one kind found in it. The folder lives exactly as long as the object, and the
 // skill candidates point into it: keep the object until the install of its choices has returned.
-#include "store/GitHubSource.h"
-#include "store/GitSettings.h"
-#include "store/ImportChoice.h"
-#include "store/Kind.h"
-#include "support/Host.h"
+#include "core/store/GitHubSource.h"
+#include "core/store/GitSettings.h"
+#include "core/store/ImportChoice.h"
+#include "core/store/Kind.h"
+#include "core/support/Host.h"
 
 #include <stop_token>
 #include <vector>

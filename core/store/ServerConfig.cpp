@@ -1,9 +1,9 @@
-#include "store/ServerConfig.h"
+#include "core/store/ServerConfig.h"
 
-#include "support/Failure.h"
-#include "support/Json.h"
-#include "support/Text.h"
-#include "support/Url.h"
+#include "core/support/Failure.h"
+#include "core/support/Json.h"
+#include "core/support/Text.h"
+#include "core/support/Url.h"
 
 #include <algorithm>
 #include <initializer_list>

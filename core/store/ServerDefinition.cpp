@@ -1,11 +1,11 @@
-#include "store/ServerDefinition.h"
+#include "core/store/ServerDefinition.h"
 
-#include "store/Kind.h"
-#include "store/ServerConfig.h"
-#include "support/Failure.h"
-#include "support/Json.h"
-#include "support/Text.h"
-#include "support/Url.h"
+#include "core/store/Kind.h"
+#include "core/store/ServerConfig.h"
+#include "core/support/Failure.h"
+#include "core/support/Json.h"
+#include "core/support/Text.h"
+#include "core/support/Url.h"
 
 #include <unicode/unistr.h>
 

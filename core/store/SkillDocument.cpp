@@ -1,8 +1,8 @@
-#include "store/SkillDocument.h"
+#include "core/store/SkillDocument.h"
 
-#include "support/Failure.h"
-#include "support/Text.h"
-#include "support/Yaml.h"
+#include "core/support/Failure.h"
+#include "core/support/Text.h"
+#include "core/support/Yaml.h"
 
 namespace quillbay {
 

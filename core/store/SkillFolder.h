@@ -1,8 +1,8 @@
 #pragma once
 
 // A folder holding a valid SKILL.md, read as it was when the value was made.
-#include "store/Files.h"
-#include "store/SkillDocument.h"
+#include "core/store/Files.h"
+#include "core/store/SkillDocument.h"
 
 namespace quillbay {
 

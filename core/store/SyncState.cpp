@@ -1,6 +1,6 @@
-#include "store/SyncState.h"
+#include "core/store/SyncState.h"
 
-#include "support/Json.h"
+#include "core/support/Json.h"
 
 #include <ctime>
 

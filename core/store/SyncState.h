@@ -1,7 +1,7 @@
 #pragma once
 
 // The record of the last synchronisation that succeeded, kept in sync.json beside the library folder.
-#include "store/Item.h"
+#include "core/store/Item.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,7 @@
-#include "store/TreeCopy.h"
+#include "core/store/TreeCopy.h"
 
-#include "support/Failure.h"
-#include "support/Descriptor.h"
+#include "core/support/Failure.h"
+#include "core/support/Descriptor.h"
 
 #include <cerrno>
 #include <sys/stat.h>

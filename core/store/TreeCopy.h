@@ -1,7 +1,7 @@
 #pragma once
 
 // Copying a file or a folder tree into a place where nothing is yet.
-#include "store/Files.h"
+#include "core/store/Files.h"
 
 namespace quillbay {
 

@@ -1,4 +1,4 @@
-#include "support/Descriptor.h"
+#include "core/support/Descriptor.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "support/Disk.h"
+#include "core/support/Disk.h"
 
-#include "support/Descriptor.h"
+#include "core/support/Descriptor.h"
 
 #include <cerrno>
 #include <dirent.h>

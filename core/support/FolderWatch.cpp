@@ -1,4 +1,4 @@
-#include "support/FolderWatch.h"
+#include "core/support/FolderWatch.h"
 
 #include <cerrno>
 #include <cstdint>

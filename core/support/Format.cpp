@@ -1,6 +1,6 @@
-#include "support/Format.h"
+#include "core/support/Format.h"
 
-#include "support/LocalZone.h"
+#include "core/support/LocalZone.h"
 
 #include <unicode/dtptngen.h>
 #include <unicode/numberformatter.h>

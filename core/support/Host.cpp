@@ -1,4 +1,4 @@
-#include "support/Host.h"
+#include "core/support/Host.h"
 
 #include <initializer_list>
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "support/Json.h"
+#include "core/support/Json.h"
 
-#include "support/Failure.h"
+#include "core/support/Failure.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "support/LocalZone.h"
+#include "core/support/LocalZone.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "support/Parallel.h"
+#include "core/support/Parallel.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "support/Process.h"
+#include "core/support/Process.h"
 
-#include "support/Descriptor.h"
+#include "core/support/Descriptor.h"
 
 #include <algorithm>
 #include <array>

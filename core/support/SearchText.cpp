@@ -1,4 +1,4 @@
-#include "support/SearchText.h"
+#include "core/support/SearchText.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>

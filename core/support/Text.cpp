@@ -1,4 +1,4 @@
-#include "support/Text.h"
+#include "core/support/Text.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>

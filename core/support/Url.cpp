@@ -1,4 +1,4 @@
-#include "support/Url.h"
+#include "core/support/Url.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "support/Yaml.h"
+#include "core/support/Yaml.h"
 
 #include <yaml.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Helpers for the tests that go through the Library facade.
-#include "MemoryDisk.h"
-#include "TestSupport.h"
-#include "library/Library.h"
+#include "core/tests/MemoryDisk.h"
+#include "core/tests/TestSupport.h"
+#include "core/library/Library.h"
 
 #include <functional>
 #include <memory>

@@ -6,8 +6,8 @@
 // "/" is always there, and only resolvedStatus follows a link, at the end of its path only. An open folder
 // follows its folder wherever it is renamed to, and each of its calls fails as the same call by path would (the
 // entry's path, or the folder's); it has no descriptor, so no kernel watch.
-#include "support/Disk.h"
-#include "support/Host.h"
+#include "core/support/Disk.h"
+#include "core/support/Host.h"
 
 #include <cerrno>
 #include <functional>

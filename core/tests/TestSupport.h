@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/Failure.h"
-#include "support/Host.h"
+#include "core/support/Failure.h"
+#include "core/support/Host.h"
 
 // Small helpers shared by the core's tests.
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "usage/CallTable.h"
+#include "core/usage/CallTable.h"
 
 namespace quillbay {
 

@@ -1,7 +1,7 @@
-#include "usage/LineRecogniser.h"
+#include "core/usage/LineRecogniser.h"
 
-#include "support/Text.h"
-#include "usage/Timestamp.h"
+#include "core/support/Text.h"
+#include "core/usage/Timestamp.h"
 
 #include <nlohmann/json.hpp>
 #include <simdjson.h>

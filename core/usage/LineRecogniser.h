@@ -1,6 +1,6 @@
 #pragma once
 
-#include "usage/CallTable.h"
+#include "core/usage/CallTable.h"
 
 #include <memory>
 #include <optional>

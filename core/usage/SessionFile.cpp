@@ -1,8 +1,8 @@
-#include "usage/SessionFile.h"
+#include "core/usage/SessionFile.h"
 
-#include "support/Cancelled.h"
-#include "support/Descriptor.h"
-#include "support/Failure.h"
+#include "core/support/Cancelled.h"
+#include "core/support/Descriptor.h"
+#include "core/support/Failure.h"
 
 #include <cerrno>
 #include <cstring>

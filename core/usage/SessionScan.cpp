@@ -1,10 +1,10 @@
-#include "usage/SessionScan.h"
+#include "core/usage/SessionScan.h"
 
-#include "store/Files.h"
-#include "support/Cancelled.h"
-#include "usage/LineRecogniser.h"
-#include "usage/SessionFile.h"
-#include "usage/UsageWindow.h"
+#include "core/store/Files.h"
+#include "core/support/Cancelled.h"
+#include "core/usage/LineRecogniser.h"
+#include "core/usage/SessionFile.h"
+#include "core/usage/UsageWindow.h"
 
 #include <algorithm>
 #include <atomic>

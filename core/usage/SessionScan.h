@@ -1,7 +1,7 @@
 #pragma once
 
-#include "usage/CallTable.h"
-#include "usage/UsageReport.h"
+#include "core/usage/CallTable.h"
+#include "core/usage/UsageReport.h"
 
 #include <cstdint>
 #include <filesystem>

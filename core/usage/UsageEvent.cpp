@@ -1,4 +1,4 @@
-#include "usage/UsageEvent.h"
+#include "core/usage/UsageEvent.h"
 
 namespace quillbay {
 

@@ -1,7 +1,7 @@
-#include "usage/UsageFigures.h"
+#include "core/usage/UsageFigures.h"
 
-#include "support/Format.h"
-#include "usage/UsageWindow.h"
+#include "core/support/Format.h"
+#include "core/usage/UsageWindow.h"
 
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Item.h"
-#include "usage/UsageReport.h"
+#include "core/store/Item.h"
+#include "core/usage/UsageReport.h"
 
 #include <functional>
 #include <optional>

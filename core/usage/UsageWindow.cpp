@@ -1,6 +1,6 @@
-#include "usage/UsageWindow.h"
+#include "core/usage/UsageWindow.h"
 
-#include "support/LocalZone.h"
+#include "core/support/LocalZone.h"
 
 namespace quillbay {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "usage/UsageEvent.h"
+#include "core/usage/UsageEvent.h"
 
 #include <chrono>
 #include <memory>

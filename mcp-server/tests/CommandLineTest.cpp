@@ -1,7 +1,7 @@
-#include "Child.h"
-#include "CommandLine.h"
+#include "mcp-server/tests/Child.h"
+#include "mcp-server/CommandLine.h"
 
-#include "TestSupport.h"
+#include "core/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 

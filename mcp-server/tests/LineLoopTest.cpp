@@ -1,5 +1,5 @@
 // The line loop over descriptors inherited in non-blocking mode.
-#include "LineLoop.h"
+#include "mcp-server/LineLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Takes the library lock of the home given as the last argument, says "locked" (or "busy"),
 // then waits to be killed. With "--release" it says "released" after one whole locked
 // operation and then waits. Termination signals remove a held lock through HeldLock.
-#include "store/HeldLock.h"
-#include "library/Library.h"
-#include "support/Failure.h"
+#include "core/store/HeldLock.h"
+#include "core/library/Library.h"
+#include "core/support/Failure.h"
 
 #include <cstdio>
 #include <cstring>

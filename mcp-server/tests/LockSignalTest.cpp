@@ -1,8 +1,8 @@
 // A process killed while it holds the library lock removes its own lock file, never another's.
-#include "Child.h"
+#include "mcp-server/tests/Child.h"
 
-#include "LiveLock.h"
-#include "TestSupport.h"
+#include "core/tests/LiveLock.h"
+#include "core/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Server.h"
+#include "mcp-server/Server.h"
 
-#include "LiveLock.h"
-#include "TestSupport.h"
-#include "support/Json.h"
+#include "core/tests/LiveLock.h"
+#include "core/tests/TestSupport.h"
+#include "core/support/Json.h"
 
 #include <gtest/gtest.h>
 

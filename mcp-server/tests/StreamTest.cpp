@@ -1,8 +1,8 @@
 // The program over real pipes: framing, damaged input, long lines, a closed output.
-#include "Child.h"
+#include "mcp-server/tests/Child.h"
 
-#include "TestSupport.h"
-#include "support/Json.h"
+#include "core/tests/TestSupport.h"
+#include "core/support/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/Appearance.h"
+#include "app/kit/Appearance.h"
 
 #include <gtest/gtest.h>
 

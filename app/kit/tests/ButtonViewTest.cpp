@@ -8,12 +8,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "SteppedAnimations.h"
-#include "kit/Accessibility.h"
-#include "kit/ActionStyle.h"
-#include "kit/MenuActionButton.h"
-#include "kit/Motion.h"
-#include "kit/Theme.h"
+#include "app/testsupport/SteppedAnimations.h"
+#include "app/kit/Accessibility.h"
+#include "app/kit/ActionStyle.h"
+#include "app/kit/MenuActionButton.h"
+#include "app/kit/Motion.h"
+#include "app/kit/Theme.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "kit/DesktopSettings.h"
-#include "kit/Motion.h"
+#include "app/kit/DesktopSettings.h"
+#include "app/kit/Motion.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kit/Motion.h"
+#include "app/kit/Motion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "kit/Palette.h"
-#include "kit/Theme.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include "kit/ElidedLabel.h"
-#include "kit/PlainText.h"
+#include "app/kit/ElidedLabel.h"
+#include "app/kit/PlainText.h"
 
 namespace {
 

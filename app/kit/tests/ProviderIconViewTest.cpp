@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "kit/ProviderIcon.h"
-#include "kit/Theme.h"
+#include "app/kit/ProviderIcon.h"
+#include "app/kit/Theme.h"
 
 namespace {
 

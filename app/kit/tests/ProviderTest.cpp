@@ -1,4 +1,4 @@
-#include "kit/Provider.h"
+#include "app/kit/Provider.h"
 
 #include <QMap>
 #include <QSet>

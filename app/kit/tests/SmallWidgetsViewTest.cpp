@@ -7,12 +7,12 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
-#include "kit/ElidedLabel.h"
-#include "kit/Hairline.h"
-#include "kit/Palette.h"
-#include "kit/SchemeChange.h"
-#include "kit/TextTint.h"
-#include "kit/Theme.h"
+#include "app/kit/ElidedLabel.h"
+#include "app/kit/Hairline.h"
+#include "app/kit/Palette.h"
+#include "app/kit/SchemeChange.h"
+#include "app/kit/TextTint.h"
+#include "app/kit/Theme.h"
 
 namespace {
 

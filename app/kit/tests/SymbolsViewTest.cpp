@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "kit/Symbols.h"
+#include "app/kit/Symbols.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include <cmath>
 
-#include "AccessibleControls.h"
-#include "SteppedAnimations.h"
-#include "kit/Kit.h"
-#include "kit/Motion.h"
+#include "app/testsupport/AccessibleControls.h"
+#include "app/testsupport/SteppedAnimations.h"
+#include "app/kit/Kit.h"
+#include "app/kit/Motion.h"
 
 namespace {
 

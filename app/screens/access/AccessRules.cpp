@@ -1,6 +1,6 @@
-#include "access/AccessRules.h"
+#include "app/screens/access/AccessRules.h"
 
-#include "agents/AgentAccess.h"
+#include "core/agents/AgentAccess.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 // How the access editor reads and changes an agent's draft policy. No widgets: the editor's
 // controls call these and write the result back to the agents page.
-#include "agents/ManagedGateway.h"
-#include "store/Item.h"
-#include "store/Kind.h"
+#include "core/agents/ManagedGateway.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
 
 #include <QString>
 

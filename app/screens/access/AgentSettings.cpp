@@ -1,14 +1,14 @@
-#include "access/AgentSettings.h"
+#include "app/screens/access/AgentSettings.h"
 
-#include "access/ToolRules.h"
-#include "activity/ActivityView.h"
-#include "agents/AgentPageState.h"
-#include "kit/Hairline.h"
-#include "kit/Kit.h"
-#include "kit/Retire.h"
-#include "kit/Switch.h"
-#include "kit/SymbolLabel.h"
-#include "kit/Text.h"
+#include "app/screens/access/ToolRules.h"
+#include "app/screens/activity/ActivityView.h"
+#include "app/screens/agents/AgentPageState.h"
+#include "app/kit/Hairline.h"
+#include "app/kit/Kit.h"
+#include "app/kit/Retire.h"
+#include "app/kit/Switch.h"
+#include "app/kit/SymbolLabel.h"
+#include "app/kit/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

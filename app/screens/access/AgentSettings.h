@@ -4,7 +4,7 @@
 // tools, the servers and skills the agent may use) and the "Atividade do gateway" face. The draft,
 // the gateway path and the face shown are the agents page's: it reads them from that state, hands
 // every edit to it, draws again when it changes, and writes nothing.
-#include "access/AccessRules.h"
+#include "app/screens/access/AccessRules.h"
 
 #include <QWidget>
 

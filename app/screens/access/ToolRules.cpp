@@ -1,9 +1,9 @@
-#include "access/ToolRules.h"
-#include "kit/PlainText.h"
+#include "app/screens/access/ToolRules.h"
+#include "app/kit/PlainText.h"
 
-#include "kit/Kit.h"
-#include "kit/Retire.h"
-#include "kit/Text.h"
+#include "app/kit/Kit.h"
+#include "app/kit/Retire.h"
+#include "app/kit/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 // The collapsible list of the tools blocked on one MCP server, with a field to block one more.
 // Its typed name and its expansion live as long as the group is on screen.
-#include "access/AccessRules.h"
+#include "app/screens/access/AccessRules.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "activity/ActivityState.h"
+#include "app/screens/activity/ActivityState.h"
 
-#include "activity/CallFormat.h"
-#include "support/TaskRunner.h"
+#include "app/screens/activity/CallFormat.h"
+#include "app/support/TaskRunner.h"
 
 #include <chrono>
 

@@ -2,8 +2,8 @@
 
 // What the gateway activity view shows for one agent: the last calls read from the gateway's log
 // and the figures drawn from them. No widgets; the view draws it.
-#include "agents/GatewayCall.h"
-#include "library/Library.h"
+#include "core/agents/GatewayCall.h"
+#include "core/library/Library.h"
 
 #include <QObject>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "activity/ActivityView.h"
-#include "kit/PlainText.h"
+#include "app/screens/activity/ActivityView.h"
+#include "app/kit/PlainText.h"
 
-#include "activity/CallFormat.h"
-#include "kit/Hairline.h"
-#include "kit/Kit.h"
-#include "kit/Motion.h"
-#include "kit/Retire.h"
-#include "kit/SymbolLabel.h"
-#include "kit/Text.h"
+#include "app/screens/activity/CallFormat.h"
+#include "app/kit/Hairline.h"
+#include "app/kit/Kit.h"
+#include "app/kit/Motion.h"
+#include "app/kit/Retire.h"
+#include "app/kit/SymbolLabel.h"
+#include "app/kit/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

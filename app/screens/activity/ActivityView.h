@@ -1,7 +1,7 @@
 #pragma once
 
 // The "Atividade do gateway" face: the agent's recent gateway calls, with four figures on top.
-#include "activity/ActivityState.h"
+#include "app/screens/activity/ActivityState.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "activity/CallFormat.h"
+#include "app/screens/activity/CallFormat.h"
 
-#include "support/Format.h"
+#include "core/support/Format.h"
 
 #include <unicode/numberformatter.h>
 

@@ -1,10 +1,10 @@
-#include "agents/AgentPageState.h"
+#include "app/screens/agents/AgentPageState.h"
 
-#include "agents/Placement.h"
-#include "support/GatewayTool.h"
-#include "support/InstallLayout.h"
-#include "support/Settings.h"
-#include "support/TaskRunner.h"
+#include "app/screens/agents/Placement.h"
+#include "app/support/GatewayTool.h"
+#include "app/support/InstallLayout.h"
+#include "app/support/Settings.h"
+#include "app/support/TaskRunner.h"
 
 #include <algorithm>
 

@@ -3,13 +3,13 @@
 // The agents page without its widgets: which screen shows, the draft being edited, the plan under
 // review, and the operations that load, plan and apply off the main thread. Agents' files change
 // only through Library::apply of a plan the user reviewed.
-#include "agents/AccessDraft.h"
-#include "agents/AgentAccess.h"
-#include "agents/AgentPlan.h"
-#include "agents/ManagedGateway.h"
-#include "library/Library.h"
-#include "support/FilePicker.h"
-#include "support/TaskRunner.h"
+#include "core/agents/AccessDraft.h"
+#include "core/agents/AgentAccess.h"
+#include "core/agents/AgentPlan.h"
+#include "core/agents/ManagedGateway.h"
+#include "core/library/Library.h"
+#include "app/support/FilePicker.h"
+#include "app/support/TaskRunner.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The texts of a plan's review: what will be connected and every path that will change.
-#include "agents/AgentPlan.h"
+#include "core/agents/AgentPlan.h"
 
 #include <QString>
 #include <QStringList>

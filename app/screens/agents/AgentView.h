@@ -2,7 +2,7 @@
 
 // The "Agentes" page: the agent list, one agent's access editor, or the review of one plan, with
 // the progress line and the notices below. Agents' files change only by applying a reviewed plan.
-#include "agents/AgentPageState.h"
+#include "app/screens/agents/AgentPageState.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "agents/Placement.h"
+#include "app/screens/agents/Placement.h"
 
 #include <string>
 

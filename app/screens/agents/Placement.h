@@ -1,7 +1,7 @@
 #pragma once
 
 // Where the running program lives: agents must not be pointed at a copy that will vanish.
-#include "support/Host.h"
+#include "core/support/Host.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "screens/catalog/Listing.h"
+#include "app/screens/catalog/Listing.h"
 
-#include "kit/Provider.h"
-#include "support/SearchText.h"
+#include "app/kit/Provider.h"
+#include "core/support/SearchText.h"
 
 namespace {
 

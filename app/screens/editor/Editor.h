@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/editor/EditorState.h"
+#include "app/screens/editor/EditorState.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "screens/editor/EditorState.h"
+#include "app/screens/editor/EditorState.h"
 
-#include "store/ServerDefinition.h"
-#include "support/Text.h"
+#include "core/store/ServerDefinition.h"
+#include "core/support/Text.h"
 
 #include <QPointer>
 

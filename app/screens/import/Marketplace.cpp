@@ -1,12 +1,12 @@
-#include "screens/import/Marketplace.h"
+#include "app/screens/import/Marketplace.h"
 
-#include "kit/Kit.h"
-#include "kit/SymbolGlyph.h"
-#include "kit/PlainText.h"
-#include "screens/import/SheetParts.h"
-#include "store/RepositoryImport.h"
-#include "kit/SchemeChange.h"
-#include "kit/Text.h"
+#include "app/kit/Kit.h"
+#include "app/kit/SymbolGlyph.h"
+#include "app/kit/PlainText.h"
+#include "app/screens/import/SheetParts.h"
+#include "core/store/RepositoryImport.h"
+#include "app/kit/SchemeChange.h"
+#include "app/kit/Text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/import/MarketplaceState.h"
+#include "app/screens/import/MarketplaceState.h"
 
 #include <QDialog>
 #include <QPointer>

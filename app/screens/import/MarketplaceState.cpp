@@ -1,10 +1,10 @@
-#include "screens/import/MarketplaceState.h"
+#include "app/screens/import/MarketplaceState.h"
 
-#include "support/Strings.h"
+#include "app/support/Strings.h"
 
-#include "store/GitHubSource.h"
-#include "store/RepositoryImport.h"
-#include "support/SearchText.h"
+#include "core/store/GitHubSource.h"
+#include "core/store/RepositoryImport.h"
+#include "core/support/SearchText.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "screens/catalog/Listing.h"
-#include "store/GitSettings.h"
-#include "store/ImportChoice.h"
-#include "store/Kind.h"
-#include "library/Library.h"
-#include "store/ServerDefinition.h"
-#include "support/TaskRunner.h"
+#include "app/screens/catalog/Listing.h"
+#include "core/store/GitSettings.h"
+#include "core/store/ImportChoice.h"
+#include "core/store/Kind.h"
+#include "core/library/Library.h"
+#include "core/store/ServerDefinition.h"
+#include "app/support/TaskRunner.h"
 
 #include <QObject>
 #include <QString>

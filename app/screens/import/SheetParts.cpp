@@ -1,8 +1,8 @@
-#include "screens/import/SheetParts.h"
+#include "app/screens/import/SheetParts.h"
 
-#include "kit/Palette.h"
-#include "kit/Symbols.h"
-#include "kit/Theme.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/Theme.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -1,7 +1,7 @@
-#include "screens/item/CopyButton.h"
+#include "app/screens/item/CopyButton.h"
 
-#include "kit/Motion.h"
-#include "kit/Symbols.h"
+#include "app/kit/Motion.h"
+#include "app/kit/Symbols.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "screens/item/CopyFeedback.h"
+#include "app/screens/item/CopyFeedback.h"
 
-#include "support/Clock.h"
+#include "app/support/Clock.h"
 
 CopyFeedback::CopyFeedback(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
 

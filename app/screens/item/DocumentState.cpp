@@ -1,9 +1,9 @@
-#include "screens/item/DocumentState.h"
+#include "app/screens/item/DocumentState.h"
 
-#include "store/SkillDocument.h"
-#include "support/Format.h"
-#include "support/Settings.h"
-#include "support/Strings.h"
+#include "core/store/SkillDocument.h"
+#include "core/support/Format.h"
+#include "app/support/Settings.h"
+#include "app/support/Strings.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

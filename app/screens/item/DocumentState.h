@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/item/CopyFeedback.h"
-#include "screens/item/SummaryConfiguration.h"
-#include "store/Item.h"
-#include "store/MemoryLinks.h"
+#include "app/screens/item/CopyFeedback.h"
+#include "app/screens/item/SummaryConfiguration.h"
+#include "core/store/Item.h"
+#include "core/store/MemoryLinks.h"
 
 #include <QObject>
 #include <QString>

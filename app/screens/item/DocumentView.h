@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/item/DocumentState.h"
-#include "store/Item.h"
+#include "app/screens/item/DocumentState.h"
+#include "core/store/Item.h"
 
 #include <QWidget>
 

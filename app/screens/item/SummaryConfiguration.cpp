@@ -1,6 +1,6 @@
-#include "screens/item/SummaryConfiguration.h"
+#include "app/screens/item/SummaryConfiguration.h"
 
-#include "support/Json.h"
+#include "core/support/Json.h"
 
 namespace {
 

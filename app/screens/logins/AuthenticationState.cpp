@@ -1,12 +1,12 @@
-#include "logins/AuthenticationState.h"
+#include "app/screens/logins/AuthenticationState.h"
 
-#include "support/Strings.h"
+#include "app/support/Strings.h"
 
-#include "logins/DirectLoginsState.h"
-#include "agents/ManagedGateway.h"
-#include "support/Settings.h"
-#include "support/TaskRunner.h"
-#include "support/UrlOpener.h"
+#include "app/screens/logins/DirectLoginsState.h"
+#include "core/agents/ManagedGateway.h"
+#include "app/support/Settings.h"
+#include "app/support/TaskRunner.h"
+#include "app/support/UrlOpener.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "agents/Agent.h"
-#include "agents/GatewayLoginStatus.h"
-#include "agents/LoginRoutes.h"
-#include "store/Item.h"
-#include "library/Library.h"
+#include "core/agents/Agent.h"
+#include "core/agents/GatewayLoginStatus.h"
+#include "core/agents/LoginRoutes.h"
+#include "core/store/Item.h"
+#include "core/library/Library.h"
 
-#include "support/TaskRunner.h"
+#include "app/support/TaskRunner.h"
 
 #include <QObject>
 #include <QString>

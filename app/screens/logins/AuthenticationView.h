@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logins/AuthenticationState.h"
+#include "app/screens/logins/AuthenticationState.h"
 
 #include <QWidget>
 

@@ -1,18 +1,18 @@
-#include "logins/DirectLogins.h"
+#include "app/screens/logins/DirectLogins.h"
 
-#include "logins/DirectLoginsState.h"
-#include "logins/LoginRow.h"
-#include "logins/LoginWidgets.h"
-#include "kit/ProgressLine.h"
-#include "kit/Text.h"
-#include "kit/ToneLabel.h"
+#include "app/screens/logins/DirectLoginsState.h"
+#include "app/screens/logins/LoginRow.h"
+#include "app/screens/logins/LoginWidgets.h"
+#include "app/kit/ProgressLine.h"
+#include "app/kit/Text.h"
+#include "app/kit/ToneLabel.h"
 
-#include "kit/Notice.h"
-#include "kit/PlainButton.h"
-#include "kit/Palette.h"
-#include "kit/Surface.h"
-#include "kit/Symbols.h"
-#include "kit/TextStyle.h"
+#include "app/kit/Notice.h"
+#include "app/kit/PlainButton.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Surface.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/TextStyle.h"
 
 #include <QPainter>
 #include <QPushButton>

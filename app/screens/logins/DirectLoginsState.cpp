@@ -1,8 +1,8 @@
-#include "logins/DirectLoginsState.h"
+#include "app/screens/logins/DirectLoginsState.h"
 
-#include "support/Strings.h"
+#include "app/support/Strings.h"
 
-#include "agents/AgentAuthentication.h"
+#include "core/agents/AgentAuthentication.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "agents/Agent.h"
-#include "agents/AuthenticationStatus.h"
-#include "store/Item.h"
-#include "library/Library.h"
-#include "support/TaskRunner.h"
+#include "core/agents/Agent.h"
+#include "core/agents/AuthenticationStatus.h"
+#include "core/store/Item.h"
+#include "core/library/Library.h"
+#include "app/support/TaskRunner.h"
 
 #include <QObject>
 #include <QString>

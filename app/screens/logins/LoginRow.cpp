@@ -1,17 +1,17 @@
-#include "logins/LoginRow.h"
+#include "app/screens/logins/LoginRow.h"
 
-#include "logins/LoginWidgets.h"
-#include "kit/ProgressLine.h"
-#include "kit/Text.h"
-#include "kit/ToneLabel.h"
+#include "app/screens/logins/LoginWidgets.h"
+#include "app/kit/ProgressLine.h"
+#include "app/kit/Text.h"
+#include "app/kit/ToneLabel.h"
 
-#include "kit/ActionStyle.h"
-#include "kit/ElidedLabel.h"
-#include "kit/Palette.h"
-#include "kit/Provider.h"
-#include "kit/ProviderIcon.h"
-#include "kit/Spinner.h"
-#include "kit/TextTint.h"
+#include "app/kit/ActionStyle.h"
+#include "app/kit/ElidedLabel.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Provider.h"
+#include "app/kit/ProviderIcon.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/TextTint.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

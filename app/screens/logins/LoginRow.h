@@ -1,10 +1,10 @@
 #pragma once
 
-#include "store/Item.h"
+#include "core/store/Item.h"
 
 #include <QWidget>
 
-#include "kit/TextStyle.h"
+#include "app/kit/TextStyle.h"
 
 class ElidedLabel;
 class ProviderIcon;

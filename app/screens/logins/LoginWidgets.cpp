@@ -1,9 +1,9 @@
-#include "logins/LoginWidgets.h"
+#include "app/screens/logins/LoginWidgets.h"
 
-#include "kit/Palette.h"
-#include "kit/SymbolGlyph.h"
-#include "kit/TextStyle.h"
-#include "kit/ToneLabel.h"
+#include "app/kit/Palette.h"
+#include "app/kit/SymbolGlyph.h"
+#include "app/kit/TextStyle.h"
+#include "app/kit/ToneLabel.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "screens/reader/Block.h"
+#include "app/screens/reader/Block.h"
 
 std::string Block::plainText() const {
   std::string plain;

@@ -1,4 +1,4 @@
-#include "screens/reader/BlockRows.h"
+#include "app/screens/reader/BlockRows.h"
 
 #include <algorithm>
 

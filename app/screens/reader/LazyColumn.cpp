@@ -1,4 +1,4 @@
-#include "screens/reader/LazyColumn.h"
+#include "app/screens/reader/LazyColumn.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "screens/reader/LinkPolicy.h"
+#include "app/screens/reader/LinkPolicy.h"
 
 #include <cctype>
 #include <string>

@@ -1,8 +1,8 @@
-#include "screens/reader/LongText.h"
+#include "app/screens/reader/LongText.h"
 
-#include "kit/TextTint.h"
-#include "screens/reader/RichText.h"
-#include "screens/reader/TextLook.h"
+#include "app/kit/TextTint.h"
+#include "app/screens/reader/RichText.h"
+#include "app/screens/reader/TextLook.h"
 
 #include <QLabel>
 #include <QTextBoundaryFinder>

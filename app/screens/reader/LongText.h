@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/reader/LazyColumn.h"
+#include "app/screens/reader/LazyColumn.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "screens/reader/MarkdownParser.h"
+#include "app/screens/reader/MarkdownParser.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>

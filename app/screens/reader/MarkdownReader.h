@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/reader/Block.h"
-#include "screens/reader/BlockRows.h"
-#include "support/TaskRunner.h"
+#include "app/screens/reader/Block.h"
+#include "app/screens/reader/BlockRows.h"
+#include "app/support/TaskRunner.h"
 
 #include <QString>
 #include <QWidget>

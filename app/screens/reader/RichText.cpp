@@ -1,4 +1,4 @@
-#include "screens/reader/RichText.h"
+#include "app/screens/reader/RichText.h"
 
 namespace richtext {
 

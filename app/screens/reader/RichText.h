@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/reader/Block.h"
+#include "app/screens/reader/Block.h"
 
 #include <QColor>
 #include <QString>

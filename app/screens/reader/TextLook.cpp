@@ -1,4 +1,4 @@
-#include "screens/reader/TextLook.h"
+#include "app/screens/reader/TextLook.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,8 +1,8 @@
-#include "sync/SyncState.h"
+#include "app/screens/sync/SyncState.h"
 
-#include "support/Format.h"
-#include "support/Settings.h"
-#include "support/TaskRunner.h"
+#include "core/support/Format.h"
+#include "app/support/Settings.h"
+#include "app/support/TaskRunner.h"
 
 #include <chrono>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/Library.h"
-#include "support/TaskRunner.h"
+#include "core/library/Library.h"
+#include "app/support/TaskRunner.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,15 +1,15 @@
-#include "sync/SyncView.h"
+#include "app/screens/sync/SyncView.h"
 
-#include "kit/Switch.h"
-#include "kit/ProgressLine.h"
-#include "kit/Text.h"
-#include "kit/ToneLabel.h"
+#include "app/kit/Switch.h"
+#include "app/kit/ProgressLine.h"
+#include "app/kit/Text.h"
+#include "app/kit/ToneLabel.h"
 
-#include "kit/ActionStyle.h"
-#include "kit/Notice.h"
-#include "kit/Palette.h"
-#include "kit/Surface.h"
-#include "kit/TextStyle.h"
+#include "app/kit/ActionStyle.h"
+#include "app/kit/Notice.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Surface.h"
+#include "app/kit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QShowEvent>

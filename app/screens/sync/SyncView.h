@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/SyncState.h"
+#include "app/screens/sync/SyncState.h"
 
 #include <QDialog>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "DailyChart.h"
+#include "app/screens/usage/DailyChart.h"
 
-#include "kit/Palette.h"
-#include "kit/TextStyle.h"
-#include "kit/Theme.h"
-#include "support/Format.h"
-#include "kit/SchemeChange.h"
+#include "app/kit/Palette.h"
+#include "app/kit/TextStyle.h"
+#include "app/kit/Theme.h"
+#include "core/support/Format.h"
+#include "app/kit/SchemeChange.h"
 
 #include <QCategoryAxis>
 #include <QBarSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "usage/UsageFigures.h"
+#include "core/usage/UsageFigures.h"
 
 #include <QChartView>
 #include <QList>

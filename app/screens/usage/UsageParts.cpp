@@ -1,10 +1,10 @@
-#include "UsageParts.h"
+#include "app/screens/usage/UsageParts.h"
 
-#include "kit/Palette.h"
-#include "kit/Symbols.h"
-#include "kit/TextTint.h"
-#include "kit/Theme.h"
-#include "kit/SchemeChange.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Symbols.h"
+#include "app/kit/TextTint.h"
+#include "app/kit/Theme.h"
+#include "app/kit/SchemeChange.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Surface.h"
-#include "kit/TextStyle.h"
+#include "app/kit/Surface.h"
+#include "app/kit/TextStyle.h"
 
 #include <QAbstractButton>
 #include <QColor>

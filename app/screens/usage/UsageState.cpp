@@ -1,4 +1,4 @@
-#include "UsageState.h"
+#include "app/screens/usage/UsageState.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "agents/Agent.h"
-#include "store/Item.h"
-#include "library/Library.h"
-#include "support/TaskRunner.h"
-#include "usage/UsageFigures.h"
-#include "usage/UsageReport.h"
+#include "core/agents/Agent.h"
+#include "core/store/Item.h"
+#include "core/library/Library.h"
+#include "app/support/TaskRunner.h"
+#include "core/usage/UsageFigures.h"
+#include "core/usage/UsageReport.h"
 
 #include <QObject>
 #include <QString>

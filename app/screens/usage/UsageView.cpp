@@ -1,22 +1,22 @@
-#include "UsageView.h"
+#include "app/screens/usage/UsageView.h"
 
-#include "support/Strings.h"
+#include "app/support/Strings.h"
 
-#include "DailyChart.h"
-#include "UsageParts.h"
+#include "app/screens/usage/DailyChart.h"
+#include "app/screens/usage/UsageParts.h"
 
-#include "kit/ActionStyle.h"
-#include "kit/ChoiceBar.h"
-#include "kit/ElidedLabel.h"
-#include "kit/Hairline.h"
-#include "kit/SpacedText.h"
-#include "kit/Motion.h"
-#include "kit/Notice.h"
-#include "kit/Palette.h"
-#include "kit/ProviderIcon.h"
-#include "kit/Spinner.h"
-#include "kit/SymbolGlyph.h"
-#include "kit/Theme.h"
+#include "app/kit/ActionStyle.h"
+#include "app/kit/ChoiceBar.h"
+#include "app/kit/ElidedLabel.h"
+#include "app/kit/Hairline.h"
+#include "app/kit/SpacedText.h"
+#include "app/kit/Motion.h"
+#include "app/kit/Notice.h"
+#include "app/kit/Palette.h"
+#include "app/kit/ProviderIcon.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/SymbolGlyph.h"
+#include "app/kit/Theme.h"
 
 #include <QActionGroup>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UsageState.h"
+#include "app/screens/usage/UsageState.h"
 
 #include <QWidget>
 

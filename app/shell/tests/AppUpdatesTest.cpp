@@ -1,8 +1,8 @@
-#include "shell/AppUpdates.h"
+#include "app/shell/AppUpdates.h"
 
 #include <gtest/gtest.h>
 
-#include "FakeUpdater.h"
+#include "app/shell/tests/FakeUpdater.h"
 
 namespace {
 

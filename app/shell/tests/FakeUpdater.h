@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "shell/UpdaterController.h"
+#include "app/shell/UpdaterController.h"
 
 // An update layer driven by the test: it records what it was asked and reports what it is told.
 class FakeUpdater : public UpdaterController {

@@ -1,4 +1,4 @@
-#include "shell/ShellWindow.h"
+#include "app/shell/ShellWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,11 +7,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "FakeUpdater.h"
-#include "kit/DesktopSettings.h"
-#include "kit/Theme.h"
-#include "shell/QuillbayApp.h"
-#include "support/Settings.h"
+#include "app/shell/tests/FakeUpdater.h"
+#include "app/kit/DesktopSettings.h"
+#include "app/kit/Theme.h"
+#include "app/shell/QuillbayApp.h"
+#include "app/support/Settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "support/DesktopFileManager.h"
-#include "support/DesktopUrlOpener.h"
+#include "app/support/DesktopFileManager.h"
+#include "app/support/DesktopUrlOpener.h"
 
-#include "WaitFor.h"
+#include "app/testsupport/WaitFor.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "support/DialogFilePicker.h"
+#include "app/support/DialogFilePicker.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "support/Settings.h"
+#include "app/support/Settings.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "support/SystemClock.h"
+#include "app/support/SystemClock.h"
 
 #include <QElapsedTimer>
-#include "WaitFor.h"
+#include "app/testsupport/WaitFor.h"
 
 #include <gtest/gtest.h>
 

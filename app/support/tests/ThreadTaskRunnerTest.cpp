@@ -1,8 +1,8 @@
-#include "support/ThreadTaskRunner.h"
+#include "app/support/ThreadTaskRunner.h"
 
-#include "support/Failure.h"
+#include "core/support/Failure.h"
 
-#include "WaitFor.h"
+#include "app/testsupport/WaitFor.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

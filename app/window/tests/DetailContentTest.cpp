@@ -1,4 +1,4 @@
-#include "window/DetailContent.h"
+#include "app/window/DetailContent.h"
 
 #include <gtest/gtest.h>
 

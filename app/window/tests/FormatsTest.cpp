@@ -1,4 +1,4 @@
-#include "window/Formats.h"
+#include "app/window/Formats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "window/ItemListModel.h"
+#include "app/window/ItemListModel.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "WindowFixture.h"
+#include "app/window/tests/WindowFixture.h"
 
-#include "window/ItemListState.h"
-#include "window/NavigationState.h"
+#include "app/window/ItemListState.h"
+#include "app/window/NavigationState.h"
 
 using quillbay::Item;
 using quillbay::Kind;

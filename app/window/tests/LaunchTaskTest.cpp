@@ -1,7 +1,7 @@
-#include "WindowFixture.h"
-#include "LiveLock.h"
+#include "app/window/tests/WindowFixture.h"
+#include "core/tests/LiveLock.h"
 
-#include "agents/AgentAccess.h"
+#include "core/agents/AgentAccess.h"
 
 using quillbay::Agent;
 using quillbay::AgentAccess;

@@ -1,8 +1,8 @@
-#include "WindowFixture.h"
-#include "WaitFor.h"
+#include "app/window/tests/WindowFixture.h"
+#include "app/testsupport/WaitFor.h"
 
-#include "support/ThreadTaskRunner.h"
-#include "window/IconArtwork.h"
+#include "app/support/ThreadTaskRunner.h"
+#include "app/window/IconArtwork.h"
 
 using quillbay::Draft;
 using quillbay::Item;

@@ -1,6 +1,6 @@
-#include "store/Draft.h"
-#include "store/Item.h"
-#include "window/NavigationState.h"
+#include "core/store/Draft.h"
+#include "core/store/Item.h"
+#include "app/window/NavigationState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The window and this build's screens on a library whose every outside text holds markup: wherever
 // such a text is shown (labels, alerts, tooltips, menus, the window title) it reads as typed, no
 // link or picture in it is made, and nothing is opened.
-#include "WindowFixture.h"
+#include "app/window/tests/WindowFixture.h"
 
-#include "kit/PlainText.h"
-#include "window/DetailColumn.h"
-#include "window/LibraryView.h"
-#include "window/Screens.h"
-#include "window/Sidebar.h"
+#include "app/kit/PlainText.h"
+#include "app/window/DetailColumn.h"
+#include "app/window/LibraryView.h"
+#include "app/window/Screens.h"
+#include "app/window/Sidebar.h"
 
 #include <QAbstractButton>
 #include <QAction>

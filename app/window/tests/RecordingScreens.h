@@ -2,7 +2,7 @@
 
 // A seam that records what the window hands each screen and returns bare stand-ins, so tests can
 // play the screens' side: call the callbacks and bindings as a screen would.
-#include "window/Screens.h"
+#include "app/window/Screens.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "kit/Kit.h"
-#include "kit/Motion.h"
-#include "kit/TextStyle.h"
+#include "app/kit/Kit.h"
+#include "app/kit/Motion.h"
+#include "app/kit/TextStyle.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,18 +1,18 @@
 // The window as the X server shows it, against a full repaint of the same window. A fresh render
 // (QWidget::grab) paints everything again, so it cannot see paint left behind on screen; reading
 // the screen (QScreen::grabWindow) can.
-#include "kit/ChoiceBar.h"
-#include "kit/Notice.h"
-#include "kit/Palette.h"
-#include "kit/Theme.h"
-#include "kit/Veil.h"
-#include "library/Library.h"
-#include "support/Settings.h"
-#include "window/DetailColumn.h"
-#include "window/LibraryView.h"
-#include "window/LibraryViewState.h"
-#include "window/LibraryWindow.h"
-#include "window/Sidebar.h"
+#include "app/kit/ChoiceBar.h"
+#include "app/kit/Notice.h"
+#include "app/kit/Palette.h"
+#include "app/kit/Theme.h"
+#include "app/kit/Veil.h"
+#include "core/library/Library.h"
+#include "app/support/Settings.h"
+#include "app/window/DetailColumn.h"
+#include "app/window/LibraryView.h"
+#include "app/window/LibraryViewState.h"
+#include "app/window/LibraryWindow.h"
+#include "app/window/Sidebar.h"
 
 #include <QApplication>
 #include <QDir>

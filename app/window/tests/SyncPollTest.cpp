@@ -1,7 +1,7 @@
-#include "WindowFixture.h"
-#include "LiveLock.h"
+#include "app/window/tests/WindowFixture.h"
+#include "core/tests/LiveLock.h"
 
-#include "window/SyncPoll.h"
+#include "app/window/SyncPoll.h"
 
 using quillbay::Item;
 using quillbay::Kind;

@@ -1,7 +1,7 @@
-#include "WindowFixture.h"
-#include "LiveLock.h"
+#include "app/window/tests/WindowFixture.h"
+#include "core/tests/LiveLock.h"
 
-#include "window/SyncStatusState.h"
+#include "app/window/SyncStatusState.h"
 
 using quillbay::Kind;
 

@@ -1,5 +1,5 @@
-#include "kit/Kit.h"
-#include "kit/TextStyle.h"
+#include "app/kit/Kit.h"
+#include "app/kit/TextStyle.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

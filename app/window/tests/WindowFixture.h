@@ -1,11 +1,11 @@
 #pragma once
 
 // A window state on a real library in a private temporary home, with every outside service faked.
-#include "Fakes.h"
+#include "app/testsupport/Fakes.h"
 
-#include "library/Library.h"
-#include "support/Settings.h"
-#include "window/LibraryViewState.h"
+#include "core/library/Library.h"
+#include "app/support/Settings.h"
+#include "app/window/LibraryViewState.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "TemporaryLibrary.h"
-#include "LiveLock.h"
-#include "LibraryTestSupport.h"
+#include "core/tests/agents/TemporaryLibrary.h"
+#include "core/tests/LiveLock.h"
+#include "core/tests/LibraryTestSupport.h"
 
-#include "agents/AccessDraft.h"
-#include "support/Failure.h"
+#include "core/agents/AccessDraft.h"
+#include "core/support/Failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

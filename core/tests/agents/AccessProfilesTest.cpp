@@ -1,7 +1,7 @@
-#include "agents/AgentAccess.h"
-#include "library/Library.h"
+#include "core/agents/AgentAccess.h"
+#include "core/library/Library.h"
 
-#include "support/Failure.h"
+#include "core/support/Failure.h"
 
 #include <gtest/gtest.h>
 

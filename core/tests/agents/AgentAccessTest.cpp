@@ -1,6 +1,6 @@
-#include "agents/AgentAccess.h"
+#include "core/agents/AgentAccess.h"
 
-#include "support/Failure.h"
+#include "core/support/Failure.h"
 
 #include <gtest/gtest.h>
 

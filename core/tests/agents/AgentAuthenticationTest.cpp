@@ -1,7 +1,7 @@
-#include "agents/AgentAuthentication.h"
-#include "support/Cancelled.h"
+#include "core/agents/AgentAuthentication.h"
+#include "core/support/Cancelled.h"
 
-#include "LibraryTestSupport.h"
+#include "core/tests/LibraryTestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

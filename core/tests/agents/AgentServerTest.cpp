@@ -1,6 +1,6 @@
-#include "agents/AgentServer.h"
-#include "agents/CodexServers.h"
-#include "EditorFixtures.h"
+#include "core/agents/AgentServer.h"
+#include "core/agents/CodexServers.h"
+#include "core/tests/agents/EditorFixtures.h"
 
 using namespace quillbay;
 using namespace quillbay::testing;

@@ -1,8 +1,8 @@
-#include "TemporaryLibrary.h"
-#include "LiveLock.h"
+#include "core/tests/agents/TemporaryLibrary.h"
+#include "core/tests/LiveLock.h"
 
-#include "agents/AgentAccess.h"
-#include "support/Failure.h"
+#include "core/agents/AgentAccess.h"
+#include "core/support/Failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

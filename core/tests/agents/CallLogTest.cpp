@@ -1,8 +1,8 @@
-#include "agents/GatewayCall.h"
-#include "library/Library.h"
+#include "core/agents/GatewayCall.h"
+#include "core/library/Library.h"
 
-#include "TemporaryLibrary.h"
-#include "LibraryTestSupport.h"
+#include "core/tests/agents/TemporaryLibrary.h"
+#include "core/tests/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

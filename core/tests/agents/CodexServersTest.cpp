@@ -1,8 +1,8 @@
-#include "agents/AgentServer.h"
-#include "agents/CodexServers.h"
-#include "agents/ManagedBlock.h"
-#include "EditorFixtures.h"
-#include "support/Failure.h"
+#include "core/agents/AgentServer.h"
+#include "core/agents/CodexServers.h"
+#include "core/agents/ManagedBlock.h"
+#include "core/tests/agents/EditorFixtures.h"
+#include "core/support/Failure.h"
 
 using namespace quillbay;
 using namespace quillbay::testing;

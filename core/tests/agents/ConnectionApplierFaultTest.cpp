@@ -1,11 +1,11 @@
 // Real faults injected at every change of connects, reconnects and disconnects of both agents: whatever
 // fails, the undo puts every user file back, bytes and modes, and the next plan is not refused. And the
 // apply killed at every step that changes a file: the next review and apply finish the job.
-#include "LibraryTestSupport.h"
-#include "TracedChild.h"
-#include "agents/AccessDraft.h"
-#include "agents/AgentPlan.h"
-#include "library/Library.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/TracedChild.h"
+#include "core/agents/AccessDraft.h"
+#include "core/agents/AgentPlan.h"
+#include "core/library/Library.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ConnectionFixture.h"
+#include "core/tests/agents/ConnectionFixture.h"
 
-#include "support/Json.h"
-#include "support/Text.h"
+#include "core/support/Json.h"
+#include "core/support/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "agents/ConnectionManifest.h"
-#include "agents/Change.h"
-#include "support/Failure.h"
-#include "TemporaryLibrary.h"
+#include "core/agents/ConnectionManifest.h"
+#include "core/agents/Change.h"
+#include "core/support/Failure.h"
+#include "core/tests/agents/TemporaryLibrary.h"
 
 using namespace quillbay;
 

@@ -1,6 +1,6 @@
-#include "ConnectionFixture.h"
+#include "core/tests/agents/ConnectionFixture.h"
 
-#include "support/Json.h"
+#include "core/support/Json.h"
 
 #include <gtest/gtest.h>
 

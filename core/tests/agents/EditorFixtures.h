@@ -1,7 +1,7 @@
 #pragma once
 
 // Golden cases of the configuration editors: one folder per case under fixtures/editors/<group>/.
-#include "LibraryTestSupport.h"
+#include "core/tests/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

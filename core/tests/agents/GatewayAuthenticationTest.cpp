@@ -1,9 +1,9 @@
-#include "agents/GatewayAuthentication.h"
+#include "core/agents/GatewayAuthentication.h"
 
-#include "TemporaryLibrary.h"
-#include "support/Cancelled.h"
-#include "LibraryTestSupport.h"
-#include "support/Failure.h"
+#include "core/tests/agents/TemporaryLibrary.h"
+#include "core/support/Cancelled.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/support/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "agents/ManagedGateway.h"
-#include "library/Library.h"
+#include "core/agents/ManagedGateway.h"
+#include "core/library/Library.h"
 
-#include "support/Failure.h"
-#include "support/Cancelled.h"
-#include "LibraryTestSupport.h"
+#include "core/support/Failure.h"
+#include "core/support/Cancelled.h"
+#include "core/tests/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

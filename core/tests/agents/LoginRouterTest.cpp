@@ -1,8 +1,8 @@
-#include "agents/LoginRoutes.h"
+#include "core/agents/LoginRoutes.h"
 
-#include "TemporaryLibrary.h"
-#include "LibraryTestSupport.h"
-#include "support/Failure.h"
+#include "core/tests/agents/TemporaryLibrary.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/support/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "agents/ManagedBlock.h"
-#include "EditorFixtures.h"
-#include "support/Failure.h"
+#include "core/agents/ManagedBlock.h"
+#include "core/tests/agents/EditorFixtures.h"
+#include "core/support/Failure.h"
 
 using namespace quillbay;
 using namespace quillbay::testing;

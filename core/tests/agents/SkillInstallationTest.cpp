@@ -1,10 +1,10 @@
-#include "agents/ConnectionManifest.h"
-#include "agents/SkillInstallation.h"
+#include "core/agents/ConnectionManifest.h"
+#include "core/agents/SkillInstallation.h"
 
-#include "TemporaryLibrary.h"
-#include "LibraryTestSupport.h"
+#include "core/tests/agents/TemporaryLibrary.h"
+#include "core/tests/LibraryTestSupport.h"
 
-#include "store/Files.h"
+#include "core/store/Files.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/Library.h"
+#include "core/library/Library.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "store/ContextIndex.h"
-#include "support/Failure.h"
+#include "core/store/ContextIndex.h"
+#include "core/support/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "store/Draft.h"
+#include "core/store/Draft.h"
 
 #include <gtest/gtest.h>
 

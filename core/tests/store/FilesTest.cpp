@@ -1,8 +1,8 @@
-#include "store/Files.h"
-#include "store/Kind.h"
-#include "support/Failure.h"
-#include "LibraryTestSupport.h"
-#include "MemoryDisk.h"
+#include "core/store/Files.h"
+#include "core/store/Kind.h"
+#include "core/support/Failure.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/MemoryDisk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "store/GitHubSource.h"
-#include "store/Kind.h"
+#include "core/store/GitHubSource.h"
+#include "core/store/Kind.h"
 
-#include "LibraryTestSupport.h"
+#include "core/tests/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

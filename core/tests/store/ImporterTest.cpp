@@ -1,10 +1,10 @@
-#include "store/Installation.h"
-#include "library/Library.h"
-#include "store/SkillFolder.h"
-#include "support/Failure.h"
+#include "core/store/Installation.h"
+#include "core/library/Library.h"
+#include "core/store/SkillFolder.h"
+#include "core/support/Failure.h"
 
-#include "LibraryTestSupport.h"
-#include "MemoryDisk.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/MemoryDisk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "library/Library.h"
-#include "LibraryTestSupport.h"
-#include "MemoryDisk.h"
-#include "store/ItemCache.h"
-#include "support/Descriptor.h"
-#include "support/FolderWatch.h"
+#include "core/library/Library.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/MemoryDisk.h"
+#include "core/store/ItemCache.h"
+#include "core/support/Descriptor.h"
+#include "core/support/FolderWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "library/Library.h"
-#include "store/ItemCache.h"
-#include "store/ServerConfig.h"
-#include "support/Failure.h"
-#include "LibraryTestSupport.h"
-#include "MemoryDisk.h"
+#include "core/library/Library.h"
+#include "core/store/ItemCache.h"
+#include "core/store/ServerConfig.h"
+#include "core/support/Failure.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/MemoryDisk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

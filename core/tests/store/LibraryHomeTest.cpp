@@ -1,8 +1,8 @@
-#include "library/Library.h"
-#include "support/Failure.h"
-#include "LibraryTestSupport.h"
-#include "MemoryDisk.h"
-#include "LiveLock.h"
+#include "core/library/Library.h"
+#include "core/support/Failure.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/MemoryDisk.h"
+#include "core/tests/LiveLock.h"
 
 #include <gtest/gtest.h>
 

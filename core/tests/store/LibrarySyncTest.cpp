@@ -1,12 +1,12 @@
-#include "library/Library.h"
-#include "LiveLock.h"
-#include "store/GitRunner.h"
-#include "store/SyncState.h"
-#include "support/Cancelled.h"
-#include "support/Failure.h"
-#include "support/Process.h"
+#include "core/library/Library.h"
+#include "core/tests/LiveLock.h"
+#include "core/store/GitRunner.h"
+#include "core/store/SyncState.h"
+#include "core/support/Cancelled.h"
+#include "core/support/Failure.h"
+#include "core/support/Process.h"
 
-#include "LibraryTestSupport.h"
+#include "core/tests/LibraryTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The library lock across processes: holders killed at every step of taking, holding and releasing it,
 // a live holder, and processes racing for one lock left by a dead one.
-#include "LibraryTestSupport.h"
-#include "LiveLock.h"
-#include "TracedChild.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/LiveLock.h"
+#include "core/tests/TracedChild.h"
 
-#include "store/HeldLock.h"
-#include "support/Uuid.h"
+#include "core/store/HeldLock.h"
+#include "core/support/Uuid.h"
 
 #include <gtest/gtest.h>
 

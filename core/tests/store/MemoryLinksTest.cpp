@@ -1,4 +1,4 @@
-#include "store/MemoryLinks.h"
+#include "core/store/MemoryLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "library/Library.h"
-#include "store/RepositoryImport.h"
-#include "support/Cancelled.h"
-#include "support/Failure.h"
-#include "support/Process.h"
+#include "core/library/Library.h"
+#include "core/store/RepositoryImport.h"
+#include "core/support/Cancelled.h"
+#include "core/support/Failure.h"
+#include "core/support/Process.h"
 
-#include "LibraryTestSupport.h"
+#include "core/tests/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "store/ServerConfig.h"
-#include "support/Failure.h"
+#include "core/store/ServerConfig.h"
+#include "core/support/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "store/ServerDefinition.h"
-#include "support/Failure.h"
+#include "core/store/ServerDefinition.h"
+#include "core/support/Failure.h"
 
-#include "LibraryTestSupport.h"
+#include "core/tests/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 

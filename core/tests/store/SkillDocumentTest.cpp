@@ -1,5 +1,5 @@
-#include "store/SkillDocument.h"
-#include "support/Failure.h"
+#include "core/store/SkillDocument.h"
+#include "core/support/Failure.h"
 
 #include <gtest/gtest.h>
 

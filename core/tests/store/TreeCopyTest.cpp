@@ -1,7 +1,7 @@
-#include "store/TreeCopy.h"
+#include "core/store/TreeCopy.h"
 
-#include "MemoryDisk.h"
-#include "TestSupport.h"
+#include "core/tests/MemoryDisk.h"
+#include "core/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 

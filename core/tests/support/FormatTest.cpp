@@ -1,6 +1,6 @@
-#include "support/Format.h"
+#include "core/support/Format.h"
 
-#include "TestSupport.h"
+#include "core/tests/TestSupport.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
-#include "support/Host.h"
+#include "core/support/Host.h"
 
-#include "TestSupport.h"
+#include "core/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "support/Failure.h"
-#include "support/Json.h"
+#include "core/support/Failure.h"
+#include "core/support/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "support/LocalZone.h"
+#include "core/support/LocalZone.h"
 
-#include "TestSupport.h"
+#include "core/tests/TestSupport.h"
 
 #include <chrono>
 #include <cstdlib>

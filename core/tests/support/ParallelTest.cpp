@@ -1,4 +1,4 @@
-#include "support/Parallel.h"
+#include "core/support/Parallel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "support/Process.h"
+#include "core/support/Process.h"
 
-#include "TestSupport.h"
+#include "core/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/SearchText.h"
+#include "core/support/SearchText.h"
 
 #include <gtest/gtest.h>
 

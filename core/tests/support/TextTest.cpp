@@ -1,5 +1,5 @@
-#include "support/Text.h"
-#include "support/Uuid.h"
+#include "core/support/Text.h"
+#include "core/support/Uuid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "usage/LineRecogniser.h"
-#include "usage/SessionScan.h"
-#include "usage/UsageFixture.h"
+#include "core/usage/LineRecogniser.h"
+#include "core/usage/SessionScan.h"
+#include "core/tests/usage/UsageFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "TestSupport.h"
-#include "library/Library.h"
-#include "usage/SessionScan.h"
-#include "usage/UsageFigures.h"
-#include "usage/UsageFixture.h"
+#include "core/tests/TestSupport.h"
+#include "core/library/Library.h"
+#include "core/usage/SessionScan.h"
+#include "core/usage/UsageFigures.h"
+#include "core/tests/usage/UsageFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "usage/Timestamp.h"
+#include "core/usage/Timestamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "usage/UsageFigures.h"
-#include "usage/UsageFixture.h"
-#include "usage/UsageWindow.h"
+#include "core/usage/UsageFigures.h"
+#include "core/tests/usage/UsageFixture.h"
+#include "core/usage/UsageWindow.h"
 
 #include <gtest/gtest.h>
 

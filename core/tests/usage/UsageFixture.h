@@ -1,7 +1,7 @@
 #pragma once
 
-#include "usage/SessionScan.h"
-#include "usage/Timestamp.h"
+#include "core/usage/SessionScan.h"
+#include "core/usage/Timestamp.h"
 
 #include <nlohmann/json.hpp>
 

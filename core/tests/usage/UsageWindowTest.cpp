@@ -1,5 +1,5 @@
-#include "usage/UsageFixture.h"
-#include "usage/UsageWindow.h"
+#include "core/tests/usage/UsageFixture.h"
+#include "core/usage/UsageWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "access/AccessRules.h"
-#include "agents/AgentAccess.h"
+#include "app/screens/access/AccessRules.h"
+#include "core/agents/AgentAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "access/AgentSettings.h"
-#include "access/ToolRules.h"
-#include "activity/ActivityView.h"
-#include "agents/AgentPageState.h"
-#include "support/Settings.h"
-#include "kit/Kit.h"
-#include "AccessibleControls.h"
-#include "ScreenTesting.h"
+#include "app/screens/access/AgentSettings.h"
+#include "app/screens/access/ToolRules.h"
+#include "app/screens/activity/ActivityView.h"
+#include "app/screens/agents/AgentPageState.h"
+#include "app/support/Settings.h"
+#include "app/kit/Kit.h"
+#include "app/testsupport/AccessibleControls.h"
+#include "app/testsupport/ScreenTesting.h"
 
 #include <QAbstractButton>
 #include <QLabel>

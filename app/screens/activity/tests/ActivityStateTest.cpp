@@ -1,6 +1,6 @@
-#include "activity/ActivityState.h"
-#include "activity/CallFormat.h"
-#include "ScreenTesting.h"
+#include "app/screens/activity/ActivityState.h"
+#include "app/screens/activity/CallFormat.h"
+#include "app/testsupport/ScreenTesting.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "activity/ActivityView.h"
-#include "ScreenTesting.h"
+#include "app/screens/activity/ActivityView.h"
+#include "app/testsupport/ScreenTesting.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,7 +1,7 @@
-#include "AgentFixture.h"
-#include "LiveLock.h"
-#include "agents/AgentReview.h"
-#include "agents/Placement.h"
+#include "app/screens/agents/tests/AgentFixture.h"
+#include "core/tests/LiveLock.h"
+#include "app/screens/agents/AgentReview.h"
+#include "app/screens/agents/Placement.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "agents/AgentReview.h"
+#include "app/screens/agents/AgentReview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "AgentFixture.h"
-#include "access/AgentSettings.h"
-#include "kit/Kit.h"
-#include "agents/AgentView.h"
+#include "app/screens/agents/tests/AgentFixture.h"
+#include "app/screens/access/AgentSettings.h"
+#include "app/kit/Kit.h"
+#include "app/screens/agents/AgentView.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "screens/catalog/Listing.h"
+#include "app/screens/catalog/Listing.h"
 
-#include "kit/Provider.h"
-#include "kit/Symbols.h"
-#include "store/ServerDefinition.h"
+#include "app/kit/Provider.h"
+#include "app/kit/Symbols.h"
+#include "core/store/ServerDefinition.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
-#include "screens/editor/EditorState.h"
-#include "Fakes.h"
-#include "LiveLock.h"
+#include "app/screens/editor/EditorState.h"
+#include "app/testsupport/Fakes.h"
+#include "core/tests/LiveLock.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "AccessibleControls.h"
-#include "kit/ActionStyle.h"
-#include "kit/Kit.h"
-#include "kit/Notice.h"
-#include "kit/TextStyle.h"
-#include "kit/Theme.h"
-#include "screens/editor/Editor.h"
-#include "Fakes.h"
+#include "app/testsupport/AccessibleControls.h"
+#include "app/kit/ActionStyle.h"
+#include "app/kit/Kit.h"
+#include "app/kit/Notice.h"
+#include "app/kit/TextStyle.h"
+#include "app/kit/Theme.h"
+#include "app/screens/editor/Editor.h"
+#include "app/testsupport/Fakes.h"
 
 #include <QApplication>
 #include <QLabel>

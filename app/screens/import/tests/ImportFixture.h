@@ -3,11 +3,11 @@
 // Public GitHub repositories served from bare repositories in a private folder: the clone program is a
 // stand-in that rewrites GitHub's address to them, so no test reaches the network. A gate file can
 // hold every clone back until the test opens it.
-#include "store/GitSettings.h"
-#include "library/Library.h"
-#include "support/Process.h"
+#include "core/store/GitSettings.h"
+#include "core/library/Library.h"
+#include "core/support/Process.h"
 
-#include "TestSupport.h"
+#include "core/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 

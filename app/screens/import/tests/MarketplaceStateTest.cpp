@@ -1,10 +1,10 @@
-#include "screens/import/MarketplaceState.h"
-#include "store/RepositoryImport.h"
+#include "app/screens/import/MarketplaceState.h"
+#include "core/store/RepositoryImport.h"
 
-#include "support/ThreadTaskRunner.h"
+#include "app/support/ThreadTaskRunner.h"
 
-#include "ImportFixture.h"
-#include "WaitFor.h"
+#include "app/screens/import/tests/ImportFixture.h"
+#include "app/testsupport/WaitFor.h"
 
 #include <QSignalSpy>
 #include <nlohmann/json.hpp>

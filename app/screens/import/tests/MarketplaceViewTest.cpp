@@ -1,14 +1,14 @@
-#include "screens/import/Marketplace.h"
+#include "app/screens/import/Marketplace.h"
 
-#include "kit/Kit.h"
-#include "kit/PlainText.h"
-#include "support/InstallLayout.h"
-#include "support/ThreadTaskRunner.h"
+#include "app/kit/Kit.h"
+#include "app/kit/PlainText.h"
+#include "app/support/InstallLayout.h"
+#include "app/support/ThreadTaskRunner.h"
 
-#include "AccessibleControls.h"
-#include "Fakes.h"
-#include "ImportFixture.h"
-#include "WaitFor.h"
+#include "app/testsupport/AccessibleControls.h"
+#include "app/testsupport/Fakes.h"
+#include "app/screens/import/tests/ImportFixture.h"
+#include "app/testsupport/WaitFor.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "screens/item/CopyFeedback.h"
-#include "screens/item/DocumentState.h"
-#include "support/Settings.h"
-#include "Fakes.h"
+#include "app/screens/item/CopyFeedback.h"
+#include "app/screens/item/DocumentState.h"
+#include "app/support/Settings.h"
+#include "app/testsupport/Fakes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,14 +1,14 @@
-#include "logins/AuthenticationState.h"
-#include "logins/DirectLoginsState.h"
+#include "app/screens/logins/AuthenticationState.h"
+#include "app/screens/logins/DirectLoginsState.h"
 
-#include "Fakes.h"
-#include "LoginWorld.h"
-#include "WaitFor.h"
-#include "agents/AgentAuthentication.h"
-#include "agents/ManagedGateway.h"
-#include "support/DesktopUrlOpener.h"
-#include "support/Settings.h"
-#include "support/ThreadTaskRunner.h"
+#include "app/testsupport/Fakes.h"
+#include "app/testsupport/LoginWorld.h"
+#include "app/testsupport/WaitFor.h"
+#include "core/agents/AgentAuthentication.h"
+#include "core/agents/ManagedGateway.h"
+#include "app/support/DesktopUrlOpener.h"
+#include "app/support/Settings.h"
+#include "app/support/ThreadTaskRunner.h"
 
 #include <QSignalSpy>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "screens/reader/BlockRows.h"
-#include "screens/reader/LinkPolicy.h"
-#include "screens/reader/MarkdownParser.h"
+#include "app/screens/reader/BlockRows.h"
+#include "app/screens/reader/LinkPolicy.h"
+#include "app/screens/reader/MarkdownParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "screens/reader/LazyColumn.h"
-#include "screens/reader/LongText.h"
-#include "screens/reader/MarkdownReader.h"
-#include "screens/reader/RichText.h"
-#include "screens/reader/TextLook.h"
-#include "Fakes.h"
+#include "app/screens/reader/LazyColumn.h"
+#include "app/screens/reader/LongText.h"
+#include "app/screens/reader/MarkdownReader.h"
+#include "app/screens/reader/RichText.h"
+#include "app/screens/reader/TextLook.h"
+#include "app/testsupport/Fakes.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "sync/SyncState.h"
+#include "app/screens/sync/SyncState.h"
 
-#include "Fakes.h"
-#include "SyncWorld.h"
-#include "WaitFor.h"
-#include "support/Settings.h"
-#include "support/ThreadTaskRunner.h"
+#include "app/testsupport/Fakes.h"
+#include "app/screens/sync/tests/SyncWorld.h"
+#include "app/testsupport/WaitFor.h"
+#include "app/support/Settings.h"
+#include "app/support/ThreadTaskRunner.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
-#include "sync/SyncView.h"
-#include "kit/Switch.h"
+#include "app/screens/sync/SyncView.h"
+#include "app/kit/Switch.h"
 
-#include "AccessibleControls.h"
-#include "SyncWorld.h"
-#include "WaitFor.h"
-#include "kit/Notice.h"
-#include "kit/ProgressLine.h"
-#include "kit/Text.h"
-#include "kit/ToneLabel.h"
-#include "support/Settings.h"
-#include "support/ThreadTaskRunner.h"
+#include "app/testsupport/AccessibleControls.h"
+#include "app/screens/sync/tests/SyncWorld.h"
+#include "app/testsupport/WaitFor.h"
+#include "app/kit/Notice.h"
+#include "app/kit/ProgressLine.h"
+#include "app/kit/Text.h"
+#include "app/kit/ToneLabel.h"
+#include "app/support/Settings.h"
+#include "app/support/ThreadTaskRunner.h"
 
 #include <QLayout>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #pragma once
 
 // A library in a private temporary folder and a local bare repository to synchronise it with.
-#include "library/Library.h"
-#include "support/Process.h"
+#include "core/library/Library.h"
+#include "core/support/Process.h"
 
 #include <QTemporaryDir>
 

@@ -2,11 +2,11 @@
 
 // Test stand-ins for the usage page: the window's task runner stepped by hand and a small hand-made
 // report.
-#include "Fakes.h"
-#include "usage/Timestamp.h"
-#include "usage/UsageReport.h"
-#include "usage/UsageWindow.h"
-#include "store/Item.h"
+#include "app/testsupport/Fakes.h"
+#include "core/usage/Timestamp.h"
+#include "core/usage/UsageReport.h"
+#include "core/usage/UsageWindow.h"
+#include "core/store/Item.h"
 
 #include <functional>
 #include <stdexcept>

@@ -1,15 +1,15 @@
-#include "AccessibleControls.h"
-#include "DailyChart.h"
-#include "UsageParts.h"
-#include "UsageTestSupport.h"
-#include "UsageView.h"
-#include "WaitFor.h"
+#include "app/testsupport/AccessibleControls.h"
+#include "app/screens/usage/DailyChart.h"
+#include "app/screens/usage/UsageParts.h"
+#include "app/screens/usage/tests/UsageTestSupport.h"
+#include "app/screens/usage/UsageView.h"
+#include "app/testsupport/WaitFor.h"
 
-#include "kit/ChoiceBar.h"
-#include "kit/ElidedLabel.h"
-#include "kit/Motion.h"
-#include "kit/Notice.h"
-#include "support/ThreadTaskRunner.h"
+#include "app/kit/ChoiceBar.h"
+#include "app/kit/ElidedLabel.h"
+#include "app/kit/Motion.h"
+#include "app/kit/Notice.h"
+#include "app/support/ThreadTaskRunner.h"
 
 #include <QBarSet>
 #include <QAbstractButton>

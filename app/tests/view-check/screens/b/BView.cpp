@@ -1,3 +1,3 @@
-#include "b/BView.h"
-#include "a/AState.h"
-#include "screens/a/AView.h"
+#include "app/screens/b/BView.h"
+#include "app/screens/a/AState.h"
+#include "app/screens/a/AView.h"

@@ -1,4 +1,4 @@
 #pragma once
-#include "kit/Panel.h"
+#include "app/kit/Panel.h"
 // A widget through the kit's panel.
 class BView : public Panel {};

@@ -1,3 +1,3 @@
-#include "a/AView.h"
-#include "b/BView.h"
-#include "c/CPart.h"
+#include "app/screens/a/AView.h"
+#include "app/screens/b/BView.h"
+#include "app/screens/c/CPart.h"

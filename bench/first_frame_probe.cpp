@@ -9,6 +9,8 @@
 #include "app/shell/Entry.h"
 #include "app/shell/ShellWindow.h"
 
+using namespace quillbay::app;
+
 namespace {
 
 class FirstPaint : public QObject {

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+using namespace quillbay::app;
+
 using quillbay::Item;
 using quillbay::Kind;
 
@@ -122,8 +124,8 @@ int main(int argc, char** argv) {
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   QApplication app(argc, argv);
-  Kit::install();
-  pinFontFamily();
+  kit::Kit::install();
+  kit::pinFontFamily();
   Settings settings;
 
   Item memory{Kind::memories, "grande", "Memória grande", memoryBody(200'000), "", "v", {}, {}};

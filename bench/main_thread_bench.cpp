@@ -30,6 +30,8 @@
 #include <random>
 #include <string>
 
+using namespace quillbay::app;
+
 using quillbay::Item;
 using quillbay::Kind;
 namespace fs = std::filesystem;
@@ -143,14 +145,14 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("Quillbay");
   QApplication::setApplicationName("Quillbay");
   QApplication app(argc, argv);
-  Kit::install();
-  pinFontFamily();
+  kit::Kit::install();
+  kit::pinFontFamily();
   Settings settings;
   const bool raw = argc > 1 && std::string(argv[1]) == "--raw";
   settings.setValue("showMemorySource", raw);
   settings.setValue("showSkillSource", raw);
 
-  LibraryWindow window(settings, Appearance::light);
+  LibraryWindow window(settings, kit::Appearance::light);
   window.resize(1180, 750);
   window.show();
   LibraryViewState& state = window.state();

@@ -23,6 +23,8 @@
 #include <fstream>
 #include <vector>
 
+using namespace quillbay::app;
+
 namespace fs = std::filesystem;
 using namespace quillbay;
 
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
   qunsetenv("CODEX_HOME");
   const std::uint64_t megabytes = argc > 1 ? std::stoull(argv[1]) : 500;
   QApplication app(argc, argv);
-  Kit::install();
+  kit::Kit::install();
 
   std::string pattern = (fs::temp_directory_path() / "quillbay-usage-page-bench-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return 1;

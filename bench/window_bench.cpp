@@ -25,6 +25,8 @@
 #include <fstream>
 #include <vector>
 
+using namespace quillbay::app;
+
 namespace {
 
 const char* const words[] = {"deploy", "revisão", "api", "teste", "banco", "cache", "fila", "sexta",
@@ -71,14 +73,14 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("Quillbay");
   QApplication::setApplicationName("Quillbay");
   QApplication app(argc, argv);
-  Kit::install();
-  pinFontFamily();
+  kit::Kit::install();
+  kit::pinFontFamily();
   Settings settings;
 
   // Start: creation to the first paint of the list with its rows.
   QElapsedTimer start;
   start.start();
-  LibraryWindow window(settings, Appearance::light);
+  LibraryWindow window(settings, kit::Appearance::light);
   window.resize(1180, 750);
   QListView* list = window.view().list()->listView();
   Painted paints;

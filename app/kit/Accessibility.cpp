@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace quillbay::app::kit {
+
 namespace {
 
 QString segmentName(const ChoiceBar::Segment& segment) {
@@ -153,9 +155,9 @@ public:
 };
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
-  if (className == QLatin1String("ChoiceBar") && object && object->isWidgetType())
+  if (className == QLatin1String(ChoiceBar::staticMetaObject.className()) && object && object->isWidgetType())
     return new ChoiceBarAccessible(static_cast<ChoiceBar*>(object));
-  if (className == QLatin1String("MenuActionButton") && object && object->isWidgetType())
+  if (className == QLatin1String(MenuActionButton::staticMetaObject.className()) && object && object->isWidgetType())
     return new MenuActionButtonAccessible(static_cast<MenuActionButton*>(object));
   return nullptr;
 }
@@ -184,3 +186,5 @@ void choiceMoved(ChoiceBar* bar, int before, int after) {
 }
 
 }  // namespace Accessibility
+
+}  // namespace quillbay::app::kit

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillbay::app::kit {
+
 class ChoiceBar;
 
 // What assistive technology sees of the kit's own painted controls, through Qt's accessibility bridge.
@@ -15,3 +17,5 @@ void install();
 void choiceMoved(ChoiceBar* bar, int before, int after);
 
 }  // namespace Accessibility
+
+}  // namespace quillbay::app::kit

@@ -18,6 +18,8 @@
 #include "app/kit/TextStyle.h"
 #include "app/kit/Theme.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 constexpr char kindProperty[] = "quillbayButton";
@@ -342,8 +344,6 @@ void SidebarStyle::paintBackground(QPainter& painter, const QRectF& rect, qreal 
   painter.restore();
 }
 
-namespace kit {
-
 void destructiveStyle(QPushButton* button) {
   QColor red = Color::red();
   button->setFont(textFont(TextStyle::body, QFont::Medium));
@@ -354,4 +354,4 @@ void destructiveStyle(QPushButton* button) {
                             .arg(red.name(), red.darker(115).name(), withOpacity(red, 0.45).name(QColor::HexArgb)));
 }
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

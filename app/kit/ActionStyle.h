@@ -12,6 +12,8 @@ class QPainter;
 class QPushButton;
 class QWidget;
 
+namespace quillbay::app::kit {
+
 // The look of an action button at one moment, without a widget: what ActionStyle paints.
 struct ActionLook {
   QColor fill;     // actionInk when prominent, else surface
@@ -66,9 +68,7 @@ struct SidebarStyle {
   static constexpr qreal pressedOpacity = 0.65;
 };
 
-namespace kit {
-
 // The destructive confirmation: the prominent look tinted red.
 void destructiveStyle(QPushButton* button);
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

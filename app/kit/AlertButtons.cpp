@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace quillbay::app::kit {
+
 void styleAlertButtons(QMessageBox* box, QPushButton* safe) {
   for (QAbstractButton* button : box->buttons()) {
     button->setIcon(QIcon());
@@ -27,3 +29,5 @@ void styleAlertButtons(QMessageBox* box, QPushButton* safe) {
   const QMessageBox::ButtonRole role = box->buttonRole(safe);
   if (role == QMessageBox::RejectRole || role == QMessageBox::NoRole) box->setEscapeButton(safe);
 }
+
+}  // namespace quillbay::app::kit

@@ -1,5 +1,7 @@
 #include "app/kit/Appearance.h"
 
+namespace quillbay::app::kit {
+
 namespace appearance {
 
 const QList<Appearance>& allCases() {
@@ -37,3 +39,5 @@ Scheme resolve(Appearance value, Scheme desktop) {
 }
 
 }  // namespace appearance
+
+}  // namespace quillbay::app::kit

@@ -6,6 +6,8 @@
 
 #include "app/kit/Palette.h"
 
+namespace quillbay::app::kit {
+
 // The user's colour-scheme choice, stored under the setting "appearance" as its raw value.
 enum class Appearance { light, dark, system };
 
@@ -22,3 +24,5 @@ Appearance fromStored(const std::optional<QString>& stored);
 Scheme resolve(Appearance value, Scheme desktop);
 
 }  // namespace appearance
+
+}  // namespace quillbay::app::kit

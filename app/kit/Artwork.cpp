@@ -10,6 +10,8 @@
 #include "app/support/InstallLayout.h"
 #include "app/kit/SchemeChange.h"
 
+namespace quillbay::app::kit {
+
 std::optional<QImage> Artwork::load(const QString& name, const QString& folder) {
   QString base = folder.isEmpty() ? InstallLayout::current().resources() : folder;
   QImageReader reader(QDir(base).filePath(name + QStringLiteral(".png")));
@@ -49,3 +51,5 @@ void BrandMark::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(QRectF(0, 0, size_, size_), image);  // stretched to fill
 }
+
+}  // namespace quillbay::app::kit

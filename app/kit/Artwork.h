@@ -7,6 +7,8 @@
 
 #include "app/kit/Palette.h"
 
+namespace quillbay::app::kit {
+
 // The brand mark for light and dark backgrounds, Quillbay-Light.png and Quillbay-Dark.png at the top
 // of the resource folder; each read once, on first use. Absent when missing or unreadable.
 struct Artwork {
@@ -34,3 +36,5 @@ protected:
 private:
   qreal size_;
 };
+
+}  // namespace quillbay::app::kit

@@ -13,6 +13,8 @@
 #include "app/kit/Symbols.h"
 #include "app/kit/TextStyle.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 QFont labelFont() { return textFont(TextStyle::callout, QFont::Medium); }
 
@@ -168,3 +170,5 @@ void ChoiceBar::paintEvent(QPaintEvent*) {
     }
   }
 }
+
+}  // namespace quillbay::app::kit

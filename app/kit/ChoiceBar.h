@@ -5,6 +5,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+namespace quillbay::app::kit {
+
 // A segmented chooser: one segment per value, in order, 2 apart on a capsule track (ink at 6.5 %,
 // padded 3). The selected segment sits on a surface capsule with a small shadow that slides to a
 // newly selected segment (a spring, at once when motion is reduced). Segment labels are text in the
@@ -67,3 +69,5 @@ private:
   QVariantAnimation slide_;
   int pressed_ = -1;
 };
+
+}  // namespace quillbay::app::kit

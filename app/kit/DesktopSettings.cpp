@@ -9,6 +9,8 @@
 
 #include "app/kit/Motion.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -93,3 +95,5 @@ void DesktopSettings::settingChanged(const QString& group, const QString& key, c
     if (auto animations = animationsFromPortal(value)) Motion::setDesktopReduced(!*animations);
   }
 }
+
+}  // namespace quillbay::app::kit

@@ -8,6 +8,8 @@
 
 class QDBusVariant;
 
+namespace quillbay::app::kit {
+
 // What the desktop says through the settings portal (org.freedesktop.portal.Settings): its colour
 // scheme (org.freedesktop.appearance color-scheme) and whether animations are on
 // (org.gnome.desktop.interface enable-animations). Light, and animations on, when no portal answers.
@@ -39,3 +41,5 @@ private:
   Scheme scheme_ = Scheme::light;
   bool started_ = false;
 };
+
+}  // namespace quillbay::app::kit

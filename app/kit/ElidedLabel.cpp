@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+namespace quillbay::app::kit {
+
 ElidedLabel::ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent) : QWidget(parent), mode_(mode) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   setText(text);
@@ -31,3 +33,5 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
+
+}  // namespace quillbay::app::kit

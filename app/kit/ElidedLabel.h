@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace quillbay::app::kit {
+
 // One line of text in the palette's text colour, cut (at the end, or in the middle) when it does not fit;
 // the whole text is its help text and its accessible name.
 class ElidedLabel : public QWidget {
@@ -22,3 +24,5 @@ private:
   QString text_;
   Qt::TextElideMode mode_;
 };
+
+}  // namespace quillbay::app::kit

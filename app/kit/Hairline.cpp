@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace quillbay::app::kit {
+
 Hairline::Hairline(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), orientation_(orientation) {
   if (orientation == Qt::Horizontal) {
     setFixedHeight(1);
@@ -26,8 +28,6 @@ void Hairline::paintEvent(QPaintEvent*) {
   if (line.isValid()) QPainter(this).fillRect(line, Color::hairline());
 }
 
-namespace kit {
-
 QWidget* divider(Qt::Orientation orientation, QWidget* parent) {
   auto* line = new Hairline(orientation, parent);
   // Along its length the rule takes what its row gives it and never asks the row to grow.
@@ -36,4 +36,4 @@ QWidget* divider(Qt::Orientation orientation, QWidget* parent) {
   return line;
 }
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

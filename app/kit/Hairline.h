@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace quillbay::app::kit {
+
 // A divider: one pixel of the palette's hairline colour, across (or, vertical, down) its space.
 class Hairline : public QWidget {
   Q_OBJECT
@@ -19,9 +21,7 @@ private:
   int inset_ = 0;
 };
 
-namespace kit {
-
 // The kit's hairline, sized like the rows it separates.
 QWidget* divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+namespace quillbay::app::kit {
+
 namespace {
 
 // Fusion, without the stock icons it puts on dialog buttons ("OK", "Cancelar"): the kit's buttons
@@ -32,3 +34,5 @@ void Kit::install() {
   Theme::setScheme(Theme::scheme());
   Accessibility::install();
 }
+
+}  // namespace quillbay::app::kit

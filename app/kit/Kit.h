@@ -17,8 +17,12 @@
 #include "app/kit/TextStyle.h"
 #include "app/kit/Theme.h"
 
+namespace quillbay::app::kit {
+
 struct Kit {
   // Once, after the QApplication exists: Fusion everywhere, the kit's palette for the scheme in
   // use, the body font size, the symbol font and the interfaces assistive technology reads.
   static void install();
 };
+
+}  // namespace quillbay::app::kit

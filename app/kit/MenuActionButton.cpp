@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace quillbay::app::kit {
+
 namespace {
 
 constexpr int symbolSide = 16;
@@ -132,3 +134,5 @@ void MenuActionButton::paintEvent(QPaintEvent*) {
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(v);
 }
+
+}  // namespace quillbay::app::kit

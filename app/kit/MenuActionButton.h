@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+namespace quillbay::app::kit {
+
 // An action button with a menu, drawn like the kit's action buttons (ActionStyle) instead of
 // Fusion's square split button: one rounded shape holding the symbol and text, then, after a
 // hairline, a chevron. A click on the text part is `clicked`; on the chevron part it opens the menu.
@@ -30,3 +32,5 @@ private:
   QString symbol_;
   bool menuDown_ = false;
 };
+
+}  // namespace quillbay::app::kit

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <cmath>
 
+namespace quillbay::app::kit {
+
 namespace {
 std::optional<bool> desktopReduced;
 
@@ -58,8 +60,6 @@ QEasingCurve Motion::springCurve() {
   return curve;
 }
 
-namespace kit {
-
 void fadeIn(QWidget* widget, int milliseconds) {
   if (Motion::reduced()) return;
   auto* effect = new QGraphicsOpacityEffect(widget);
@@ -75,4 +75,4 @@ void fadeIn(QWidget* widget, int milliseconds) {
   fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

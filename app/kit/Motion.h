@@ -4,6 +4,10 @@
 #include <QEasingCurve>
 #include <optional>
 
+class QWidget;
+
+namespace quillbay::app::kit {
+
 // Whether animations are reduced: the forced preference wins, else the desktop's animations setting as
 // the settings portal last reported it, else animations stay on.
 struct Motion {
@@ -26,11 +30,7 @@ struct Motion {
   static qreal spring(qreal seconds, qreal response, qreal damping);
 };
 
-class QWidget;
-
-namespace kit {
-
 // Fades a newly shown widget in with an ease-out curve; nothing when motion is reduced.
 void fadeIn(QWidget* widget, int milliseconds);
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

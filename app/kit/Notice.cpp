@@ -14,6 +14,8 @@
 #include "app/kit/Symbols.h"
 #include "app/kit/TextStyle.h"
 
+namespace quillbay::app::kit {
+
 Notice::Notice(const QString& text, bool success, QWidget* parent)
     : QWidget(parent), success_(success), icon_(new QLabel(this)), message_(new QLabel(text)),
       scroll_(new QScrollArea(this)) {
@@ -135,3 +137,5 @@ void Notice::fade(bool in) {
   });
   animation->start();
 }
+
+}  // namespace quillbay::app::kit

@@ -5,6 +5,8 @@
 class QLabel;
 class QScrollArea;
 
+namespace quillbay::app::kit {
+
 // An inline result message: "checkmark.circle.fill" in connected for a success, else
 // "exclamationmark.triangle.fill" in the system red, then the text (selectable, wrapping). The row
 // is at most 86 high; a longer text scrolls inside it. Padding 12, background the tint at 9 % in a
@@ -51,3 +53,5 @@ private:
   QLabel* message_;
   QScrollArea* scroll_;
 };
+
+}  // namespace quillbay::app::kit

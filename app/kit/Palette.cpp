@@ -2,6 +2,8 @@
 
 #include "app/kit/Theme.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 Palette make(unsigned paper, unsigned surface, unsigned ink, unsigned muted, unsigned vermilion,
@@ -41,3 +43,5 @@ QColor Color::onAction() { return Palette::of(Theme::scheme()).onAction; }
 QColor Color::connected() { return Palette::of(Theme::scheme()).connected; }
 QColor Color::hairline() { return Palette::of(Theme::scheme()).hairline; }
 QColor Color::red() { return Palette::of(Theme::scheme()).red; }
+
+}  // namespace quillbay::app::kit

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+namespace quillbay::app::kit {
+
 // The kit's two colour schemes. The application resolves the user's Appearance to one of them.
 enum class Scheme { light, dark };
 
@@ -42,3 +44,5 @@ struct Color {
   static QColor hairline();
   static QColor red();
 };
+
+}  // namespace quillbay::app::kit

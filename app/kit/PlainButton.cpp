@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <QPainter>
 
+namespace quillbay::app::kit {
+
 PlainButton::PlainButton(QWidget* parent) : QAbstractButton(parent) {
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
@@ -54,3 +56,5 @@ void PlainButton::paintEvent(QPaintEvent*) {
   const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
   icon().paint(&painter, target);
 }
+
+}  // namespace quillbay::app::kit

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+namespace quillbay::app::kit {
+
 // The platform's plain button: it draws only its content. With a text, that text in the accent colour
 // (underlined while focused); otherwise its icon centred, or nothing when it has a layout of its own
 // (its child widgets are the label).
@@ -17,3 +19,5 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace quillbay::app::kit

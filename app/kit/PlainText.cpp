@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QTextDocument>
 
+namespace quillbay::app::kit {
+
 void showPlain(QLabel* label) {
   label->setTextFormat(Qt::PlainText);
   label->setOpenExternalLinks(false);
@@ -49,3 +51,5 @@ QString shownText(const QString& text, Qt::TextFormat format) {
   else document.setHtml(text);
   return document.toPlainText();
 }
+
+}  // namespace quillbay::app::kit

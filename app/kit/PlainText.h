@@ -6,6 +6,8 @@ class QLabel;
 class QMessageBox;
 class QWidget;
 
+namespace quillbay::app::kit {
+
 // Text from outside the program (titles, names, descriptions, paths, Git's and the tools' output, and
 // failure sentences quoting them) is data. Qt guesses rich text in labels, alerts and tooltips and takes
 // "&" in menus as a shortcut mark: whatever shows such text goes through these, so it reads as typed and
@@ -31,3 +33,5 @@ QString plainWindowTitle(const QString& text);
 // What Qt shows of a label's or tooltip's text in `format`: the text itself when it is taken as plain,
 // else what the markup reads as. For checks.
 QString shownText(const QString& text, Qt::TextFormat format = Qt::AutoText);
+
+}  // namespace quillbay::app::kit

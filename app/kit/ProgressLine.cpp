@@ -6,6 +6,8 @@
 
 #include <QHBoxLayout>
 
+namespace quillbay::app::kit {
+
 ProgressLine::ProgressLine(const QString& text, QWidget* parent)
     : QWidget(parent), label_(new ToneLabel(text, ToneLabel::Tone::muted)) {
   auto* layout = new QHBoxLayout(this);
@@ -18,3 +20,5 @@ ProgressLine::ProgressLine(const QString& text, QWidget* parent)
 
 void ProgressLine::setText(const QString& text) { label_->setText(text); }
 QString ProgressLine::text() const { return label_->text(); }
+
+}  // namespace quillbay::app::kit

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace quillbay::app::kit {
+
 class ToneLabel;
 
 // A small indeterminate progress indicator followed by a muted text.
@@ -15,3 +17,5 @@ public:
 private:
   ToneLabel* label_;
 };
+
+}  // namespace quillbay::app::kit

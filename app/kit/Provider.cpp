@@ -2,6 +2,8 @@
 
 #include "core/support/Url.h"
 
+namespace quillbay::app::kit {
+
 namespace provider {
 
 const QList<Provider>& allCases() {
@@ -69,3 +71,5 @@ std::optional<Provider> server(const QString& text) {
 }
 
 }  // namespace provider
+
+}  // namespace quillbay::app::kit

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+namespace quillbay::app::kit {
+
 // The brands the application shows an icon for: the two agents and a few outside MCP services.
 enum class Provider { claude, codex, cloudflare, wisprflow, vercel, figma, linear, notion, openai, mcp };
 
@@ -28,3 +30,5 @@ const QList<ProviderHost>& hosts();
 std::optional<Provider> server(const QString& text);
 
 }  // namespace provider
+
+}  // namespace quillbay::app::kit

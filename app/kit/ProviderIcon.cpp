@@ -10,6 +10,8 @@
 #include "app/kit/Symbols.h"
 #include "app/support/InstallLayout.h"
 
+namespace quillbay::app::kit {
+
 ProviderImages ProviderImages::load(const QString& resourceFolder) {
   ProviderImages result;
   QDir folder(QDir(resourceFolder).filePath(QStringLiteral("ProviderIcons")));
@@ -79,3 +81,5 @@ void ProviderIcon::paint(QPainter& painter, const QRectF& rect, std::optional<Pr
   painter.restore();
   paintInnerBorder(painter, square, radius, Color::hairline(), 0.5);
 }
+
+}  // namespace quillbay::app::kit

@@ -8,6 +8,8 @@
 
 #include "app/kit/Provider.h"
 
+namespace quillbay::app::kit {
+
 // The brand images, read once from <resources>/ProviderIcons/<raw>.png. A missing or unreadable
 // file only leaves its provider out.
 class ProviderImages {
@@ -50,3 +52,5 @@ private:
   qreal size_;
   const ProviderImages* images_ = nullptr;
 };
+
+}  // namespace quillbay::app::kit

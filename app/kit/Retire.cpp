@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace kit {
+namespace quillbay::app::kit {
 
 void retire(QWidget* widget) {
   if (!widget) return;
@@ -11,4 +11,4 @@ void retire(QWidget* widget) {
   widget->deleteLater();
 }
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

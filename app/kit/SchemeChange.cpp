@@ -6,7 +6,7 @@
 #include <QEvent>
 #include <QWidget>
 
-namespace kit {
+namespace quillbay::app::kit {
 
 namespace {
 
@@ -48,6 +48,6 @@ void onSchemeChange(QWidget* widget, std::function<void()> restyle) {
                    std::move(restyle));
 }
 
-}  // namespace kit
+}  // namespace quillbay::app::kit
 
 #include "SchemeChange.moc"

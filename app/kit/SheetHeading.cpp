@@ -7,6 +7,8 @@
 #include "app/kit/Symbols.h"
 #include "app/kit/TextStyle.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 QFont titleFont() { return textFont(TextStyle::title2, QFont::Bold); }
 }  // namespace
@@ -51,3 +53,5 @@ void SheetHeading::paintEvent(QPaintEvent*) {
   QString shown = QFontMetrics(painter.font()).elidedText(title_, Qt::ElideMiddle, int(text.width()));
   painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shown);
 }
+
+}  // namespace quillbay::app::kit

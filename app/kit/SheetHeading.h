@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace quillbay::app::kit {
+
 // The title row of the editor and import sheets: the symbol (18, medium, actionInk) in a 38x38 tile
 // of radius 11 filled with vermilion at 11 %, then 12 apart the title in the title2 style, bold, on
 // one line, elided in the middle.
@@ -26,3 +28,5 @@ private:
   QString title_;
   QString symbol_;
 };
+
+}  // namespace quillbay::app::kit

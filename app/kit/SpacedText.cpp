@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace quillbay::app::kit {
+
 namespace {
 
 // Lays `text` out at `width`; calls `line` with each line and its top.
@@ -74,3 +76,5 @@ QString lineSpacedMarkup(const QString& text, int percent, bool keepsLineBreaks)
       .arg(keepsLineBreaks ? QStringLiteral("; white-space: pre-wrap;") : QString())
       .arg(text.toHtmlEscaped());
 }
+
+}  // namespace quillbay::app::kit

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace quillbay::app::kit {
+
 // Wrapped, centred text with `lineSpacing` extra pixels between its lines, sized for the lines it needs,
 // in the palette's text colour (tintText). Its text is also its accessible name.
 class SpacedText : public QWidget {
@@ -29,3 +31,5 @@ private:
 // Rich text for a wrapping label that shows `text` as typed with its lines `percent` % of their usual
 // height apart; `keepsLineBreaks` keeps its line breaks and runs of spaces.
 QString lineSpacedMarkup(const QString& text, int percent, bool keepsLineBreaks = false);
+
+}  // namespace quillbay::app::kit

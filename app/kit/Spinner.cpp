@@ -4,6 +4,8 @@
 
 #include "app/kit/Palette.h"
 
+namespace quillbay::app::kit {
+
 Spinner::Spinner(Size size, QWidget* parent) : QWidget(parent), side_(size == Size::mini ? 10 : 16) {
   setFixedSize(side_, side_);
   timer_.setInterval(80);
@@ -32,3 +34,5 @@ void Spinner::paintEvent(QPaintEvent*) {
     painter.restore();
   }
 }
+
+}  // namespace quillbay::app::kit

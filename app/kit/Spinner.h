@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace quillbay::app::kit {
+
 // The kit's small progress spinner: 16 wide, or 10 for the mini size; twelve fading spokes in the
 // secondary colour. It turns only while visible.
 class Spinner : public QWidget {
@@ -22,3 +24,5 @@ private:
   int step_ = 0;
   QTimer timer_;
 };
+
+}  // namespace quillbay::app::kit

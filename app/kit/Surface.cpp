@@ -9,6 +9,8 @@
 
 #include "app/kit/Palette.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 // One separable Gaussian pass over an 8-bit alpha image.
@@ -163,3 +165,5 @@ void RaisedSurface::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   raisedSurface(painter, cardRect(), radius_);
 }
+
+}  // namespace quillbay::app::kit

@@ -7,6 +7,8 @@
 
 class QPainter;
 
+namespace quillbay::app::kit {
+
 // A soft shadow of a rounded rectangle: black at `opacity`, Gaussian blur whose standard deviation is
 // `blur` pixels, moved by `offset`. Painted outside (and under) `rect`; callers leave room for it.
 void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, qreal opacity, qreal blur,
@@ -37,3 +39,5 @@ protected:
 private:
   qreal radius_;
 };
+
+}  // namespace quillbay::app::kit

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace kit {
+namespace quillbay::app::kit {
 
 namespace {
 
@@ -82,4 +82,4 @@ void Switch::paintEvent(QPaintEvent*) {
   }
 }
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

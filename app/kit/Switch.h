@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-namespace kit {
+namespace quillbay::app::kit {
 
 // An on/off switch: a capsule track with a round white knob, the track in actionInk when on. With a
 // label, the label sits at the leading edge in ink and the switch at the trailing edge, and the label is
@@ -33,4 +33,4 @@ private:
   Look look_;
 };
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace quillbay::app::kit {
+
 SymbolGlyph::SymbolGlyph(const QString& symbol, qreal pixelSize, std::function<QColor()> colour, QWidget* parent)
     : QWidget(parent), symbol_(symbol), pixelSize_(pixelSize), colour_(std::move(colour)),
       side_(int(std::ceil(pixelSize))) {
@@ -33,3 +35,5 @@ void SymbolGlyph::paintEvent(QPaintEvent*) {
   if (fades_ && !isEnabled()) painter.setOpacity(0.5);
   Symbols::paint(painter, rect(), symbol_, colour_(), pixelSize_);
 }
+
+}  // namespace quillbay::app::kit

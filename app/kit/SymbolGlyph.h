@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace quillbay::app::kit {
+
 // A symbol of the kit's table, centred in a fixed square box, in a colour read again at every paint and
 // repainted when the scheme changes.
 class SymbolGlyph : public QWidget {
@@ -27,3 +29,5 @@ private:
   int side_;
   bool fades_ = false;
 };
+
+}  // namespace quillbay::app::kit

@@ -7,7 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace kit {
+namespace quillbay::app::kit {
 
 QLabel* symbolLabel(const QString& symbol, const QColor& colour, int size, QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -27,4 +27,4 @@ QWidget* labelled(const QString& symbol, const QString& title, TextStyle style) 
   return row;
 }
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

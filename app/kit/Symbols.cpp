@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace quillbay::app::kit {
+
 namespace {
 
 // Keyed by the symbol names the screens use; the values are Material Icons code points.
@@ -137,3 +139,5 @@ QIcon Symbols::icon(const QString& name, const QColor& color, int side) {
   }
   return icon;
 }
+
+}  // namespace quillbay::app::kit

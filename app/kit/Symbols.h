@@ -10,6 +10,8 @@
 class QIcon;
 class QPainter;
 
+namespace quillbay::app::kit {
+
 // The screens name their icons by the symbol names of the original design ("checkmark.circle.fill");
 // every one is drawn from the Material Icons font through this one table.
 struct Symbols {
@@ -27,3 +29,5 @@ struct Symbols {
   // A square icon of `side` pixels (with a 2x variant) for buttons and actions.
   static QIcon icon(const QString& name, const QColor& color, int side = 16);
 };
+
+}  // namespace quillbay::app::kit

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 
-namespace kit {
+namespace quillbay::app::kit {
 
 QFont monospaced(TextStyle style) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -22,4 +22,4 @@ QLabel* text(const QString& content, TextStyle style, PaletteColour colour, bool
   return label;
 }
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

@@ -8,7 +8,7 @@
 
 class QLabel;
 
-namespace kit {
+namespace quillbay::app::kit {
 
 // The monospaced face at a text style's size (DejaVu Sans Mono where DejaVu Sans is pinned, so
 // pictures stay stable).
@@ -16,4 +16,4 @@ QFont monospaced(TextStyle style);
 // A text in a colour of the palette, following the scheme; plain text, never rich.
 QLabel* text(const QString& content, TextStyle style, PaletteColour colour, bool wraps = false);
 
-}  // namespace kit
+}  // namespace quillbay::app::kit

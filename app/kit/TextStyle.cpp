@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+namespace quillbay::app::kit {
+
 namespace {
 QString pinned;
 }
@@ -33,3 +35,5 @@ void pinFontFamily(const QString& family) {
   f.setPixelSize(pixelSize(TextStyle::body));
   QGuiApplication::setFont(f);
 }
+
+}  // namespace quillbay::app::kit

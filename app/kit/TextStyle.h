@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+namespace quillbay::app::kit {
+
 // The text styles the screens name, in device-independent pixels.
 enum class TextStyle { body, callout, caption, headline, title2, title };
 
@@ -14,3 +16,5 @@ int pixelSize(TextStyle style);
 
 // Tests and screenshots draw with DejaVu Sans so pictures are stable from machine to machine.
 void pinFontFamily(const QString& family = QStringLiteral("DejaVu Sans"));
+
+}  // namespace quillbay::app::kit

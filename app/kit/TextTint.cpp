@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace quillbay::app::kit {
+
 void setTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, colour);
@@ -18,3 +20,5 @@ void tintText(QWidget* widget, PaletteColour colour) {
   apply();
   kit::onSchemeChange(widget, apply);
 }
+
+}  // namespace quillbay::app::kit

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QToolTip>
 
+namespace quillbay::app::kit {
+
 namespace {
 Scheme current = Scheme::light;
 }
@@ -55,3 +57,5 @@ QPalette Theme::applicationPalette(Scheme scheme) {
   p.setColor(QPalette::Disabled, QPalette::Highlight, mix(c.paper, c.muted, 0.5));
   return p;
 }
+
+}  // namespace quillbay::app::kit

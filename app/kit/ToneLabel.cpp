@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace quillbay::app::kit {
+
 ToneLabel::ToneLabel(const QString& text, Tone tone, QWidget* parent) : QLabel(text, parent), tone_(tone) {
   setTextFormat(Qt::PlainText);
   restyle();
@@ -46,3 +48,5 @@ void ToneLabel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange && !plain_.isNull()) setSpacedText(plain_, extra_);
   QLabel::changeEvent(event);
 }
+
+}  // namespace quillbay::app::kit

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QLabel>
 
+namespace quillbay::app::kit {
+
 // A label in one of the palette's text colours, following the scheme as it changes.
 class ToneLabel : public QLabel {
   Q_OBJECT
@@ -26,3 +28,5 @@ private:
   QString plain_;
   int extra_ = 0;
 };
+
+}  // namespace quillbay::app::kit

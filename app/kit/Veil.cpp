@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+namespace quillbay::app::kit {
+
 Veil::Veil(QWidget* target, QColor (*backdrop)()) : QWidget(target), target_(target), backdrop_(backdrop) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -63,3 +65,5 @@ bool Veil::eventFilter(QObject* watched, QEvent* event) {
   if (watched == target_ && event->type() == QEvent::Resize) setGeometry(target_->rect());
   return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace quillbay::app::kit

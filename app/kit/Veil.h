@@ -6,6 +6,8 @@
 
 class QVariantAnimation;
 
+namespace quillbay::app::kit {
+
 // A fade-in drawn as a veil over `target` instead of through QGraphicsOpacityEffect: the effect
 // paints the target from an offscreen pixmap and, when only a descendant repaints, blends it over
 // what was on screen before, so copies of earlier content stay drawn. The veil is a child laid over
@@ -43,3 +45,5 @@ private:
   QVariantAnimation* animation_;
   qreal opacity_ = 1;
 };
+
+}  // namespace quillbay::app::kit

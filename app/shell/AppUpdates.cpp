@@ -2,6 +2,8 @@
 
 #include "app/shell/FeedlessUpdater.h"
 
+namespace quillbay::app {
+
 AppUpdates::AppUpdates(bool distribution, Factory makeController, QObject* parent) : QObject(parent) {
   if (!distribution) return;
   controller_ = makeController ? makeController(*this) : std::make_unique<FeedlessUpdater>();
@@ -51,3 +53,5 @@ void AppUpdates::setAvailableVersion(std::optional<QString> value) {
   availableVersion_ = std::move(value);
   emit availableVersionChanged();
 }
+
+}  // namespace quillbay::app

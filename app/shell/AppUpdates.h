@@ -8,6 +8,8 @@
 
 #include "app/shell/UpdaterController.h"
 
+namespace quillbay::app {
+
 // The application's view of software updates. Inert unless the build is a distribution build: no
 // controller, nothing to check, no menu items, no sidebar button. Active, it mirrors the
 // controller's two properties and keeps the version of an update a scheduled check left to the
@@ -50,3 +52,5 @@ private:
   bool canCheck_ = false;
   bool automatic_ = false;
 };
+
+}  // namespace quillbay::app

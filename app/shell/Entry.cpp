@@ -11,6 +11,8 @@
 #include "app/support/InstallLayout.h"
 #include "app/support/Settings.h"
 
+namespace quillbay::app {
+
 namespace {
 
 bool hasDisplay() {
@@ -50,3 +52,5 @@ int quillbayMain(int argc, char** argv, const std::function<void(ShellWindow&)>&
   app.exec();
   return 0;
 }
+
+}  // namespace quillbay::app

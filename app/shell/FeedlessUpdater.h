@@ -2,6 +2,8 @@
 
 #include "app/shell/UpdaterController.h"
 
+namespace quillbay::app {
+
 // The update layer of a distribution build with no feed configured: it opens no connection and so
 // can never check. The automatic-check setting is kept for the session only.
 class FeedlessUpdater : public UpdaterController {
@@ -21,3 +23,5 @@ public:
 private:
   bool automatic_ = false;
 };
+
+}  // namespace quillbay::app

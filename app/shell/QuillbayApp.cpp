@@ -12,6 +12,8 @@
 #include "app/support/InstallLayout.h"
 #include "app/support/Settings.h"
 
+namespace quillbay::app {
+
 namespace {
 const QString appearanceKey = QStringLiteral("appearance");
 }
@@ -24,11 +26,11 @@ QuillbayApp::QuillbayApp(Settings& settings, Options options, QObject* parent)
   translator_ = std::make_unique<QTranslator>();
   if (translator_->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(translator_.get());
-  Kit::install();
-  if (const QImage* icon = Artwork::light()) QApplication::setWindowIcon(QPixmap::fromImage(*icon));
+  kit::Kit::install();
+  if (const QImage* icon = kit::Artwork::light()) QApplication::setWindowIcon(QPixmap::fromImage(*icon));
 
-  DesktopSettings::instance().start();
-  connect(&DesktopSettings::instance(), &DesktopSettings::colorSchemeChanged, this, &QuillbayApp::applyAppearance);
+  kit::DesktopSettings::instance().start();
+  connect(&kit::DesktopSettings::instance(), &kit::DesktopSettings::colorSchemeChanged, this, &QuillbayApp::applyAppearance);
   connect(&settings_, &Settings::changed, this, [this](const QString& key) {
     if (key == appearanceKey) applyAppearance();
   });
@@ -39,15 +41,15 @@ QuillbayApp::~QuillbayApp() {
   if (translator_) QCoreApplication::removeTranslator(translator_.get());
 }
 
-Appearance QuillbayApp::appearance() const {
+kit::Appearance QuillbayApp::appearance() const {
   QVariant stored = settings_.value(appearanceKey);
-  return appearance::fromStored(stored.isValid() ? std::optional(stored.toString()) : std::nullopt);
+  return kit::appearance::fromStored(stored.isValid() ? std::optional(stored.toString()) : std::nullopt);
 }
 
-void QuillbayApp::setAppearance(Appearance value) { settings_.setValue(appearanceKey, appearance::raw(value)); }
+void QuillbayApp::setAppearance(kit::Appearance value) { settings_.setValue(appearanceKey, kit::appearance::raw(value)); }
 
 void QuillbayApp::applyAppearance() {
-  Theme::setScheme(appearance::resolve(appearance(), DesktopSettings::instance().colorScheme()));
+  kit::Theme::setScheme(kit::appearance::resolve(appearance(), kit::DesktopSettings::instance().colorScheme()));
 }
 
 ShellWindow* QuillbayApp::showWindow(const Content& content) {
@@ -56,3 +58,5 @@ ShellWindow* QuillbayApp::showWindow(const Content& content) {
   window_->show();
   return window_.get();
 }
+
+}  // namespace quillbay::app

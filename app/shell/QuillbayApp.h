@@ -7,11 +7,14 @@
 #include "app/kit/Appearance.h"
 #include "app/shell/AppUpdates.h"
 
-class InstallLayout;
 class QTranslator;
+class QWidget;
+
+namespace quillbay::app {
+
+class InstallLayout;
 class Settings;
 class ShellWindow;
-class QWidget;
 
 // What the window's content is built from.
 struct ShellContext {
@@ -37,8 +40,8 @@ public:
   ~QuillbayApp() override;
 
   // The stored choice: anything but "light", "dark" or "system" reads as system.
-  Appearance appearance() const;
-  void setAppearance(Appearance value);
+  kit::Appearance appearance() const;
+  void setAppearance(kit::Appearance value);
   // Builds and shows the window around the content.
   ShellWindow* showWindow(const Content& content);
 
@@ -54,3 +57,5 @@ private:
   std::unique_ptr<QTranslator> translator_;
   std::unique_ptr<ShellWindow> window_;
 };
+
+}  // namespace quillbay::app

@@ -7,6 +7,8 @@
 
 #include "app/shell/AppUpdates.h"
 
+namespace quillbay::app {
+
 ShellWindow::ShellWindow(AppUpdates& updates, QWidget* content, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("library"));
   setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -49,3 +51,5 @@ bool ShellWindow::eventFilter(QObject* watched, QEvent* event) {
     setWindowTitle(centralWidget()->windowTitle());
   return QMainWindow::eventFilter(watched, event);
 }
+
+}  // namespace quillbay::app

@@ -2,8 +2,11 @@
 
 #include <QMainWindow>
 
-class AppUpdates;
 class QAction;
+
+namespace quillbay::app {
+
+class AppUpdates;
 
 // The application's one window ("library", first 1180x750, never smaller than 960x555 of content).
 // It shows the content it is given, takes the content's window title as its own (the desktop adds
@@ -28,3 +31,5 @@ private:
   QAction* check_ = nullptr;
   QAction* automatic_ = nullptr;
 };
+
+}  // namespace quillbay::app

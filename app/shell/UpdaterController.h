@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+namespace quillbay::app {
+
 // One update a check found.
 struct UpdateInfo {
   QString displayVersion;
@@ -37,3 +39,5 @@ signals:
   void canCheckForUpdatesChanged(bool canCheck);
   void automaticallyChecksForUpdatesChanged(bool automatic);
 };
+
+}  // namespace quillbay::app

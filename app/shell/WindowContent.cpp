@@ -6,6 +6,8 @@
 #include "app/window/LibraryView.h"
 #include "app/window/LibraryWindow.h"
 
+namespace quillbay::app {
+
 namespace {
 
 const QString appearanceKey = QStringLiteral("appearance");
@@ -25,9 +27,9 @@ private:
   AppUpdates& updates_;
 };
 
-Appearance storedAppearance(const Settings& settings) {
+kit::Appearance storedAppearance(const Settings& settings) {
   const QVariant stored = settings.value(appearanceKey);
-  return appearance::fromStored(stored.isValid() ? std::optional(stored.toString()) : std::nullopt);
+  return kit::appearance::fromStored(stored.isValid() ? std::optional(stored.toString()) : std::nullopt);
 }
 
 }  // namespace
@@ -39,9 +41,11 @@ QWidget* makeWindowContent(ShellContext& context) {
   view.setUpdates(new ShellUpdates(context.updates, view));
   // The chooser writes the setting; the application applies it, and the chooser follows the setting.
   QObject::connect(&view, &LibraryView::appearanceChosen, &settings,
-                   [&settings](Appearance value) { settings.setValue(appearanceKey, appearance::raw(value)); });
+                   [&settings](kit::Appearance value) { settings.setValue(appearanceKey, kit::appearance::raw(value)); });
   QObject::connect(&settings, &Settings::changed, &view, [&view, &settings](const QString& key) {
     if (key == appearanceKey) view.setAppearance(storedAppearance(settings));
   });
   return window;
 }
+
+}  // namespace quillbay::app

@@ -20,7 +20,8 @@
 #include <fstream>
 #include <iostream>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,7 +97,7 @@ struct Frame {
   Frame() {
     window.resize(900, 720);
     QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Color::paper());
+    palette.setColor(QPalette::Window, kit::Color::paper());
     window.setPalette(palette);
     window.setAutoFillBackground(true);
     new QVBoxLayout(&window);
@@ -197,9 +198,11 @@ void shots(Home& home, const QString& folder, const QString& scheme) {
 
 bool agentShots(const ShotRun& run) {
   Home home;
-  for (Scheme scheme : run.schemes) {
-    Theme::setScheme(scheme);
-    shots(home, run.folder, scheme == Scheme::light ? "light" : "dark");
+  for (kit::Scheme scheme : run.schemes) {
+    kit::Theme::setScheme(scheme);
+    shots(home, run.folder, scheme == kit::Scheme::light ? "light" : "dark");
   }
   return true;
 }
+
+}  // namespace quillbay::app

@@ -19,18 +19,20 @@
 #include "app/kit/MenuActionButton.h"
 #include "app/support/InstallLayout.h"
 
+namespace quillbay::app {
+
 namespace {
 
 QLabel* caption(const QString& text) {
   auto* label = new QLabel(text);
-  label->setFont(textFont(TextStyle::caption));
+  label->setFont(kit::textFont(kit::TextStyle::caption));
   label->setForegroundRole(QPalette::PlaceholderText);
   return label;
 }
 
 QLabel* heading(const QString& text) {
   auto* label = new QLabel(text);
-  label->setFont(textFont(TextStyle::headline));
+  label->setFont(kit::textFont(kit::TextStyle::headline));
   return label;
 }
 
@@ -47,12 +49,12 @@ protected:
     p.setPen(Qt::NoPen);
     p.setBrush(colour_);
     p.drawRoundedRect(box, 6, 6);
-    paintInnerBorder(p, box, 6, Color::hairline(), 1);
-    p.setPen(Color::ink());
-    p.setFont(textFont(TextStyle::caption, QFont::DemiBold));
+    kit::paintInnerBorder(p, box, 6, kit::Color::hairline(), 1);
+    p.setPen(kit::Color::ink());
+    p.setFont(kit::textFont(kit::TextStyle::caption, QFont::DemiBold));
     p.drawText(QRectF(0, 42, 96, 14), Qt::AlignLeft, name_);
-    p.setPen(Color::muted());
-    p.setFont(textFont(TextStyle::caption));
+    p.setPen(kit::Color::muted());
+    p.setFont(kit::textFont(kit::TextStyle::caption));
     QString value = QStringLiteral("#%1").arg(colour_.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
     if (colour_.alpha() < 255) value += QStringLiteral(" @%1%").arg(qRound(colour_.alphaF() * 100));
     p.drawText(QRectF(0, 56, 96, 14), Qt::AlignLeft, value);
@@ -65,20 +67,20 @@ private:
 
 // A card drawn with raisedSurface, labelled with its radius.
 QWidget* card(qreal radius, QSize size) {
-  auto* surface = new RaisedSurface(radius);
+  auto* surface = new kit::RaisedSurface(radius);
   auto* layout = new QVBoxLayout(surface);
   layout->setContentsMargins(14, 12, 14, 12);
   layout->addWidget(new QLabel(QStringLiteral("Cartão, raio %1").arg(radius)));
   layout->addWidget(caption(QStringLiteral("raisedSurface")));
-  surface->setFixedSize(size + QSize(RaisedSurface::shadowMargins().left() + RaisedSurface::shadowMargins().right(),
-                                     RaisedSurface::shadowMargins().top() + RaisedSurface::shadowMargins().bottom()));
+  surface->setFixedSize(size + QSize(kit::RaisedSurface::shadowMargins().left() + kit::RaisedSurface::shadowMargins().right(),
+                                     kit::RaisedSurface::shadowMargins().top() + kit::RaisedSurface::shadowMargins().bottom()));
   return surface;
 }
 
 QPushButton* actionButton(const QString& text, bool prominent, const QString& symbol = {}) {
   auto* button = new QPushButton(text);
-  ActionStyle::apply(button, prominent);
-  if (!symbol.isEmpty()) ActionStyle::setSymbol(button, symbol);
+  kit::ActionStyle::apply(button, prominent);
+  if (!symbol.isEmpty()) kit::ActionStyle::setSymbol(button, symbol);
   return button;
 }
 
@@ -93,7 +95,7 @@ void press(QPushButton* button) {
   emit button->pressed();
 }
 
-QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
+QWidget* buildPage(const kit::ProviderImages& images, const kit::ProviderImages& none) {
   auto* page = new QWidget;
   page->setAutoFillBackground(true);
   auto* root = new QVBoxLayout(page);
@@ -102,7 +104,7 @@ QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
 
   root->addWidget(heading(QStringLiteral("Paleta")));
   auto* swatches = new QHBoxLayout;
-  const Palette& c = Palette::of(Theme::scheme());
+  const kit::Palette& c = kit::Palette::of(kit::Theme::scheme());
   for (auto [name, colour] : std::initializer_list<std::pair<const char*, QColor>>{
            {"paper", c.paper}, {"surface", c.surface}, {"ink", c.ink}, {"muted", c.muted},
            {"vermilion", c.vermilion}, {"actionInk", c.actionInk}, {"onAction", c.onAction},
@@ -137,14 +139,14 @@ QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
   disabledPlain->setEnabled(false);
   buttons->addWidget(disabledPlain);
   auto* primary = new QPushButton(QStringLiteral("Revisar alterações…"));
-  primaryActionStyle(primary);
+  kit::primaryActionStyle(primary);
   buttons->addWidget(primary);
   auto* primaryOff = new QPushButton(QStringLiteral("Aplicar"));
-  primaryActionStyle(primaryOff);
+  kit::primaryActionStyle(primaryOff);
   primaryOff->setEnabled(false);
   buttons->addWidget(primaryOff);
   for (const char* label : {"Criar", "Adicionar"}) {
-    auto* add = new MenuActionButton;
+    auto* add = new kit::MenuActionButton;
     add->setText(QString::fromUtf8(label));
     add->setSymbol(QStringLiteral("plus"));
     add->setMenu(new QMenu(add));
@@ -162,21 +164,21 @@ QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
   const char* symbols[] = {"note.text", "square.stack.3d.up", "powerplug"};
   for (int i = 0; i < 3; ++i) {
     rows[i] = new QPushButton(QString::fromUtf8(names[i]));
-    rows[i]->setIcon(Symbols::icon(symbols[i], Color::actionInk(), 16));
-    SidebarStyle::apply(rows[i], i == 0);
+    rows[i]->setIcon(kit::Symbols::icon(symbols[i], kit::Color::actionInk(), 16));
+    kit::SidebarStyle::apply(rows[i], i == 0);
     rows[i]->setFixedWidth(200);
     sidebar->addWidget(rows[i]);
   }
   sideRow->addLayout(sidebar);
   sideRow->addSpacing(24);
   auto* choices = new QVBoxLayout;
-  auto* bar = new ChoiceBar({{QStringLiteral("light"), {}, QStringLiteral("sun.max"), QStringLiteral("Claro")},
+  auto* bar = new kit::ChoiceBar({{QStringLiteral("light"), {}, QStringLiteral("sun.max"), QStringLiteral("Claro")},
                              {QStringLiteral("dark"), {}, QStringLiteral("moon"), QStringLiteral("Escuro")},
                              {QStringLiteral("system"), {}, QStringLiteral("desktopcomputer"), QStringLiteral("Sistema")}});
   bar->setSelection(QStringLiteral("dark"));
-  auto* textBar = new ChoiceBar({{1, QStringLiteral("7 dias")}, {2, QStringLiteral("30 dias")}, {3, QStringLiteral("90 dias")}});
+  auto* textBar = new kit::ChoiceBar({{1, QStringLiteral("7 dias")}, {2, QStringLiteral("30 dias")}, {3, QStringLiteral("90 dias")}});
   textBar->setSelection(1);
-  auto* emptyBar = new ChoiceBar({{1, QStringLiteral("Todos")}, {2, QStringLiteral("Claude Code")}, {3, QStringLiteral("Codex")}});
+  auto* emptyBar = new kit::ChoiceBar({{1, QStringLiteral("Todos")}, {2, QStringLiteral("Claude Code")}, {3, QStringLiteral("Codex")}});
   emptyBar->setSelection(9);
   choices->addWidget(bar);
   choices->addWidget(textBar);
@@ -184,8 +186,8 @@ QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
   sideRow->addLayout(choices);
   sideRow->addSpacing(24);
   auto* spinners = new QHBoxLayout;
-  spinners->addWidget(new Spinner(Spinner::Size::small));
-  spinners->addWidget(new Spinner(Spinner::Size::mini));
+  spinners->addWidget(new kit::Spinner(kit::Spinner::Size::small));
+  spinners->addWidget(new kit::Spinner(kit::Spinner::Size::mini));
   sideRow->addLayout(spinners);
   sideRow->addStretch();
   root->addLayout(sideRow);
@@ -193,17 +195,17 @@ QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
   root->addWidget(heading(QStringLiteral("SheetHeading, Notice")));
   auto* sheets = new QHBoxLayout;
   auto* left = new QVBoxLayout;
-  left->addWidget(new SheetHeading(QStringLiteral("Nova memória"), QStringLiteral("note.text")));
-  auto* narrow = new SheetHeading(QStringLiteral("Adicionar servidor MCP a partir de um repositório muito longo"),
+  left->addWidget(new kit::SheetHeading(QStringLiteral("Nova memória"), QStringLiteral("note.text")));
+  auto* narrow = new kit::SheetHeading(QStringLiteral("Adicionar servidor MCP a partir de um repositório muito longo"),
                                   QStringLiteral("powerplug"));
   narrow->setFixedWidth(300);
   left->addWidget(narrow);
-  left->addWidget(new Notice(QStringLiteral("Integração atualizada. Reinicie Claude Code"), true));
-  left->addWidget(new Notice(QStringLiteral("Biblioteca ocupada. Aguarde a outra operação e tente de novo."), false));
-  left->addWidget(new Notice(QString(), true));
+  left->addWidget(new kit::Notice(QStringLiteral("Integração atualizada. Reinicie Claude Code"), true));
+  left->addWidget(new kit::Notice(QStringLiteral("Biblioteca ocupada. Aguarde a outra operação e tente de novo."), false));
+  left->addWidget(new kit::Notice(QString(), true));
   QString longText;
   for (int i = 1; i <= 12; ++i) longText += QStringLiteral("Linha %1 de uma mensagem longa que rola dentro da caixa. ").arg(i);
-  left->addWidget(new Notice(longText, false));
+  left->addWidget(new kit::Notice(longText, false));
   auto* leftBox = new QWidget;
   leftBox->setLayout(left);
   leftBox->setFixedWidth(460);
@@ -213,28 +215,28 @@ QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
   auto* brand = new QVBoxLayout;
   brand->addWidget(caption(QStringLiteral("BrandMark 32, 64")));
   auto* marks = new QHBoxLayout;
-  marks->addWidget(new BrandMark(32));
-  marks->addWidget(new BrandMark(64));
+  marks->addWidget(new kit::BrandMark(32));
+  marks->addWidget(new kit::BrandMark(64));
   marks->addStretch();
   brand->addLayout(marks);
   brand->addWidget(caption(QStringLiteral("ProviderIcon 22, 32, 48 (e sem imagens)")));
   auto* icons = new QGridLayout;
   icons->setSpacing(6);
-  QList<std::optional<Provider>> providers;
-  for (Provider p : provider::allCases()) providers << p;
+  QList<std::optional<kit::Provider>> providers;
+  for (kit::Provider p : kit::provider::allCases()) providers << p;
   providers << std::nullopt;
   int column = 0;
   for (const auto& p : providers) {
     int row = 0;
     for (qreal size : {22.0, 32.0, 48.0}) {
-      auto* icon = new ProviderIcon(p, size);
+      auto* icon = new kit::ProviderIcon(p, size);
       icon->setImages(&images);
       icons->addWidget(icon, row++, column, Qt::AlignCenter);
     }
-    auto* fallback = new ProviderIcon(p, 32);
+    auto* fallback = new kit::ProviderIcon(p, 32);
     fallback->setImages(&none);
     icons->addWidget(fallback, row++, column, Qt::AlignCenter);
-    icons->addWidget(caption(p ? provider::raw(*p) : QStringLiteral("nenhum")), row, column, Qt::AlignCenter);
+    icons->addWidget(caption(p ? kit::provider::raw(*p) : QStringLiteral("nenhum")), row, column, Qt::AlignCenter);
     ++column;
   }
   brand->addLayout(icons);
@@ -248,10 +250,10 @@ QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
   glyphs->setHorizontalSpacing(8);
   glyphs->setVerticalSpacing(2);
   int index = 0;
-  for (const QString& name : Symbols::names()) {
+  for (const QString& name : kit::Symbols::names()) {
     auto* cell = new QHBoxLayout;
     auto* glyph = new QLabel;
-    glyph->setPixmap(Symbols::icon(name, Color::ink(), 18).pixmap(18, 18));
+    glyph->setPixmap(kit::Symbols::icon(name, kit::Color::ink(), 18).pixmap(18, 18));
     cell->addWidget(glyph);
     cell->addWidget(caption(name));
     cell->addStretch();
@@ -271,15 +273,15 @@ QWidget* buildPage(const ProviderImages& images, const ProviderImages& none) {
 
 bool galleryShots(const ShotRun& run) {
   QDir out(run.folder);
-  ProviderImages images = ProviderImages::load(InstallLayout::current().resources());
-  ProviderImages none;
-  for (Scheme scheme : run.schemes) {
-    Theme::setScheme(scheme);
+  kit::ProviderImages images = kit::ProviderImages::load(InstallLayout::current().resources());
+  kit::ProviderImages none;
+  for (kit::Scheme scheme : run.schemes) {
+    kit::Theme::setScheme(scheme);
     QWidget* page = buildPage(images, none);
     page->resize(1360, page->sizeHint().height());
     page->show();
     QTest::qWait(300);  // let the press animation finish
-    QString name = scheme == Scheme::dark ? QStringLiteral("gallery-dark.png") : QStringLiteral("gallery-light.png");
+    QString name = scheme == kit::Scheme::dark ? QStringLiteral("gallery-dark.png") : QStringLiteral("gallery-light.png");
     if (!page->grab().save(out.filePath(name))) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
       return false;
@@ -289,3 +291,5 @@ bool galleryShots(const ShotRun& run) {
   }
   return true;
 }
+
+}  // namespace quillbay::app

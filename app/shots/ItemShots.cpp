@@ -24,6 +24,8 @@
 #include <chrono>
 #include <cstdio>
 
+namespace quillbay::app {
+
 using quillbay::Draft;
 using quillbay::Item;
 using quillbay::Kind;
@@ -113,9 +115,9 @@ bool itemShots(const ShotRun& run) {
   NoBrowser browser;
   SystemClock clock;
 
-  for (Scheme scheme : run.schemes) {
-    Theme::setScheme(scheme);
-    QString suffix = scheme == Scheme::light ? "-light.png" : "-dark.png";
+  for (kit::Scheme scheme : run.schemes) {
+    kit::Theme::setScheme(scheme);
+    QString suffix = scheme == kit::Scheme::light ? "-light.png" : "-dark.png";
     Settings settings;
     settings.setValue("showMemorySource", false);
     for (const auto& [name, shown] : {std::pair{"page-memory", plan}, {"page-http", http}, {"page-local", local}}) {
@@ -178,3 +180,5 @@ bool itemShots(const ShotRun& run) {
   }
   return true;
 }
+
+}  // namespace quillbay::app

@@ -21,7 +21,8 @@
 
 #include <iostream>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using Direct = LoginWorld::Direct;
 
 namespace {
@@ -66,9 +67,9 @@ bool loginShots(const ShotRun& run) {
   DesktopUrlOpener opener([](const QUrl&) { return true; });
   LoginServices services{tasks, opener, settings};
 
-  for (Scheme scheme : run.schemes) {
-    Theme::setScheme(scheme);
-    const QString suffix = scheme == Scheme::light ? "light" : "dark";
+  for (kit::Scheme scheme : run.schemes) {
+    kit::Theme::setScheme(scheme);
+    const QString suffix = scheme == kit::Scheme::light ? "light" : "dark";
 
     AuthenticationView page(world.library, servers, false, services);
     page.resize(880, 1240);
@@ -98,3 +99,5 @@ bool loginShots(const ShotRun& run) {
   }
   return true;
 }
+
+}  // namespace quillbay::app

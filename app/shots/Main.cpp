@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 
+namespace quillbay::app {
+
 namespace {
 
 struct Screen {
@@ -40,13 +42,16 @@ int usage(const char* program) {
 // and motion as the desktop says.
 void reset() {
   QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillbay"), QStringLiteral("Quillbay")).clear();
-  Theme::setScheme(Scheme::light);
-  Motion::setForced(std::nullopt);
+  kit::Theme::setScheme(kit::Scheme::light);
+  kit::Motion::setForced(std::nullopt);
 }
 
 }  // namespace
 
+}  // namespace quillbay::app
+
 int main(int argc, char** argv) {
+  using namespace quillbay::app;
   QString out, screenName = QStringLiteral("all"), appearance = QStringLiteral("both");
   ShotRun run;
   for (int i = 1; i < argc; ++i) {
@@ -60,8 +65,8 @@ int main(int argc, char** argv) {
     else return usage(argv[0]);
   }
   if (out.isEmpty()) return usage(argv[0]);
-  if (appearance != QLatin1String("dark")) run.schemes.push_back(Scheme::light);
-  if (appearance != QLatin1String("light")) run.schemes.push_back(Scheme::dark);
+  if (appearance != QLatin1String("dark")) run.schemes.push_back(kit::Scheme::light);
+  if (appearance != QLatin1String("light")) run.schemes.push_back(kit::Scheme::dark);
   if (appearance != QLatin1String("both") && run.schemes.size() != 1) return usage(argv[0]);
   std::vector<const Screen*> chosen;
   for (const Screen& screen : screens)

@@ -13,9 +13,11 @@
 #include <iostream>
 #include <vector>
 
+namespace quillbay::app {
+
 struct ShotRun {
   QString folder;               // this screen's own folder, made before the screen runs
-  std::vector<Scheme> schemes;  // the appearances asked for, light before dark
+  std::vector<kit::Scheme> schemes;  // the appearances asked for, light before dark
   int width = 0, height = 0;    // the window's size (--size), 0 for its own
   bool empty = false;           // the window over an empty library (--empty)
 };
@@ -45,3 +47,5 @@ bool agentShots(const ShotRun& run);
 bool loginShots(const ShotRun& run);
 bool syncShots(const ShotRun& run);
 bool usageShots(const ShotRun& run);
+
+}  // namespace quillbay::app

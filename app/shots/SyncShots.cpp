@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <iostream>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
 
@@ -45,9 +45,9 @@ bool syncShots(const ShotRun& run) {
 
   Settings settings;
   ThreadTaskRunner tasks;
-  for (Scheme scheme : run.schemes) {
-    Theme::setScheme(scheme);
-    const QString suffix = scheme == Scheme::light ? "light" : "dark";
+  for (kit::Scheme scheme : run.schemes) {
+    kit::Theme::setScheme(scheme);
+    const QString suffix = scheme == kit::Scheme::light ? "light" : "dark";
     Library library(root / ("home-" + suffix.toStdString()), root / "user");
     library.save(Kind::memories, "nota", "Nota", "Uma nota para sincronizar.", std::nullopt);
     settings.setValue("automaticSync", false);
@@ -82,3 +82,5 @@ bool syncShots(const ShotRun& run) {
   }
   return true;
 }
+
+}  // namespace quillbay::app

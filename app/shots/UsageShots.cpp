@@ -32,8 +32,9 @@
 #include <random>
 #include <thread>
 
+namespace quillbay::app {
+
 namespace fs = std::filesystem;
-using namespace quillbay;
 using json = nlohmann::json;
 using SystemClock = std::chrono::system_clock;
 
@@ -142,7 +143,7 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Color::paper()); }
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kit::Color::paper()); }
 };
 
 void settle(int milliseconds = 120) {
@@ -150,24 +151,24 @@ void settle(int milliseconds = 120) {
   QApplication::processEvents();
 }
 
-void save(QWidget* widget, const QString& folder, const QString& name, const std::vector<Scheme>& schemes) {
-  for (Scheme scheme : schemes) {
-    Theme::setScheme(scheme);
+void save(QWidget* widget, const QString& folder, const QString& name, const std::vector<kit::Scheme>& schemes) {
+  for (kit::Scheme scheme : schemes) {
+    kit::Theme::setScheme(scheme);
     settle(60);
-    const QString path = folder + "/" + name + (scheme == Scheme::light ? "-light.png" : "-dark.png");
+    const QString path = folder + "/" + name + (scheme == kit::Scheme::light ? "-light.png" : "-dark.png");
     widget->grab().save(path);
     std::printf("%s\n", qPrintable(path));
   }
-  Theme::setScheme(Scheme::light);
+  kit::Theme::setScheme(kit::Scheme::light);
 }
 
 }  // namespace
 
 bool usageShots(const ShotRun& run) {
-  Motion::setForced(true);
+  kit::Motion::setForced(true);
   const QString folder = run.folder;
   auto save = [&](QWidget* widget, const QString& folder, const QString& name) {
-    ::save(widget, folder, name, run.schemes);
+    app::save(widget, folder, name, run.schemes);
   };
 
   std::string pattern = (fs::temp_directory_path() / "usage-shots-home-XXXXXX").string();
@@ -227,3 +228,5 @@ bool usageShots(const ShotRun& run) {
   fs::remove_all(home);
   return true;
 }
+
+}  // namespace quillbay::app

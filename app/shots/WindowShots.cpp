@@ -21,6 +21,8 @@
 
 #include <cstdio>
 
+namespace quillbay::app {
+
 using quillbay::Kind;
 
 namespace {
@@ -74,7 +76,7 @@ bool windowShots(const ShotRun& run) {
   if (!empty) fill(library);
 
   Settings settings;
-  LibraryWindow window(settings, Appearance::light);
+  LibraryWindow window(settings, kit::Appearance::light);
   window.resize(width, height);
   window.show();
   settle(600);
@@ -87,9 +89,9 @@ bool windowShots(const ShotRun& run) {
                         {"mcp", Page::library(Kind::mcps)},         {"uso", Page::usage()},
                         {"logins", Page::authentication()},         {"agentes", Page::agents()},
                         {"sync", Page::sync()}};
-  for (Scheme scheme : run.schemes) {
-    Theme::setScheme(scheme);
-    const char* suffix = scheme == Scheme::light ? "claro" : "escuro";
+  for (kit::Scheme scheme : run.schemes) {
+    kit::Theme::setScheme(scheme);
+    const char* suffix = scheme == kit::Scheme::light ? "claro" : "escuro";
     for (const Shot& shot : shots) {
       window.state().navigation().navigate(shot.page);
       settle(400);
@@ -111,3 +113,5 @@ bool windowShots(const ShotRun& run) {
   qputenv("HOME", home);
   return true;
 }
+
+}  // namespace quillbay::app

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 
+namespace quillbay::app {
+
 // Wall-clock time and pauses, behind one interface so tests can step time by hand.
 class Clock {
 public:
@@ -18,3 +20,5 @@ public:
   // counting while the computer sleeps. Nothing is called when `context` is destroyed first.
   virtual void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> action) = 0;
 };
+
+}  // namespace quillbay::app

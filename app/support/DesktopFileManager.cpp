@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QFile>
 
+namespace quillbay::app {
+
 namespace {
 
 QUrl address(const std::filesystem::path& path) {
@@ -35,3 +37,5 @@ void DesktopFileManager::reveal(const std::filesystem::path& file) {
 }
 
 void DesktopFileManager::openFolder(const std::filesystem::path& folder) { open_(address(folder)); }
+
+}  // namespace quillbay::app

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace quillbay::app {
+
 // The desktop's file manager through org.freedesktop.FileManager1 on the session bus; when no file
 // manager answers ShowItems, the file's folder is opened instead.
 class DesktopFileManager : public QObject, public FileManager {
@@ -25,3 +27,5 @@ private:
   QDBusConnection bus_;
   Opener open_;
 };
+
+}  // namespace quillbay::app

@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QThread>
 
+namespace quillbay::app {
+
 DesktopUrlOpener::DesktopUrlOpener(Opener open, QObject* parent)
     : QObject(parent), open_(open ? std::move(open) : Opener(&QDesktopServices::openUrl)) {
   if (QCoreApplication* application = QCoreApplication::instance())
@@ -61,3 +63,5 @@ bool DesktopUrlOpener::open(const QString& url) {
   shared->changed.wait(lock, [&] { return call->done || shared->closed; });
   return call->done && call->opened;
 }
+
+}  // namespace quillbay::app

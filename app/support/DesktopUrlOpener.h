@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+namespace quillbay::app {
+
 // The real opener: QDesktopServices on the main thread. A call from another thread waits for the main
 // thread to open the address, like a blocking queued call, except that close() (at quit) releases every
 // waiter with false, so a worker can never hold up the main thread waiting for its workers.
@@ -35,3 +37,5 @@ private:
   Opener open_;
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
+
+}  // namespace quillbay::app

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMimeDatabase>
 
+namespace quillbay::app {
+
 namespace {
 
 // One filter for every offered type, so all of them show at once, as the panel's type list does.
@@ -36,3 +38,5 @@ std::optional<QString> DialogFilePicker::choose(const FilePickerRequest& request
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.front();
 }
+
+}  // namespace quillbay::app

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace quillbay::app {
+
 // The real open panel: Qt's own QFileDialog, never the desktop portal's (which cannot show the accept
 // label and the message), with links left unresolved.
 class DialogFilePicker : public FilePicker {
@@ -18,3 +20,5 @@ public:
 private:
   QPointer<QWidget> window_;
 };
+
+}  // namespace quillbay::app

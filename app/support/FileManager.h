@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace quillbay::app {
+
 // The desktop's file manager, behind one interface so tests record what it was asked.
 class FileManager {
 public:
@@ -11,3 +13,5 @@ public:
   // Opens a folder.
   virtual void openFolder(const std::filesystem::path& folder) = 0;
 };
+
+}  // namespace quillbay::app

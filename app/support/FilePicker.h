@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace quillbay::app {
+
 // What the open panel asks for: one file or one folder.
 struct FilePickerRequest {
   bool folders = false;   // folders only; otherwise files only
@@ -22,3 +24,5 @@ public:
   // Shows the panel modally; the chosen path, or none when it was dismissed.
   virtual std::optional<QString> choose(const FilePickerRequest& request) = 0;
 };
+
+}  // namespace quillbay::app

@@ -5,6 +5,8 @@
 #include <optional>
 #include <stop_token>
 
+namespace quillbay::app {
+
 // The gateway tool shipped with the application, as the window's launch task sees it.
 class GatewayTool {
 public:
@@ -15,3 +17,5 @@ public:
   // a stop request ends the tool at once.
   virtual void prepare(const quillbay::ManagedGateway& gateway, std::stop_token stop) const = 0;
 };
+
+}  // namespace quillbay::app

@@ -5,6 +5,8 @@
 #include <climits>
 #include <unistd.h>
 
+namespace quillbay::app {
+
 InstallLayout InstallLayout::fromExecutable(const QString& executable) {
   InstallLayout layout;
   layout.executable_ = QDir::cleanPath(executable);
@@ -34,3 +36,5 @@ void InstallLayout::setCurrent(const InstallLayout& layout) { running() = layout
 QString InstallLayout::mcpServer() const { return root_ + QStringLiteral("/libexec/quillbay/QuillbayMCP"); }
 
 QString InstallLayout::resources() const { return root_ + QStringLiteral("/share/quillbay"); }
+
+}  // namespace quillbay::app

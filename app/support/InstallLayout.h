@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillbay::app {
+
 // Where Quillbay's parts sit relative to the running executable, the same in the build tree and in
 // an install:  <root>/bin/Quillbay, <root>/libexec/quillbay/QuillbayMCP, <root>/share/quillbay/.
 class InstallLayout {
@@ -25,3 +27,5 @@ private:
   QString executable_;
   QString root_;
 };
+
+}  // namespace quillbay::app

@@ -1,5 +1,7 @@
 #include "app/support/Settings.h"
 
+namespace quillbay::app {
+
 Settings::Settings(QObject* parent)
     : QObject(parent), store_(QSettings::NativeFormat, QSettings::UserScope, "Quillbay", "Quillbay") {}
 
@@ -30,3 +32,5 @@ void Settings::remove(const QString& key) {
   store_.sync();
   emit changed(key);
 }
+
+}  // namespace quillbay::app

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace quillbay::app {
+
 // The user's settings (organisation and application "Quillbay"), with a signal on every change so
 // screens that show a setting follow it. One instance per process; tests point XDG_CONFIG_HOME at a
 // private folder before creating it.
@@ -27,3 +29,5 @@ signals:
 private:
   QSettings store_;
 };
+
+}  // namespace quillbay::app

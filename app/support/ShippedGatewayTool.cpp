@@ -1,5 +1,7 @@
 #include "app/support/ShippedGatewayTool.h"
 
+namespace quillbay::app {
+
 std::optional<quillbay::ManagedGateway> ShippedGatewayTool::bundled() const {
   return quillbay::ManagedGateway::bundled(host_);
 }
@@ -7,3 +9,5 @@ std::optional<quillbay::ManagedGateway> ShippedGatewayTool::bundled() const {
 void ShippedGatewayTool::prepare(const quillbay::ManagedGateway& gateway, std::stop_token stop) const {
   gateway.prepare(std::move(stop), host_);
 }
+
+}  // namespace quillbay::app

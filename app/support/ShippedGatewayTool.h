@@ -3,6 +3,8 @@
 #include "app/support/GatewayTool.h"
 #include "core/support/Host.h"
 
+namespace quillbay::app {
+
 // The real gateway tool: the core's ManagedGateway in the resource folder of the host it is given.
 class ShippedGatewayTool : public GatewayTool {
 public:
@@ -13,3 +15,5 @@ public:
 private:
   quillbay::Host host_;
 };
+
+}  // namespace quillbay::app

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace quillbay::app {
+
 namespace {
 
 // One pause: owns its timer descriptor and deletes itself after firing. Parented to the context, so
@@ -65,3 +67,5 @@ void SystemClock::after(std::chrono::milliseconds delay, QObject* context, std::
   ::timerfd_settime(descriptor, 0, &expiry, nullptr);
   new BootTimer(descriptor, context, std::move(action));
 }
+
+}  // namespace quillbay::app

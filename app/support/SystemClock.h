@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace quillbay::app {
+
 // The real clock: the wall clock of the core's host (the one the library reads), and pauses on
 // CLOCK_BOOTTIME (a timerfd watched by the event loop), which, unlike Qt's timers, keeps counting
 // through a suspend.
@@ -18,3 +20,5 @@ public:
 private:
   std::function<quillbay::Host::Clock::time_point()> wall_;
 };
+
+}  // namespace quillbay::app

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace quillbay::app {
+
 namespace task_detail {
 
 QString describe(std::exception_ptr error) {
@@ -15,3 +17,5 @@ QString describe(std::exception_ptr error) {
 }
 
 } // namespace task_detail
+
+}  // namespace quillbay::app

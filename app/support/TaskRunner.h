@@ -11,6 +11,8 @@
 #include <stop_token>
 #include <type_traits>
 
+namespace quillbay::app {
+
 // The handle of one task started by a TaskRunner. Cancelling drops its result and asks the work to stop
 // through its stop token; work already running is not interrupted otherwise.
 class TaskHandle {
@@ -89,3 +91,5 @@ TaskHandle TaskRunner::run(QObject* owner, Work work, Success success, Failed fa
       });
   return handle;
 }
+
+}  // namespace quillbay::app

@@ -1,5 +1,7 @@
 #include "app/support/ThreadTaskRunner.h"
 
+namespace quillbay::app {
+
 ThreadTaskRunner::ThreadTaskRunner(QObject* parent) : QObject(parent) {
   // Idle threads stay a while so a burst of small calls reuses them.
   pool_.setExpiryTimeout(60'000);
@@ -14,3 +16,5 @@ void ThreadTaskRunner::schedule(std::function<void()> work, std::function<void()
     QMetaObject::invokeMethod(this, std::move(deliver), Qt::QueuedConnection);
   });
 }
+
+}  // namespace quillbay::app

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QThreadPool>
 
+namespace quillbay::app {
+
 // The real task runner: its own thread pool, with results posted back to this object on the main thread.
 // Destroying it waits for the work already started: a core call is never cut off while it holds the
 // library lock.
@@ -19,3 +21,5 @@ protected:
 private:
   QThreadPool pool_;
 };
+
+}  // namespace quillbay::app

@@ -11,6 +11,8 @@
 
 #include "app/kit/ChoiceBar.h"
 
+namespace quillbay::app {
+
 namespace accessible {
 
 inline QAccessibleInterface* of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
@@ -58,7 +60,7 @@ inline void collectUnusable(QAccessibleInterface* element, QStringList& faults, 
   const bool pointing = widget && widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
   const QStringList offered = actions(element);
   const bool editable = element->role() == QAccessible::EditableText || element->editableTextInterface();
-  auto* chooser = qobject_cast<ChoiceBar*>(widget);
+  auto* chooser = qobject_cast<kit::ChoiceBar*>(widget);
   if (controlRoles.contains(element->role()) || !offered.isEmpty() || pointing || chooser) {
     QString what = QStringLiteral("%1 (role %2, \"%3\")")
                        .arg(element->object() ? element->object()->metaObject()->className() : "segment")
@@ -83,3 +85,5 @@ inline QStringList unusableControls(QWidget* root) {
 }
 
 }  // namespace accessible
+
+}  // namespace quillbay::app

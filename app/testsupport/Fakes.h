@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+namespace quillbay::app {
+
 // Wall clock and monotonic pauses that move only when told to, together.
 class FakeClock : public Clock {
 public:
@@ -155,3 +157,5 @@ public:
     if (failure) throw quillbay::Failure(*failure);
   }
 };
+
+}  // namespace quillbay::app

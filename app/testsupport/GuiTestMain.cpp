@@ -4,6 +4,7 @@
 #include "app/testsupport/OffscreenApplication.h"
 
 int main(int argc, char** argv) {
+  using namespace quillbay::app;
   OffscreenApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace quillbay::app {
+
 class LoginWorld {
 public:
   // A server's state before any login, as the agent's tool tells it.
@@ -153,3 +155,5 @@ private:
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   }
 };
+
+}  // namespace quillbay::app

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace quillbay::app {
+
 class OffscreenApplication {
 public:
   OffscreenApplication(int& argc, char** argv) {
@@ -17,11 +19,13 @@ public:
     QApplication::setOrganizationName(QStringLiteral("Quillbay"));
     QApplication::setApplicationName(QStringLiteral("Quillbay"));
     app_ = std::make_unique<QApplication>(argc, argv);
-    Kit::install();
-    pinFontFamily();
+    kit::Kit::install();
+    kit::pinFontFamily();
   }
 
 private:
   QTemporaryDir config_;
   std::unique_ptr<QApplication> app_;
 };
+
+}  // namespace quillbay::app

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+namespace quillbay::app {
+
 // Preparing runs the tool for real, so its exit status is mapped by the core as in the application.
 class StubGatewayTool : public GatewayTool {
 public:
@@ -24,6 +26,8 @@ public:
 };
 
 // A tap on one segment of a chooser, as the user makes it.
-inline void tap(ChoiceBar* bar, int index) {
+inline void tap(kit::ChoiceBar* bar, int index) {
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->segmentRects().at(index).center().toPoint());
 }
+
+}  // namespace quillbay::app

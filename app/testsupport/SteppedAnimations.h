@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+namespace quillbay::app {
+
 // Qt's animation time for the thread, moved by hand: while one exists, every animation (a chooser's
 // slide, a press, a page's fade) advances only when the test steps it, so a test asserts the state
 // at an exact moment instead of waiting on the real clock.
@@ -37,3 +39,5 @@ protected:
 private:
   qint64 elapsed_ = 0;
 };
+
+}  // namespace quillbay::app

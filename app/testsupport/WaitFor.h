@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+namespace quillbay::app {
+
 // Serves the event loop until `condition` holds or `milliseconds` pass; whether it held. For tests.
 template <typename Condition>
 bool waitFor(Condition condition, int milliseconds = 5000) {
@@ -24,3 +26,5 @@ inline void serveEvents(int milliseconds) {
     QThread::msleep(1);
   }
 }
+
+}  // namespace quillbay::app

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillbay::app {
+
 namespace {
 constexpr int divider = 1;
 constexpr int listMinimum = 262;
@@ -27,3 +29,5 @@ int listWidthWithin(const LibrarySplit& split, int width, int wanted) {
   if (w - list < split.detail.minimum) list = std::max(split.list.minimum, w - split.detail.minimum);
   return list;
 }
+
+}  // namespace quillbay::app

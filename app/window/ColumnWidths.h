@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillbay::app {
+
 // Widths of the window's columns, in device-independent pixels. Pure.
 struct ColumnRange {
   int minimum;
@@ -27,3 +29,5 @@ LibrarySplit librarySplit(int width);
 // Where the divider goes for a list `wanted` wide (the user's last drag, or the ideal at first),
 // kept inside both columns' ranges.
 int listWidthWithin(const LibrarySplit& split, int width, int wanted);
+
+}  // namespace quillbay::app

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QStackedLayout>
 
+namespace quillbay::app {
+
 DetailColumn::DetailColumn(bool reduced, QWidget* parent) : QWidget(parent), reduced_(reduced) {
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
@@ -68,3 +70,5 @@ void DetailColumn::show(DetailContent content, quillbay::Kind kind, bool loading
       break;
   }
 }
+
+}  // namespace quillbay::app

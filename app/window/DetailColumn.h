@@ -9,8 +9,11 @@
 #include <functional>
 #include <optional>
 
-class KindEmptyState;
 class QStackedLayout;
+
+namespace quillbay::app {
+
+class KindEmptyState;
 class UnavailableNotice;
 
 // The item detail of a library page: the selected item's page, one of the three notices, or
@@ -53,3 +56,5 @@ private:
   QPointer<QWidget> page_;
   QString pageId_;
 };
+
+}  // namespace quillbay::app

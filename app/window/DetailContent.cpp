@@ -1,5 +1,7 @@
 #include "app/window/DetailContent.h"
 
+namespace quillbay::app {
+
 DetailContent detailContent(const DetailInputs& in) {
   if (in.hasSelected) return DetailContent::itemPage;
   if (!in.initialized) return DetailContent::nothing;
@@ -8,3 +10,5 @@ DetailContent detailContent(const DetailInputs& in) {
   if (!in.filterEmpty) return DetailContent::noResults;
   return DetailContent::kindEmpty;
 }
+
+}  // namespace quillbay::app

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillbay::app {
+
 // What the detail column of a library page shows, decided from the window's state alone. Pure.
 enum class DetailContent {
   itemPage,      // the selected item's page
@@ -19,3 +21,5 @@ struct DetailInputs {
 };
 
 DetailContent detailContent(const DetailInputs& in);
+
+}  // namespace quillbay::app

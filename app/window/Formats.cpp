@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace quillbay::app {
+
 namespace {
 
 QString qt(const icu::UnicodeString& text) {
@@ -33,3 +35,5 @@ QString listDate(std::chrono::system_clock::time_point moment) {
   if (moment == std::chrono::system_clock::time_point::min()) return {};
   return QString::fromStdString(quillbay::format::date(moment, "dMMMjmm", "pt_BR"));
 }
+
+}  // namespace quillbay::app

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace quillbay::app {
+
 // The brand artwork the application icon shows for the window's colour scheme: the dark artwork when
 // the scheme is dark (the light one when the dark one is missing), the light one otherwise. None: leave
 // the icon as it is.
@@ -11,3 +13,5 @@ inline std::optional<std::filesystem::path> iconArtwork(bool dark, const std::op
   if (dark && darkArt) return darkArt;
   return lightArt;
 }
+
+}  // namespace quillbay::app

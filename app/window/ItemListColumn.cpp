@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace quillbay::app {
+
 using quillbay::Item;
 using quillbay::Kind;
 
@@ -89,7 +91,7 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
   row->setContentsMargins(headerPadding, 0, headerPadding, 0);
   row->setSpacing(headerSpacing);
 
-  auto* add = new MenuActionButton(header_);
+  auto* add = new kit::MenuActionButton(header_);
   add->setSymbol("plus");
   add_ = add;
   addMenu_ = new QMenu(add_);
@@ -112,7 +114,7 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
   row->addWidget(import_);
   row->addWidget(reload_);
   column->addWidget(header_);
-  column->addWidget(new Hairline(Qt::Horizontal, this));
+  column->addWidget(new kit::Hairline(Qt::Horizontal, this));
 
   // Search field.
   auto* searchRow = new QHBoxLayout;
@@ -251,12 +253,12 @@ void ItemListColumn::updateNotice() {
 }
 
 void ItemListColumn::updateIcons() {
-  import_->setIcon(look::symbolIcon("square.and.arrow.down", 18, Color::ink()));
-  reload_->setIcon(look::symbolIcon("arrow.clockwise", 18, Color::ink()));
+  import_->setIcon(look::symbolIcon("square.and.arrow.down", 18, kit::Color::ink()));
+  reload_->setIcon(look::symbolIcon("arrow.clockwise", 18, kit::Color::ink()));
   for (QAction* action : addMenu_->actions())
-    action->setIcon(look::symbolIcon(action->data().toString(), 16, Color::ink()));
+    action->setIcon(look::symbolIcon(action->data().toString(), 16, kit::Color::ink()));
   QPalette colours = notice_->palette();
-  colours.setColor(QPalette::WindowText, Color::muted());
+  colours.setColor(QPalette::WindowText, kit::Color::muted());
   notice_->setPalette(colours);
   QFont font;
   font.setPixelSize(13);
@@ -266,16 +268,16 @@ void ItemListColumn::updateIcons() {
 
 void ItemListColumn::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Color::surface());
+  painter.fillRect(rect(), kit::Color::surface());
 }
 
 QMenu* ItemListColumn::rowMenu(const Item& item) {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QAction* edit = menu->addAction(look::symbolIcon("pencil", 16, Color::ink()), "Editar");
-  QAction* reveal = menu->addAction(look::symbolIcon("folder", 16, Color::ink()), "Mostrar no gerenciador de arquivos");
+  QAction* edit = menu->addAction(look::symbolIcon("pencil", 16, kit::Color::ink()), "Editar");
+  QAction* reveal = menu->addAction(look::symbolIcon("folder", 16, kit::Color::ink()), "Mostrar no gerenciador de arquivos");
   menu->addSeparator();
-  QAction* remove = menu->addAction(look::symbolIcon("trash", 16, Color::red()), "Excluir…");
+  QAction* remove = menu->addAction(look::symbolIcon("trash", 16, kit::Color::red()), "Excluir…");
   // The row's own item, copied: the list may change while the menu is open.
   connect(edit, &QAction::triggered, this, [this, item] { emit editRequested(item); });
   connect(reveal, &QAction::triggered, this, [this, item] { emit revealRequested(item); });
@@ -289,3 +291,5 @@ void ItemListColumn::showRowMenu(const QPoint& position) {
   if (!index.isValid() || !item) return;
   rowMenu(*item)->popup(list_->viewport()->mapToGlobal(position));
 }
+
+}  // namespace quillbay::app

@@ -10,12 +10,15 @@
 #include <optional>
 #include <vector>
 
-class ItemListModel;
-class ItemRowDelegate;
 class QLabel;
 class QMenu;
 class QShortcut;
 class QToolButton;
+
+namespace quillbay::app {
+
+class ItemListModel;
+class ItemRowDelegate;
 class SearchField;
 
 // The item list's view: a right-click opens the row's menu without moving the selection.
@@ -96,3 +99,5 @@ private:
   QLabel* notice_;
   QWidget* spinner_;
 };
+
+}  // namespace quillbay::app

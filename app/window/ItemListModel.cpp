@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace quillbay::app {
+
 namespace {
 
 bool sameItem(const quillbay::Item& a, const quillbay::Item& b) { return a.kind == b.kind && a.name == b.name; }
@@ -64,3 +66,5 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     default: return {};
   }
 }
+
+}  // namespace quillbay::app

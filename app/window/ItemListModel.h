@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace quillbay::app {
+
 // The rows of the item list: the visible items of the current kind, in order. The model keeps one
 // snapshot of every loaded item and, per row, an index into it, so a keystroke in the search field
 // copies indices, not items; the view asks only for the rows it paints.
@@ -57,3 +59,5 @@ private:
   mutable std::vector<signed char> lines_;  // per item of all_, -1 until measured
   mutable int linesWidth_ = -1;
 };
+
+}  // namespace quillbay::app

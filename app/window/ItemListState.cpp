@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace quillbay::app {
+
 using quillbay::Item;
 using quillbay::Kind;
 
@@ -184,3 +186,5 @@ void ItemListState::put(Item item) {
   }
   setItems(std::move(items), std::move(folded));
 }
+
+}  // namespace quillbay::app

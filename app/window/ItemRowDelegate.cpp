@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quillbay::app {
+
 namespace {
 
 QFont pixelFont(int size, QFont::Weight weight = QFont::Normal) {
@@ -132,10 +134,10 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   if (selected || hovered) {
     QPainterPath shape;
     shape.addRoundedRect(card, 7, 7);
-    painter->fillPath(shape, selected ? Color::actionInk() : withOpacity(Color::ink(), 0.05));
+    painter->fillPath(shape, selected ? kit::Color::actionInk() : kit::withOpacity(kit::Color::ink(), 0.05));
   }
-  const QColor primary = selected ? Color::onAction() : Color::ink();
-  const QColor secondary = selected ? withOpacity(Color::onAction(), 0.82) : Color::muted();
+  const QColor primary = selected ? kit::Color::onAction() : kit::Color::ink();
+  const QColor secondary = selected ? kit::withOpacity(kit::Color::onAction(), 0.82) : kit::Color::muted();
 
   const bool server = index.data(ItemListModel::KindRole).toString() == QLatin1String("mcps");
   const int left = option.rect.left() + insetHorizontal + paddingHorizontal + textInset;
@@ -182,3 +184,5 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                     index.data(ItemListModel::DateRole).toString());
   painter->restore();
 }
+
+}  // namespace quillbay::app

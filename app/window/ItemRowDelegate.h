@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace quillbay::app {
+
 // Paints one row of the item list: for a server its provider icon, then the title on one line; the
 // summary on at most two lines; the modification date. The row heights are cached per width, so a
 // keystroke in the search field that re-lays 10,000 rows measures no text.
@@ -30,3 +32,5 @@ private:
   int summaryLines(const QModelIndex& index, int width) const;
   int titleLineHeight(bool server) const;
 };
+
+}  // namespace quillbay::app

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+namespace quillbay::app {
+
 using quillbay::Kind;
 
 namespace {
@@ -70,7 +72,7 @@ KindEmptyState::KindEmptyState(Kind kind, bool reduced, QWidget* parent)
   column->addWidget(title_);
 
   // Line spacing 4 over the 14-pixel text.
-  sentence_ = new SpacedText(QString::fromUtf8(texts.sentence), 4, content_);
+  sentence_ = new kit::SpacedText(QString::fromUtf8(texts.sentence), 4, content_);
   sentence_->setFixedWidth(340);
   QFont sentenceFont;
   sentenceFont.setPixelSize(14);
@@ -132,9 +134,11 @@ void KindEmptyState::showEvent(QShowEvent* event) {
 }
 
 void KindEmptyState::recolour() {
-  symbol_->setPixmap(look::symbol(textsFor(kind_).symbol, 36, Color::actionInk()));
+  symbol_->setPixmap(look::symbol(textsFor(kind_).symbol, 36, kit::Color::actionInk()));
   QPalette colours = palette();
-  colours.setColor(QPalette::WindowText, Color::ink());
+  colours.setColor(QPalette::WindowText, kit::Color::ink());
   title_->setPalette(colours);
-  setTextColour(sentence_, Color::muted());
+  kit::setTextColour(sentence_, kit::Color::muted());
 }
+
+}  // namespace quillbay::app

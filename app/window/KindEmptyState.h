@@ -6,8 +6,13 @@
 
 class QLabel;
 class QPushButton;
-class SpacedText;
 class QVariantAnimation;
+
+namespace quillbay::app {
+
+namespace kit {
+class SpacedText;
+}  // namespace kit
 
 // What the detail column shows when a kind holds no item at all: the kind's symbol, title and
 // sentence, "Nova memória" / "Adicionar skills" / "Adicionar MCP" and "Importar…", for skills and
@@ -25,7 +30,7 @@ public:
   QPushButton* createButton() const { return create_; }  // null for memories
   QPushButton* agentsButton() const { return agents_; }
   QLabel* titleLabel() const { return title_; }
-  SpacedText* sentence() const { return sentence_; }
+  kit::SpacedText* sentence() const { return sentence_; }
 
 signals:
   void addRequested();
@@ -45,10 +50,12 @@ private:
   QWidget* content_;
   QLabel* symbol_;
   QLabel* title_;
-  SpacedText* sentence_;
+  kit::SpacedText* sentence_;
   QPushButton* add_;
   QPushButton* import_;
   QPushButton* create_ = nullptr;
   QPushButton* agents_;
   QVariantAnimation* entrance_;
 };
+
+}  // namespace quillbay::app

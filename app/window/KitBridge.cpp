@@ -11,30 +11,32 @@
 #include <QPainter>
 #include <QPushButton>
 
+namespace quillbay::app {
+
 namespace look {
 
 QPixmap symbol(const QString& name, int pixelSize, const QColor& color) {
-  return Symbols::icon(name, color, pixelSize).pixmap(pixelSize, pixelSize);
+  return kit::Symbols::icon(name, color, pixelSize).pixmap(pixelSize, pixelSize);
 }
 
 QIcon symbolIcon(const QString& name, int pixelSize, const QColor& color) {
-  return Symbols::icon(name, color, pixelSize);
+  return kit::Symbols::icon(name, color, pixelSize);
 }
 
 void paintServerIcon(QPainter* painter, const QRect& rect, const QString& summary) {
-  ProviderIcon::paint(*painter, QRectF(rect), provider::server(summary));
+  kit::ProviderIcon::paint(*painter, QRectF(rect), kit::provider::server(summary));
 }
 
 QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
-  ActionStyle::apply(button, prominent);
+  kit::ActionStyle::apply(button, prominent);
   return button;
 }
 
 QPushButton* primaryButton(const QString& text, const QString& symbolName, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
-  primaryActionStyle(button);
-  onScheme(button, [button, symbolName] { button->setIcon(Symbols::icon(symbolName, Color::onAction(), 14)); });
+  kit::primaryActionStyle(button);
+  onScheme(button, [button, symbolName] { button->setIcon(kit::Symbols::icon(symbolName, kit::Color::onAction(), 14)); });
   return button;
 }
 
@@ -45,13 +47,13 @@ QPushButton* linkButton(const QString& text, QWidget* parent) {
   onScheme(button, [button] {
     button->setStyleSheet(QString("QPushButton { border: none; background: transparent; padding: 2px 4px; color: %1; }"
                                   "QPushButton:hover { text-decoration: underline; }")
-                              .arg(Color::actionInk().name()));
+                              .arg(kit::Color::actionInk().name()));
   });
   return button;
 }
 
 QWidget* spinner(QWidget* parent, int size) {
-  return new Spinner(size <= 10 ? Spinner::Size::mini : Spinner::Size::small, parent);
+  return new kit::Spinner(size <= 10 ? kit::Spinner::Size::mini : kit::Spinner::Size::small, parent);
 }
 
 void onScheme(QWidget* context, std::function<void()> refresh) {
@@ -60,3 +62,5 @@ void onScheme(QWidget* context, std::function<void()> refresh) {
 }
 
 }  // namespace look
+
+}  // namespace quillbay::app

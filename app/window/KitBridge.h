@@ -12,6 +12,8 @@ class QPainter;
 class QPushButton;
 class QWidget;
 
+namespace quillbay::app {
+
 // The few kit pieces the window's views use, in the form they need them.
 namespace look {
 
@@ -34,3 +36,5 @@ void onScheme(QWidget* context, std::function<void()> refresh);
 QWidget* spinner(QWidget* parent, int size);
 
 }  // namespace look
+
+}  // namespace quillbay::app

@@ -8,6 +8,8 @@
 #include <array>
 #include <utility>
 
+namespace quillbay::app {
+
 using quillbay::Agent;
 
 LaunchTask::LaunchTask(quillbay::Library library, Settings& settings, GatewayTool& gateway, TaskRunner& tasks,
@@ -52,3 +54,5 @@ void LaunchTask::prepare(const quillbay::ManagedGateway& tool) {
       this, [gateway = &gateway_, tool](std::stop_token stop) { gateway->prepare(tool, std::move(stop)); }, [] {},
       [this](const QString& error) { failed_(error); });
 }
+
+}  // namespace quillbay::app

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace quillbay::app {
+
 class GatewayTool;
 class Settings;
 class TaskRunner;
@@ -43,3 +45,5 @@ private:
   std::function<void(const QString&)> failed_;
   bool started_ = false;
 };
+
+}  // namespace quillbay::app

@@ -32,6 +32,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace quillbay::app {
+
 using quillbay::Item;
 using quillbay::Kind;
 
@@ -64,7 +66,7 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(rect(), Color::hairline());
+    painter.fillRect(rect(), kit::Color::hairline());
   }
 };
 
@@ -106,7 +108,7 @@ QMessageBox* alert(QWidget* parent, const QString& title, const QString& message
   box->setWindowTitle("Quillbay");
   box->setText(title);
   box->setInformativeText(message);
-  showPlain(box);
+  kit::showPlain(box);
   box->setAttribute(Qt::WA_DeleteOnClose);
   return box;
 }
@@ -127,7 +129,7 @@ LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options opti
   sidebar_->setAppearance(options_.appearance);
   root_->addWidget(sidebar_);
 
-  auto* detailColumn = new Backdrop(&Color::paper, root_);
+  auto* detailColumn = new Backdrop(&kit::Color::paper, root_);
   auto* detailLayout = new QVBoxLayout(detailColumn);
   detailLayout->setContentsMargins(0, 0, 0, 0);
   content_ = new QStackedWidget(detailColumn);
@@ -145,20 +147,20 @@ LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options opti
   content_->addWidget(integrationHost_);
 
   // Over the stack, so the page under it repaints as usual while it dims.
-  fade_ = new Veil(content_, &Color::paper);
+  fade_ = new kit::Veil(content_, &kit::Color::paper);
   fade_->setDuration(fadeMilliseconds);
   fade_->setEasingCurve(QEasingCurve::InOutCubic);
 
   // The card shown over the whole window while an import runs.
-  auto* card = new RaisedSurface(12, this);
+  auto* card = new kit::RaisedSurface(12, this);
   auto* cardRow = new QHBoxLayout(card);
-  const QMargins shadow = RaisedSurface::shadowMargins();
+  const QMargins shadow = kit::RaisedSurface::shadowMargins();
   cardRow->setContentsMargins(shadow + QMargins(18, 18, 18, 18));
   cardRow->setSpacing(12);
-  cardRow->addWidget(new Spinner(Spinner::Size::small, card));
+  cardRow->addWidget(new kit::Spinner(kit::Spinner::Size::small, card));
   auto* importing = new QLabel(QString::fromUtf8("Importando…"), card);
-  importing->setFont(textFont(TextStyle::headline));
-  tintText(importing, &Color::ink);
+  importing->setFont(kit::textFont(kit::TextStyle::headline));
+  kit::tintText(importing, &kit::Color::ink);
   cardRow->addWidget(importing);
   card->adjustSize();
   card->hide();
@@ -180,7 +182,7 @@ void LibraryView::buildLibraryPage() {
   layout->setContentsMargins(0, 0, 0, 0);
   split_ = new HairlineSplitter(libraryPage_);
   list_ = new ItemListColumn(split_);
-  detail_ = new DetailColumn(Motion::reduced(), split_);
+  detail_ = new DetailColumn(kit::Motion::reduced(), split_);
   split_->addWidget(list_);
   split_->addWidget(detail_);
   split_->setStretchFactor(0, 0);
@@ -242,7 +244,7 @@ void LibraryView::setUpdates(UpdateSource* updates) {
 
 void LibraryView::updatesChanged() { updateUpdateButton(); }
 
-void LibraryView::setAppearance(Appearance appearance) { sidebar_->setAppearance(appearance); }
+void LibraryView::setAppearance(kit::Appearance appearance) { sidebar_->setAppearance(appearance); }
 
 // Reactions to the state.
 
@@ -432,7 +434,7 @@ void LibraryView::updateTitle() { window()->setWindowTitle(navigation_.page().ti
 
 void LibraryView::applySplit() {
   const int width = libraryPage_->width();
-  const LibrarySplit split = ::librarySplit(width);
+  const LibrarySplit split = app::librarySplit(width);
   list_->setMinimumWidth(split.list.minimum);
   list_->setMaximumWidth(split.list.maximum);
   // The detail's maximum is what the list's minimum leaves: left to the split, so the splitter's
@@ -502,7 +504,7 @@ void LibraryView::deletionChanged() {
   if (deletion_) return;
   QMessageBox* box = alert(this, LibraryViewState::deletionTitle, LibraryViewState::deletionMessage(*item));
   QPushButton* move = box->addButton(LibraryViewState::deletionButton, QMessageBox::DestructiveRole);
-  styleAlertButtons(box, box->addButton(QMessageBox::Cancel));
+  kit::styleAlertButtons(box, box->addButton(QMessageBox::Cancel));
   deletion_ = box;
   connect(box, &QDialog::finished, this, [this, box, move] {
     deletion_ = nullptr;
@@ -523,12 +525,12 @@ void LibraryView::problemChanged() {
   }
   if (problem_) {
     problem_->setInformativeText(*problem);
-    showPlain(problem_.data());
+    kit::showPlain(problem_.data());
     return;
   }
   QMessageBox* box = alert(this, LibraryViewState::problemTitle, *problem);
   box->setIcon(QMessageBox::Warning);
-  styleAlertButtons(box, box->addButton("OK", QMessageBox::AcceptRole));
+  kit::styleAlertButtons(box, box->addButton("OK", QMessageBox::AcceptRole));
   problem_ = box;
   connect(box, &QDialog::finished, this, [this] {
     problem_ = nullptr;
@@ -548,7 +550,7 @@ void LibraryView::pendingChanged() {
                            QString::fromUtf8("As alterações ainda não foram aplicadas ao agente."));
   QPushButton* leave = box->addButton("Descartar e sair", QMessageBox::DestructiveRole);
   QPushButton* stay = box->addButton("Continuar editando", QMessageBox::RejectRole);
-  styleAlertButtons(box, stay);
+  kit::styleAlertButtons(box, stay);
   discard_ = box;
   connect(box, &QDialog::finished, this, [this, box, leave] {
     discard_ = nullptr;
@@ -560,3 +562,5 @@ void LibraryView::pendingChanged() {
   });
   box->open();
 }
+
+}  // namespace quillbay::app

@@ -14,17 +14,22 @@
 #include <optional>
 #include <vector>
 
+class QSplitter;
+class QStackedWidget;
+
+namespace quillbay::app {
+
 class DetailColumn;
 class ItemListColumn;
 class ItemListState;
 class LibraryViewState;
 class NavigationState;
-class QSplitter;
-class QStackedWidget;
 class Screens;
 class Sidebar;
 class SyncStatusState;
+namespace kit {
 class Veil;
+}  // namespace kit
 
 // What the sidebar footer needs of the update layer; absent outside a distribution build.
 class UpdateSource {
@@ -43,7 +48,7 @@ class LibraryView : public QWidget {
 public:
   struct Options {
     QString libraryFolder;  // shown by the footer's tooltip
-    Appearance appearance = Appearance::system;
+    kit::Appearance appearance = kit::Appearance::system;
   };
 
   LibraryView(LibraryViewState& state, Screens& screens, Options options, QWidget* parent = nullptr);
@@ -52,7 +57,7 @@ public:
   // The update layer, in a distribution build; `changed` is to be called whenever it changes.
   void setUpdates(UpdateSource* updates);
   void updatesChanged();
-  void setAppearance(Appearance appearance);
+  void setAppearance(kit::Appearance appearance);
 
   // Parts, for the shell's tests and the screenshots.
   Sidebar* sidebar() const { return sidebar_; }
@@ -65,10 +70,10 @@ public:
   QMessageBox* deletionDialog() const { return deletion_; }
   QMessageBox* discardDialog() const { return discard_; }
   QWidget* importCard() const { return importCard_; }
-  Veil* pageFade() const { return fade_; }
+  kit::Veil* pageFade() const { return fade_; }
 
 signals:
-  void appearanceChosen(Appearance appearance);
+  void appearanceChosen(kit::Appearance appearance);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -127,7 +132,7 @@ private:
   std::optional<Page> screenPage_;
   std::optional<Page> shownPage_;
   int wantedListWidth_ = 302;
-  Veil* fade_;
+  kit::Veil* fade_;
   QWidget* importCard_;
 
   QPointer<QDialog> sheet_;
@@ -135,3 +140,5 @@ private:
   QPointer<QMessageBox> deletion_;
   QPointer<QMessageBox> discard_;
 };
+
+}  // namespace quillbay::app

@@ -15,6 +15,8 @@
 
 #include <utility>
 
+namespace quillbay::app {
+
 using quillbay::Item;
 using quillbay::Kind;
 
@@ -235,3 +237,5 @@ void LibraryViewState::didSync() {
   syncStatus_.didSync();
   refresh();
 }
+
+}  // namespace quillbay::app

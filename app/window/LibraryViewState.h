@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+namespace quillbay::app {
+
 class Clock;
 class FileManager;
 class FilePicker;
@@ -133,3 +135,5 @@ private:
   LaunchTask::Checks launchChecks_;
   SyncPoll* poll_ = nullptr;
 };
+
+}  // namespace quillbay::app

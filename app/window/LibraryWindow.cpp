@@ -20,6 +20,8 @@
 #include <QIcon>
 #include <QVBoxLayout>
 
+namespace quillbay::app {
+
 namespace {
 // The machine as the core sees it, with the application's resource folder (where a shipped
 // gateway tool would be).
@@ -49,7 +51,7 @@ Artwork installedArtwork(const std::optional<std::filesystem::path>& resources) 
 // The application's icon follows the scheme: the dark artwork on dark, else the light one; with
 // neither, the icon stays as it is.
 void followScheme(const Artwork& artwork) {
-  const std::optional<std::filesystem::path> art = iconArtwork(Theme::scheme() == Scheme::dark, artwork.dark, artwork.light);
+  const std::optional<std::filesystem::path> art = iconArtwork(kit::Theme::scheme() == kit::Scheme::dark, artwork.dark, artwork.light);
   if (art) QApplication::setWindowIcon(QIcon(QString::fromStdString(art->string())));
 }
 
@@ -68,7 +70,7 @@ struct LibraryWindow::Services {
   ShippedGatewayTool gateway;
 };
 
-LibraryWindow::LibraryWindow(Settings& settings, Appearance appearance, QWidget* parent)
+LibraryWindow::LibraryWindow(Settings& settings, kit::Appearance appearance, QWidget* parent)
     : QWidget(parent),
       services_(std::make_unique<Services>(this)),
       screens_(std::make_unique<AppScreens>(AppScreens::Services{settings, services_->tasks, services_->opener,
@@ -104,3 +106,5 @@ void LibraryWindow::showEvent(QShowEvent* event) {
   shown_ = true;
   state_->shown();
 }
+
+}  // namespace quillbay::app

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace quillbay::app {
+
 class LibraryView;
 class LibraryViewState;
 class Screens;
@@ -18,7 +20,7 @@ class UpdateSource;
 class LibraryWindow : public QWidget {
   Q_OBJECT
 public:
-  LibraryWindow(Settings& settings, Appearance appearance, QWidget* parent = nullptr);
+  LibraryWindow(Settings& settings, kit::Appearance appearance, QWidget* parent = nullptr);
   ~LibraryWindow() override;
 
   LibraryView& view() const { return *view_; }
@@ -35,3 +37,5 @@ private:
   LibraryView* view_;
   bool shown_ = false;
 };
+
+}  // namespace quillbay::app

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace quillbay::app {
+
 using quillbay::Kind;
 
 NavigationState::NavigationState(Kind initialKind, QObject* parent)
@@ -93,3 +95,5 @@ void NavigationState::add() {
 void NavigationState::create(Kind kind) { setPanel(Panel::editor(quillbay::Draft::init(kind, "", std::nullopt))); }
 
 void NavigationState::edit(const quillbay::Item& item) { setPanel(Panel::editor(quillbay::Draft::editing(item))); }
+
+}  // namespace quillbay::app

@@ -13,6 +13,8 @@ namespace quillbay {
 struct Item;
 }
 
+namespace quillbay::app {
+
 // Where the window is, without widgets: the page and the kind of the library pages, the page asked
 // for while the agents page holds unapplied changes, the flags that hold the window on its page, and
 // the sheet open over it. Lives on the main thread; reads no disk.
@@ -78,3 +80,5 @@ private:
   std::optional<quillbay::Agent> requestedAgent_;
   std::optional<Panel> panel_;
 };
+
+}  // namespace quillbay::app

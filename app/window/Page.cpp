@@ -1,5 +1,7 @@
 #include "app/window/Page.h"
 
+namespace quillbay::app {
+
 std::optional<quillbay::Kind> Page::kind() const {
   if (case_ == Case::library) return kind_;
   return std::nullopt;
@@ -18,3 +20,5 @@ QString Page::title() const {
   }
   return {};
 }
+
+}  // namespace quillbay::app

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace quillbay::app {
+
 // The pages of the window: a library page per kind, then usage, logins, agents and synchronisation.
 class Page {
 public:
@@ -33,3 +35,5 @@ private:
   Case case_;
   quillbay::Kind kind_;
 };
+
+}  // namespace quillbay::app

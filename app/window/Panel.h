@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace quillbay::app {
+
 // The sheet shown over the window: the item editor on a draft, or the import sheet of the current kind.
 class Panel {
 public:
@@ -30,3 +32,5 @@ private:
   Case case_;
   std::optional<quillbay::Draft> draft_;
 };
+
+}  // namespace quillbay::app

@@ -13,6 +13,8 @@
 
 #include <unordered_set>
 
+namespace quillbay::app {
+
 // The memories a memory's page can reach: those it links to and those that link to it, in the
 // library's order. The page reads the library's items only to resolve these, so it gets them alone
 // rather than its own copy of every item each time the selection moves.
@@ -93,3 +95,5 @@ QWidget* AppScreens::sync(const SyncInputs& inputs, QWidget* parent) {
   QObject::connect(page, &SyncView::didSync, page, inputs.didSync);
   return page;
 }
+
+}  // namespace quillbay::app

@@ -18,6 +18,9 @@
 
 class QDialog;
 class QWidget;
+
+namespace quillbay::app {
+
 class Clock;
 class FilePicker;
 class GatewayTool;
@@ -139,3 +142,5 @@ private:
 // The memories a memory's page resolves as its links and backlinks, in the library's order; none
 // for a skill or a server.
 std::vector<quillbay::Item> relatedMemories(const quillbay::Item& item, const std::vector<quillbay::Item>& items);
+
+}  // namespace quillbay::app

@@ -11,6 +11,8 @@
 #include <QScopedValueRollback>
 #include "app/kit/PlainButton.h"
 
+namespace quillbay::app {
+
 namespace {
 constexpr int fieldHeight = 32;
 constexpr int spacing = 7;
@@ -18,8 +20,8 @@ constexpr int innerPadding = 10;
 constexpr qreal backgroundOpacity = 0.055;
 constexpr qreal focusBorder = 1.5;
 
-PlainButton* plainButton(QWidget* parent) {
-  auto* button = new PlainButton(parent);
+kit::PlainButton* plainButton(QWidget* parent) {
+  auto* button = new kit::PlainButton(parent);
   button->setFocusPolicy(Qt::NoFocus);
   button->setCursor(Qt::ArrowCursor);
   button->setIconSize({16, 16});
@@ -38,7 +40,7 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent) {
   search_ = plainButton(this);
   search_->setAccessibleName("Buscar");
   search_->setToolTip("Buscar (Ctrl+F)");
-  connect(search_, &PlainButton::clicked, this, [this] { setFocused(true); });
+  connect(search_, &kit::PlainButton::clicked, this, [this] { setFocused(true); });
 
   edit_ = new QLineEdit(this);
   edit_->setFrame(false);
@@ -56,16 +58,16 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent) {
   clear_ = plainButton(this);
   clear_->setAccessibleName("Limpar busca");
   clear_->setToolTip("Limpar busca");
-  connect(clear_, &PlainButton::clicked, this, [this] { edit_->clear(); });
+  connect(clear_, &kit::PlainButton::clicked, this, [this] { edit_->clear(); });
 
   look::onScheme(edit_, [this] {
     QPalette colours = edit_->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Color::ink());
-    colours.setColor(QPalette::PlaceholderText, Color::muted());
+    colours.setColor(QPalette::Text, kit::Color::ink());
+    colours.setColor(QPalette::PlaceholderText, kit::Color::muted());
     edit_->setPalette(colours);
-    search_->setIcon(look::symbolIcon("magnifyingglass", 16, Color::muted()));
-    clear_->setIcon(look::symbolIcon("xmark.circle.fill", 16, Color::muted()));
+    search_->setIcon(look::symbolIcon("magnifyingglass", 16, kit::Color::muted()));
+    clear_->setIcon(look::symbolIcon("xmark.circle.fill", 16, kit::Color::muted()));
     update();
   });
 
@@ -135,11 +137,13 @@ void SearchField::paintEvent(QPaintEvent*) {
   const QRectF capsule = QRectF(rect());
   QPainterPath shape;
   shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-  painter.fillPath(shape, withOpacity(Color::ink(), backgroundOpacity));
+  painter.fillPath(shape, kit::withOpacity(kit::Color::ink(), backgroundOpacity));
   if (edit_->hasFocus()) {
     const qreal inset = focusBorder / 2;
     const QRectF border = capsule.adjusted(inset, inset, -inset, -inset);
-    painter.setPen(QPen(Color::actionInk(), focusBorder));
+    painter.setPen(QPen(kit::Color::actionInk(), focusBorder));
     painter.drawRoundedRect(border, border.height() / 2, border.height() / 2);
   }
 }
+
+}  // namespace quillbay::app

@@ -2,8 +2,13 @@
 
 #include <QWidget>
 
-class PlainButton;
 class QLineEdit;
+
+namespace quillbay::app {
+
+namespace kit {
+class PlainButton;
+}  // namespace kit
 
 // The search field over the item list: a capsule holding the search button, the text field and, while
 // there is text, the clear button. Escape empties it and gives the focus away; the clear button
@@ -20,8 +25,8 @@ public:
   void setFocused(bool focused);
 
   QLineEdit* editor() const { return edit_; }
-  PlainButton* searchButton() const { return search_; }
-  PlainButton* clearButton() const { return clear_; }
+  kit::PlainButton* searchButton() const { return search_; }
+  kit::PlainButton* clearButton() const { return clear_; }
 
 signals:
   // Typed (or set through assistive technology), cleared by the button or by Escape; not for setText.
@@ -35,8 +40,10 @@ protected:
 private:
   void updateClear();
 
-  PlainButton* search_;
+  kit::PlainButton* search_;
   QLineEdit* edit_;
-  PlainButton* clear_;
+  kit::PlainButton* clear_;
   bool quiet_ = false;  // while the text changes without being an edit
 };
+
+}  // namespace quillbay::app

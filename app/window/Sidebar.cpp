@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace quillbay::app {
+
 using quillbay::Kind;
 
 namespace {
@@ -72,7 +74,7 @@ public:
 };
 
 QAccessibleInterface* sidebarFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("SidebarRow") && object && object->isWidgetType())
+  if (className == QLatin1String(SidebarRow::staticMetaObject.className()) && object && object->isWidgetType())
     return new SidebarRowAccessible(static_cast<SidebarRow*>(object));
   return nullptr;
 }
@@ -85,7 +87,7 @@ SidebarRow::SidebarRow(Page page, const QString& symbol, QWidget* parent)
     : QPushButton(parent), page_(std::move(page)), symbol_(symbol) {
   static const bool accessible = (QAccessible::installFactory(&sidebarFactory), true);
   Q_UNUSED(accessible);
-  SidebarStyle::apply(this, false);
+  kit::SidebarStyle::apply(this, false);
   setFixedHeight(rowHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
@@ -97,11 +99,11 @@ SidebarRow::SidebarRow(Page page, const QString& symbol, QWidget* parent)
   icon_->setFixedWidth(symbolWidth);
   icon_->setAlignment(Qt::AlignCenter);
   title_ = passive(new QLabel(page_.title(), this));
-  title_->setFont(textFont(TextStyle::body));
+  title_->setFont(kit::textFont(kit::TextStyle::body));
   count_ = passive(new QLabel(this));
-  QFont countFont = textFont(TextStyle::caption);
+  QFont countFont = kit::textFont(kit::TextStyle::caption);
   count_->setFont(countFont);
-  spinner_ = new Spinner(Spinner::Size::mini, this);
+  spinner_ = new kit::Spinner(kit::Spinner::Size::mini, this);
   spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
   spinner_->hide();
   row->addWidget(icon_);
@@ -116,7 +118,7 @@ SidebarRow::SidebarRow(Page page, const QString& symbol, QWidget* parent)
 void SidebarRow::setSelected(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
-  SidebarStyle::setSelected(this, selected);
+  kit::SidebarStyle::setSelected(this, selected);
   QAccessible::State changed;
   changed.selected = true;
   QAccessibleStateChangeEvent event(this, changed);
@@ -131,7 +133,7 @@ void SidebarRow::setSymbol(const QString& symbol, bool accent) {
 }
 
 void SidebarRow::setCount(std::optional<long long> count) {
-  const QString text = count ? ::countText(*count) : QString();
+  const QString text = count ? app::countText(*count) : QString();
   count_->setText(text);
   count_->setVisible(!text.isEmpty());
 }
@@ -143,13 +145,12 @@ void SidebarRow::setSpinning(bool spinning) { spinner_->setVisible(spinning); }
 bool SidebarRow::isSpinning() const { return !spinner_->isHidden(); }
 
 void SidebarRow::recolour() {
-  icon_->setPixmap(look::symbol(symbol_, 16, selected_ || accent_ ? Color::actionInk() : Color::muted()));
-  QFont titleFont = textFont(TextStyle::body, selected_ ? QFont::DemiBold : QFont::Normal);
+  icon_->setPixmap(look::symbol(symbol_, 16, selected_ || accent_ ? kit::Color::actionInk() : kit::Color::muted()));
+  QFont titleFont = kit::textFont(kit::TextStyle::body, selected_ ? QFont::DemiBold : QFont::Normal);
   title_->setFont(titleFont);
-  setTextColour(title_, Color::ink());
-  setTextColour(count_, Color::muted());
+  kit::setTextColour(title_, kit::Color::ink());
+  kit::setTextColour(count_, kit::Color::muted());
 }
-
 
 // The sidebar.
 
@@ -173,10 +174,10 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   auto* brand = new QHBoxLayout;
   brand->setContentsMargins(6, 12, 6, 12);
   brand->setSpacing(8);
-  auto* mark = new BrandMark(32, list_);
+  auto* mark = new kit::BrandMark(32, list_);
   auto* name = new QLabel("Quillbay", list_);
-  tintText(name, &Color::ink);
-  QFont nameFont = textFont(TextStyle::body, QFont::DemiBold);
+  kit::tintText(name, &kit::Color::ink);
+  QFont nameFont = kit::textFont(kit::TextStyle::body, QFont::DemiBold);
   nameFont.setPixelSize(16);
   nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
   name->setFont(nameFont);
@@ -212,16 +213,16 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   footer->setSpacing(12);
 
   update_ = new QPushButton(this);
-  primaryActionStyle(update_);
+  kit::primaryActionStyle(update_);
   update_->setToolTip("Revisar a atualização do Quillbay antes de instalar");
   update_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  update_->setFont(textFont(TextStyle::callout, QFont::DemiBold));
+  update_->setFont(kit::textFont(kit::TextStyle::callout, QFont::DemiBold));
   update_->hide();
   connect(update_, &QPushButton::clicked, this, &Sidebar::updateRequested);
   footer->addWidget(update_);
 
-  library_ = new PlainButton(this);
-  library_->setToolTip(plainToolTip(QString::fromUtf8("Mostrar no gerenciador de arquivos — ") + libraryFolder));
+  library_ = new kit::PlainButton(this);
+  library_->setToolTip(kit::plainToolTip(QString::fromUtf8("Mostrar no gerenciador de arquivos — ") + libraryFolder));
   library_->setAccessibleName("Biblioteca local");
   library_->setFixedHeight(22);
   auto* libraryRow = new QHBoxLayout(library_);
@@ -229,8 +230,8 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   libraryRow->setSpacing(8);
   libraryIcon_ = passive(new QLabel(library_));
   auto* libraryText = passive(new QLabel("Biblioteca local", library_));
-  libraryText->setFont(textFont(TextStyle::body));
-  tintText(libraryText, &Color::ink);
+  libraryText->setFont(kit::textFont(kit::TextStyle::body));
+  kit::tintText(libraryText, &kit::Color::ink);
   libraryArrow_ = passive(new QLabel(library_));
   libraryRow->addWidget(libraryIcon_);
   libraryRow->addWidget(libraryText);
@@ -239,27 +240,27 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   connect(library_, &QAbstractButton::clicked, this, &Sidebar::libraryFolderRequested);
   footer->addWidget(library_);
 
-  footer->addWidget(new Hairline(Qt::Horizontal, this));
+  footer->addWidget(new kit::Hairline(Qt::Horizontal, this));
 
   auto* appearanceRow = new QHBoxLayout;
   appearanceRow->setSpacing(2);
   appearanceLabel_ = new QLabel("Aparência", this);
-  appearanceLabel_->setFont(textFont(TextStyle::callout));
+  appearanceLabel_->setFont(kit::textFont(kit::TextStyle::callout));
   appearanceRow->addWidget(appearanceLabel_);
   appearanceRow->addStretch(1);
   appearanceRow->addSpacing(4);
-  QList<ChoiceBar::Segment> segments;
-  for (Appearance value : appearance::allCases()) {
+  QList<kit::ChoiceBar::Segment> segments;
+  for (kit::Appearance value : kit::appearance::allCases()) {
     switch (value) {
-      case Appearance::light: segments.append({appearance::raw(value), {}, "sun.max", "Claro"}); break;
-      case Appearance::dark: segments.append({appearance::raw(value), {}, "moon", "Escuro"}); break;
-      case Appearance::system: segments.append({appearance::raw(value), {}, "desktopcomputer", "Sistema"}); break;
+      case kit::Appearance::light: segments.append({kit::appearance::raw(value), {}, "sun.max", "Claro"}); break;
+      case kit::Appearance::dark: segments.append({kit::appearance::raw(value), {}, "moon", "Escuro"}); break;
+      case kit::Appearance::system: segments.append({kit::appearance::raw(value), {}, "desktopcomputer", "Sistema"}); break;
     }
   }
-  chooser_ = new ChoiceBar(segments, this);
+  chooser_ = new kit::ChoiceBar(segments, this);
   chooser_->setAccessibleName("Aparência");
-  connect(chooser_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
-    if (std::optional<Appearance> chosen = appearance::fromRaw(value.toString())) {
+  connect(chooser_, &kit::ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
+    if (std::optional<kit::Appearance> chosen = kit::appearance::fromRaw(value.toString())) {
       appearance_ = *chosen;
       emit appearanceChosen(*chosen);
     }
@@ -269,13 +270,13 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
   column->addLayout(footer);
 
   setPage(Page::library(Kind::memories));
-  setAppearance(Appearance::system);
+  setAppearance(kit::Appearance::system);
   look::onScheme(this, [this] { recolour(); });
 }
 
 QWidget* Sidebar::sectionTitle(const QString& title) {
   auto* label = new QLabel(title, list_);
-  label->setFont(textFont(TextStyle::caption, QFont::DemiBold));
+  label->setFont(kit::textFont(kit::TextStyle::caption, QFont::DemiBold));
   label->setContentsMargins(10, 14, 0, 4);
   sectionTitles_.push_back(label);
   return label;
@@ -308,31 +309,33 @@ void Sidebar::setSyncing(bool syncing) {
 void Sidebar::setSyncIssue(const std::optional<QString>& issue) {
   syncIssue_ = issue;
   syncRow_->setSymbol(issue ? "exclamationmark.triangle" : "arrow.triangle.2.circlepath", issue.has_value());
-  syncRow_->setToolTip(issue ? plainToolTip(*issue) : Page::sync().title());
+  syncRow_->setToolTip(issue ? kit::plainToolTip(*issue) : Page::sync().title());
 }
 
-void Sidebar::setAppearance(Appearance appearance) {
+void Sidebar::setAppearance(kit::Appearance appearance) {
   appearance_ = appearance;
-  chooser_->setSelection(appearance::raw(appearance));
+  chooser_->setSelection(kit::appearance::raw(appearance));
 }
 
 void Sidebar::setUpdate(const std::optional<QString>& version, bool enabled) {
   update_->setVisible(version.has_value());
-  if (version) update_->setText("Atualizar para " + plainMenuText(*version));
+  if (version) update_->setText("Atualizar para " + kit::plainMenuText(*version));
   update_->setEnabled(enabled);
 }
 
 void Sidebar::recolour() {
-  for (QLabel* title : sectionTitles_) setTextColour(title, Color::muted());
-  setTextColour(appearanceLabel_, Color::muted());
-  libraryIcon_->setPixmap(look::symbol("folder", 16, Color::actionInk()));
-  libraryArrow_->setPixmap(look::symbol("arrow.up.right", 11, Color::muted()));
-  update_->setIcon(look::symbolIcon("arrow.down.circle.fill", 16, Color::onAction()));
+  for (QLabel* title : sectionTitles_) kit::setTextColour(title, kit::Color::muted());
+  kit::setTextColour(appearanceLabel_, kit::Color::muted());
+  libraryIcon_->setPixmap(look::symbol("folder", 16, kit::Color::actionInk()));
+  libraryArrow_->setPixmap(look::symbol("arrow.up.right", 11, kit::Color::muted()));
+  update_->setIcon(look::symbolIcon("arrow.down.circle.fill", 16, kit::Color::onAction()));
   update();
 }
 
 void Sidebar::paintEvent(QPaintEvent*) {
   // The sidebar column draws on the window's paper, a shade apart from the list's surface.
   QPainter painter(this);
-  painter.fillRect(rect(), Color::paper());
+  painter.fillRect(rect(), kit::Color::paper());
 }
+
+}  // namespace quillbay::app

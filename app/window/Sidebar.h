@@ -11,9 +11,14 @@
 
 class QAbstractButton;
 class QLabel;
-class ChoiceBar;
 class QToolButton;
+
+namespace quillbay::app {
+
+namespace kit {
+class ChoiceBar;
 class Spinner;
+}  // namespace kit
 
 // One row of the sidebar: symbol, title, count (hidden below 1) and, on the synchronisation row
 // during a check, a mini spinner.
@@ -43,7 +48,7 @@ private:
   QLabel* icon_;
   QLabel* title_;
   QLabel* count_;
-  Spinner* spinner_;
+  kit::Spinner* spinner_;
 };
 
 // The sidebar: brand header, the library and integration rows, and the footer with the update
@@ -58,7 +63,7 @@ public:
   void setWorking(bool working);  // no row responds
   void setSyncing(bool syncing);
   void setSyncIssue(const std::optional<QString>& issue);
-  void setAppearance(Appearance appearance);
+  void setAppearance(kit::Appearance appearance);
   // The update button: shown while `version` holds one, enabled as told.
   void setUpdate(const std::optional<QString>& version, bool enabled);
 
@@ -67,12 +72,12 @@ public:
   QWidget* rowList() const { return list_; }
   QAbstractButton* libraryButton() const { return library_; }
   QPushButton* updateButton() const { return update_; }
-  ChoiceBar* appearanceChooser() const { return chooser_; }
+  kit::ChoiceBar* appearanceChooser() const { return chooser_; }
 
 signals:
   void pageRequested(const Page& page);
   void libraryFolderRequested();
-  void appearanceChosen(Appearance appearance);
+  void appearanceChosen(kit::Appearance appearance);
   void updateRequested();
 
 protected:
@@ -90,9 +95,11 @@ private:
   QLabel* libraryIcon_;
   QLabel* libraryArrow_;
   QLabel* appearanceLabel_;
-  ChoiceBar* chooser_;
+  kit::ChoiceBar* chooser_;
   std::vector<QLabel*> sectionTitles_;
-  Appearance appearance_ = Appearance::system;
+  kit::Appearance appearance_ = kit::Appearance::system;
   bool syncing_ = false;
   std::optional<QString> syncIssue_;
 };
+
+}  // namespace quillbay::app

@@ -3,6 +3,8 @@
 #include "app/support/Clock.h"
 #include "app/window/LibraryViewState.h"
 
+namespace quillbay::app {
+
 namespace {
 constexpr std::chrono::seconds pauseBetweenPasses{2};
 }
@@ -27,3 +29,5 @@ void SyncPoll::pass() {
 }
 
 void SyncPoll::pause() { clock_.after(pauseBetweenPasses, this, [this] { pass(); }); }
+
+}  // namespace quillbay::app

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace quillbay::app {
+
 class Clock;
 class LibraryViewState;
 
@@ -25,3 +27,5 @@ private:
   LibraryViewState& state_;
   Clock& clock_;
 };
+
+}  // namespace quillbay::app

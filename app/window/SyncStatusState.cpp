@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace quillbay::app {
+
 namespace {
 const QString automaticSyncKey = QStringLiteral("automaticSync");
 }
@@ -92,3 +94,5 @@ void SyncStatusState::check(std::function<void()> ended) {
         ended();
       });
 }
+
+}  // namespace quillbay::app

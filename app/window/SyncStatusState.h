@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace quillbay::app {
+
 class Clock;
 class Settings;
 class TaskRunner;
@@ -60,3 +62,5 @@ private:
   std::optional<QString> syncIssue_;
   std::optional<QDateTime> lastChecked_;
 };
+
+}  // namespace quillbay::app

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <unistd.h>
 
+namespace quillbay::app {
+
 namespace {
 
 std::string displayName(const std::filesystem::path& path) {
@@ -57,3 +59,5 @@ std::string readUtf8Text(const std::filesystem::path& path) {
                              "” não está em UTF-8. Salve-o como UTF-8 e importe de novo.");
   return bytes;
 }
+
+}  // namespace quillbay::app

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace quillbay::app {
+
 UnavailableNotice::UnavailableNotice(const QString& symbol, const QString& title, const QString& description,
                                      const QString& action, QWidget* parent)
     : QWidget(parent), symbolName_(symbol) {
@@ -51,10 +53,12 @@ UnavailableNotice::UnavailableNotice(const QString& symbol, const QString& title
 }
 
 void UnavailableNotice::recolour() {
-  symbol_->setPixmap(look::symbol(symbolName_, 40, Color::muted()));
+  symbol_->setPixmap(look::symbol(symbolName_, 40, kit::Color::muted()));
   QPalette colours = palette();
-  colours.setColor(QPalette::WindowText, Color::ink());
+  colours.setColor(QPalette::WindowText, kit::Color::ink());
   title_->setPalette(colours);
-  colours.setColor(QPalette::WindowText, Color::muted());
+  colours.setColor(QPalette::WindowText, kit::Color::muted());
   description_->setPalette(colours);
 }
+
+}  // namespace quillbay::app

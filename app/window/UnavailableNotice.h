@@ -5,6 +5,8 @@
 class QLabel;
 class QPushButton;
 
+namespace quillbay::app {
+
 // The "content unavailable" notice of the detail column: a large muted symbol, a title, an
 // optional description and an optional button, centred.
 class UnavailableNotice : public QWidget {
@@ -29,3 +31,5 @@ private:
   QLabel* description_;
   QPushButton* action_ = nullptr;
 };
+
+}  // namespace quillbay::app

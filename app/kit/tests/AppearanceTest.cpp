@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quillbay::app::kit {
+
 namespace {
 
 TEST(AppearanceTest, RawValuesBothWaysInOrder) {
@@ -28,3 +30,5 @@ TEST(AppearanceTest, SystemFollowsTheDesktopAndTheOthersDoNot) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

@@ -15,6 +15,8 @@
 #include "app/kit/Motion.h"
 #include "app/kit/Theme.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 // The bounding box of pixels close to `colour` (within `tolerance` per channel).
@@ -246,3 +248,5 @@ TEST(MenuActionButtonTest, TheTextPartClicksAndTheChevronPartOpensTheMenu) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

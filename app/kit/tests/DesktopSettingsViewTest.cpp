@@ -5,6 +5,8 @@
 #include "app/kit/DesktopSettings.h"
 #include "app/kit/Motion.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 TEST(DesktopSettingsViewTest, ReadsThePortalsValuesThroughTheirVariants) {
@@ -41,3 +43,5 @@ TEST(DesktopSettingsViewTest, FollowsTheChangeSignal) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quillbay::app::kit {
+
 namespace {
 
 TEST(MotionTest, TheForcedPreferenceOverridesTheDesktop) {
@@ -40,3 +42,5 @@ TEST(MotionTest, CurvesStartAtZeroAndEndAtOne) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

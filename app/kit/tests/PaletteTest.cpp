@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quillbay::app::kit {
+
 namespace {
 
 struct Expected {
@@ -64,3 +66,5 @@ TEST(PaletteTest, ApplicationPaletteTintsWithActionInk) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

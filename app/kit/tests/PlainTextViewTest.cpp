@@ -10,6 +10,8 @@
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/PlainText.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 // What an agent may save as a title, or a file name may hold.
@@ -92,3 +94,5 @@ TEST(PlainTextViewTest, MenusAndWindowTitlesKeepAmpersandsAndPlaceholders) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

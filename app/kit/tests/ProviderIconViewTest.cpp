@@ -7,6 +7,8 @@
 #include "app/kit/ProviderIcon.h"
 #include "app/kit/Theme.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 QImage draw(std::optional<Provider> provider, int side, const ProviderImages& images) {
@@ -104,3 +106,5 @@ TEST(ProviderIconViewTest, TheWidgetHasItsSize) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

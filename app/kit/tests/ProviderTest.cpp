@@ -4,6 +4,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace quillbay::app::kit {
+
 namespace {
 
 TEST(ProviderTest, RawValuesBothWays) {
@@ -73,3 +75,5 @@ TEST(ProviderTest, ServerMatchesHttpsHostsExactly) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

@@ -14,6 +14,8 @@
 #include "app/kit/TextTint.h"
 #include "app/kit/Theme.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 struct SmallWidgetsViewTest : ::testing::Test {
@@ -123,3 +125,5 @@ TEST_F(SmallWidgetsViewTest, TooltipsTakeTheSchemesColoursAsItChanges) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

@@ -9,6 +9,8 @@
 #include "app/kit/Switch.h"
 #include "app/kit/Theme.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 struct SwitchViewTest : ::testing::Test {
@@ -59,3 +61,5 @@ TEST_F(SwitchViewTest, ALabelledSwitchIsNamedByItsLabelAndDrawsItsTrackAtTheTrai
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

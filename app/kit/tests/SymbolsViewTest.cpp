@@ -6,6 +6,8 @@
 
 #include "app/kit/Symbols.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 TEST(SymbolsViewTest, EveryNameInTheTableResolvesInTheFont) {
@@ -50,3 +52,5 @@ TEST(SymbolsViewTest, EveryNameUsedInTheApplicationIsInTheTable) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

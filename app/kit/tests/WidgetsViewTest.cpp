@@ -17,6 +17,8 @@
 #include "app/kit/Kit.h"
 #include "app/kit/Motion.h"
 
+namespace quillbay::app::kit {
+
 namespace {
 
 struct WidgetsViewTest : ::testing::Test {
@@ -325,3 +327,5 @@ TEST_F(WidgetsViewTest, SwitchingTheSchemeRepaintsExistingWidgetsWithItsValues) 
 }
 
 }  // namespace
+
+}  // namespace quillbay::app::kit

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace accessRules {
 
@@ -89,3 +89,5 @@ QString shippedToolLabel(const ManagedGateway& shipped) {
 }
 
 }  // namespace accessRules
+
+}  // namespace quillbay::app

@@ -17,6 +17,8 @@ namespace quillbay {
 struct AgentAccess;
 }  // namespace quillbay
 
+namespace quillbay::app {
+
 namespace accessRules {
 
 using Denied = std::map<std::string, std::vector<std::string>>;
@@ -61,3 +63,5 @@ bool usesShippedTool(const std::optional<quillbay::ManagedGateway>& shipped, con
 QString shippedToolLabel(const quillbay::ManagedGateway& shipped);
 
 }  // namespace accessRules
+
+}  // namespace quillbay::app

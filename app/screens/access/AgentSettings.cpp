@@ -17,7 +17,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using namespace accessRules;
 
 AgentSettings::AgentSettings(AgentPageState& page, QWidget* parent)
@@ -25,10 +26,10 @@ AgentSettings::AgentSettings(AgentPageState& page, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
-  faces_ = new ChoiceBar({{false, "Acesso", "slider.horizontal.3"}, {true, "Atividade do gateway", "waveform.path.ecg"}});
+  faces_ = new kit::ChoiceBar({{false, "Acesso", "slider.horizontal.3"}, {true, "Atividade do gateway", "waveform.path.ecg"}});
   faces_->setAccessibleName("Seção");
   faces_->setSelection(shownActivity_);
-  connect(faces_, &ChoiceBar::selectionChanged, this,
+  connect(faces_, &kit::ChoiceBar::selectionChanged, this,
           [this](const QVariant& value) { page_.setActivity(value.toBool()); });
   column->addWidget(faces_, 0, Qt::AlignLeft);
   faceSlot_ = new QVBoxLayout;
@@ -115,21 +116,21 @@ QWidget* AgentSettings::accessFace() {
   if (QWidget* skills = resources(Kind::skills)) column->addWidget(skills);
   column->addWidget(kit::text("Alterações valem só para este agente neste computador. Cópias e servidores próprios do "
                          "agente continuam disponíveis.",
-                         TextStyle::callout, &Color::muted, true));
+                         kit::TextStyle::callout, &kit::Color::muted, true));
   column->addStretch();
   return face;
 }
 
 QWidget* AgentSettings::connection() {
-  auto* card = new RaisedSurface(12);
+  auto* card = new kit::RaisedSurface(12);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
 
   auto* top = new QHBoxLayout;
   top->setSpacing(6);
-  top->addWidget(kit::symbolLabel("point.3.connected.trianglepath.dotted", Color::ink(), 16));
-  top->addWidget(kit::text("Gateway local", TextStyle::headline, &Color::ink));
+  top->addWidget(kit::symbolLabel("point.3.connected.trianglepath.dotted", kit::Color::ink(), 16));
+  top->addWidget(kit::text("Gateway local", kit::TextStyle::headline, &kit::Color::ink));
   top->addStretch();
   gatewaySwitch_ = new kit::Switch;
   gatewaySwitch_->setAccessibleName("Gateway local");
@@ -143,7 +144,7 @@ QWidget* AgentSettings::connection() {
 
   directText_ = kit::text("Conexão direta pelo app, sem Node.js. Cada agente faz seu próprio login. Ative o gateway para "
                      "compartilhar logins e controlar as ferramentas.",
-                     TextStyle::body, &Color::muted, true);
+                     kit::TextStyle::body, &kit::Color::muted, true);
   column->addWidget(directText_);
 
   gatewayPart_ = new QWidget;
@@ -156,14 +157,14 @@ QWidget* AgentSettings::connection() {
   gateway->addWidget(kit::divider());
 
   auto* cacheRow = new QHBoxLayout;
-  cacheRow->addWidget(kit::text("Cache de leituras elegíveis", TextStyle::body, &Color::ink));
+  cacheRow->addWidget(kit::text("Cache de leituras elegíveis", kit::TextStyle::body, &kit::Color::ink));
   cacheRow->addStretch();
-  QList<ChoiceBar::Segment> segments;
+  QList<kit::ChoiceBar::Segment> segments;
   for (const CacheChoice& choice : cacheChoices)
     segments.push_back({QVariant::fromValue<qlonglong>(choice.seconds), choice.label});
-  cache_ = new ChoiceBar(segments);
+  cache_ = new kit::ChoiceBar(segments);
   cache_->setAccessibleName("Cache de leituras elegíveis");
-  connect(cache_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
+  connect(cache_, &kit::ChoiceBar::selectionChanged, this, [this](const QVariant& value) {
     AgentAccess settings = this->settings();
     settings.cacheSeconds = value.toLongLong();
     edit(settings);
@@ -202,22 +203,22 @@ void AgentSettings::buildGatewayTool() {
   };
   if (shippedInUse) {
     QHBoxLayout* line = row();
-    line->addWidget(kit::labelled("shippingbox", shippedToolLabel(*shipped), TextStyle::body), 1);
+    line->addWidget(kit::labelled("shippingbox", shippedToolLabel(*shipped), kit::TextStyle::body), 1);
     auto* choose = new QPushButton("Escolher CLI externa…");
-    ActionStyle::apply(choose);
+    kit::ActionStyle::apply(choose);
     connect(choose, &QPushButton::clicked, &page_, &AgentPageState::chooseGatewayCLI);
     line->addWidget(choose);
     gatewayTool_->addWidget(kit::text("Ao revisar, o Quillbay instala o Node.js privado se necessário. A CLI e o Node.js "
                                  "acompanham as atualizações do app.",
-                                 TextStyle::callout, &Color::muted, true));
+                                 kit::TextStyle::callout, &kit::Color::muted, true));
     return;
   }
   if (shipped) {
     QHBoxLayout* line = row();
-    line->addWidget(kit::text("CLI externa · requer Node.js instalado", TextStyle::body, &Color::muted));
+    line->addWidget(kit::text("CLI externa · requer Node.js instalado", kit::TextStyle::body, &kit::Color::muted));
     line->addStretch();
     auto* useShipped = new QPushButton("Usar CLI do app");
-    ActionStyle::apply(useShipped);
+    kit::ActionStyle::apply(useShipped);
     connect(useShipped, &QPushButton::clicked, this, [this] { editCLI(QString::fromStdString(page_.shipped()->path)); });
     line->addWidget(useShipped);
   }
@@ -225,13 +226,13 @@ void AgentSettings::buildGatewayTool() {
   pathField_ = new QLineEdit(path);
   pathField_->setPlaceholderText("/home/linuxbrew/.linuxbrew/bin/quillbay");
   pathField_->setAccessibleName("Caminho absoluto da CLI");
-  pathField_->setFont(kit::monospaced(TextStyle::body));
+  pathField_->setFont(kit::monospaced(kit::TextStyle::body));
   // As typed, or as set through assistive technology: the plan gets the path unchanged. The refresh's
   // own setText brings the path the page already holds, which it leaves alone.
   connect(pathField_, &QLineEdit::textChanged, this, [this](const QString& path) { editCLI(path); });
   line->addWidget(pathField_, 1);
   auto* choose = new QPushButton("Escolher…");
-  ActionStyle::apply(choose);
+  kit::ActionStyle::apply(choose);
   connect(choose, &QPushButton::clicked, &page_, &AgentPageState::chooseGatewayCLI);
   line->addWidget(choose);
 }
@@ -239,16 +240,16 @@ void AgentSettings::buildGatewayTool() {
 QWidget* AgentSettings::resources(Kind kind) {
   std::vector<Item> ofKind = itemsOf(page_.items(), kind);
   if (ofKind.empty()) return nullptr;
-  auto* card = new RaisedSurface(12);
+  auto* card = new kit::RaisedSurface(12);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
 
   auto* header = new QHBoxLayout;
   header->addWidget(kit::labelled(kind == Kind::mcps ? "powerplug" : "square.stack.3d.up",
-                             kind == Kind::mcps ? "Servidores MCP" : "Skills", TextStyle::headline),
+                             kind == Kind::mcps ? "Servidores MCP" : "Skills", kit::TextStyle::headline),
                     1);
-  QLabel* count = kit::text({}, TextStyle::body, &Color::muted);
+  QLabel* count = kit::text({}, kit::TextStyle::body, &kit::Color::muted);
   counts_[kind] = count;
   header->addWidget(count);
   column->addLayout(header);
@@ -257,15 +258,15 @@ QWidget* AgentSettings::resources(Kind kind) {
     column->addWidget(kit::divider());
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    if (kind == Kind::mcps) row->addWidget(new ProviderIcon(provider::server(QString::fromStdString(item.summary)), 30));
+    if (kind == Kind::mcps) row->addWidget(new kit::ProviderIcon(kit::provider::server(QString::fromStdString(item.summary)), 30));
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
-    QLabel* name = kit::text(QString::fromStdString(item.name), TextStyle::body, &Color::ink);
+    QLabel* name = kit::text(QString::fromStdString(item.name), kit::TextStyle::body, &kit::Color::ink);
     QFont medium = name->font();
     medium.setWeight(QFont::Medium);
     name->setFont(medium);
     names->addWidget(name);
-    QLabel* summary = kit::text(QString::fromStdString(item.summary), TextStyle::callout, &Color::muted);
+    QLabel* summary = kit::text(QString::fromStdString(item.summary), kit::TextStyle::callout, &kit::Color::muted);
     summary->setTextFormat(Qt::PlainText);
     summary->setMinimumWidth(1);  // one line, cut rather than widening the card
     names->addWidget(summary);
@@ -335,3 +336,5 @@ void AgentSettings::refresh() {
   for (auto& [kind, label] : counts_)
     label->setText(countText(page_.items(), kind, kind == Kind::mcps ? settings.disabledServers : settings.disabledSkills));
 }
+
+}  // namespace quillbay::app

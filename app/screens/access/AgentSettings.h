@@ -12,14 +12,19 @@
 #include <optional>
 #include <string>
 
-class ActivityView;
-class AgentPageState;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
+
+namespace quillbay::app {
+
+class ActivityView;
+class AgentPageState;
 class ToolRules;
+namespace kit {
 class ChoiceBar;
+}  // namespace kit
 
 class AgentSettings : public QWidget {
   Q_OBJECT
@@ -28,7 +33,7 @@ public:
   explicit AgentSettings(AgentPageState& page, QWidget* parent = nullptr);
 
   // For tests: the controls as the user finds them.
-  ChoiceBar* faces() const { return faces_; }
+  kit::ChoiceBar* faces() const { return faces_; }
   QAbstractButton* gatewaySwitch() const { return gatewaySwitch_; }
   QAbstractButton* itemSwitch(quillbay::Kind kind, const std::string& name) const;
   ToolRules* toolRules(const std::string& server) const;
@@ -56,7 +61,7 @@ private:
 
   AgentPageState& page_;
 
-  ChoiceBar* faces_;
+  kit::ChoiceBar* faces_;
   bool shownActivity_;  // which face is built
   QVBoxLayout* faceSlot_;
   QWidget* face_ = nullptr;
@@ -69,10 +74,12 @@ private:
   QVBoxLayout* gatewayTool_ = nullptr;
   std::optional<bool> gatewayToolShipped_;  // which form the tool section was built in
   QLineEdit* pathField_ = nullptr;
-  ChoiceBar* cache_ = nullptr;
+  kit::ChoiceBar* cache_ = nullptr;
   QVBoxLayout* ownRulesSlot_ = nullptr;
   ToolRules* ownRules_ = nullptr;
   std::map<std::pair<quillbay::Kind, std::string>, Resource> resources_;
   std::map<std::string, ToolRules*> serverRules_;
   std::map<quillbay::Kind, QLabel*> counts_;
 };
+
+}  // namespace quillbay::app

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace quillbay::app {
+
 using namespace accessRules;
 
 ToolRules::ToolRules(std::string server, Denied denied, QWidget* parent)
@@ -27,8 +29,8 @@ ToolRules::ToolRules(std::string server, Denied denied, QWidget* parent)
   disclosure_->setArrowType(Qt::RightArrow);
   disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   disclosure_->setStyleSheet(QString("QToolButton { color: %1; border: none; padding: 2px 0; }")
-                                 .arg(Color::actionInk().name()));
-  disclosure_->setFont(textFont(TextStyle::body));
+                                 .arg(kit::Color::actionInk().name()));
+  disclosure_->setFont(kit::textFont(kit::TextStyle::body));
   column->addWidget(disclosure_, 0, Qt::AlignLeft);
 
   content_ = new QWidget;
@@ -45,13 +47,13 @@ ToolRules::ToolRules(std::string server, Denied denied, QWidget* parent)
   name_->setAccessibleName("Nome exato da ferramenta");
   entry->addWidget(name_, 1);
   block_ = new QPushButton("Bloquear");
-  ActionStyle::apply(block_);
+  kit::ActionStyle::apply(block_);
   entry->addWidget(block_);
   inside->addLayout(entry);
 
   auto* hint = new QLabel(toolHint(server_));
-  hint->setFont(textFont(TextStyle::caption));
-  hint->setStyleSheet(QString("color: %1;").arg(Color::muted().name()));
+  hint->setFont(kit::textFont(kit::TextStyle::caption));
+  hint->setStyleSheet(QString("color: %1;").arg(kit::Color::muted().name()));
   inside->addWidget(hint);
   content_->setVisible(false);
   column->addWidget(content_);
@@ -83,7 +85,7 @@ void ToolRules::setDenied(const Denied& denied) {
 }
 
 void ToolRules::render() {
-  disclosure_->setText(plainMenuText(toolRulesTitle(denied_, server_)));
+  disclosure_->setText(kit::plainMenuText(toolRulesTitle(denied_, server_)));
   block_->setEnabled(canBlock(denied_, server_, name_->text().toStdString()));
   while (QLayoutItem* item = tools_->takeAt(0)) {
     kit::retire(item->widget());
@@ -94,15 +96,15 @@ void ToolRules::render() {
     row->setObjectName(QString::fromStdString(tool));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* name = plainLabel(QString::fromStdString(tool));
-    name->setFont(kit::monospaced(TextStyle::body));
+    auto* name = kit::plainLabel(QString::fromStdString(tool));
+    name->setFont(kit::monospaced(kit::TextStyle::body));
     line->addWidget(name);
     line->addStretch();
     auto* allowButton = new QPushButton("Permitir");
     allowButton->setFlat(true);
     allowButton->setCursor(Qt::PointingHandCursor);
     allowButton->setStyleSheet(QString("QPushButton { color: %1; border: none; }")
-                                   .arg(Color::actionInk().name()));
+                                   .arg(kit::Color::actionInk().name()));
     connect(allowButton, &QPushButton::clicked, this, [this, tool] {
       Denied edited = denied_;
       allow(edited, server_, tool);
@@ -114,3 +116,5 @@ void ToolRules::render() {
     tools_->addWidget(row);
   }
 }
+
+}  // namespace quillbay::app

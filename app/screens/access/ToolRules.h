@@ -11,6 +11,8 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
+namespace quillbay::app {
+
 class ToolRules : public QWidget {
   Q_OBJECT
 public:
@@ -38,3 +40,5 @@ private:
   QLineEdit* name_;
   QPushButton* block_;
 };
+
+}  // namespace quillbay::app

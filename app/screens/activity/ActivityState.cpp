@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 ActivityState::ActivityState(Library library, Agent agent, TaskRunner& tasks, QObject* parent)
     : QObject(parent), library_(std::move(library)), agent_(agent), tasks_(tasks) {}
@@ -78,3 +78,5 @@ void ActivityState::load() {
         emit changed();
       });
 }
+
+}  // namespace quillbay::app

@@ -8,10 +8,16 @@
 #include <QObject>
 #include <QString>
 
+namespace quillbay::app {
+
 class TaskRunner;
+
+}  // namespace quillbay::app
 
 #include <optional>
 #include <vector>
+
+namespace quillbay::app {
 
 class ActivityState : public QObject {
   Q_OBJECT
@@ -58,3 +64,5 @@ private:
   bool busy_ = true;  // the first load starts at once
   std::optional<QString> problem_;
 };
+
+}  // namespace quillbay::app

@@ -15,7 +15,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
 
@@ -28,13 +28,13 @@ ActivityView::ActivityView(Library library, Agent agent, TaskRunner& tasks, QWid
   column->setSpacing(12);
 
   auto* header = new QHBoxLayout;
-  header->addWidget(kit::text("Últimos 7 dias (UTC) · até 100 chamadas", TextStyle::callout, &Color::muted));
+  header->addWidget(kit::text("Últimos 7 dias (UTC) · até 100 chamadas", kit::TextStyle::callout, &kit::Color::muted));
   header->addStretch();
-  spinner_ = new Spinner(Spinner::Size::small);
+  spinner_ = new kit::Spinner(kit::Spinner::Size::small);
   header->addWidget(spinner_);
   refresh_ = new QPushButton("Atualizar");
-  ActionStyle::apply(refresh_);
-  ActionStyle::setSymbol(refresh_, "arrow.clockwise");
+  kit::ActionStyle::apply(refresh_);
+  kit::ActionStyle::setSymbol(refresh_, "arrow.clockwise");
   connect(refresh_, &QPushButton::clicked, &state_, &ActivityState::refresh);
   header->addWidget(refresh_);
   column->addLayout(header);
@@ -64,7 +64,7 @@ void ActivityView::render() {
   layout->setSpacing(12);
   switch (state_.body()) {
   case ActivityState::Body::problem:
-    layout->addWidget(new Notice(*state_.problem(), false));
+    layout->addWidget(new kit::Notice(*state_.problem(), false));
     layout->addStretch();
     break;
   case ActivityState::Body::calls:
@@ -88,13 +88,13 @@ QWidget* ActivityView::metric(const QString& value, const QString& title) {
   auto* column = new QVBoxLayout(figure);
   column->setSpacing(4);
   column->setAlignment(Qt::AlignCenter);
-  QLabel* number = kit::text(value, TextStyle::title2, &Color::ink);
+  QLabel* number = kit::text(value, kit::TextStyle::title2, &kit::Color::ink);
   QFont font = number->font();
   font.setWeight(QFont::DemiBold);
   number->setFont(font);
   number->setAlignment(Qt::AlignCenter);
   number->setObjectName("value");
-  QLabel* caption = kit::text(title, TextStyle::callout, &Color::muted);
+  QLabel* caption = kit::text(title, kit::TextStyle::callout, &kit::Color::muted);
   caption->setAlignment(Qt::AlignCenter);
   caption->setObjectName("title");
   column->addWidget(number);
@@ -103,7 +103,7 @@ QWidget* ActivityView::metric(const QString& value, const QString& title) {
 }
 
 QWidget* ActivityView::figures() const {
-  auto* strip = new RaisedSurface(12);
+  auto* strip = new kit::RaisedSurface(12);
   strip->setObjectName("figures");
   strip->setFixedHeight(74);
   auto* row = new QHBoxLayout(strip);
@@ -128,44 +128,44 @@ QWidget* ActivityView::row(const GatewayCall& call, const QString& time) {
   auto* line = new QHBoxLayout(entry);
   line->setContentsMargins(0, 10, 0, 10);
   line->setSpacing(10);
-  QLabel* status = call.ok ? kit::symbolLabel("checkmark.circle.fill", Color::connected(), 16)
-                           : kit::symbolLabel("xmark.circle.fill", Color::red(), 16);
+  QLabel* status = call.ok ? kit::symbolLabel("checkmark.circle.fill", kit::Color::connected(), 16)
+                           : kit::symbolLabel("xmark.circle.fill", kit::Color::red(), 16);
   status->setAccessibleName(call.ok ? "Sucesso" : "Falha");
   line->addWidget(status);
 
   auto* names = new QVBoxLayout;
   names->setSpacing(3);
-  QLabel* tool = kit::text(QString::fromStdString(call.tool), TextStyle::body, &Color::ink);
-  tool->setFont(kit::monospaced(TextStyle::body));
-  tool->setToolTip(plainToolTip(QString::fromStdString(call.tool)));
+  QLabel* tool = kit::text(QString::fromStdString(call.tool), kit::TextStyle::body, &kit::Color::ink);
+  tool->setFont(kit::monospaced(kit::TextStyle::body));
+  tool->setToolTip(kit::plainToolTip(QString::fromStdString(call.tool)));
   names->addWidget(tool);
-  names->addWidget(kit::text(QString::fromStdString(call.server), TextStyle::callout, &Color::muted));
+  names->addWidget(kit::text(QString::fromStdString(call.server), kit::TextStyle::callout, &kit::Color::muted));
   line->addLayout(names);
   line->addStretch();
 
   if (call.cached) {
-    QLabel* badge = kit::text("Cache", TextStyle::caption, &Color::connected);
+    QLabel* badge = kit::text("Cache", kit::TextStyle::caption, &kit::Color::connected);
     QFont bold = badge->font();
     bold.setBold(true);
     badge->setFont(bold);
-    QColor fill = Color::connected();
+    QColor fill = kit::Color::connected();
     fill.setAlphaF(0.10f);
     badge->setStyleSheet(QString("QLabel { color: %1; background: %2; padding: 3px 7px; border-radius: 8px; }")
-                             .arg(Color::connected().name(), fill.name(QColor::HexArgb)));
+                             .arg(kit::Color::connected().name(), fill.name(QColor::HexArgb)));
     badge->setObjectName("cache");
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(badge, 0, Qt::AlignVCenter);
   }
-  QLabel* duration = kit::text(durationText(call.durationMs), TextStyle::body, &Color::ink);
+  QLabel* duration = kit::text(durationText(call.durationMs), kit::TextStyle::body, &kit::Color::ink);
   duration->setMinimumWidth(68);
   duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   line->addWidget(duration);
-  line->addWidget(kit::text(time, TextStyle::callout, &Color::muted));
+  line->addWidget(kit::text(time, kit::TextStyle::callout, &kit::Color::muted));
   return entry;
 }
 
 QWidget* ActivityView::callList() const {
-  auto* card = new RaisedSurface(12);
+  auto* card = new kit::RaisedSurface(12);
   auto* frame = new QVBoxLayout(card);
   frame->setContentsMargins(1, 1, 1, 3);
   auto* scroll = new QScrollArea;
@@ -195,14 +195,14 @@ QWidget* ActivityView::emptyState() const {
   auto* column = new QVBoxLayout(empty);
   column->setSpacing(8);
   column->addStretch();
-  QLabel* icon = kit::symbolLabel("waveform.path.ecg", Color::muted(), 40);
+  QLabel* icon = kit::symbolLabel("waveform.path.ecg", kit::Color::muted(), 40);
   column->addWidget(icon, 0, Qt::AlignHCenter);
-  QLabel* title = kit::text("Nenhuma chamada recente", TextStyle::title2, &Color::ink);
+  QLabel* title = kit::text("Nenhuma chamada recente", kit::TextStyle::title2, &kit::Color::ink);
   QFont bold = title->font();
   bold.setWeight(QFont::DemiBold);
   title->setFont(bold);
   column->addWidget(title, 0, Qt::AlignHCenter);
-  QLabel* description = kit::text(state_.emptyDescription(), TextStyle::body, &Color::muted);
+  QLabel* description = kit::text(state_.emptyDescription(), kit::TextStyle::body, &kit::Color::muted);
   description->setWordWrap(true);
   description->setAlignment(Qt::AlignCenter);
   description->setMaximumWidth(420);
@@ -215,3 +215,5 @@ QWidget* ActivityView::emptyState() const {
   column->addStretch();
   return empty;
 }
+
+}  // namespace quillbay::app

@@ -9,6 +9,8 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+namespace quillbay::app {
+
 class ActivityView : public QWidget {
   Q_OBJECT
 public:
@@ -38,3 +40,5 @@ private:
   QVBoxLayout* body_;
   QWidget* content_ = nullptr;
 };
+
+}  // namespace quillbay::app

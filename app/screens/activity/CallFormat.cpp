@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace quillbay::app {
+
 namespace {
 
 QString fromUnicode(const icu::UnicodeString& text) {
@@ -35,3 +37,5 @@ QString callTimeText(double at, const char* locale, const std::string& zone) {
   system_clock::time_point moment{duration_cast<system_clock::duration>(milliseconds(static_cast<std::int64_t>(at)))};
   return QString::fromStdString(quillbay::format::date(moment, "dMMMjmm", locale, zone));
 }
+
+}  // namespace quillbay::app

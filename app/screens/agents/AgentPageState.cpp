@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 AgentSetup AgentSetup::standard(const Library& library) {
   const InstallLayout& layout = InstallLayout::current();
@@ -19,7 +19,6 @@ AgentSetup AgentSetup::standard(const Library& library) {
 
 AgentPageState::AgentPageState(Library library, AgentServices services, AgentSetup setup, QObject* parent)
     : QObject(parent), library_(std::move(library)), services_(services), setup_(std::move(setup)) {}
-
 
 AgentPageState::Screen AgentPageState::screen() const {
   if (review_) return Screen::review;
@@ -262,3 +261,5 @@ void AgentPageState::update() {
   }
   emit changed();
 }
+
+}  // namespace quillbay::app

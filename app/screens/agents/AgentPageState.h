@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace quillbay::app {
+
 class GatewayTool;
 class Settings;
 
@@ -155,3 +157,5 @@ private:
   QString originalCLI_;
   bool lastModified_ = false;
 };
+
+}  // namespace quillbay::app

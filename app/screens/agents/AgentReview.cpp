@@ -1,6 +1,6 @@
 #include "app/screens/agents/AgentReview.h"
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
 
@@ -53,3 +53,5 @@ AgentReview AgentReview::of(const AgentPlan& plan) {
   review.canConfirm = !paths.empty();
   return review;
 }
+
+}  // namespace quillbay::app

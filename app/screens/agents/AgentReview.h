@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace quillbay::app {
+
 struct AgentReview {
   QString headline;
   bool connect = false;                // the connection section shows (not for a disconnect)
@@ -24,3 +26,5 @@ struct AgentReview {
 
 inline const QString reviewFooter =
     QStringLiteral("O app cria backups antes de substituir arquivos. Reinicie o agente depois de aplicar.");
+
+}  // namespace quillbay::app

@@ -22,13 +22,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using Screen = AgentPageState::Screen;
 
 namespace {
 
 QLabel* title2(const QString& content) {
-  QLabel* label = kit::text(content, TextStyle::title2, &Color::ink);
+  QLabel* label = kit::text(content, kit::TextStyle::title2, &kit::Color::ink);
   QFont font = label->font();
   font.setWeight(QFont::DemiBold);
   label->setFont(font);
@@ -39,19 +40,18 @@ QLabel* title2(const QString& content) {
 QLabel* codeLines(const QString& content) {
   auto* label = new QLabel;
   label->setTextFormat(Qt::RichText);
-  label->setText(lineSpacedMarkup(content, 140, true));
-  label->setFont(kit::monospaced(TextStyle::callout));
-  label->setStyleSheet(QString("color: %1;").arg(Color::ink().name()));
+  label->setText(kit::lineSpacedMarkup(content, 140, true));
+  label->setFont(kit::monospaced(kit::TextStyle::callout));
+  label->setStyleSheet(QString("color: %1;").arg(kit::Color::ink().name()));
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
 }
 
-
 QPushButton* action(const QString& title, const char* symbol = nullptr) {
   auto* button = new QPushButton(title);
-  ActionStyle::apply(button);
-  if (symbol) ActionStyle::setSymbol(button, symbol);
+  kit::ActionStyle::apply(button);
+  if (symbol) kit::ActionStyle::setSymbol(button, symbol);
   return button;
 }
 
@@ -67,8 +67,8 @@ AgentView::AgentView(Library library, AgentServices services, AgentSetup setup, 
   progress_ = new QWidget;
   auto* progress = new QHBoxLayout(progress_);
   progress->setContentsMargins(0, 0, 0, 0);
-  progress->addWidget(new Spinner(Spinner::Size::small));
-  progressLabel_ = kit::text({}, TextStyle::callout, &Color::muted);
+  progress->addWidget(new kit::Spinner(kit::Spinner::Size::small));
+  progressLabel_ = kit::text({}, kit::TextStyle::callout, &kit::Color::muted);
   progress->addWidget(progressLabel_);
   progress->addStretch();
   column->addWidget(progress_);
@@ -131,8 +131,8 @@ void AgentView::render() {
     kit::retire(item->widget());
     delete item;
   }
-  if (state_.message()) notices_->addWidget(new Notice(*state_.message(), true));
-  if (state_.problem()) notices_->addWidget(new Notice(*state_.problem(), false));
+  if (state_.message()) notices_->addWidget(new kit::Notice(*state_.message(), true));
+  if (state_.problem()) notices_->addWidget(new kit::Notice(*state_.problem(), false));
   if (state_.discard()) askToDiscard();
 }
 
@@ -143,7 +143,7 @@ QWidget* AgentView::agentList() {
   column->setSpacing(14);
   QLabel* intro = kit::text("Escolha o que cada agente pode usar neste computador. Você revisa as alterações antes de "
                        "aplicá-las.",
-                       TextStyle::body, &Color::muted, true);
+                       kit::TextStyle::body, &kit::Color::muted, true);
   intro->setContentsMargins(0, 0, 0, 4);
   column->addWidget(intro);
   const std::optional<AgentPageState::Connections>& connections = state_.connections();
@@ -155,29 +155,29 @@ QWidget* AgentView::agentList() {
 QWidget* AgentView::agentRow(Agent agent, std::optional<bool> known) {
   bool connected = known.value_or(false);
   QString name = QString::fromUtf8(title(agent));
-  auto* card = new RaisedSurface(12);
+  auto* card = new kit::RaisedSurface(12);
   card->setObjectName(QString::fromUtf8(id(agent)));
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(20, 20, 20, 20);
   row->setSpacing(14);
-  row->addWidget(new ProviderIcon(agent == Agent::codex ? Provider::codex : Provider::claude, 44));
+  row->addWidget(new kit::ProviderIcon(agent == Agent::codex ? kit::Provider::codex : kit::Provider::claude, 44));
 
   auto* names = new QVBoxLayout;
   names->setSpacing(5);
-  names->addWidget(kit::text(name, TextStyle::headline, &Color::ink));
+  names->addWidget(kit::text(name, kit::TextStyle::headline, &kit::Color::ink));
   auto* status = new QHBoxLayout;
   status->setSpacing(4);
   if (known) {
-    status->addWidget(connected ? kit::symbolLabel("checkmark.circle.fill", Color::connected(), 14)
-                                : kit::symbolLabel("circle", Color::muted(), 14));
-    status->addWidget(kit::text(connected ? "Conectado" : "Não conectado", TextStyle::callout,
-                                connected ? &Color::connected : &Color::muted));
+    status->addWidget(connected ? kit::symbolLabel("checkmark.circle.fill", kit::Color::connected(), 14)
+                                : kit::symbolLabel("circle", kit::Color::muted(), 14));
+    status->addWidget(kit::text(connected ? "Conectado" : "Não conectado", kit::TextStyle::callout,
+                                connected ? &kit::Color::connected : &kit::Color::muted));
   } else {
     // Not known yet: the line keeps its height, so nothing moves when the state lands.
     auto* symbol = new QWidget;
     symbol->setFixedSize(14, 14);
     status->addWidget(symbol);
-    status->addWidget(kit::text(QStringLiteral(" "), TextStyle::callout, &Color::muted));
+    status->addWidget(kit::text(QStringLiteral(" "), kit::TextStyle::callout, &kit::Color::muted));
   }
   status->addStretch();
   names->addLayout(status);
@@ -187,7 +187,7 @@ QWidget* AgentView::agentRow(Agent agent, std::optional<bool> known) {
   if (!known) return card;
   if (!connected) {
     auto* configure = new QPushButton("Configurar acesso…");
-    primaryActionStyle(configure);
+    kit::primaryActionStyle(configure);
     connect(configure, &QPushButton::clicked, this, [this, agent] { state_.configure(agent, false); });
     row->addWidget(configure);
     return card;
@@ -203,14 +203,14 @@ QWidget* AgentView::agentRow(Agent agent, std::optional<bool> known) {
   auto* more = new QToolButton;
   more->setObjectName("more");
   more->setAccessibleName("Mais ações");
-  more->setIcon(Symbols::icon("ellipsis.circle", Color::muted(), 20));
+  more->setIcon(kit::Symbols::icon("ellipsis.circle", kit::Color::muted(), 20));
   more->setIconSize(QSize(20, 20));
   more->setAutoRaise(true);
   more->setPopupMode(QToolButton::InstantPopup);
   more->setStyleSheet("QToolButton { border: none; } QToolButton::menu-indicator { image: none; }");
   more->setToolTip("Mais ações de " + name + ", incluindo desconectar");
   auto* menu = new QMenu(more);
-  QAction* disconnect = menu->addAction(Symbols::icon("person.crop.circle.badge.minus", Color::red()),
+  QAction* disconnect = menu->addAction(kit::Symbols::icon("person.crop.circle.badge.minus", kit::Color::red()),
                                         "Revisar desconexão…");
   connect(disconnect, &QAction::triggered, this, [this, agent] { state_.preview(agent, true); });
   more->setMenu(menu);
@@ -231,11 +231,11 @@ QWidget* AgentView::accessEditor() {
   back->setShortcut(QKeySequence(Qt::Key_Escape));
   connect(back, &QPushButton::clicked, &state_, &AgentPageState::leaveEditor);
   header->addWidget(back);
-  header->addWidget(new ProviderIcon(draft.agent() == Agent::codex ? Provider::codex : Provider::claude, 30));
+  header->addWidget(new kit::ProviderIcon(draft.agent() == Agent::codex ? kit::Provider::codex : kit::Provider::claude, 30));
   header->addWidget(title2(QString::fromUtf8(title(draft.agent()))));
   header->addStretch();
   auto* review = new QPushButton("Revisar alterações…");
-  primaryActionStyle(review);
+  kit::primaryActionStyle(review);
   Agent agent = draft.agent();
   connect(review, &QPushButton::clicked, this, [this, agent] { state_.preview(agent, false); });
   header->addWidget(review);
@@ -255,7 +255,7 @@ void AgentView::askToDiscard() {
   discardDialog_->setWindowModality(Qt::WindowModal);
   QPushButton* discard = discardDialog_->addButton("Descartar e voltar", QMessageBox::DestructiveRole);
   kit::destructiveStyle(discard);
-  styleAlertButtons(discardDialog_, discardDialog_->addButton("Continuar editando", QMessageBox::RejectRole));
+  kit::styleAlertButtons(discardDialog_, discardDialog_->addButton("Continuar editando", QMessageBox::RejectRole));
   connect(discardDialog_, &QMessageBox::finished, this, [this, discard] {
     bool leave = discardDialog_->clickedButton() == discard;
     discardDialog_->setObjectName({});
@@ -276,7 +276,7 @@ QWidget* AgentView::changeReview() {
 
   auto* header = new QHBoxLayout;
   header->setSpacing(12);
-  header->addWidget(new ProviderIcon(plan.agent == Agent::codex ? Provider::codex : Provider::claude, 32));
+  header->addWidget(new kit::ProviderIcon(plan.agent == Agent::codex ? kit::Provider::codex : kit::Provider::claude, 32));
   header->addWidget(title2(QString::fromUtf8(title(plan.agent))));
   header->addStretch();
   QPushButton* back = action("Voltar");
@@ -284,17 +284,17 @@ QWidget* AgentView::changeReview() {
   connect(back, &QPushButton::clicked, &state_, &AgentPageState::closeReview);
   header->addWidget(back);
   auto* confirm = new QPushButton(plan.disconnect ? "Confirmar desconexão" : "Aplicar alterações");
-  plan.disconnect ? kit::destructiveStyle(confirm) : primaryActionStyle(confirm);
+  plan.disconnect ? kit::destructiveStyle(confirm) : kit::primaryActionStyle(confirm);
   confirm->setEnabled(review.canConfirm);
   connect(confirm, &QPushButton::clicked, &state_, &AgentPageState::applyReview);
   header->addWidget(confirm);
   column->addLayout(header);
 
-  QLabel* headline = kit::text(review.headline, TextStyle::headline, &Color::ink, true);
+  QLabel* headline = kit::text(review.headline, kit::TextStyle::headline, &kit::Color::ink, true);
   headline->setObjectName("headline");
   column->addWidget(headline);
 
-  auto* card = new RaisedSurface(12);
+  auto* card = new kit::RaisedSurface(12);
   auto* frame = new QVBoxLayout(card);
   frame->setContentsMargins(1, 1, 1, 3);
   auto* scroll = new QScrollArea;
@@ -313,11 +313,11 @@ QWidget* AgentView::changeReview() {
   };
   if (review.connect) {
     lines->addWidget(kit::labelled("terminal", review.connection));
-    QLabel* command = selectable(kit::text(review.command, TextStyle::body, &Color::ink, true));
-    command->setFont(kit::monospaced(TextStyle::body));
+    QLabel* command = selectable(kit::text(review.command, kit::TextStyle::body, &kit::Color::ink, true));
+    command->setFont(kit::monospaced(kit::TextStyle::body));
     lines->addWidget(command);
-    for (const QString& line : review.gateway) lines->addWidget(selectable(kit::text(line, TextStyle::body, &Color::ink, true)));
-    if (review.preserved) lines->addWidget(selectable(kit::text(*review.preserved, TextStyle::body, &Color::muted, true)));
+    for (const QString& line : review.gateway) lines->addWidget(selectable(kit::text(line, kit::TextStyle::body, &kit::Color::ink, true)));
+    if (review.preserved) lines->addWidget(selectable(kit::text(*review.preserved, kit::TextStyle::body, &kit::Color::muted, true)));
     lines->addWidget(kit::divider());
   }
   lines->addWidget(kit::labelled("doc.on.doc", "Arquivos a alterar"));
@@ -335,6 +335,8 @@ QWidget* AgentView::changeReview() {
   body->setAutoFillBackground(false);  // setWidget turned it on: the card shows through
   frame->addWidget(scroll);
   column->addWidget(card, 1);
-  column->addWidget(kit::text(reviewFooter, TextStyle::callout, &Color::muted, true));
+  column->addWidget(kit::text(reviewFooter, kit::TextStyle::callout, &kit::Color::muted, true));
   return page;
 }
+
+}  // namespace quillbay::app

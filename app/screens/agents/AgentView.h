@@ -6,10 +6,13 @@
 
 #include <QWidget>
 
-class AgentSettings;
 class QMessageBox;
 class QVBoxLayout;
 class QLabel;
+
+namespace quillbay::app {
+
+class AgentSettings;
 
 class AgentView : public QWidget {
   Q_OBJECT
@@ -57,3 +60,5 @@ private:
   QVBoxLayout* notices_;
   QMessageBox* discardDialog_ = nullptr;
 };
+
+}  // namespace quillbay::app

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace quillbay::app {
+
 bool runsFromTemporaryMount(const std::filesystem::path& executable, bool appImage) {
   if (appImage) return true;
   std::string path = executable.string();
@@ -11,3 +13,5 @@ bool runsFromTemporaryMount(const std::filesystem::path& executable, bool appIma
 }
 
 bool runningAsAppImage(const quillbay::Host& host) { return host.variable("APPIMAGE").has_value(); }
+
+}  // namespace quillbay::app

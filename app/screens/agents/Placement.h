@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace quillbay::app {
+
 // True when the executable runs from a temporary mount: an AppImage, or a path under /tmp/,
 // /var/tmp/ or /dev/shm/.
 bool runsFromTemporaryMount(const std::filesystem::path& executable, bool appImage);
@@ -16,3 +18,5 @@ bool runningAsAppImage(const quillbay::Host& host);
 
 inline const QString temporaryMountRefusal =
     QStringLiteral("Mova o Quillbay para uma pasta permanente e abra-o de lá antes de conectar os agentes.");
+
+}  // namespace quillbay::app

@@ -3,11 +3,13 @@
 #include "app/kit/Provider.h"
 #include "core/support/SearchText.h"
 
+namespace quillbay::app {
+
 namespace {
 
 // A vendor's MCP endpoint on its host in the providers' table, so the row's icon is its brand's.
-QString endpoint(Provider provider) {
-  for (const ProviderHost& entry : provider::hosts())
+QString endpoint(kit::Provider provider) {
+  for (const kit::ProviderHost& entry : kit::provider::hosts())
     if (entry.provider == provider)
       return QStringLiteral("https://") + QLatin1String(entry.host) + QStringLiteral("/mcp");
   return {};
@@ -36,13 +38,13 @@ const QList<Listing>& Listing::skills() {
 
 const QList<Listing>& Listing::servers() {
   static const QList<Listing> table{
-      {"figma", "Figma", "Consulte designs, componentes e variáveis.", endpoint(Provider::figma), "paintpalette"},
-      {"linear", "Linear", "Acompanhe tarefas, projetos e ciclos da equipe.", endpoint(Provider::linear),
+      {"figma", "Figma", "Consulte designs, componentes e variáveis.", endpoint(kit::Provider::figma), "paintpalette"},
+      {"linear", "Linear", "Acompanhe tarefas, projetos e ciclos da equipe.", endpoint(kit::Provider::linear),
        "circle.righthalf.filled"},
-      {"notion", "Notion", "Pesquise e edite páginas do seu workspace.", endpoint(Provider::notion), "book.closed"},
-      {"openai-docs", "OpenAI Docs", "Consulte a documentação para desenvolvedores.", endpoint(Provider::openai),
+      {"notion", "Notion", "Pesquise e edite páginas do seu workspace.", endpoint(kit::Provider::notion), "book.closed"},
+      {"openai-docs", "OpenAI Docs", "Consulte a documentação para desenvolvedores.", endpoint(kit::Provider::openai),
        "text.book.closed"},
-      {"mcp-docs", "MCP Docs", "Pesquise a documentação do protocolo MCP.", endpoint(Provider::mcp), "powerplug"},
+      {"mcp-docs", "MCP Docs", "Pesquise a documentação do protocolo MCP.", endpoint(kit::Provider::mcp), "powerplug"},
       {"playwright", "Playwright", "Automatize o navegador com Node.js.", "npx -y @playwright/mcp@latest", "globe"},
   };
   return table;
@@ -63,3 +65,5 @@ QList<Listing> entries(quillbay::Kind kind, const QString& filter) {
 }
 
 } // namespace catalog
+
+}  // namespace quillbay::app

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace quillbay::app {
+
 // One row of the built-in catalog the import sheet offers: a recommended skill or MCP server.
 struct Listing {
   // The name the row installs as: the skill's SKILL.md name, or the server's identifier.
@@ -31,3 +33,5 @@ namespace catalog {
 QList<Listing> entries(quillbay::Kind kind, const QString& filter);
 
 } // namespace catalog
+
+}  // namespace quillbay::app

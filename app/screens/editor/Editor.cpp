@@ -35,6 +35,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+namespace quillbay::app {
+
 using quillbay::Draft;
 using quillbay::Item;
 using quillbay::Kind;
@@ -42,9 +44,9 @@ using quillbay::Kind;
 namespace {
 
 // The body's card: the editor on a raised surface, with a vermilion border while it has the focus.
-class BodyCard : public RaisedSurface {
+class BodyCard : public kit::RaisedSurface {
 public:
-  explicit BodyCard(QWidget* editor) : RaisedSurface(12), editor_(editor) {
+  explicit BodyCard(QWidget* editor) : kit::RaisedSurface(12), editor_(editor) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(editor);
@@ -54,15 +56,15 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
-    return RaisedSurface::eventFilter(watched, event);
+    return kit::RaisedSurface::eventFilter(watched, event);
   }
   void paintEvent(QPaintEvent* event) override {
-    RaisedSurface::paintEvent(event);
+    kit::RaisedSurface::paintEvent(event);
     if (!editor_->hasFocus()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF card = QRectF(cardRect()).adjusted(1, 1, -1, -1);
-    painter.setPen(QPen(withOpacity(Color::vermilion(), 0.65), 2));
+    painter.setPen(QPen(kit::withOpacity(kit::Color::vermilion(), 0.65), 2));
     painter.drawRoundedRect(card, 11, 11);
   }
 
@@ -76,7 +78,7 @@ class FixedName : public QLabel {
 public:
   explicit FixedName(const QString& name) : name_(name) {
     setTextFormat(Qt::PlainText);
-    setToolTip(plainToolTip(name));
+    setToolTip(kit::plainToolTip(name));
     setAccessibleName(name);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setText(name);
@@ -106,7 +108,7 @@ QLineEdit* plainField(const QString& placeholder, const QString& name, const QFo
 
 // The sheet's column is narrower than its 24-point margins by the cards' shadow margins, so a card's
 // edges line up with the texts; everything that is not a card is inset by as much.
-QMargins cardShadow() { return RaisedSurface::shadowMargins(); }
+QMargins cardShadow() { return kit::RaisedSurface::shadowMargins(); }
 
 void addInset(QBoxLayout* layout, QWidget* widget) {
   auto* row = new QVBoxLayout;
@@ -127,7 +129,7 @@ QFont serifTitle() {
 Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QWidget* parent)
     : QDialog(parent), state_(std::move(library), std::move(original), runner) {
   setWindowModality(Qt::WindowModal);
-  setWindowTitle(plainWindowTitle(qt(state_.heading())));
+  setWindowTitle(kit::plainWindowTitle(qt(state_.heading())));
   setMinimumSize(560, 500);
   resize(680, 600);
 
@@ -138,10 +140,10 @@ Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QW
   auto* layout = new QVBoxLayout(content_);
   layout->setContentsMargins(24 - cardShadow().left(), 24, 24 - cardShadow().right(), 24);
   layout->setSpacing(16);
-  addInset(layout, new SheetHeading(qt(state_.heading()), state_.symbol()));
+  addInset(layout, new kit::SheetHeading(qt(state_.heading()), state_.symbol()));
   layout->addWidget(makeMetadata());
   layout->addWidget(makeBodySection(), 1);
-  notice_ = new Notice(QString(), false);
+  notice_ = new kit::Notice(QString(), false);
   notice_->hide();
   addInset(layout, notice_);
   addInset(layout, makeActions());
@@ -163,7 +165,7 @@ Editor::Editor(quillbay::Library library, Draft original, TaskRunner& runner, QW
 }
 
 QWidget* Editor::makeMetadata() {
-  auto* card = new RaisedSurface(12);
+  auto* card = new kit::RaisedSurface(12);
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(16, 14, 16, 14);
   layout->setSpacing(12);
@@ -175,15 +177,15 @@ QWidget* Editor::makeMetadata() {
     connect(titleField_, &QLineEdit::textChanged, this, &Editor::titleEdited);
     connect(titleField_, &QLineEdit::returnPressed, this, [this] { bodyEditor_->setFocus(); });
     layout->addWidget(titleField_);
-    layout->addWidget(new Hairline);
+    layout->addWidget(new kit::Hairline);
   }
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
   auto* label = new QLabel("Identificador");
-  label->setFont(textFont(TextStyle::body));
+  label->setFont(kit::textFont(kit::TextStyle::body));
   muted_.push_back(label);
   row->addWidget(label);
-  QFont mono = textlook::mono(pixelSize(TextStyle::body));
+  QFont mono = textlook::mono(kit::pixelSize(kit::TextStyle::body));
   if (!state_.isNew()) {
     auto* name = new FixedName(qt(draft.name));
     name->setFont(mono);
@@ -212,7 +214,7 @@ QWidget* Editor::makeBodySection() {
   auto* header = new QHBoxLayout;
   header->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
   auto* label = new QLabel(state_.bodyLabel());
-  label->setFont(textFont(TextStyle::headline));
+  label->setFont(kit::textFont(kit::TextStyle::headline));
   header->addWidget(label);
   header->addStretch();
   if (state_.showsTemplateMenu()) {
@@ -238,7 +240,7 @@ QWidget* Editor::makeBodySection() {
   layout->addWidget(new BodyCard(bodyEditor_), 1);
 
   guidance_ = new QLabel;
-  guidance_->setFont(textFont(TextStyle::callout));
+  guidance_->setFont(kit::textFont(kit::TextStyle::callout));
   guidance_->setWordWrap(true);
   guidance_->setContentsMargins(cardShadow().left(), 0, cardShadow().right(), 0);
   muted_.push_back(guidance_);
@@ -252,17 +254,17 @@ QWidget* Editor::makeActions() {
   auto* row = new QHBoxLayout(actions);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(10);
-  progress_ = new Spinner(Spinner::Size::small);
+  progress_ = new kit::Spinner(kit::Spinner::Size::small);
   progress_->hide();
   row->addWidget(progress_);
   row->addStretch();
   cancelButton_ = new QPushButton("Cancelar");
-  ActionStyle::apply(cancelButton_, false);
+  kit::ActionStyle::apply(cancelButton_, false);
   cancelButton_->setAutoDefault(false);
   connect(cancelButton_, &QPushButton::clicked, this, &Editor::cancel);
   row->addWidget(cancelButton_);
   saveButton_ = new QPushButton("Salvar");
-  ActionStyle::apply(saveButton_, true);
+  kit::ActionStyle::apply(saveButton_, true);
   saveButton_->setAutoDefault(false);
   saveButton_->setToolTip("Salvar (Ctrl+S)");
   connect(saveButton_, &QPushButton::clicked, this, &Editor::save);
@@ -278,12 +280,12 @@ void Editor::applyScheme() {
     if (!field) continue;
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Color::ink());
-    palette.setColor(QPalette::PlaceholderText, Color::muted());
+    palette.setColor(QPalette::Text, kit::Color::ink());
+    palette.setColor(QPalette::PlaceholderText, kit::Color::muted());
     field->setPalette(palette);
   }
-  for (QLabel* label : muted_) setTextColour(label, Color::muted());
-  if (lock_) lock_->setPixmap(Symbols::icon("lock", Color::muted(), 14).pixmap(14, 14));
+  for (QLabel* label : muted_) kit::setTextColour(label, kit::Color::muted());
+  if (lock_) lock_->setPixmap(kit::Symbols::icon("lock", kit::Color::muted(), 14).pixmap(14, 14));
 }
 
 void Editor::titleEdited(const QString& title) {
@@ -363,7 +365,7 @@ void Editor::cancel() {
   discardQuestion_->setText("Descartar alterações?");
   QPushButton* discard = discardQuestion_->addButton("Descartar", QMessageBox::DestructiveRole);
   // Return keeps the edit: only a deliberate click discards it.
-  styleAlertButtons(discardQuestion_, discardQuestion_->addButton("Continuar editando", QMessageBox::RejectRole));
+  kit::styleAlertButtons(discardQuestion_, discardQuestion_->addButton("Continuar editando", QMessageBox::RejectRole));
   connect(discardQuestion_, &QMessageBox::finished, this, [this, discard] {
     bool discarded = discardQuestion_->clickedButton() == discard;
     discardQuestion_->deleteLater();
@@ -383,4 +385,6 @@ void Editor::closeEvent(QCloseEvent* event) {
   cancel();
 }
 
-void Editor::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Color::paper()); }
+void Editor::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kit::Color::paper()); }
+
+}  // namespace quillbay::app

@@ -6,13 +6,18 @@
 
 #include <vector>
 
-class Notice;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
 class QShortcut;
 class QTextEdit;
+
+namespace quillbay::app {
+
+namespace kit {
+class Notice;
+}  // namespace kit
 class TaskRunner;
 
 // The sheet that creates or edits one memory, skill or server, over its EditorState, which saves; the
@@ -36,7 +41,7 @@ public:
   QString bodyText() const;
   QPushButton* templateMenu() const { return templateMenu_; }
   QLabel* guidance() const { return guidance_; }
-  Notice* notice() const { return notice_; }
+  kit::Notice* notice() const { return notice_; }
   QMessageBox* discardQuestion() const { return discardQuestion_; }
   QPushButton* saveButton() const { return saveButton_; }
   QPushButton* cancelButton() const { return cancelButton_; }
@@ -70,7 +75,7 @@ private:
   QTextEdit* bodyEditor_ = nullptr;
   QPushButton* templateMenu_ = nullptr;
   QLabel* guidance_ = nullptr;
-  Notice* notice_ = nullptr;
+  kit::Notice* notice_ = nullptr;
   QWidget* progress_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QPushButton* saveButton_ = nullptr;
@@ -79,3 +84,5 @@ private:
   std::vector<QLabel*> muted_;
   QLabel* lock_ = nullptr;
 };
+
+}  // namespace quillbay::app

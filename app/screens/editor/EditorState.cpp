@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace quillbay::app {
+
 using quillbay::Draft;
 using quillbay::Item;
 using quillbay::Kind;
@@ -132,3 +134,5 @@ void EditorState::save() {
         emit changed();
       });
 }
+
+}  // namespace quillbay::app

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace quillbay::app {
+
 // The item editor without widgets: the working copy and how its fields follow each other, the
 // template switch, the texts that depend on the kind, the cancel question and the save, which it
 // hands to Library::save through the task runner. Only the store validates; nothing here refuses a
@@ -71,3 +73,5 @@ private:
   bool confirmDiscard_ = false;
   bool saving_ = false;
 };
+
+}  // namespace quillbay::app

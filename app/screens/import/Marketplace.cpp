@@ -20,7 +20,8 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using Tab = MarketplaceState::Tab;
 
 namespace {
@@ -29,13 +30,13 @@ QLabel* label(const QString& text, const QFont& font, ColourOf colour = nullptr)
   auto* result = new QLabel(text);
   result->setFont(font);
   result->setTextFormat(Qt::PlainText);
-  if (colour) tintText(result, colour);
+  if (colour) kit::tintText(result, colour);
   return result;
 }
 
 // The sheet's symbols sit in a box a quarter larger than the glyph and fade with their row when disabled.
-SymbolGlyph* importGlyph(const QString& symbol, qreal pixelSize, ColourOf colour) {
-  auto* glyph = new SymbolGlyph(symbol, pixelSize, colour);
+kit::SymbolGlyph* importGlyph(const QString& symbol, qreal pixelSize, ColourOf colour) {
+  auto* glyph = new kit::SymbolGlyph(symbol, pixelSize, colour);
   glyph->setSide(qCeil(pixelSize * 1.25));
   glyph->setFadesWhenDisabled(true);
   return glyph;
@@ -79,43 +80,43 @@ void follow(QLineEdit* edit, MarketplaceState* state, const QString& (Marketplac
 
 QPushButton* actionButton(const QString& text, bool prominent) {
   auto* button = new QPushButton(text);
-  ActionStyle::apply(button, prominent);
+  kit::ActionStyle::apply(button, prominent);
   button->setAutoDefault(false);
   return button;
 }
 
 // One catalog row on its card.
 QWidget* catalogRow(const Listing& row, MarketplaceState& state) {
-  auto* card = new RaisedSurface(12);
+  auto* card = new kit::RaisedSurface(12);
   auto* layout = new QHBoxLayout(card);
   layout->setContentsMargins(14, 14, 14, 14);
   layout->setSpacing(14);
 
-  std::optional<Provider> brand = state.skills() ? std::nullopt : provider::server(row.source);
-  if (brand) layout->addWidget(new ProviderIcon(brand, 40), 0, Qt::AlignVCenter);
+  std::optional<kit::Provider> brand = state.skills() ? std::nullopt : kit::provider::server(row.source);
+  if (brand) layout->addWidget(new kit::ProviderIcon(brand, 40), 0, Qt::AlignVCenter);
   else layout->addWidget(new SymbolTile(row.symbol), 0, Qt::AlignVCenter);
 
   auto* column = new QVBoxLayout;
   column->setSpacing(4);
-  column->addWidget(label(row.title, textFont(TextStyle::headline)));
-  auto* description = label(row.description, textFont(TextStyle::body), Color::muted);
+  column->addWidget(label(row.title, kit::textFont(kit::TextStyle::headline)));
+  auto* description = label(row.description, kit::textFont(kit::TextStyle::body), kit::Color::muted);
   description->setWordWrap(true);
   column->addWidget(description);
   if (state.skills()) {
-    auto* link = new LinkButton(row.source, textFont(TextStyle::callout));
+    auto* link = new LinkButton(row.source, kit::textFont(kit::TextStyle::callout));
     link->setToolTip(QStringLiteral("Ver todas as skills deste repositório"));
     QObject::connect(link, &QPushButton::clicked, &state, [&state, row] { state.browse(row); });
     column->addWidget(link, 0, Qt::AlignLeft);
   } else {
-    column->addWidget(label(row.source, kit::monospaced(TextStyle::caption), Color::muted));
+    column->addWidget(label(row.source, kit::monospaced(kit::TextStyle::caption), kit::Color::muted));
   }
   layout->addLayout(column, 1);
 
   if (state.isInstalled(row.id.toStdString())) {
     auto* mark = new QHBoxLayout;
     mark->setSpacing(4);
-    mark->addWidget(importGlyph(QStringLiteral("checkmark.circle"), 14, Color::connected));
-    mark->addWidget(label(QStringLiteral("Na biblioteca"), textFont(TextStyle::body), Color::connected));
+    mark->addWidget(importGlyph(QStringLiteral("checkmark.circle"), 14, kit::Color::connected));
+    mark->addWidget(label(QStringLiteral("Na biblioteca"), kit::textFont(kit::TextStyle::body), kit::Color::connected));
     layout->addLayout(mark);
   } else {
     auto* add = actionButton(QStringLiteral("Adicionar"), false);
@@ -144,7 +145,7 @@ public:
     // Fusion draws the box's outline from the window colour, which is lost on the dark paper.
     auto outline = [box = box_] {
       QPalette palette = box->palette();
-      palette.setColor(QPalette::Window, Color::muted());
+      palette.setColor(QPalette::Window, kit::Color::muted());
       box->setPalette(palette);
     };
     outline();
@@ -161,17 +162,17 @@ public:
     column->setSpacing(4);
     auto* title = new QHBoxLayout;
     title->setSpacing(6);
-    title->addWidget(label(QString::fromStdString(choice.name()), textFont(TextStyle::headline)));
+    title->addWidget(label(QString::fromStdString(choice.name()), kit::textFont(kit::TextStyle::headline)));
     if (installed)
-      title->addWidget(label(QStringLiteral("Na biblioteca"), textFont(TextStyle::caption), Color::connected), 0,
+      title->addWidget(label(QStringLiteral("Na biblioteca"), kit::textFont(kit::TextStyle::caption), kit::Color::connected), 0,
                        Qt::AlignBaseline);
     title->addStretch(1);
     column->addLayout(title);
     const QString detail = QString::fromStdString(choice.detail());
     auto* text = new ClampedLabel(detail, state.skills() ? 2 : 0);
-    text->setFont(textFont(TextStyle::body));
-    text->setToolTip(plainToolTip(detail));
-    tintText(text, Color::muted);
+    text->setFont(kit::textFont(kit::TextStyle::body));
+    text->setToolTip(kit::plainToolTip(detail));
+    kit::tintText(text, kit::Color::muted);
     column->addWidget(text);
     if (const ServerDefinition* server = choice.server()) {
       auto* disclosure = new QToolButton;
@@ -180,8 +181,8 @@ public:
       disclosure->setAutoRaise(true);
       disclosure->setArrowType(Qt::RightArrow);
       disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-      disclosure->setFont(textFont(TextStyle::body));
-      auto* json = label(QString::fromStdString(server->json()).trimmed(), kit::monospaced(TextStyle::caption));
+      disclosure->setFont(kit::textFont(kit::TextStyle::body));
+      auto* json = label(QString::fromStdString(server->json()).trimmed(), kit::monospaced(kit::TextStyle::caption));
       json->setTextInteractionFlags(Qt::TextSelectableByMouse);
       json->setVisible(false);
       connect(disclosure, &QToolButton::toggled, json, [disclosure, json](bool open) {
@@ -193,7 +194,7 @@ public:
     }
     row->addLayout(column, 1);
     outer->addLayout(row);
-    outer->addWidget(new Hairline);
+    outer->addWidget(new kit::Hairline);
   }
 
   int index() const { return index_; }
@@ -232,13 +233,13 @@ Marketplace::Marketplace(Library library, Kind kind, std::set<std::string> insta
   auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
-  column->addWidget(new SheetHeading(state_->heading(), state_->headingSymbol()));
+  column->addWidget(new kit::SheetHeading(state_->heading(), state_->headingSymbol()));
 
-  QList<ChoiceBar::Segment> segments;
+  QList<kit::ChoiceBar::Segment> segments;
   for (Tab tab : state_->tabs()) segments.append({int(tab), MarketplaceState::title(tab)});
-  picker_ = new ChoiceBar(segments);
+  picker_ = new kit::ChoiceBar(segments);
   picker_->setAccessibleName(QStringLiteral("Origem"));
-  connect(picker_, &ChoiceBar::selectionChanged, this,
+  connect(picker_, &kit::ChoiceBar::selectionChanged, this,
           [this](const QVariant& value) { state_->setTab(Tab(value.toInt())); });
   column->addWidget(picker_, 0, Qt::AlignLeft);
 
@@ -248,16 +249,16 @@ Marketplace::Marketplace(Library library, Kind kind, std::set<std::string> insta
   pages_->addWidget(buildCommand());
   column->addWidget(pages_, 1);
 
-  notice_ = new Notice(QString(), false);
+  notice_ = new kit::Notice(QString(), false);
   notice_->setVisible(false);
   column->addWidget(notice_);
   layout->addWidget(content_, 1);
 
   auto* footer = new QHBoxLayout;
   footer->setSpacing(12);
-  spinner_ = new Spinner(Spinner::Size::small);
-  progress_ = label(QString(), textFont(TextStyle::body));
-  hint_ = label(state_->hint(), textFont(TextStyle::callout), Color::muted);
+  spinner_ = new kit::Spinner(kit::Spinner::Size::small);
+  progress_ = label(QString(), kit::textFont(kit::TextStyle::body));
+  hint_ = label(state_->hint(), kit::textFont(kit::TextStyle::callout), kit::Color::muted);
   footer->addWidget(spinner_);
   footer->addWidget(progress_);
   footer->addWidget(hint_);
@@ -277,11 +278,11 @@ Marketplace::Marketplace(Library library, Kind kind, std::set<std::string> insta
 }
 
 QWidget* Marketplace::searchBar() {
-  auto* bar = new RaisedSurface(9);
+  auto* bar = new kit::RaisedSurface(9);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(10, 10, 10, 10);
   row->setSpacing(8);
-  row->addWidget(importGlyph(QStringLiteral("magnifyingglass"), 15, Color::muted));
+  row->addWidget(importGlyph(QStringLiteral("magnifyingglass"), 15, kit::Color::muted));
   auto* edit = new QLineEdit;
   edit->setFrame(false);
   edit->setPlaceholderText(state_->searchPlaceholder());
@@ -293,7 +294,7 @@ QWidget* Marketplace::searchBar() {
   row->addWidget(edit, 1);
   auto* clear = new QToolButton;
   clear->setAutoRaise(true);
-  clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Color::muted(), 14));
+  clear->setIcon(kit::Symbols::icon(QStringLiteral("xmark.circle.fill"), kit::Color::muted(), 14));
   clear->setToolTip(QStringLiteral("Limpar"));
   clear->setAccessibleName(QStringLiteral("Limpar"));
   clear->setCursor(Qt::ArrowCursor);
@@ -301,7 +302,7 @@ QWidget* Marketplace::searchBar() {
   clear->setIconSize(QSize(14, 14));
   connect(clear, &QToolButton::clicked, state_, [this] { state_->setFilter(QString()); });
   kit::onSchemeChange(clear,
-                      [clear] { clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Color::muted(), 14)); });
+                      [clear] { clear->setIcon(kit::Symbols::icon(QStringLiteral("xmark.circle.fill"), kit::Color::muted(), 14)); });
   row->addWidget(clear);
   filters_.push_back(edit);
   clears_.push_back(clear);
@@ -348,7 +349,7 @@ QWidget* Marketplace::buildGitHub() {
   results->setContentsMargins(0, 0, 0, 0);
   results->setSpacing(16);
   results->addWidget(searchBar());
-  auto* card = new RaisedSurface(12);
+  auto* card = new kit::RaisedSurface(12);
   auto* cardLayout = new QVBoxLayout(card);
   cardLayout->setContentsMargins(0, 4, 4, 4);  // keeps the scroll bar off the rounded corners
   auto* rows = new QWidget;
@@ -364,9 +365,9 @@ QWidget* Marketplace::buildGitHub() {
   auto* empty = new QVBoxLayout(emptyState_);
   empty->setSpacing(14);
   empty->addStretch(1);
-  empty->addWidget(importGlyph(QStringLiteral("folder.badge.magnifyingglass"), 36, Color::actionInk), 0,
+  empty->addWidget(importGlyph(QStringLiteral("folder.badge.magnifyingglass"), 36, kit::Color::actionInk), 0,
                    Qt::AlignHCenter);
-  QFont title3 = textFont(TextStyle::body, QFont::Bold);
+  QFont title3 = kit::textFont(kit::TextStyle::body, QFont::Bold);
   title3.setPixelSize(15);
   empty->addWidget(label(state_->skills() ? QStringLiteral("Encontre as skills do repositório")
                                           : QStringLiteral("Encontre os servidores do repositório"),
@@ -378,10 +379,10 @@ QWidget* Marketplace::buildGitHub() {
                        : QStringLiteral("Buscamos configurações compatíveis em .mcp.json, mcp.json e server.json de "
                                         "repositórios públicos.");
   auto* text = new SpacedParagraph(explanation, 420, 3);
-  text->setFont(textFont(TextStyle::body));
-  tintText(text, Color::muted);
+  text->setFont(kit::textFont(kit::TextStyle::body));
+  kit::tintText(text, kit::Color::muted);
   empty->addWidget(text, 0, Qt::AlignHCenter);
-  auto* explore = new LinkButton(QStringLiteral("Explorar ") + state_->exploreRepository(), textFont(TextStyle::body));
+  auto* explore = new LinkButton(QStringLiteral("Explorar ") + state_->exploreRepository(), kit::textFont(kit::TextStyle::body));
   connect(explore, &QPushButton::clicked, state_, &MarketplaceState::explore);
   empty->addWidget(explore, 0, Qt::AlignHCenter);
   empty->addStretch(1);
@@ -403,14 +404,14 @@ QWidget* Marketplace::buildCommand() {
   pair->setSpacing(12);
   auto* left = new QVBoxLayout;
   left->setSpacing(6);
-  left->addWidget(label(QStringLiteral("Identificador"), textFont(TextStyle::headline)));
+  left->addWidget(label(QStringLiteral("Identificador"), kit::textFont(kit::TextStyle::headline)));
   identifier_ = field(QStringLiteral("Automático"));
   identifier_->setAccessibleName(QStringLiteral("Identificador"));
   follow(identifier_, state_, &MarketplaceState::identifier, &MarketplaceState::setIdentifier);
   left->addWidget(identifier_);
   auto* right = new QVBoxLayout;
   right->setSpacing(6);
-  right->addWidget(label(QStringLiteral("Variáveis de ambiente"), textFont(TextStyle::headline)));
+  right->addWidget(label(QStringLiteral("Variáveis de ambiente"), kit::textFont(kit::TextStyle::headline)));
   variables_ = field(QStringLiteral("Opcional, só os nomes"));
   variables_->setAccessibleName(QStringLiteral("Variáveis de ambiente"));
   follow(variables_, state_, &MarketplaceState::variables, &MarketplaceState::setVariables);
@@ -420,15 +421,15 @@ QWidget* Marketplace::buildCommand() {
   column->addLayout(pair);
 
   auto* warning = label(QStringLiteral("Não cole senhas ou tokens. O comando só será executado pelo agente após a ativação."),
-                        textFont(TextStyle::callout), Color::muted);
+                        kit::textFont(kit::TextStyle::callout), kit::Color::muted);
   warning->setWordWrap(true);
   column->addWidget(warning);
 
-  auto* card = new RaisedSurface(12);
+  auto* card = new kit::RaisedSurface(12);
   auto* cardLayout = new QVBoxLayout(card);
   cardLayout->setContentsMargins(0, 4, 4, 4);  // keeps the scroll bar off the rounded corners
   preview_ = new QLabel;
-  preview_->setFont(kit::monospaced(TextStyle::body));
+  preview_->setFont(kit::monospaced(kit::TextStyle::body));
   preview_->setTextFormat(Qt::PlainText);
   preview_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   preview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -458,7 +459,7 @@ void Marketplace::refresh() {
   githubInputRow_->setEnabled(!fetching);
   setText(input_, s.input());
   searchButton_->setEnabled(!s.input().isEmpty());
-  if (ActionStyle::isProminent(searchButton_) != !s.result()) ActionStyle::apply(searchButton_, !s.result());
+  if (kit::ActionStyle::isProminent(searchButton_) != !s.result()) kit::ActionStyle::apply(searchButton_, !s.result());
   results_->setVisible(s.result() != nullptr);
   emptyState_->setVisible(s.result() == nullptr);
   emptyState_->setEnabled(!fetching);
@@ -509,7 +510,7 @@ void Marketplace::refreshCatalog() {
   }
   // Shown at once, not at the layout's next pass, so the rows are there as soon as the search changes.
   if (entries.isEmpty()) {
-    QLabel* none = label(QStringLiteral("Nenhum resultado"), textFont(TextStyle::body), Color::muted);
+    QLabel* none = label(QStringLiteral("Nenhum resultado"), kit::textFont(kit::TextStyle::body), kit::Color::muted);
     catalogRows_->addWidget(none, 0, Qt::AlignHCenter);
     none->show();
   }
@@ -561,3 +562,5 @@ void Marketplace::closeEvent(QCloseEvent* event) {
   if (state_->saving()) return event->ignore();
   QDialog::closeEvent(event);
 }
+
+}  // namespace quillbay::app

@@ -9,15 +9,20 @@
 #include <string>
 #include <vector>
 
-class ChoiceBar;
-class Notice;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
+
+namespace quillbay::app {
+
+namespace kit {
+class ChoiceBar;
+class Notice;
 class Spinner;
+}  // namespace kit
 class ChoiceRow;
 
 // The import sheet: adds skills or MCP servers from the built-in catalog, a public GitHub repository
@@ -54,10 +59,10 @@ private:
   MarketplaceState* state_;
 
   QWidget* content_ = nullptr;
-  ChoiceBar* picker_ = nullptr;
+  kit::ChoiceBar* picker_ = nullptr;
   QStackedWidget* pages_ = nullptr;
-  Notice* notice_ = nullptr;
-  Spinner* spinner_ = nullptr;
+  kit::Notice* notice_ = nullptr;
+  kit::Spinner* spinner_ = nullptr;
   QLabel* progress_ = nullptr;
   QLabel* hint_ = nullptr;
   QPushButton* close_ = nullptr;
@@ -85,3 +90,5 @@ private:
   QLineEdit* variables_ = nullptr;
   QLabel* preview_ = nullptr;
 };
+
+}  // namespace quillbay::app

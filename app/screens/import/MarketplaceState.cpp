@@ -10,7 +10,7 @@
 
 #include <exception>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 const QString MarketplaceState::missingRequested =
     QStringLiteral("Algumas skills do comando não foram encontradas. Confira a seleção.");
@@ -307,3 +307,5 @@ void MarketplaceState::setProblem(std::optional<QString> text) {
   problem_ = std::move(text);
   emit changed();
 }
+
+}  // namespace quillbay::app

@@ -21,6 +21,8 @@ namespace quillbay {
 class RepositoryImport;
 }  // namespace quillbay
 
+namespace quillbay::app {
+
 // The import sheet without widgets: its source tabs, the typed texts, the fetched repository with its
 // ticks, the one problem text, and the fetch and install running through the task runner. Lives on the
 // main thread; `changed` follows every change of what the sheet shows.
@@ -131,3 +133,5 @@ private:
   std::optional<TaskHandle> download_;
   bool saving_ = false;
 };
+
+}  // namespace quillbay::app

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace quillbay::app {
+
 SymbolTile::SymbolTile(QString symbol, QWidget* parent) : QWidget(parent), symbol_(std::move(symbol)) {
   setFixedSize(40, 40);
 }
@@ -15,9 +17,9 @@ void SymbolTile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(withOpacity(Color::vermilion(), 0.09));
+  painter.setBrush(kit::withOpacity(kit::Color::vermilion(), 0.09));
   painter.drawRoundedRect(QRectF(rect()), 10, 10);
-  Symbols::paint(painter, rect(), symbol_, Color::actionInk(), 20);
+  kit::Symbols::paint(painter, rect(), symbol_, kit::Color::actionInk(), 20);
 }
 
 LinkButton::LinkButton(const QString& text, const QFont& font, QWidget* parent) : QPushButton(text, parent) {
@@ -39,7 +41,7 @@ void LinkButton::paintEvent(QPaintEvent*) {
   shown.setUnderline(underMouse() && isEnabled());
   painter.setFont(shown);
   painter.setOpacity(isEnabled() ? (isDown() ? 0.7 : 1) : 0.5);
-  painter.setPen(Color::actionInk());
+  painter.setPen(kit::Color::actionInk());
   painter.drawText(rect().adjusted(1, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
@@ -144,3 +146,5 @@ void SpacedParagraph::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) updateGeometry();
   QWidget::changeEvent(event);
 }
+
+}  // namespace quillbay::app

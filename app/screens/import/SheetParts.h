@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace quillbay::app {
+
 using ColourOf = QColor (*)();
 
 // A catalog row's icon tile: the symbol in actionInk on vermilion at 9 %, 40 square, radius 10.
@@ -75,3 +77,5 @@ private:
   int width_;
   qreal extra_;
 };
+
+}  // namespace quillbay::app

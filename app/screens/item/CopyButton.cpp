@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace quillbay::app {
+
 CopyButton::CopyButton(QWidget* parent) : QToolButton(parent) {
   setFixedSize(24, 24);
   setAutoRaise(true);
@@ -18,7 +20,7 @@ CopyButton::CopyButton(QWidget* parent) : QToolButton(parent) {
 
 void CopyButton::setSymbol(const QString& symbol, const QColor& color) {
   if (symbol == symbol_ && color == color_) return;
-  bool animate = !symbol_.isEmpty() && symbol != symbol_ && !Motion::reduced() && isVisible();
+  bool animate = !symbol_.isEmpty() && symbol != symbol_ && !kit::Motion::reduced() && isVisible();
   previous_ = symbol_;
   previousColor_ = color_;
   symbol_ = symbol;
@@ -35,12 +37,14 @@ void CopyButton::paintEvent(QPaintEvent*) {
   QRectF area(rect());
   if (progress < 1.0 && !previous_.isEmpty()) {
     painter.setOpacity(1.0 - progress);
-    Symbols::paint(painter, area, previous_, previousColor_, 16);
+    kit::Symbols::paint(painter, area, previous_, previousColor_, 16);
   }
   painter.setOpacity(progress);
-  qreal scale = Motion::reduced() ? 1.0 : 0.9 + 0.1 * progress;
+  qreal scale = kit::Motion::reduced() ? 1.0 : 0.9 + 0.1 * progress;
   painter.translate(area.center());
   painter.scale(scale, scale);
   painter.translate(-area.center());
-  Symbols::paint(painter, area, symbol_, color_, 16);
+  kit::Symbols::paint(painter, area, symbol_, color_, 16);
 }
+
+}  // namespace quillbay::app

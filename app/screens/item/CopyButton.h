@@ -4,6 +4,8 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+namespace quillbay::app {
+
 // The page's copy button: a borderless 24 × 24 target drawing one symbol. A new symbol fades in
 // over the old one with an ease-out of 0.15 s, growing from 0.9 of its size unless motion is reduced.
 class CopyButton : public QToolButton {
@@ -22,3 +24,5 @@ private:
   QColor color_, previousColor_;
   QVariantAnimation swap_;
 };
+
+}  // namespace quillbay::app

@@ -2,6 +2,8 @@
 
 #include "app/support/Clock.h"
 
+namespace quillbay::app {
+
 CopyFeedback::CopyFeedback(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
 
 void CopyFeedback::setCopied(bool copied) {
@@ -14,3 +16,5 @@ void CopyFeedback::setCopied(bool copied) {
   }
   emit copiedChanged(copied);
 }
+
+}  // namespace quillbay::app

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace quillbay::app {
+
 class Clock;
 
 // The copy button's feedback: `copied` turns false again 1.6 s after it became true, on the clock it is
@@ -24,3 +26,5 @@ private:
   bool copied_ = false;
   unsigned shown_ = 0;  // counts each time `copied` turns true, so an earlier pause ends nothing later
 };
+
+}  // namespace quillbay::app

@@ -10,6 +10,8 @@
 
 #include <chrono>
 
+namespace quillbay::app {
+
 using quillbay::Item;
 using quillbay::Kind;
 
@@ -120,3 +122,5 @@ void DocumentState::copy() {
   clipboard->setText(text);
   feedback_.setCopied(clipboard->text() == text);
 }
+
+}  // namespace quillbay::app

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace quillbay::app {
+
 class Clock;
 class Settings;
 
@@ -92,3 +94,5 @@ private:
   bool showsSource_ = false;
   unsigned revision_ = 0;
 };
+
+}  // namespace quillbay::app

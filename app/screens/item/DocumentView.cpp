@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace quillbay::app {
+
 using quillbay::Item;
 using quillbay::Kind;
 
@@ -49,15 +51,15 @@ public:
 // The scrolled content's backdrop: the page's surface colour, read when painted.
 class SurfaceBackdrop : public QWidget {
 protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Color::surface()); }
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kit::Color::surface()); }
 };
 
 // The file's name in muted, cut in the middle when it does not fit.
 QWidget* fileNameLabel(const QString& text, const QFont& font) {
-  auto* label = new ElidedLabel(text, Qt::ElideMiddle);
+  auto* label = new kit::ElidedLabel(text, Qt::ElideMiddle);
   label->setFont(font);
   label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  tintText(label, &Color::muted);
+  kit::tintText(label, &kit::Color::muted);
   return label;
 }
 
@@ -66,10 +68,10 @@ class ReferenceRow : public QAbstractButton {
 public:
   explicit ReferenceRow(const Item& memory, QWidget* parent = nullptr)
       : QAbstractButton(parent), title_(qt(memory.title)), name_(qt(memory.name)) {
-    setToolTip(plainToolTip(title_));
+    setToolTip(kit::plainToolTip(title_));
     setAccessibleName(title_);
     setCursor(Qt::PointingHandCursor);
-    setFont(textFont(TextStyle::body));
+    setFont(kit::textFont(kit::TextStyle::body));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override { return {200, std::max(fontMetrics().height(), 16) + 4}; }
@@ -79,7 +81,7 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QRect area = rect();
-    QFont caption = textlook::mono(pixelSize(TextStyle::caption));
+    QFont caption = textlook::mono(kit::pixelSize(kit::TextStyle::caption));
     QFontMetrics captionMetrics(caption);
     int chevron = 12;
     int nameWidth = captionMetrics.horizontalAdvance(name_);
@@ -88,12 +90,12 @@ protected:
     QRect titleRect(area.left(), area.top(), std::max(0, nameRect.left() - 8 - area.left()), area.height());
     painter.setOpacity(isDown() ? 0.6 : 1.0);
     painter.setFont(font());
-    painter.setPen(Color::actionInk());
+    painter.setPen(kit::Color::actionInk());
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(title_, Qt::ElideRight, titleRect.width()));
     painter.setFont(caption);
-    painter.setPen(Color::muted());
+    painter.setPen(kit::Color::muted());
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name_);
-    Symbols::paint(painter, chevronRect, "chevron.right", Color::actionInk(), pixelSize(TextStyle::caption) + 2);
+    kit::Symbols::paint(painter, chevronRect, "chevron.right", kit::Color::actionInk(), kit::pixelSize(kit::TextStyle::caption) + 2);
   }
 
 private:
@@ -108,7 +110,7 @@ QLabel* selectableText(const QString& text, const QFont& font, const QColor& col
   label->setFont(font);
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  setTextColour(label, color);
+  kit::setTextColour(label, color);
   return label;
 }
 
@@ -118,10 +120,10 @@ QWidget* sectionHeading(const QString& title, const QString& symbol) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
   auto* icon = new QLabel;
-  icon->setPixmap(Symbols::icon(symbol, Color::ink(), 14).pixmap(14, 14));
+  icon->setPixmap(kit::Symbols::icon(symbol, kit::Color::ink(), 14).pixmap(14, 14));
   auto* text = new QLabel(title);
-  text->setFont(textFont(TextStyle::headline));
-  setTextColour(text, Color::ink());
+  text->setFont(kit::textFont(kit::TextStyle::headline));
+  kit::setTextColour(text, kit::Color::ink());
   layout->addWidget(icon);
   layout->addWidget(text);
   layout->addStretch();
@@ -142,16 +144,16 @@ public:
       fieldLayout->setContentsMargins(0, 0, 0, 0);
       fieldLayout->setSpacing(6);
       auto* label = new QLabel(qt(field.label));
-      label->setFont(textFont(TextStyle::callout, QFont::Medium));
-      setTextColour(label, Color::muted());
+      label->setFont(kit::textFont(kit::TextStyle::callout, QFont::Medium));
+      kit::setTextColour(label, kit::Color::muted());
       fieldLayout->addWidget(label);
-      fieldLayout->addWidget(selectableText(qt(field.value), textlook::mono(pixelSize(TextStyle::body)), Color::ink(), 4));
+      fieldLayout->addWidget(selectableText(qt(field.value), textlook::mono(kit::pixelSize(kit::TextStyle::body)), kit::Color::ink(), 4));
       layout->addWidget(box);
     }
     if (rows.manageLogins) {
       auto* logins = new QPushButton("Gerenciar logins");
-      ActionStyle::apply(logins);
-      ActionStyle::setSymbol(logins, "person.badge.key");
+      kit::ActionStyle::apply(logins);
+      kit::ActionStyle::setSymbol(logins, "person.badge.key");
       connect(logins, &QPushButton::clicked, this, [authenticate] { authenticate(); });
       layout->addWidget(logins, 0, Qt::AlignLeft);
     }
@@ -168,7 +170,7 @@ DocumentView::DocumentView(Item item, std::vector<Item> items, Services services
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(makeToolbar());
-  layout->addWidget(new Hairline);
+  layout->addWidget(new kit::Hairline);
 
   scroll_ = new QScrollArea;
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -212,10 +214,10 @@ QWidget* DocumentView::makeToolbar() {
   row->setSpacing(10);
 
   auto [reading, raw] = state_->modeLabels();
-  modeSwitch_ = new ChoiceBar({{false, reading.text, reading.symbol, reading.text}, {true, raw.text, raw.symbol, raw.text}});
+  modeSwitch_ = new kit::ChoiceBar({{false, reading.text, reading.symbol, reading.text}, {true, raw.text, raw.symbol, raw.text}});
   modeSwitch_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   modeSwitch_->setAccessibleName("Exibição");
-  connect(modeSwitch_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) { setShowsSource(value.toBool()); });
+  connect(modeSwitch_, &kit::ChoiceBar::selectionChanged, this, [this](const QVariant& value) { setShowsSource(value.toBool()); });
   row->addWidget(modeSwitch_);
   row->addStretch();
 
@@ -240,8 +242,8 @@ QWidget* DocumentView::makeToolbar() {
   row->addWidget(moreButton_);
 
   editButton_ = new QPushButton("Editar");
-  primaryActionStyle(editButton_);
-  ActionStyle::setSymbol(editButton_, "pencil");
+  kit::primaryActionStyle(editButton_);
+  kit::ActionStyle::setSymbol(editButton_, "pencil");
   editButton_->setToolTip("Editar (Ctrl+E)");
   editButton_->setAccessibleName("Editar");
   connect(editButton_, &QPushButton::clicked, this, &DocumentView::edit);
@@ -254,14 +256,14 @@ QWidget* DocumentView::makeToolbar() {
 
 void DocumentView::showCopyState() {
   bool copied = state_->copied();
-  copyButton_->setSymbol(copied ? "checkmark" : "doc.on.doc", copied ? Color::connected() : Color::muted());
+  copyButton_->setSymbol(copied ? "checkmark" : "doc.on.doc", copied ? kit::Color::connected() : kit::Color::muted());
   QString label = copied ? "Copiado" : "Copiar conteúdo do arquivo";
   copyButton_->setToolTip(label);
   copyButton_->setAccessibleName(label);
   QMenu* menu = moreButton_->menu();
-  moreButton_->setIcon(Symbols::icon("ellipsis.circle", Color::muted(), 18));
-  menu->actions()[0]->setIcon(Symbols::icon("folder", Color::ink(), 16));
-  menu->actions()[2]->setIcon(Symbols::icon("trash", Color::red(), 16));
+  moreButton_->setIcon(kit::Symbols::icon("ellipsis.circle", kit::Color::muted(), 18));
+  menu->actions()[0]->setIcon(kit::Symbols::icon("folder", kit::Color::ink(), 16));
+  menu->actions()[2]->setIcon(kit::Symbols::icon("trash", kit::Color::red(), 16));
 }
 
 void DocumentView::rebuild() {
@@ -273,12 +275,12 @@ void DocumentView::rebuild() {
     delete old;
   }
   column_->addWidget(makeHeader());
-  column_->addWidget(new Hairline);
+  column_->addWidget(new kit::Hairline);
   content_ = makeContent();
   column_->addWidget(content_);
   references_ = makeReferences();
   if (references_) {
-    column_->addWidget(new Hairline);
+    column_->addWidget(new kit::Hairline);
     column_->addWidget(references_);
   }
   column_->addStretch();
@@ -290,7 +292,7 @@ QWidget* DocumentView::makeHeader() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(14);
   const Item& item = state_->item();
-  if (item.kind == Kind::mcps) row->addWidget(new ProviderIcon(provider::server(qt(item.summary)), 46), 0, Qt::AlignTop);
+  if (item.kind == Kind::mcps) row->addWidget(new kit::ProviderIcon(kit::provider::server(qt(item.summary)), 46), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(8);
   auto* title = new WrappingLabel;
@@ -302,13 +304,13 @@ QWidget* DocumentView::makeHeader() {
   title->setWordWrap(true);
   title->setTextInteractionFlags(Qt::TextSelectableByMouse);
   title->setAccessibleDescription("Cabeçalho");
-  setTextColour(title, Color::ink());
+  kit::setTextColour(title, kit::Color::ink());
   texts->addWidget(title);
-  texts->addWidget(fileNameLabel(state_->fileName(), textlook::mono(pixelSize(TextStyle::callout))));
+  texts->addWidget(fileNameLabel(state_->fileName(), textlook::mono(kit::pixelSize(kit::TextStyle::callout))));
   auto* modified = new QLabel(state_->modifiedText());
-  modified->setFont(textFont(TextStyle::callout));
+  modified->setFont(kit::textFont(kit::TextStyle::callout));
   modified->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  setTextColour(modified, Color::muted());
+  kit::setTextColour(modified, kit::Color::muted());
   texts->addWidget(modified);
   row->addLayout(texts, 1);
   return header;
@@ -318,13 +320,13 @@ QWidget* DocumentView::makeContent() {
   DocumentState::Content shown = state_->content();
   switch (shown.form) {
     case DocumentState::Content::Form::memoryText:
-      return new LongText(shown.text, textlook::sans(15), Color::ink(), 6);
+      return new LongText(shown.text, textlook::sans(15), kit::Color::ink(), 6);
     case DocumentState::Content::Form::skill: {
       auto* box = new QWidget;
       auto* layout = new QVBoxLayout(box);
       layout->setContentsMargins(0, 0, 0, 0);
       layout->setSpacing(18);
-      layout->addWidget(selectableText(shown.description, textlook::sans(15), Color::muted(), 4));
+      layout->addWidget(selectableText(shown.description, textlook::sans(15), kit::Color::muted(), 4));
       layout->addWidget(new MarkdownReader(shown.markdown, tasks_, opener_));
       return box;
     }
@@ -333,7 +335,7 @@ QWidget* DocumentView::makeContent() {
     case DocumentState::Content::Form::raw:
       break;
   }
-  return new LongText(shown.text, textlook::mono(13), Color::ink(), 5);
+  return new LongText(shown.text, textlook::mono(13), kit::Color::ink(), 5);
 }
 
 QWidget* DocumentView::makeReferences() {
@@ -357,8 +359,8 @@ QWidget* DocumentView::makeReferences() {
       }
       auto* missing = new QLabel("[[" + qt(link.name) + "]] · Memória ausente");
       missing->setTextFormat(Qt::PlainText);
-      missing->setFont(textFont(TextStyle::body));
-      setTextColour(missing, Color::muted());
+      missing->setFont(kit::textFont(kit::TextStyle::body));
+      kit::setTextColour(missing, kit::Color::muted());
       layout->addWidget(missing);
     }
   }
@@ -373,7 +375,7 @@ QWidget* DocumentView::makeReferences() {
 // The new form eases in over 0.15 s; at once when motion is reduced. The effect sits on the
 // viewport, so only the visible part is drawn through it, and goes away when the fade ends.
 void DocumentView::fadeIn() {
-  if (Motion::reduced() || !isVisible()) return;
+  if (kit::Motion::reduced() || !isVisible()) return;
   auto* effect = new QGraphicsOpacityEffect(scroll_->viewport());
   scroll_->viewport()->setGraphicsEffect(effect);
   auto* fade = new QPropertyAnimation(effect, "opacity", effect);
@@ -385,10 +387,12 @@ void DocumentView::fadeIn() {
   fade->start();
 }
 
-void DocumentView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), Color::surface()); }
+void DocumentView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kit::Color::surface()); }
 
 void DocumentView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The label goes first when the toolbar runs out of room; the symbol stays.
   editButton_->setText(width() < 440 ? QString() : QStringLiteral("Editar"));
 }
+
+}  // namespace quillbay::app

@@ -7,13 +7,18 @@
 
 #include <vector>
 
-class ChoiceBar;
-class Clock;
-class CopyButton;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+
+namespace quillbay::app {
+
+namespace kit {
+class ChoiceBar;
+}  // namespace kit
+class Clock;
+class CopyButton;
 class Settings;
 class TaskRunner;
 class UrlOpener;
@@ -49,7 +54,7 @@ public:
   // Parts, for pictures and tests.
   QWidget* content() const { return content_; }
   QWidget* references() const { return references_; }
-  ChoiceBar* modeSwitch() const { return modeSwitch_; }
+  kit::ChoiceBar* modeSwitch() const { return modeSwitch_; }
   CopyButton* copyButton() const { return copyButton_; }
   QScrollArea* scrollArea() const { return scroll_; }
 
@@ -79,7 +84,7 @@ private:
   UrlOpener& opener_;
   unsigned drawn_ = 0;  // the state's revision the column shows
   bool drawnSource_ = false;
-  ChoiceBar* modeSwitch_ = nullptr;
+  kit::ChoiceBar* modeSwitch_ = nullptr;
   CopyButton* copyButton_ = nullptr;
   QToolButton* moreButton_ = nullptr;
   QPushButton* editButton_ = nullptr;
@@ -88,3 +93,5 @@ private:
   QWidget* content_ = nullptr;
   QWidget* references_ = nullptr;
 };
+
+}  // namespace quillbay::app

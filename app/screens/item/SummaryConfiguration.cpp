@@ -2,6 +2,8 @@
 
 #include "core/support/Json.h"
 
+namespace quillbay::app {
+
 namespace {
 
 using quillbay::json;
@@ -64,3 +66,5 @@ SummaryRows SummaryRows::of(const SummaryConfiguration& config) {
   }
   return rows;
 }
+
+}  // namespace quillbay::app

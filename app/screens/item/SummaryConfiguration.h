@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillbay::app {
+
 // What the server summary reads of a definition. A member that is absent or null is none; one of
 // another JSON type fails the whole decoding, and the page then shows the raw file.
 struct SummaryConfiguration {
@@ -34,3 +36,5 @@ struct SummaryRows {
   static SummaryRows of(const SummaryConfiguration& config);
   bool operator==(const SummaryRows&) const = default;
 };
+
+}  // namespace quillbay::app

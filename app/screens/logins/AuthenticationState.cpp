@@ -10,7 +10,7 @@
 
 #include <utility>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 const QString AuthenticationState::verifyingText = QStringLiteral("Verificando…");
 const QString AuthenticationState::browserText = QStringLiteral("Conclua o login no navegador…");
@@ -258,3 +258,5 @@ void AuthenticationState::login(const Item& server) {
         done();
       });
 }
+
+}  // namespace quillbay::app

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace quillbay::app {
+
 class DirectLoginsState;
 class Settings;
 class UrlOpener;
@@ -132,3 +134,5 @@ private:
   quint64 run_ = 0;  // the refresh whose results are wanted; older runs' results are dropped
   std::vector<DirectLoginsState*> groups_;
 };
+
+}  // namespace quillbay::app

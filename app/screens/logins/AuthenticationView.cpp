@@ -26,14 +26,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 // One server of the shared list: its address, the agents sharing it, the shared login's state, the
 // login button and the menu that leaves for an agent's access settings.
 class SharedRow : public LoginRow {
 public:
   SharedRow(AuthenticationState& state, const Item& server, QWidget* parent) : LoginRow(server, parent), state_(state) {
-    agents_ = addDetail(TextStyle::callout);
+    agents_ = addDetail(kit::TextStyle::callout);
     connect(button(), &QPushButton::clicked, this, [this] { state_.login(this->server()); });
 
     menuButton_ = new QToolButton(this);
@@ -65,10 +65,10 @@ public:
   }
 
 private:
-  void restyleMenu() { menuButton_->setIcon(Symbols::icon(QStringLiteral("slider.horizontal.3"), Color::muted(), 18)); }
+  void restyleMenu() { menuButton_->setIcon(kit::Symbols::icon(QStringLiteral("slider.horizontal.3"), kit::Color::muted(), 18)); }
 
   AuthenticationState& state_;
-  ToneLabel* agents_;
+  kit::ToneLabel* agents_;
   QToolButton* menuButton_;
 };
 
@@ -87,37 +87,37 @@ AuthenticationView::AuthenticationView(Library library, std::vector<Item> server
 
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
-  header->addWidget(new SymbolGlyph(QStringLiteral("point.3.connected.trianglepath.dotted"), 17, [] { return Color::ink(); }),
+  header->addWidget(new kit::SymbolGlyph(QStringLiteral("point.3.connected.trianglepath.dotted"), 17, [] { return kit::Color::ink(); }),
                     0, Qt::AlignVCenter);
-  auto* title = new ToneLabel(QStringLiteral("Gateway local"));
-  title->setFont(textFont(TextStyle::headline));
+  auto* title = new kit::ToneLabel(QStringLiteral("Gateway local"));
+  title->setFont(kit::textFont(kit::TextStyle::headline));
   header->addWidget(title, 0, Qt::AlignVCenter);
   header->addStretch(1);
-  progress_ = new ProgressLine;
+  progress_ = new kit::ProgressLine;
   progress_->setObjectName(QStringLiteral("headerProgress"));
   header->addWidget(progress_, 0, Qt::AlignVCenter);
   verify_ = new QPushButton(QStringLiteral("Verificar logins"));
   verify_->setObjectName(QStringLiteral("verifyButton"));
-  ActionStyle::apply(verify_, false);
-  ActionStyle::setSymbol(verify_, QStringLiteral("arrow.clockwise"));
+  kit::ActionStyle::apply(verify_, false);
+  kit::ActionStyle::setSymbol(verify_, QStringLiteral("arrow.clockwise"));
   connect(verify_, &QPushButton::clicked, state_, &AuthenticationState::verify);
   header->addWidget(verify_, 0, Qt::AlignVCenter);
   // The progress text takes the button's place without moving the page below it.
   progress_->setMinimumHeight(verify_->sizeHint().height());
   top->addLayout(header);
 
-  auto* explanation = new ToneLabel(QString(), ToneLabel::Tone::muted);
+  auto* explanation = new kit::ToneLabel(QString(), kit::ToneLabel::Tone::muted);
   explanation->setObjectName(QStringLiteral("explanation"));
-  explanation->setFont(textFont(TextStyle::body));
+  explanation->setFont(kit::textFont(kit::TextStyle::body));
   explanation->setSpacedText(QStringLiteral("Entre uma vez por serviço neste computador. Os agentes indicados "
                                             "compartilham a conta e mantêm suas permissões individuais."),
                              3);
   top->addWidget(explanation);
 
-  problem_ = new Notice(QString(), false);
+  problem_ = new kit::Notice(QString(), false);
   problem_->setObjectName(QStringLiteral("problemNotice"));
   top->addWidget(problem_);
-  message_ = new Notice(QString(), true);
+  message_ = new kit::Notice(QString(), true);
   message_->setObjectName(QStringLiteral("messageNotice"));
   top->addWidget(message_);
 
@@ -137,7 +137,7 @@ AuthenticationView::AuthenticationView(Library library, std::vector<Item> server
   auto* list = new QVBoxLayout(content_);
   list->setContentsMargins(3, 3, 3, 3);
   list->setSpacing(16);
-  card_ = new RaisedSurface(12);
+  card_ = new kit::RaisedSurface(12);
   card_->setObjectName(QStringLiteral("sharedCard"));
   cardLayout_ = new QVBoxLayout(card_);
   cardLayout_->setContentsMargins(0, 0, 0, 0);
@@ -190,7 +190,7 @@ void AuthenticationView::rebuildRows() {
   const std::vector<Item>& servers = state_->servers();
   for (std::size_t index = 0; index < servers.size(); ++index) {
     if (index > 0 && servers[index].id() != servers.front().id()) {
-      auto* divider = new Hairline;
+      auto* divider = new kit::Hairline;
       divider->setInset(72);
       cardLayout_->addWidget(divider);
     }
@@ -236,3 +236,5 @@ void AuthenticationView::refreshView() {
   for (SharedRow* row : rows_) row->refresh();
   for (DirectLogins* group : groups_) group->refresh();
 }
+
+}  // namespace quillbay::app

@@ -6,13 +6,20 @@
 
 #include <vector>
 
-class Notice;
-class ProgressLine;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+
+namespace quillbay::app {
+
+namespace kit {
+class Notice;
+class ProgressLine;
+}  // namespace kit
 class EmptyState;
+namespace kit {
 class RaisedSurface;
+}  // namespace kit
 class SharedRow;
 class DirectLogins;
 
@@ -45,15 +52,17 @@ private:
 
   AuthenticationState* state_;
   QPushButton* verify_;
-  ProgressLine* progress_;
-  Notice* problem_;
-  Notice* message_;
+  kit::ProgressLine* progress_;
+  kit::Notice* problem_;
+  kit::Notice* message_;
   EmptyState* empty_;
   QScrollArea* scroll_;
   QWidget* content_;
-  RaisedSurface* card_;
+  kit::RaisedSurface* card_;
   QVBoxLayout* cardLayout_;
   QVBoxLayout* groupsLayout_;
   std::vector<SharedRow*> rows_;
   std::vector<DirectLogins*> groups_;
 };
+
+}  // namespace quillbay::app

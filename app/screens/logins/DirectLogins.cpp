@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 // The group's label with a chevron that turns down while it is open.
 class DisclosureButton : public QPushButton {
@@ -26,7 +26,7 @@ public:
   explicit DisclosureButton(const QString& text, QWidget* parent = nullptr) : QPushButton(text, parent) {
     setCheckable(true);
     setFlat(true);
-    setFont(textFont(TextStyle::headline));
+    setFont(kit::textFont(kit::TextStyle::headline));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
@@ -44,9 +44,9 @@ protected:
     painter.translate(mark.center());
     if (isChecked()) painter.rotate(90);
     painter.translate(-mark.center());
-    Symbols::paint(painter, mark, QStringLiteral("chevron.right"), Color::muted(), chevron);
+    kit::Symbols::paint(painter, mark, QStringLiteral("chevron.right"), kit::Color::muted(), chevron);
     painter.restore();
-    painter.setPen(Color::ink());
+    painter.setPen(kit::Color::ink());
     painter.setFont(font());
     painter.drawText(rect().adjusted(chevron + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
   }
@@ -84,7 +84,7 @@ DirectLogins::DirectLogins(DirectLoginsState& state, QWidget* parent) : QWidget(
   setObjectName(QStringLiteral("direct-") + (state.agent() == Agent::claude ? "claude" : "codex"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* card = new RaisedSurface(12);
+  auto* card = new kit::RaisedSurface(12);
   outer->addWidget(card);
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(16, 16, 16, 16);
@@ -100,20 +100,20 @@ DirectLogins::DirectLogins(DirectLoginsState& state, QWidget* parent) : QWidget(
   auto* stack = new QVBoxLayout(content_);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(8);
-  auto* explanation = new ToneLabel(QStringLiteral("Estes logins pertencem ao agente. Para compartilhar, ative o "
+  auto* explanation = new kit::ToneLabel(QStringLiteral("Estes logins pertencem ao agente. Para compartilhar, ative o "
                                                    "gateway e aplique. Servidores próprios do agente continuam diretos."),
-                                    ToneLabel::Tone::muted);
-  explanation->setFont(textFont(TextStyle::body));
+                                    kit::ToneLabel::Tone::muted);
+  explanation->setFont(kit::textFont(kit::TextStyle::body));
   explanation->setWordWrap(true);
   stack->addWidget(explanation);
-  auto* gateway = new PlainButton(QStringLiteral("Configurar gateway…"));
+  auto* gateway = new kit::PlainButton(QStringLiteral("Configurar gateway…"));
   gateway->setObjectName(QStringLiteral("configureGateway"));
   connect(gateway, &QAbstractButton::clicked, this, [this] { emit state_.configure(state_.agent()); });
   stack->addWidget(gateway, 0, Qt::AlignLeft);
-  problem_ = new Notice(QString(), false);
+  problem_ = new kit::Notice(QString(), false);
   problem_->setObjectName(QStringLiteral("problemNotice"));
   stack->addWidget(problem_);
-  message_ = new Notice(QString(), true);
+  message_ = new kit::Notice(QString(), true);
   message_->setObjectName(QStringLiteral("messageNotice"));
   stack->addWidget(message_);
   for (const Item& server : state.servers()) {
@@ -137,3 +137,5 @@ void DirectLogins::refresh() {
   if (state_.message()) message_->setText(*state_.message());
   for (DirectRow* row : rows_) row->refresh(working);
 }
+
+}  // namespace quillbay::app

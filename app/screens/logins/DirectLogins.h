@@ -4,10 +4,15 @@
 
 #include <vector>
 
+class QVBoxLayout;
+
+namespace quillbay::app {
+
 class DirectLoginsState;
 class DirectRow;
+namespace kit {
 class Notice;
-class QVBoxLayout;
+}  // namespace kit
 class DisclosureButton;
 
 // One agent's own logins, a collapsible group in a card: collapsed, nothing is asked of the agent's
@@ -23,7 +28,9 @@ private:
   DirectLoginsState& state_;
   DisclosureButton* disclosure_;
   QWidget* content_;
-  Notice* problem_;
-  Notice* message_;
+  kit::Notice* problem_;
+  kit::Notice* message_;
   std::vector<DirectRow*> rows_;
 };
+
+}  // namespace quillbay::app

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 DirectLoginsState::DirectLoginsState(Library library, std::vector<Item> servers, Agent agent, TaskRunner& tasks,
                                      QObject* parent)
@@ -103,3 +103,5 @@ void DirectLoginsState::login(const Item& server) {
         done();
       });
 }
+
+}  // namespace quillbay::app

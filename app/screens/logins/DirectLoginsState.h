@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace quillbay::app {
+
 // One agent's own logins on the logins page: collapsed it asks nothing; each opening asks the agent's
 // tool for every server's state. Its logins set the page's working flag through `requestWorking`.
 class DirectLoginsState : public QObject {
@@ -73,3 +75,5 @@ private:
   bool working_ = false;
   TaskHandle query_;
 };
+
+}  // namespace quillbay::app

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 LoginRow::LoginRow(const Item& server, QWidget* parent) : QWidget(parent), server_(server) {
   setObjectName(QString::fromStdString(server.id()));
@@ -25,31 +25,31 @@ LoginRow::LoginRow(const Item& server, QWidget* parent) : QWidget(parent), serve
   row_->setContentsMargins(18, 18, 18, 18);
   row_->setSpacing(14);
 
-  icon_ = new ProviderIcon(provider::server(QString::fromStdString(server.summary)), 40);
+  icon_ = new kit::ProviderIcon(kit::provider::server(QString::fromStdString(server.summary)), 40);
   row_->addWidget(icon_, 0, Qt::AlignVCenter);
 
   column_ = new QVBoxLayout;
   column_->setSpacing(5);
-  name_ = new ToneLabel(QString::fromStdString(server.name));
-  name_->setFont(textFont(TextStyle::headline));
+  name_ = new kit::ToneLabel(QString::fromStdString(server.name));
+  name_->setFont(kit::textFont(kit::TextStyle::headline));
   column_->addWidget(name_);
-  summary_ = new ElidedLabel(QString::fromStdString(server.summary), Qt::ElideMiddle);
-  tintText(summary_, &Color::muted);
-  summary_->setFont(kit::monospaced(TextStyle::caption));
+  summary_ = new kit::ElidedLabel(QString::fromStdString(server.summary), Qt::ElideMiddle);
+  kit::tintText(summary_, &kit::Color::muted);
+  summary_->setFont(kit::monospaced(kit::TextStyle::caption));
   column_->addWidget(summary_);
-  status_ = new ToneLabel(QString(), ToneLabel::Tone::muted);
+  status_ = new kit::ToneLabel(QString(), kit::ToneLabel::Tone::muted);
   status_->setObjectName(QStringLiteral("status"));
-  status_->setFont(textFont(TextStyle::callout));
+  status_->setFont(kit::textFont(kit::TextStyle::callout));
   status_->setWordWrap(true);
   column_->addWidget(status_);
   row_->addLayout(column_, 1);
 
-  spinner_ = new Spinner(Spinner::Size::small);
+  spinner_ = new kit::Spinner(kit::Spinner::Size::small);
   spinner_->setObjectName(QStringLiteral("progress"));
   row_->addWidget(spinner_, 0, Qt::AlignVCenter);
   button_ = new QPushButton;
   button_->setObjectName(QStringLiteral("action"));
-  ActionStyle::apply(button_, false);
+  kit::ActionStyle::apply(button_, false);
   row_->addWidget(button_, 0, Qt::AlignVCenter);
   spinner_->hide();
   button_->hide();
@@ -59,15 +59,15 @@ void LoginRow::setServer(const Item& server) {
   server_ = server;
   name_->setText(QString::fromStdString(server.name));
   summary_->setText(QString::fromStdString(server.summary));
-  icon_->setProvider(provider::server(QString::fromStdString(server.summary)));
+  icon_->setProvider(kit::provider::server(QString::fromStdString(server.summary)));
 }
 
 QString LoginRow::statusText() const { return status_->text(); }
 bool LoginRow::progressShown() const { return !spinner_->isHidden(); }
 
-ToneLabel* LoginRow::addDetail(TextStyle style) {
-  auto* label = new ToneLabel(QString(), ToneLabel::Tone::ink);
-  label->setFont(textFont(style));
+kit::ToneLabel* LoginRow::addDetail(kit::TextStyle style) {
+  auto* label = new kit::ToneLabel(QString(), kit::ToneLabel::Tone::ink);
+  label->setFont(kit::textFont(style));
   label->setWordWrap(true);
   column_->insertWidget(column_->indexOf(status_), label);
   return label;
@@ -78,18 +78,20 @@ void LoginRow::addTrailing(QWidget* widget) { row_->addWidget(widget, 0, Qt::Ali
 void LoginRow::setStatus(const QString& text, bool connected) {
   connected_ = connected;
   status_->setText(text);
-  status_->setTone(connected ? ToneLabel::Tone::connected : ToneLabel::Tone::muted);
+  status_->setTone(connected ? kit::ToneLabel::Tone::connected : kit::ToneLabel::Tone::muted);
 }
 
 void LoginRow::showAction(bool progress, bool button, const QString& title, bool prominent, const QString& help) {
   spinner_->setVisible(progress);
   button_->setVisible(button);
   if (!button) return;
-  if (button_->text() != title || ActionStyle::isProminent(button_) != prominent) {
+  if (button_->text() != title || kit::ActionStyle::isProminent(button_) != prominent) {
     button_->setText(title);
-    ActionStyle::apply(button_, prominent);
+    kit::ActionStyle::apply(button_, prominent);
   }
   button_->setToolTip(help);
   // "Ajustar acesso…" stays without the symbol of the login buttons.
-  ActionStyle::setSymbol(button_, title == QStringLiteral("Ajustar acesso…") ? QString() : QStringLiteral("arrow.up.right"));
+  kit::ActionStyle::setSymbol(button_, title == QStringLiteral("Ajustar acesso…") ? QString() : QStringLiteral("arrow.up.right"));
 }
+
+}  // namespace quillbay::app

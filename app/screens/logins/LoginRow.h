@@ -6,13 +6,18 @@
 
 #include "app/kit/TextStyle.h"
 
-class ElidedLabel;
-class ProviderIcon;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
+
+namespace quillbay::app {
+
+namespace kit {
+class ElidedLabel;
+class ProviderIcon;
 class Spinner;
 class ToneLabel;
+}  // namespace kit
 
 // The layout every server row of the logins page shares: the provider icon (40), the name, the address
 // on one line cut in the middle, details, the status line, then the action (a progress indicator or a
@@ -32,20 +37,22 @@ public:
 
 protected:
   // A line between the address and the status, in `style`.
-  ToneLabel* addDetail(TextStyle style);
+  kit::ToneLabel* addDetail(kit::TextStyle style);
   void addTrailing(QWidget* widget);
   void setStatus(const QString& text, bool connected);
   void showAction(bool progress, bool button, const QString& title, bool prominent, const QString& help = {});
 
 private:
   quillbay::Item server_;
-  ProviderIcon* icon_;
-  ToneLabel* name_;
-  ElidedLabel* summary_;
+  kit::ProviderIcon* icon_;
+  kit::ToneLabel* name_;
+  kit::ElidedLabel* summary_;
   QVBoxLayout* column_;
-  ToneLabel* status_;
-  Spinner* spinner_;
+  kit::ToneLabel* status_;
+  kit::Spinner* spinner_;
   QPushButton* button_;
   QHBoxLayout* row_;
   bool connected_ = false;
 };
+
+}  // namespace quillbay::app

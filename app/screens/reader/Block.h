@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace quillbay::app {
+
 // One stretch of a Markdown text's inline content with the formatting it carries.
 struct InlineRun {
   std::string text;  // UTF-8
@@ -32,3 +34,5 @@ struct Block {
 
   bool operator==(const Block&) const = default;
 };
+
+}  // namespace quillbay::app

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quillbay::app {
+
 namespace {
 
 bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -62,3 +64,5 @@ std::vector<InlineRun> sliceRuns(const std::vector<InlineRun>& text, std::size_t
   }
   return slice;
 }
+
+}  // namespace quillbay::app

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace quillbay::app {
+
 // One drawn row of a block. Laying out one label holding a whole long paragraph takes seconds
 // (a 1 MB paragraph took about 2 s), so a block whose text is longer than a row should hold is
 // drawn as several rows, each a stretch of its text cut after a line break or a space.
@@ -28,3 +30,5 @@ std::vector<BlockRow> blockRows(const std::vector<Block>& blocks, std::size_t si
 
 // The runs of `text` covering bytes [begin, end) of its plain text, formatting kept.
 std::vector<InlineRun> sliceRuns(const std::vector<InlineRun>& text, std::size_t begin, std::size_t end);
+
+}  // namespace quillbay::app

@@ -11,6 +11,8 @@
 #include <climits>
 #include <utility>
 
+namespace quillbay::app {
+
 LazyColumn::LazyColumn(int spacing, QWidget* parent) : QWidget(parent), spacing_(spacing) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -348,3 +350,5 @@ void LazyColumn::fill() {
     }
   }
 }
+
+}  // namespace quillbay::app

@@ -10,6 +10,8 @@
 
 class QScrollArea;
 
+namespace quillbay::app {
+
 // A column whose rows are made only while they are near the visible part of the enclosing scroll
 // area, a few milliseconds of work at a time, so a document of many thousand rows never holds the
 // main thread. Outside a scroll area every row is made, still in short slices.
@@ -115,3 +117,5 @@ private:
   QPointer<QScrollArea> area_;
   std::optional<int> wantedScroll_;  // a scroll position waiting for the range to reach it
 };
+
+}  // namespace quillbay::app

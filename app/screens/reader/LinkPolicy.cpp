@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+namespace quillbay::app {
+
 bool opensInBrowser(std::string_view address) {
   std::size_t colon = address.find(':');
   if (colon == std::string_view::npos) return false;
@@ -10,3 +12,5 @@ bool opensInBrowser(std::string_view address) {
   for (char c : address.substr(0, colon)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return scheme == "http" || scheme == "https";
 }
+
+}  // namespace quillbay::app

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace quillbay::app {
+
 QStringList LongText::pieces(const QString& text, int size) {
   QStringList found;
   std::optional<QTextBoundaryFinder> characters;  // made only for a line longer than a piece
@@ -52,9 +54,11 @@ LongText::LongText(const QString& text, const QFont& font, const QColor& color, 
     label->setText(richtext::plain(piece.startsWith('\n') ? '\n' + piece : piece, lineSpacing, wrap));
     label->setWordWrap(wrap);
     label->setFont(font);
-    setTextColour(label, color);
+    kit::setTextColour(label, color);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
   });
 }
+
+}  // namespace quillbay::app

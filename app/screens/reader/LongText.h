@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quillbay::app {
+
 // Plain text of any length, selectable, drawn as consecutive pieces cut after line breaks so that
 // laying out a 200,000-character memory or a 1 MB file happens a few kilobytes at a time.
 class LongText : public LazyColumn {
@@ -25,3 +27,5 @@ private:
   QString text_;
   QStringList pieces_;
 };
+
+}  // namespace quillbay::app

@@ -6,6 +6,8 @@
 #include <memory>
 #include <set>
 
+namespace quillbay::app {
+
 // Node types the extensions library assigns when it registers them.
 extern "C" {
 extern cmark_node_type CMARK_NODE_TABLE_CELL;
@@ -238,3 +240,5 @@ std::vector<Block> parseMarkdown(std::string_view source) {
   }
   return blocks;
 }
+
+}  // namespace quillbay::app

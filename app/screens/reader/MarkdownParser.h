@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quillbay::app {
+
 // CommonMark with the table and strikethrough extensions, mapped to drawn blocks. Pure and safe on
 // any thread: cmark-gfm's two global hazards (extension registration, and the table of special
 // characters each parse toggles) are kept behind a once-flag and a mutex.
@@ -18,3 +20,5 @@ std::vector<Block> parseMarkdown(std::string_view source);
 
 // Every cmark-gfm parse in the process must hold this.
 std::mutex& cmarkParseMutex();
+
+}  // namespace quillbay::app

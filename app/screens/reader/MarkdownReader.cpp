@@ -23,6 +23,8 @@
 
 #include <algorithm>
 
+namespace quillbay::app {
+
 namespace {
 
 // A bar or a line filled with one palette colour, read when painted.
@@ -50,7 +52,7 @@ public:
     label_->setFont(textlook::mono(13));
     label_->setContentsMargins(12, first ? 12 : 0, 12, last ? 12 : 0);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setTextColour(label_, Color::ink());
+    kit::setTextColour(label_, kit::Color::ink());
     area_ = new QScrollArea(this);
     area_->setFrameShape(QFrame::NoFrame);
     area_->setWidget(label_);
@@ -74,7 +76,7 @@ protected:
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect().adjusted(0, first_ ? 0 : -8, 0, last_ ? 0 : 8)), 8, 8);
-    painter.fillPath(shape, Color::paper());
+    painter.fillPath(shape, kit::Color::paper());
   }
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
@@ -107,7 +109,7 @@ MarkdownReader::MarkdownReader(const QString& source, TaskRunner& tasks, UrlOpen
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
-  spinner_ = new Spinner(Spinner::Size::small);
+  spinner_ = new kit::Spinner(kit::Spinner::Size::small);
   spinner_->setAccessibleName("Formatando Markdown");
   layout_->addWidget(spinner_, 0, Qt::AlignLeft | Qt::AlignTop);
   rows_ = new LazyColumn(12);
@@ -162,7 +164,7 @@ void MarkdownReader::rebuild() {
   if (blocks_->empty()) {
     rows_->hide();
     rows_->setRows(0, {});
-    verbatim_ = new LongText(source_, textlook::sans(15), Color::ink(), 5);
+    verbatim_ = new LongText(source_, textlook::sans(15), kit::Color::ink(), 5);
     layout_->addWidget(verbatim_);
     return;
   }
@@ -176,14 +178,14 @@ void MarkdownReader::rebuild() {
 QWidget* MarkdownReader::makeRow(const BlockRow& at) {
   const Block& block = (*blocks_)[at.block];
   if (block.divider) {
-    return new Hairline;
+    return new kit::Hairline;
   }
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(indentation(block.depth), block.heading && !at.continued ? 6 : 0, 0, 0);
   layout->setSpacing(8);
   if (block.quote) {
-    auto* bar = new Fill(&Color::vermilion);
+    auto* bar = new Fill(&kit::Color::vermilion);
     bar->setFixedWidth(3);
     bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     layout->addWidget(bar);
@@ -194,7 +196,7 @@ QWidget* MarkdownReader::makeRow(const BlockRow& at) {
     marker->setFont(blockFont(block));
     marker->setMinimumWidth(18);
     marker->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setTextColour(marker, Color::actionInk());
+    kit::setTextColour(marker, kit::Color::actionInk());
     layout->addWidget(marker);
   }
   if (block.code) {
@@ -215,13 +217,15 @@ QWidget* MarkdownReader::makeRow(const BlockRow& at) {
   text->setTextFormat(Qt::RichText);
   QFont font = blockFont(block);
   std::vector<InlineRun> runs = at.end == BlockRow::whole ? block.text : sliceRuns(block.text, at.begin, at.end);
-  text->setText(richtext::paragraph(richtext::runs(runs, Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
+  text->setText(richtext::paragraph(richtext::runs(runs, kit::Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
   text->setFont(font);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
   text->setOpenExternalLinks(false);
-  setTextColour(text, block.quote ? Color::muted() : Color::ink());
+  kit::setTextColour(text, block.quote ? kit::Color::muted() : kit::Color::ink());
   connect(text, &QLabel::linkActivated, this, &MarkdownReader::openLink);
   layout->addWidget(text, 1);
   return row;
 }
+
+}  // namespace quillbay::app

@@ -10,10 +10,13 @@
 #include <optional>
 #include <vector>
 
-class LazyColumn;
-class LongText;
 class QLabel;
 class QVBoxLayout;
+
+namespace quillbay::app {
+
+class LazyColumn;
+class LongText;
 class UrlOpener;
 
 // A Markdown text drawn as a column of blocks. The text is parsed off the main thread through the
@@ -68,3 +71,5 @@ private:
   LazyColumn* rows_;
   LongText* verbatim_ = nullptr;
 };
+
+}  // namespace quillbay::app

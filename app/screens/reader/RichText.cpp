@@ -1,5 +1,7 @@
 #include "app/screens/reader/RichText.h"
 
+namespace quillbay::app {
+
 namespace richtext {
 
 QString paragraph(const QString& innerHtml, int lineSpacing, bool wrap) {
@@ -30,3 +32,5 @@ QString runs(const std::vector<InlineRun>& runs, const QColor& linkColor, const 
 }
 
 }  // namespace richtext
+
+}  // namespace quillbay::app

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace quillbay::app {
+
 // Qt rich text for a label, built only from escaped text: whatever a document holds is shown as
 // written, never interpreted as markup, and nothing (images included) is ever loaded.
 namespace richtext {
@@ -20,3 +22,5 @@ QString plain(const QString& text, int lineSpacing, bool wrap = true);
 QString runs(const std::vector<InlineRun>& runs, const QColor& linkColor, const QString& codeFamily);
 
 }  // namespace richtext
+
+}  // namespace quillbay::app

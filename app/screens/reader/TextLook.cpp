@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QWidget>
 
+namespace quillbay::app {
+
 namespace textlook {
 
 QFont sans(int pixels, QFont::Weight weight) {
@@ -28,3 +30,5 @@ WrappingLabel::WrappingLabel(QWidget* parent) : QLabel(parent) {
 }
 
 QSize WrappingLabel::minimumSizeHint() const { return {QLabel::minimumSizeHint().width(), 0}; }
+
+}  // namespace quillbay::app

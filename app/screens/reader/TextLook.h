@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QFont>
 
-class QWidget;
+namespace quillbay::app {
 
 // Fonts and colours of the screens' own text, at the sizes the layouts give in pixels.
 namespace textlook {
@@ -15,7 +15,13 @@ QFont mono(int pixels, QFont::Weight weight = QFont::Normal);
 
 }  // namespace textlook
 
+}  // namespace quillbay::app
+
 #include <QLabel>
+
+class QWidget;
+
+namespace quillbay::app {
 
 // A label whose text wraps to its width. QLabel's own minimum height for wrapped text is measured
 // at a narrow width, which leaves tall gaps under short paragraphs in a column; here the height
@@ -26,3 +32,5 @@ public:
   explicit WrappingLabel(QWidget* parent = nullptr);
   QSize minimumSizeHint() const override;
 };
+
+}  // namespace quillbay::app

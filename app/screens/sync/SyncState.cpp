@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 const QString SyncState::automaticKey = QStringLiteral("automaticSync");
 const QString SyncState::confirmationTitle =
@@ -118,3 +118,5 @@ void SyncState::sync() {
         emit changed();
       });
 }
+
+}  // namespace quillbay::app

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace quillbay::app {
+
 class Settings;
 class TaskRunner;
 
@@ -82,3 +84,5 @@ private:
   bool edited_ = false;  // the address was typed since the panel appeared
   TaskHandle read_;
 };
+
+}  // namespace quillbay::app

@@ -18,7 +18,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 SyncConfirmation::SyncConfirmation(const QString& remote, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("syncConfirmation"));
@@ -27,14 +27,14 @@ SyncConfirmation::SyncConfirmation(const QString& remote, QWidget* parent) : QDi
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 20, 20, 16);
   layout->setSpacing(10);
-  auto* title = new ToneLabel(SyncState::confirmationTitle);
-  title->setFont(textFont(TextStyle::headline));
+  auto* title = new kit::ToneLabel(SyncState::confirmationTitle);
+  title->setFont(kit::textFont(kit::TextStyle::headline));
   title->setWordWrap(true);
   layout->addWidget(title);
   // The address exactly as typed: plain text, never markup.
-  message_ = new ToneLabel(remote, ToneLabel::Tone::muted);
+  message_ = new kit::ToneLabel(remote, kit::ToneLabel::Tone::muted);
   message_->setObjectName(QStringLiteral("confirmationMessage"));
-  message_->setFont(textFont(TextStyle::body));
+  message_->setFont(kit::textFont(kit::TextStyle::body));
   message_->setWordWrap(true);
   message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(message_);
@@ -44,10 +44,10 @@ SyncConfirmation::SyncConfirmation(const QString& remote, QWidget* parent) : QDi
   buttons->addStretch(1);
   // The synchronisation may bring deletions: Return cancels, only a click on the button syncs.
   cancel_ = new QPushButton(QStringLiteral("Cancelar"));
-  ActionStyle::apply(cancel_, true);
+  kit::ActionStyle::apply(cancel_, true);
   cancel_->setDefault(true);
   sync_ = new QPushButton(QStringLiteral("Sincronizar agora"));
-  ActionStyle::apply(sync_, false);
+  kit::ActionStyle::apply(sync_, false);
   // The safe choice last, where the window's other alerts put it.
   buttons->addWidget(sync_);
   buttons->addWidget(cancel_);
@@ -61,8 +61,8 @@ QString SyncConfirmation::message() const { return message_->text(); }
 
 namespace {
 
-RaisedSurface* card(QVBoxLayout*& layout, int spacing) {
-  auto* surface = new RaisedSurface(12);
+kit::RaisedSurface* card(QVBoxLayout*& layout, int spacing) {
+  auto* surface = new kit::RaisedSurface(12);
   layout = new QVBoxLayout(surface);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(spacing);
@@ -90,17 +90,17 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   stack_->setObjectName(QStringLiteral("syncContent"));
   auto* stack = new QVBoxLayout(stack_);
   // The cards' shadow margins (5) bring their edges in line with the texts, which are inset by as much.
-  const QMargins shadow = RaisedSurface::shadowMargins();
+  const QMargins shadow = kit::RaisedSurface::shadowMargins();
   stack->setContentsMargins(24 - shadow.left(), 20, 24 - shadow.right(), 24);
   stack->setSpacing(18);
   scroll->setWidget(stack_);
 
-  auto* title = new ToneLabel(QStringLiteral("Repositório Git"));
-  title->setFont(textFont(TextStyle::title2, QFont::DemiBold));
+  auto* title = new kit::ToneLabel(QStringLiteral("Repositório Git"));
+  title->setFont(kit::textFont(kit::TextStyle::title2, QFont::DemiBold));
   title->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
   stack->addWidget(title);
-  auto* intro = new ToneLabel;
-  intro->setFont(textFont(TextStyle::body));
+  auto* intro = new kit::ToneLabel;
+  intro->setFont(kit::textFont(kit::TextStyle::body));
   intro->setSpacedText(QStringLiteral("Use um repositório privado exclusivo da biblioteca. Configure o mesmo endereço "
                                       "no computador e no servidor."),
                        3);
@@ -109,13 +109,13 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
 
   QVBoxLayout* remoteLayout = nullptr;
   stack->addWidget(card(remoteLayout, 10));
-  auto* remoteTitle = new ToneLabel(QStringLiteral("Repositório remoto"));
-  remoteTitle->setFont(textFont(TextStyle::headline));
+  auto* remoteTitle = new kit::ToneLabel(QStringLiteral("Repositório remoto"));
+  remoteTitle->setFont(kit::textFont(kit::TextStyle::headline));
   remoteLayout->addWidget(remoteTitle);
   remote_ = new QLineEdit;
   remote_->setObjectName(QStringLiteral("remoteField"));
   remote_->setPlaceholderText(QStringLiteral("git@github.com:voce/biblioteca.git"));
-  remote_->setFont(kit::monospaced(TextStyle::body));
+  remote_->setFont(kit::monospaced(kit::TextStyle::body));
   remote_->setAccessibleName(QStringLiteral("Repositório remoto"));
   remote_->setClearButtonEnabled(false);
   remote_->setMinimumHeight(30);
@@ -125,9 +125,9 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   connect(remote_, &QLineEdit::textChanged, state_, [this](const QString& text) {
     if (text != state_->remote()) state_->setRemote(text);
   });
-  auto* remoteHint = new ToneLabel(QStringLiteral("Requer Git e acesso já autorizado. Não inclua credenciais na URL."),
-                                   ToneLabel::Tone::muted);
-  remoteHint->setFont(textFont(TextStyle::callout));
+  auto* remoteHint = new kit::ToneLabel(QStringLiteral("Requer Git e acesso já autorizado. Não inclua credenciais na URL."),
+                                   kit::ToneLabel::Tone::muted);
+  remoteHint->setFont(kit::textFont(kit::TextStyle::callout));
   remoteHint->setWordWrap(true);
   remoteLayout->addWidget(remoteHint);
 
@@ -136,26 +136,26 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   automatic_ = new kit::Switch(QStringLiteral("Sincronizar automaticamente"), kit::Switch::Size::regular,
                               kit::Switch::Look::raised);
   automatic_->setObjectName(QStringLiteral("automaticSwitch"));
-  automatic_->setFont(textFont(TextStyle::headline));
+  automatic_->setFont(kit::textFont(kit::TextStyle::headline));
   // A click and the accessible toggle both come as toggled; the refresh's own setChecked matches the setting.
   connect(automatic_, &QAbstractButton::toggled, state_, [this](bool on) {
     if (on != state_->automaticSync()) state_->setAutomaticSync(on);
   });
   automaticLayout->addWidget(automatic_);
-  explanation_ = new ToneLabel(QString(), ToneLabel::Tone::muted);
+  explanation_ = new kit::ToneLabel(QString(), kit::ToneLabel::Tone::muted);
   explanation_->setObjectName(QStringLiteral("automaticExplanation"));
-  explanation_->setFont(textFont(TextStyle::body));
+  explanation_->setFont(kit::textFont(kit::TextStyle::body));
   automaticLayout->addWidget(explanation_);
-  lastChecked_ = new ToneLabel(QString(), ToneLabel::Tone::connected);
+  lastChecked_ = new kit::ToneLabel(QString(), kit::ToneLabel::Tone::connected);
   lastChecked_->setObjectName(QStringLiteral("lastChecked"));
-  lastChecked_->setFont(textFont(TextStyle::callout));
+  lastChecked_->setFont(kit::textFont(kit::TextStyle::callout));
   automaticLayout->addWidget(lastChecked_);
-  auto* review = new ToneLabel(QStringLiteral("Revise novas skills e servidores em Agentes antes de ativá-los."));
-  review->setFont(textFont(TextStyle::callout));
+  auto* review = new kit::ToneLabel(QStringLiteral("Revise novas skills e servidores em Agentes antes de ativá-los."));
+  review->setFont(kit::textFont(kit::TextStyle::callout));
   review->setWordWrap(true);
   automaticLayout->addWidget(review);
 
-  notice_ = new Notice(QString(), false);
+  notice_ = new kit::Notice(QString(), false);
   notice_->setObjectName(QStringLiteral("notice"));
   auto* noticeRow = new QVBoxLayout;
   noticeRow->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
@@ -165,13 +165,13 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   auto* actions = new QHBoxLayout;
   actions->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
   actions->setSpacing(10);
-  progress_ = new ProgressLine(QStringLiteral("Sincronizando…"));
+  progress_ = new kit::ProgressLine(QStringLiteral("Sincronizando…"));
   progress_->setObjectName(QStringLiteral("progress"));
   actions->addWidget(progress_, 0, Qt::AlignVCenter);
   actions->addStretch(1);
   review_ = new QPushButton(QStringLiteral("Revisar sincronização…"));
   review_->setObjectName(QStringLiteral("reviewButton"));
-  primaryActionStyle(review_);
+  kit::primaryActionStyle(review_);
   connect(review_, &QPushButton::clicked, this, &SyncView::review);
   actions->addWidget(review_, 0, Qt::AlignVCenter);
   stack->addLayout(actions);
@@ -215,3 +215,5 @@ void SyncView::refresh() {
   progress_->setVisible(state_->busy());
   review_->setEnabled(state_->canReview());
 }
+
+}  // namespace quillbay::app

@@ -5,14 +5,17 @@
 #include <QDialog>
 #include <QWidget>
 
-class Notice;
-class ProgressLine;
 class QLineEdit;
 class QPushButton;
-class ToneLabel;
+
+namespace quillbay::app {
+
 namespace kit {
+class Notice;
+class ProgressLine;
+class ToneLabel;
 class Switch;
-}
+}  // namespace kit
 
 // The confirmation before a manual synchronisation: the question, then the address exactly as typed.
 class SyncConfirmation : public QDialog {
@@ -26,7 +29,7 @@ public:
 private:
   QPushButton* sync_;
   QPushButton* cancel_;
-  ToneLabel* message_;
+  kit::ToneLabel* message_;
 };
 
 // The synchronisation page: the remote address, the automatic-synchronisation switch (the setting
@@ -60,10 +63,12 @@ private:
   QWidget* stack_;
   QLineEdit* remote_;
   kit::Switch* automatic_;
-  ToneLabel* explanation_;
-  ToneLabel* lastChecked_;
-  Notice* notice_;
-  ProgressLine* progress_;
+  kit::ToneLabel* explanation_;
+  kit::ToneLabel* lastChecked_;
+  kit::Notice* notice_;
+  kit::ProgressLine* progress_;
   QPushButton* review_;
   SyncConfirmation* confirmation_ = nullptr;
 };
+
+}  // namespace quillbay::app

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
 
@@ -115,7 +115,7 @@ DailyChart::DailyChart(QWidget* parent) : QChartView(parent) {
 
 void DailyChart::setDays(const std::vector<DayCount>& days, bool reduced) {
   chart_->setAnimationOptions(reduced ? QChart::NoAnimation : QChart::SeriesAnimations);
-  labels_ = ::dayLabels(days);
+  labels_ = app::dayLabels(days);
   dayNames_.clear();
   QList<qreal> callValues, useValues;
   int top = 0;
@@ -157,19 +157,21 @@ QList<qreal> DailyChart::uses() const {
 qreal DailyChart::axisMaximum() const { return countAxis_->max(); }
 
 void DailyChart::restyle() {
-  calls_->setColor(Color::vermilion());
-  calls_->setBorderColor(Color::vermilion());
-  uses_->setColor(Color::connected());
-  uses_->setBorderColor(Color::connected());
-  const QFont labels = textFont(TextStyle::caption);
+  calls_->setColor(kit::Color::vermilion());
+  calls_->setBorderColor(kit::Color::vermilion());
+  uses_->setColor(kit::Color::connected());
+  uses_->setBorderColor(kit::Color::connected());
+  const QFont labels = kit::textFont(kit::TextStyle::caption);
   for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(dayAxis_), static_cast<QAbstractAxis*>(countAxis_)}) {
     axis->setLabelsFont(labels);
-    axis->setLabelsColor(Color::muted());
-    axis->setLinePenColor(Color::hairline());
-    axis->setGridLineColor(Color::hairline());
+    axis->setLabelsColor(kit::Color::muted());
+    axis->setLinePenColor(kit::Color::hairline());
+    axis->setGridLineColor(kit::Color::hairline());
   }
   dayAxis_->setGridLineVisible(false);
   countAxis_->setLineVisible(false);
-  chart_->legend()->setFont(textFont(TextStyle::callout));
-  chart_->legend()->setLabelColor(Color::muted());
+  chart_->legend()->setFont(kit::textFont(kit::TextStyle::callout));
+  chart_->legend()->setLabelColor(kit::Color::muted());
 }
+
+}  // namespace quillbay::app

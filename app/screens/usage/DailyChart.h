@@ -14,6 +14,8 @@ class QChart;
 class QStackedBarSeries;
 class QValueAxis;
 
+namespace quillbay::app {
+
 // The daily chart: per day of the window one stacked bar of MCP calls ("MCP", vermilion) under skill
 // uses and reads ("Skills", connected), with the days along the bottom and a legend.
 class DailyChart : public QChartView {
@@ -45,3 +47,5 @@ private:
   QStringList labels_;
   QStringList dayNames_;  // every day named, for the tooltips
 };
+
+}  // namespace quillbay::app

@@ -11,24 +11,26 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-QLabel* textLabel(const QString& text, TextStyle style, QWidget* parent, PaletteColor color,
+namespace quillbay::app {
+
+QLabel* textLabel(const QString& text, kit::TextStyle style, QWidget* parent, PaletteColor color,
                   std::optional<QFont::Weight> weight) {
   auto* label = new QLabel(text, parent);
-  label->setFont(textFont(style, weight));
+  label->setFont(kit::textFont(style, weight));
   label->setTextFormat(Qt::PlainText);
-  if (color) tintText(label, color);
+  if (color) kit::tintText(label, color);
   return label;
 }
 
-Card::Card(int padding, int spacing, QWidget* parent) : RaisedSurface(12, parent) {
+Card::Card(int padding, int spacing, QWidget* parent) : kit::RaisedSurface(12, parent) {
   rows_ = new QVBoxLayout(this);
   rows_->setContentsMargins(shadowMargins() + QMargins(padding, padding, padding, padding));
   rows_->setSpacing(spacing);
 }
 
 MetricCard::MetricCard(QWidget* parent) : Card(14, 5, parent) {
-  title_ = textLabel(QString(), TextStyle::body, this, &Color::muted);
-  valueLabel_ = textLabel(QString(), TextStyle::title, this, nullptr, QFont::Bold);
+  title_ = textLabel(QString(), kit::TextStyle::body, this, &kit::Color::muted);
+  valueLabel_ = textLabel(QString(), kit::TextStyle::title, this, nullptr, QFont::Bold);
   rows()->addWidget(title_);
   rows()->addWidget(valueLabel_);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -58,7 +60,7 @@ void MetricCard::setMetric(const QString& title, const QString& value, bool redu
 
 DisclosureToggle::DisclosureToggle(const QString& title, QWidget* parent) : QAbstractButton(parent) {
   setText(title);
-  setFont(textFont(TextStyle::body, QFont::Medium));
+  setFont(kit::textFont(kit::TextStyle::body, QFont::Medium));
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAccessibleName(title);
@@ -88,13 +90,13 @@ void DisclosureToggle::paintEvent(QPaintEvent*) {
   painter.translate(symbol.center());
   if (open_) painter.rotate(90);
   painter.translate(-symbol.center());
-  Symbols::paint(painter, symbol, QStringLiteral("chevron.right"), Color::muted(), 14);
+  kit::Symbols::paint(painter, symbol, QStringLiteral("chevron.right"), kit::Color::muted(), 14);
   painter.restore();
-  painter.setPen(Color::ink());
+  painter.setPen(kit::Color::ink());
   painter.setFont(font());
   painter.drawText(rect().adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
   if (hasFocus()) {
-    painter.setPen(QPen(withOpacity(Color::actionInk(), 0.6), 1));
+    painter.setPen(QPen(kit::withOpacity(kit::Color::actionInk(), 0.6), 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
   }
 }
@@ -117,3 +119,5 @@ void DisclosureGroup::setOpen(bool open) {
   toggle_->setOpen(open);
   body_->setVisible(open);
 }
+
+}  // namespace quillbay::app

@@ -13,17 +13,19 @@
 
 class QVBoxLayout;
 
+namespace quillbay::app {
+
 // Small pieces the usage page draws with. Colours are palette functions, read again whenever the
 // scheme changes.
 using PaletteColor = QColor (*)();
 
 // A wrapping or single-line label in a text style, optionally tinted.
-QLabel* textLabel(const QString& text, TextStyle style, QWidget* parent, PaletteColor color = nullptr,
+QLabel* textLabel(const QString& text, kit::TextStyle style, QWidget* parent, PaletteColor color = nullptr,
                   std::optional<QFont::Weight> weight = std::nullopt);
 
 // A card (raisedSurface, radius 12) whose content is laid out in a vertical stack with `padding`
 // on every side and `spacing` between its rows.
-class Card : public RaisedSurface {
+class Card : public kit::RaisedSurface {
   Q_OBJECT
 public:
   Card(int padding, int spacing, QWidget* parent = nullptr);
@@ -84,3 +86,5 @@ private:
   QVBoxLayout* content_;
   bool open_ = false;
 };
+
+}  // namespace quillbay::app

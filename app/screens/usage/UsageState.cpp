@@ -2,7 +2,7 @@
 
 #include <utility>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 UsageState::UsageState(Library library, std::vector<Item> items, TaskRunner& tasks, UsageScan scan,
                        QObject* parent)
@@ -116,3 +116,5 @@ QString UsageState::actionText() const {
 QString UsageState::actionSymbol() const {
   return report_ ? QStringLiteral("arrow.clockwise") : QStringLiteral("play.fill");
 }
+
+}  // namespace quillbay::app

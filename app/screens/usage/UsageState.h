@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace quillbay::app {
+
 // How the page reads the agents' session logs: Library.usage, replaced in tests.
 using UsageScan = std::function<quillbay::UsageReport(const quillbay::Library&, int days,
                                                       std::optional<quillbay::Agent>, std::stop_token)>;
@@ -83,3 +85,5 @@ private:
   mutable std::optional<quillbay::UsageFigures> figures_;  // of report_ with figuresServer_
   mutable std::string figuresServer_;
 };
+
+}  // namespace quillbay::app

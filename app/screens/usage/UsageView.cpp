@@ -33,24 +33,23 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
-
 
 // Text and controls outside the cards line up with the cards' edges, not with their shadows.
 template <typename W>
 W* inset(W* widget) {
-  const QMargins shadow = RaisedSurface::shadowMargins();
+  const QMargins shadow = kit::RaisedSurface::shadowMargins();
   widget->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
   return widget;
 }
 
 // A text with extra room between its lines, wrapping to as many as it needs.
-QLabel* spacedText(const QString& value, TextStyle style, QWidget* parent, PaletteColor color = nullptr) {
+QLabel* spacedText(const QString& value, kit::TextStyle style, QWidget* parent, PaletteColor color = nullptr) {
   QLabel* label = textLabel(QString(), style, parent, color);
   label->setTextFormat(Qt::RichText);
-  label->setText(lineSpacedMarkup(value, 125));
+  label->setText(kit::lineSpacedMarkup(value, 125));
   label->setWordWrap(true);
   return label;
 }
@@ -60,25 +59,25 @@ QWidget* rankingCard(const Ranking& ranking, const UsageFigures& figures, QWidge
   auto* card = new Card(14, 10, parent);
   card->setObjectName(QStringLiteral("ranking"));
   card->setAccessibleName(qt(ranking.title));
-  card->rows()->addWidget(textLabel(qt(ranking.title), TextStyle::headline, card));
+  card->rows()->addWidget(textLabel(qt(ranking.title), kit::TextStyle::headline, card));
   for (const RankingRow& row : ranking.rows) {
     auto* line = new QWidget(card);
     line->setObjectName(QStringLiteral("rankingRow"));
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* key = new ElidedLabel(qt(row.key), Qt::ElideRight, line);
+    auto* key = new kit::ElidedLabel(qt(row.key), Qt::ElideRight, line);
     key->setObjectName(QStringLiteral("key"));
     layout->addWidget(key, 1);
     if (std::optional<std::string> errors = UsageFigures::rowErrors(row)) {
-      QLabel* label = textLabel(qt(*errors), TextStyle::body, line, &Color::actionInk);
+      QLabel* label = textLabel(qt(*errors), kit::TextStyle::body, line, &kit::Color::actionInk);
       label->setObjectName(QStringLiteral("errors"));
       layout->addWidget(label);
     }
-    QLabel* latest = textLabel(qt(figures.dateText(row.latest)), TextStyle::body, line, &Color::muted);
+    QLabel* latest = textLabel(qt(figures.dateText(row.latest)), kit::TextStyle::body, line, &kit::Color::muted);
     latest->setObjectName(QStringLiteral("latest"));
     layout->addWidget(latest);
-    QLabel* count = textLabel(qt(UsageFigures::rowCount(row)), TextStyle::body, line, nullptr, QFont::Bold);
+    QLabel* count = textLabel(qt(UsageFigures::rowCount(row)), kit::TextStyle::body, line, nullptr, QFont::Bold);
     count->setObjectName(QStringLiteral("count"));
     count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     count->setMinimumWidth(32);
@@ -92,26 +91,26 @@ QWidget* recentRow(const UsageEvent& event, const UsageFigures& figures, QWidget
   auto* row = new QWidget(parent);
   row->setObjectName(QStringLiteral("recentRow"));
   auto* layout = new QHBoxLayout(row);
-  const QMargins shadow = RaisedSurface::shadowMargins();
+  const QMargins shadow = kit::RaisedSurface::shadowMargins();
   layout->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
   layout->setSpacing(10);
-  layout->addWidget(new ProviderIcon(event.agent == Agent::claude ? Provider::claude : Provider::codex, 24, row));
+  layout->addWidget(new kit::ProviderIcon(event.agent == Agent::claude ? kit::Provider::claude : kit::Provider::codex, 24, row));
   auto* lines = new QVBoxLayout();
   lines->setSpacing(2);
-  auto* main = new ElidedLabel(qt(UsageFigures::mainLine(event)), Qt::ElideRight, row);
+  auto* main = new kit::ElidedLabel(qt(UsageFigures::mainLine(event)), Qt::ElideRight, row);
   main->setObjectName(QStringLiteral("mainLine"));
   lines->addWidget(main);
-  QLabel* second = textLabel(qt(UsageFigures::secondLine(event)), TextStyle::body, row, &Color::muted);
+  QLabel* second = textLabel(qt(UsageFigures::secondLine(event)), kit::TextStyle::body, row, &kit::Color::muted);
   second->setObjectName(QStringLiteral("secondLine"));
   lines->addWidget(second);
   layout->addLayout(lines, 1);
   if (std::optional<std::string> outcome = UsageFigures::outcome(event)) {
-    QLabel* label = textLabel(qt(*outcome), TextStyle::body, row,
-                              *event.failed ? &Color::actionInk : &Color::connected);
+    QLabel* label = textLabel(qt(*outcome), kit::TextStyle::body, row,
+                              *event.failed ? &kit::Color::actionInk : &kit::Color::connected);
     label->setObjectName(QStringLiteral("outcome"));
     layout->addWidget(label);
   }
-  QLabel* date = textLabel(qt(figures.dateText(event.date)), TextStyle::body, row);
+  QLabel* date = textLabel(qt(figures.dateText(event.date)), kit::TextStyle::body, row);
   date->setObjectName(QStringLiteral("date"));
   layout->addWidget(date);
   return row;
@@ -122,7 +121,7 @@ QWidget* recentRow(const UsageEvent& event, const UsageFigures& figures, QWidget
 UsageView::UsageView(Library library, std::vector<Item> items, TaskRunner& tasks, UsageScan scan, QWidget* parent)
     : QWidget(parent),
       state_(std::make_unique<UsageState>(std::move(library), std::move(items), tasks, std::move(scan))),
-      reduced_(Motion::reduced()) {
+      reduced_(kit::Motion::reduced()) {
   build();
   connect(state_.get(), &UsageState::changed, this, &UsageView::refresh);
   refresh();
@@ -158,16 +157,16 @@ QWidget* UsageView::buildControls() {
   inset(row);
   row->setSpacing(12);
 
-  QList<ChoiceBar::Segment> segments;
+  QList<kit::ChoiceBar::Segment> segments;
   for (int days : UsageState::periods) segments.append({days, UsageState::periodLabel(days)});
-  period_ = new ChoiceBar(segments, controls_);
+  period_ = new kit::ChoiceBar(segments, controls_);
   period_->setAccessibleName(QStringLiteral("Período"));
-  connect(period_, &ChoiceBar::selectionChanged, this, [this](const QVariant& value) { state_->setDays(value.toInt()); });
+  connect(period_, &kit::ChoiceBar::selectionChanged, this, [this](const QVariant& value) { state_->setDays(value.toInt()); });
   row->addWidget(period_, 0, Qt::AlignVCenter);
 
   agentButton_ = new QPushButton(controls_);
-  ActionStyle::apply(agentButton_);
-  ActionStyle::setSymbol(agentButton_, QStringLiteral("person.2"));
+  kit::ActionStyle::apply(agentButton_);
+  kit::ActionStyle::setSymbol(agentButton_, QStringLiteral("person.2"));
   agentChoices_ = new QMenu(agentButton_);
   agentChoices_->addSection(QStringLiteral("Agente"));
   auto* group = new QActionGroup(agentChoices_);
@@ -187,7 +186,7 @@ QWidget* UsageView::buildControls() {
   row->addStretch(1);
 
   action_ = new QPushButton(controls_);
-  primaryActionStyle(action_);
+  kit::primaryActionStyle(action_);
   connect(action_, &QPushButton::clicked, this, [this] { state_->analyze(); });
   row->addWidget(action_, 0, Qt::AlignVCenter);
   return controls_;
@@ -198,19 +197,19 @@ QWidget* UsageView::buildIntroduction() {
   auto* outer = new QVBoxLayout(introduction_);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* card = new Card(22, 14, introduction_);
-  card->rows()->addWidget(textLabel(QStringLiteral("Atividade neste computador"), TextStyle::title2, card, nullptr,
+  card->rows()->addWidget(textLabel(QStringLiteral("Atividade neste computador"), kit::TextStyle::title2, card, nullptr,
                                     QFont::DemiBold));
   card->rows()->addWidget(spacedText(QStringLiteral("Veja quais skills e servidores MCP você usou, quantas chamadas "
                                                     "falharam e como o uso variou por dia."),
-                                     TextStyle::body, card));
+                                     kit::TextStyle::body, card));
   card->rows()->addWidget(kit::divider(Qt::Horizontal, card));
   auto* privacy = new QHBoxLayout();
   privacy->setSpacing(6);
-  privacy->addWidget(new SymbolGlyph(QStringLiteral("lock"), 14, &Color::muted, card), 0, Qt::AlignTop);
+  privacy->addWidget(new kit::SymbolGlyph(QStringLiteral("lock"), 14, &kit::Color::muted, card), 0, Qt::AlignTop);
   privacy->addWidget(spacedText(QStringLiteral("A análise lê as sessões locais dos agentes escolhidos em todos os "
                                                "projetos. O relatório fica apenas na memória e não inclui conversas "
                                                "nem argumentos."),
-                                TextStyle::callout, card, &Color::muted),
+                                kit::TextStyle::callout, card, &kit::Color::muted),
                      1);
   card->rows()->addLayout(privacy);
   outer->addWidget(card);
@@ -224,8 +223,8 @@ QWidget* UsageView::buildProgress() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
   layout->addStretch(1);
-  layout->addWidget(new Spinner(Spinner::Size::small, progress_), 0, Qt::AlignHCenter);
-  QLabel* label = textLabel(QStringLiteral("Lendo sessões locais…"), TextStyle::body, progress_, &Color::muted);
+  layout->addWidget(new kit::Spinner(kit::Spinner::Size::small, progress_), 0, Qt::AlignHCenter);
+  QLabel* label = textLabel(QStringLiteral("Lendo sessões locais…"), kit::TextStyle::body, progress_, &kit::Color::muted);
   label->setObjectName(QStringLiteral("progressText"));
   layout->addWidget(label, 0, Qt::AlignHCenter);
   layout->addStretch(1);
@@ -241,10 +240,10 @@ QWidget* UsageView::buildResults() {
   auto* header = new QHBoxLayout();
   inset(header);
   header->setSpacing(8);
-  filesCaption_ = textLabel(QString(), TextStyle::body, results_, &Color::muted);
+  filesCaption_ = textLabel(QString(), kit::TextStyle::body, results_, &kit::Color::muted);
   header->addWidget(filesCaption_);
   header->addStretch(1);
-  serverTitle_ = textLabel(QStringLiteral("Exibir"), TextStyle::body, results_);
+  serverTitle_ = textLabel(QStringLiteral("Exibir"), kit::TextStyle::body, results_);
   header->addWidget(serverTitle_);
   serverPicker_ = new QComboBox(results_);
   serverPicker_->setAccessibleName(QStringLiteral("Exibir"));
@@ -256,7 +255,7 @@ QWidget* UsageView::buildResults() {
   header->addWidget(serverPicker_);
   layout->addLayout(header);
 
-  partial_ = new Notice(QStringLiteral("Análise parcial. Alguns arquivos ou registros foram ignorados."), false,
+  partial_ = new kit::Notice(QStringLiteral("Análise parcial. Alguns arquivos ou registros foram ignorados."), false,
                         results_);
   auto* noticeRow = inset(new QVBoxLayout());
   noticeRow->addWidget(partial_);
@@ -267,12 +266,12 @@ QWidget* UsageView::buildResults() {
   auto* empty = new QVBoxLayout(empty_);
   empty->setSpacing(8);
   empty->addStretch(1);
-  empty->addWidget(new SymbolGlyph(QStringLiteral("tray"), 40, &Color::muted, empty_), 0, Qt::AlignHCenter);
-  QLabel* title = textLabel(QStringLiteral("Nenhuma atividade encontrada"), TextStyle::title2, empty_, nullptr,
+  empty->addWidget(new kit::SymbolGlyph(QStringLiteral("tray"), 40, &kit::Color::muted, empty_), 0, Qt::AlignHCenter);
+  QLabel* title = textLabel(QStringLiteral("Nenhuma atividade encontrada"), kit::TextStyle::title2, empty_, nullptr,
                             QFont::DemiBold);
   empty->addWidget(title, 0, Qt::AlignHCenter);
   QLabel* description = textLabel(QStringLiteral("Confira o período e se o agente salva sessões nesta máquina."),
-                                  TextStyle::body, empty_, &Color::muted);
+                                  kit::TextStyle::body, empty_, &kit::Color::muted);
   description->setAlignment(Qt::AlignCenter);
   description->setWordWrap(true);
   empty->addWidget(description);
@@ -302,12 +301,12 @@ QWidget* UsageView::buildResults() {
 
   auto* daily = new Card(18, 16, figures);
   daily->setObjectName(QStringLiteral("dailyCard"));
-  daily->rows()->addWidget(textLabel(QStringLiteral("Atividade diária"), TextStyle::headline, daily));
+  daily->rows()->addWidget(textLabel(QStringLiteral("Atividade diária"), kit::TextStyle::headline, daily));
   chart_ = new DailyChart(daily);
   daily->rows()->addWidget(chart_);
   figuresLayout_->addWidget(daily);
 
-  resultsCaption_ = textLabel(QString(), TextStyle::body, figures, &Color::muted);
+  resultsCaption_ = textLabel(QString(), kit::TextStyle::body, figures, &kit::Color::muted);
   resultsCaption_->setWordWrap(true);
   inset(resultsCaption_);
   figuresLayout_->addWidget(resultsCaption_);
@@ -332,7 +331,7 @@ void UsageView::refresh() {
     action->setChecked(agent == state_->agent());
   }
   action_->setText(state_->actionText());
-  ActionStyle::setSymbol(action_, state_->actionSymbol());
+  kit::ActionStyle::setSymbol(action_, state_->actionSymbol());
 
   switch (state_->phase()) {
     case UsageState::Phase::introduction: showPhase(introduction_); break;
@@ -416,7 +415,7 @@ QWidget* UsageView::buildDetails(const UsageFigures& figures, bool filtered) {
     return nullptr;
   };
   if (!filtered) {
-    QLabel* skills = textLabel(qt(figures.skillsCaption), TextStyle::body, details, &Color::muted);
+    QLabel* skills = textLabel(qt(figures.skillsCaption), kit::TextStyle::body, details, &kit::Color::muted);
     skills->setObjectName(QStringLiteral("skillsCaption"));
     skills->setWordWrap(true);
     inset(skills);
@@ -430,21 +429,23 @@ QWidget* UsageView::buildDetails(const UsageFigures& figures, bool filtered) {
   if (!filtered && !figures.unused.empty()) {
     auto* group = new DisclosureGroup(qt(figures.unusedHeading), details);
     group->setObjectName(QStringLiteral("unused"));
-    QLabel* note = textLabel(qt(std::string(UsageFigures::unusedNote)), TextStyle::body, group, &Color::muted);
+    QLabel* note = textLabel(qt(std::string(UsageFigures::unusedNote)), kit::TextStyle::body, group, &kit::Color::muted);
     note->setWordWrap(true);
     group->content()->addWidget(note);
     for (const Item& item : figures.unused) {
-      QLabel* row = textLabel(qt(UsageFigures::unusedRow(item)), TextStyle::body, group);
+      QLabel* row = textLabel(qt(UsageFigures::unusedRow(item)), kit::TextStyle::body, group);
       row->setObjectName(QStringLiteral("unusedRow"));
       group->content()->addWidget(row);
     }
     layout->addWidget(group);
   }
 
-  QLabel* recent = textLabel(QStringLiteral("Atividade recente"), TextStyle::headline, details);
+  QLabel* recent = textLabel(QStringLiteral("Atividade recente"), kit::TextStyle::headline, details);
   recent->setObjectName(QStringLiteral("recentHeading"));
   inset(recent);
   layout->addWidget(recent);
   for (const UsageEvent& event : figures.recent) layout->addWidget(recentRow(event, figures, details));
   return details;
 }
+
+}  // namespace quillbay::app

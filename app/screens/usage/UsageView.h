@@ -8,10 +8,6 @@
 #include <optional>
 #include <vector>
 
-class ChoiceBar;
-class DailyChart;
-class MetricCard;
-class Notice;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -19,6 +15,17 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
+
+namespace quillbay::app {
+
+namespace kit {
+class ChoiceBar;
+}  // namespace kit
+class DailyChart;
+class MetricCard;
+namespace kit {
+class Notice;
+}  // namespace kit
 
 // The "Uso" page: the period and agent choosers, the analysis of the agents' session logs off the main
 // thread, and the report's figures with a server filter. Leaving the page (hiding or destroying it)
@@ -34,7 +41,7 @@ public:
 
   // The parts tests look at.
   QWidget* controls() const { return controls_; }
-  ChoiceBar* periodChooser() const { return period_; }
+  kit::ChoiceBar* periodChooser() const { return period_; }
   QPushButton* agentMenu() const { return agentButton_; }
   QMenu* agentChoices() const { return agentChoices_; }
   QPushButton* actionButton() const { return action_; }
@@ -45,7 +52,7 @@ public:
   QWidget* results() const { return results_; }
   QLabel* filesCaption() const { return filesCaption_; }
   QComboBox* serverPicker() const { return serverPicker_; }
-  Notice* partialNotice() const { return partial_; }
+  kit::Notice* partialNotice() const { return partial_; }
   QWidget* emptyState() const { return empty_; }
   QScrollArea* figuresArea() const { return scroll_; }
   const std::vector<MetricCard*>& metricCards() const { return metrics_; }
@@ -76,7 +83,7 @@ private:
   bool reduced_;
 
   QWidget* controls_ = nullptr;
-  ChoiceBar* period_ = nullptr;
+  kit::ChoiceBar* period_ = nullptr;
   QPushButton* agentButton_ = nullptr;
   QMenu* agentChoices_ = nullptr;
   QPushButton* action_ = nullptr;
@@ -87,7 +94,7 @@ private:
   QLabel* filesCaption_ = nullptr;
   QLabel* serverTitle_ = nullptr;
   QComboBox* serverPicker_ = nullptr;
-  Notice* partial_ = nullptr;
+  kit::Notice* partial_ = nullptr;
   QStackedWidget* body_ = nullptr;
   QWidget* empty_ = nullptr;
   QScrollArea* scroll_ = nullptr;
@@ -101,3 +108,5 @@ private:
   quint64 detailsGeneration_ = 0;  // the latest drawing whose details are still to come
   std::optional<std::string> drawnServer_;
 };
+
+}  // namespace quillbay::app

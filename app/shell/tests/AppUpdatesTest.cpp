@@ -4,6 +4,8 @@
 
 #include "app/shell/tests/FakeUpdater.h"
 
+namespace quillbay::app {
+
 namespace {
 
 struct AppUpdatesTest : ::testing::Test {
@@ -77,3 +79,5 @@ TEST_F(AppUpdatesTest, TheDefaultLayerOpensNoConnectionAndCannotCheck) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

@@ -4,6 +4,8 @@
 
 #include "app/shell/UpdaterController.h"
 
+namespace quillbay::app {
+
 // An update layer driven by the test: it records what it was asked and reports what it is told.
 class FakeUpdater : public UpdaterController {
   Q_OBJECT
@@ -35,3 +37,5 @@ public:
   bool canCheck = true;
   bool automatic = true;
 };
+
+}  // namespace quillbay::app

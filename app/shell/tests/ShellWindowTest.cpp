@@ -13,6 +13,8 @@
 #include "app/shell/QuillbayApp.h"
 #include "app/support/Settings.h"
 
+namespace quillbay::app {
+
 namespace {
 
 TEST(ShellWindowTest, NameSizeMinimumAndTitleFromTheContent) {
@@ -81,26 +83,26 @@ TEST(ShellWindowTest, StoredAppearanceIsAppliedToTheWholeApplication) {
   Settings settings;
   settings.setValue("appearance", "Dark");  // not a raw value: system
   QuillbayApp app(settings, {});
-  EXPECT_EQ(app.appearance(), Appearance::system);
-  EXPECT_EQ(Theme::scheme(), DesktopSettings::instance().colorScheme());
+  EXPECT_EQ(app.appearance(), kit::Appearance::system);
+  EXPECT_EQ(kit::Theme::scheme(), kit::DesktopSettings::instance().colorScheme());
 
-  app.setAppearance(Appearance::dark);
+  app.setAppearance(kit::Appearance::dark);
   EXPECT_EQ(settings.text("appearance"), "dark");
-  EXPECT_EQ(Theme::scheme(), Scheme::dark);
-  EXPECT_EQ(QApplication::palette().color(QPalette::Window), Palette::of(Scheme::dark).paper);
-  EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), Palette::of(Scheme::dark).actionInk);
+  EXPECT_EQ(kit::Theme::scheme(), kit::Scheme::dark);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), kit::Palette::of(kit::Scheme::dark).paper);
+  EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), kit::Palette::of(kit::Scheme::dark).actionInk);
 
   // The desktop's preference counts only while the choice is system.
-  DesktopSettings::instance().settingChanged("org.freedesktop.appearance", "color-scheme", QVariant(2u));
-  EXPECT_EQ(Theme::scheme(), Scheme::dark);
+  kit::DesktopSettings::instance().settingChanged("org.freedesktop.appearance", "color-scheme", QVariant(2u));
+  EXPECT_EQ(kit::Theme::scheme(), kit::Scheme::dark);
   settings.setValue("appearance", "system");
-  EXPECT_EQ(Theme::scheme(), Scheme::light);
-  DesktopSettings::instance().settingChanged("org.freedesktop.appearance", "color-scheme", QVariant(1u));
-  EXPECT_EQ(Theme::scheme(), Scheme::dark);
-  DesktopSettings::instance().settingChanged("org.freedesktop.appearance", "color-scheme", QVariant(0u));
-  EXPECT_EQ(Theme::scheme(), Scheme::light);
-  app.setAppearance(Appearance::light);
-  EXPECT_EQ(Theme::scheme(), Scheme::light);
+  EXPECT_EQ(kit::Theme::scheme(), kit::Scheme::light);
+  kit::DesktopSettings::instance().settingChanged("org.freedesktop.appearance", "color-scheme", QVariant(1u));
+  EXPECT_EQ(kit::Theme::scheme(), kit::Scheme::dark);
+  kit::DesktopSettings::instance().settingChanged("org.freedesktop.appearance", "color-scheme", QVariant(0u));
+  EXPECT_EQ(kit::Theme::scheme(), kit::Scheme::light);
+  app.setAppearance(kit::Appearance::light);
+  EXPECT_EQ(kit::Theme::scheme(), kit::Scheme::light);
   settings.remove("appearance");
 }
 
@@ -117,3 +119,5 @@ TEST(ShellWindowTest, PortugueseLocaleAndQtsOwnTranslations) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

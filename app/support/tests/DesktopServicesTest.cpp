@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+namespace quillbay::app {
+
 namespace {
 
 TEST(DesktopFileManager, WithoutAFileManagerOnTheBusOpensTheFilesFolder) {
@@ -67,3 +69,5 @@ TEST(DesktopUrlOpener, ClosingReleasesAWaitingWorkerWithFalse) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace quillbay::app {
+
 namespace {
 
 // Answers the dialog `choose` shows, once it is up, with `answer`.
@@ -82,3 +84,5 @@ TEST_F(DialogFilePickerTest, AFolderRequestOffersFoldersAndADismissalChoosesNoth
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quillbay::app {
+
 namespace {
 
 TEST(InstallLayoutTest, FindsTheServerAndResourcesBesideTheBinFolder) {
@@ -22,3 +24,5 @@ TEST(InstallLayoutTest, CurrentIsTheRunningExecutableUntilATestPointsElsewhere) 
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

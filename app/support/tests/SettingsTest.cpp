@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace quillbay::app {
+
 namespace {
 
 struct SettingsTest : ::testing::Test {
@@ -33,3 +35,5 @@ TEST_F(SettingsTest, KeepsValuesAcrossInstancesAndSignalsOnlyRealChanges) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

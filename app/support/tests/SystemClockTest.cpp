@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace quillbay::app {
+
 namespace {
 
 TEST(SystemClock, PausesFireOnceInOrderAndNeverAfterTheirContextIsGone) {
@@ -43,3 +45,5 @@ TEST(SystemClock, NowIsTheHostsClock) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -12,6 +12,8 @@
 #include <semaphore>
 #include <system_error>
 
+namespace quillbay::app {
+
 namespace {
 
 TEST(ThreadTaskRunner, RunsOffTheMainThreadAndDeliversOnIt) {
@@ -101,3 +103,5 @@ TEST(ThreadTaskRunner, DestroyingTheRunnerWaitsForWorkAlreadyStarted) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quillbay::app {
+
 TEST(ColumnWidths, LibrarySplitFollowsTheDetailAreaWidth) {
   struct Case {
     int width;
@@ -39,3 +41,5 @@ TEST(ColumnWidths, TheDividerStaysInsideBothRanges) {
 TEST(ColumnWidths, SidebarRange) {
   EXPECT_EQ(sidebarWidths, (ColumnRange{216, 224, 276}));
 }
+
+}  // namespace quillbay::app

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quillbay::app {
+
 TEST(DetailContent, DecidedInOrder) {
   struct Case {
     const char* what;
@@ -26,3 +28,5 @@ TEST(DetailContent, DecidedInOrder) {
     EXPECT_EQ(detailContent(c.in), c.expected);
   }
 }
+
+}  // namespace quillbay::app

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace quillbay::app {
+
 TEST(Formats, CountsUsePtBrGroupingAndVanishAtZero) {
   EXPECT_EQ(countText(0), QString());
   EXPECT_EQ(countText(1), QString("1"));
@@ -20,3 +22,5 @@ TEST(Formats, ListDateShowsDayMonthAndTime) {
   EXPECT_EQ(listDate(moment), QString::fromUtf8("19 de dez., 14:05"));
   EXPECT_EQ(listDate(system_clock::time_point::min()), QString());
 }
+
+}  // namespace quillbay::app

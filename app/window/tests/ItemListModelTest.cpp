@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace quillbay::app {
+
 using quillbay::Item;
 using quillbay::Kind;
 
@@ -44,3 +46,5 @@ TEST(ItemListModel, SameRowsRefreshWithoutAReset) {
   EXPECT_EQ(resets.count(), 1);
   EXPECT_EQ(model.rowCount(), 1);
 }
+
+}  // namespace quillbay::app

@@ -3,6 +3,8 @@
 #include "app/window/ItemListState.h"
 #include "app/window/NavigationState.h"
 
+namespace quillbay::app {
+
 using quillbay::Item;
 using quillbay::Kind;
 
@@ -63,7 +65,6 @@ TEST_F(ItemListStateTest, TheSearchIsCaseInsensitiveKeepsDiacriticsAndMovesAHidd
   EXPECT_EQ(visibleIds(list).size(), 4u);
 }
 
-
 TEST_F(ItemListStateTest, ChangingKindClearsTheSearchAndSelectsTheKindsFirstItem) {
   memory("nota", "Nota", 10);
   skill("pdf", 30);
@@ -84,7 +85,6 @@ TEST_F(ItemListStateTest, ChangingKindClearsTheSearchAndSelectsTheKindsFirstItem
   navigation.navigate(Page::library(Kind::memories));
   EXPECT_EQ(list.selection(), "memories/nota");
 }
-
 
 // The work ahead runs in the reload's work before the listing; what it gives back lands on the main
 // thread before the list changes, even when the listing fails. A reload asked for meanwhile is dropped.
@@ -145,3 +145,5 @@ TEST_F(ItemListStateTest, AReloadSelectingAnItemClearsTheSearchAndAPutItemGoesTo
 }
 
 } // namespace
+
+}  // namespace quillbay::app

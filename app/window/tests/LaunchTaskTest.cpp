@@ -3,6 +3,8 @@
 
 #include "core/agents/AgentAccess.h"
 
+namespace quillbay::app {
+
 using quillbay::Agent;
 using quillbay::AgentAccess;
 
@@ -144,3 +146,5 @@ TEST_F(LaunchTaskTest, AgentsThatDoNotQualifyAreSkippedSilently) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -4,6 +4,8 @@
 #include "app/support/ThreadTaskRunner.h"
 #include "app/window/IconArtwork.h"
 
+namespace quillbay::app {
+
 using quillbay::Draft;
 using quillbay::Item;
 using quillbay::Kind;
@@ -335,3 +337,5 @@ TEST(IconArtwork, TheDarkSchemeFallsBackToTheLightArtworkAndNeitherLeavesTheIcon
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace quillbay::app {
+
 using quillbay::Agent;
 using quillbay::Draft;
 using quillbay::Item;
@@ -618,7 +620,7 @@ TEST_F(LibraryViewTest, TheSyncRowShowsAFailedCheckAndASpinnerWhileChecking) {
 TEST_F(LibraryViewTest, APageChangeDimsTheNewContentUnlessMotionIsReduced) {
   LibraryView& window = open();
   SteppedAnimations animations;
-  Motion::setForced(false);
+  kit::Motion::setForced(false);
   state->navigation().navigate(Page::library(Kind::skills));
   EXPECT_TRUE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 0.65);
@@ -629,11 +631,11 @@ TEST_F(LibraryViewTest, APageChangeDimsTheNewContentUnlessMotionIsReduced) {
   EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
 
-  Motion::setForced(true);
+  kit::Motion::setForced(true);
   state->navigation().navigate(Page::usage());
   EXPECT_FALSE(window.pageFade()->running());
   EXPECT_DOUBLE_EQ(window.pageFade()->opacity(), 1.0);
-  Motion::setForced(std::nullopt);
+  kit::Motion::setForced(std::nullopt);
 }
 
 TEST_F(LibraryViewTest, TheAlertShowsAFailureAndItsButtonDismissesIt) {
@@ -685,16 +687,16 @@ namespace {
 
 TEST_F(LibraryViewTest, TheAppearanceChooserOffersLightDarkAndSystem) {
   LibraryView& window = open();
-  ChoiceBar* chooser = window.sidebar()->appearanceChooser();
+  kit::ChoiceBar* chooser = window.sidebar()->appearanceChooser();
   QStringList tooltips;
-  for (const ChoiceBar::Segment& segment : chooser->segments()) tooltips << segment.tooltip;
+  for (const kit::ChoiceBar::Segment& segment : chooser->segments()) tooltips << segment.tooltip;
   EXPECT_EQ(tooltips, (QStringList{"Claro", "Escuro", "Sistema"}));
   EXPECT_EQ(chooser->selection().toString(), "system");
-  std::optional<Appearance> chosen;
-  QObject::connect(&window, &LibraryView::appearanceChosen, [&](Appearance value) { chosen = value; });
+  std::optional<kit::Appearance> chosen;
+  QObject::connect(&window, &LibraryView::appearanceChosen, [&](kit::Appearance value) { chosen = value; });
   QTest::mouseClick(chooser, Qt::LeftButton, {}, chooser->segmentRects()[1].center().toPoint());
-  EXPECT_EQ(chosen, Appearance::dark);
-  window.setAppearance(Appearance::light);
+  EXPECT_EQ(chosen, kit::Appearance::dark);
+  window.setAppearance(kit::Appearance::light);
   EXPECT_EQ(chooser->selection().toString(), "light");
 }
 
@@ -814,7 +816,7 @@ TEST_F(LibraryViewTest, TheApplicationsWindowOpensEveryPage) {
   server("docs", 5);
   qputenv("QUILLBAY_HOME", QByteArray::fromStdString(home.string()));
   {
-    LibraryWindow window(*settings, Appearance::light);
+    LibraryWindow window(*settings, kit::Appearance::light);
     window.resize(1180, 750);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().itemList().initialized(); }, 10000));
@@ -883,12 +885,12 @@ TEST_F(LibraryViewTest, AssistiveTechnologyMovesBetweenPagesSearchesAndChoosesTh
   window.list()->searchField()->setText("");
   EXPECT_EQ(state->itemList().filter(), "rev");
 
-  ChoiceBar* appearance = window.sidebar()->appearanceChooser();
+  kit::ChoiceBar* appearance = window.sidebar()->appearanceChooser();
   EXPECT_EQ(accessible::of(appearance)->text(QAccessible::Name), "Aparência");
-  std::optional<Appearance> chosen;
-  QObject::connect(&window, &LibraryView::appearanceChosen, [&](Appearance value) { chosen = value; });
+  std::optional<kit::Appearance> chosen;
+  QObject::connect(&window, &LibraryView::appearanceChosen, [&](kit::Appearance value) { chosen = value; });
   ASSERT_TRUE(accessible::press(appearance, "Escuro"));
-  EXPECT_EQ(chosen, Appearance::dark);
+  EXPECT_EQ(chosen, kit::Appearance::dark);
   EXPECT_TRUE(accessible::childNamed(accessible::of(appearance), "Escuro")->state().checked);
 }
 
@@ -909,7 +911,7 @@ TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughA
   server("docs", 5);
   qputenv("QUILLBAY_HOME", QByteArray::fromStdString(home.string()));
   {
-    LibraryWindow window(*settings, Appearance::light);
+    LibraryWindow window(*settings, kit::Appearance::light);
     window.resize(1180, 750);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.state().itemList().initialized(); }, 10000));
@@ -955,7 +957,7 @@ TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughA
     }, 5000));
     configure->click();
     ASSERT_TRUE(QTest::qWaitFor([&] {
-      return shownChild<ChoiceBar>(window, [](ChoiceBar* bar) { return bar->accessibleName() == "Seção"; }) != nullptr;
+      return shownChild<kit::ChoiceBar>(window, [](kit::ChoiceBar* bar) { return bar->accessibleName() == "Seção"; }) != nullptr;
     }, 5000));
     QTest::qWait(50);
     expectUsable(&window, "Configurar acesso");
@@ -1012,9 +1014,9 @@ TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
   auto kitButtons = [](QMessageBox* box) {
     for (QAbstractButton* candidate : box->buttons()) {
       EXPECT_TRUE(candidate->icon().isNull()) << candidate->text().toStdString();
-      EXPECT_EQ(ActionStyle::isProminent(candidate), candidate == box->defaultButton())
+      EXPECT_EQ(kit::ActionStyle::isProminent(candidate), candidate == box->defaultButton())
           << candidate->text().toStdString();
-      EXPECT_EQ(ActionStyle::isDestructive(candidate), box->buttonRole(candidate) == QMessageBox::DestructiveRole)
+      EXPECT_EQ(kit::ActionStyle::isDestructive(candidate), box->buttonRole(candidate) == QMessageBox::DestructiveRole)
           << candidate->text().toStdString();
     }
     // No stock art either: a warning carries the kit's symbol.
@@ -1057,3 +1059,5 @@ TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

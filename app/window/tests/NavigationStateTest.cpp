@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace quillbay::app {
+
 using quillbay::Draft;
 using quillbay::Kind;
 
@@ -99,3 +101,5 @@ TEST(NavigationStateTest, TheKindFollowsThePageInASecondSignalAndASavedItemsPage
 }
 
 } // namespace
+
+}  // namespace quillbay::app

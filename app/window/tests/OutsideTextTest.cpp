@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QWindow>
 
+namespace quillbay::app {
+
 using quillbay::Item;
 using quillbay::Kind;
 
@@ -121,11 +123,11 @@ protected:
         if (label->textFormat() != Qt::PlainText) {
           EXPECT_FALSE(label->openExternalLinks()) << label->text().toStdString();
         }
-        shown << shownText(label->text(), label->textFormat());
+        shown << kit::shownText(label->text(), label->textFormat());
       }
       if (!widget->toolTip().isEmpty()) {
         EXPECT_FALSE(makesMarkup(widget->toolTip(), Qt::AutoText)) << widget->toolTip().toStdString();
-        shown << shownText(widget->toolTip());
+        shown << kit::shownText(widget->toolTip());
       }
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) shown << QAction(button->text()).iconText();
       for (QAction* action : widget->actions()) shown << action->iconText();
@@ -236,5 +238,7 @@ TEST_F(OutsideTextTest, TheIntegrationPagesShowItemNamesAndAddressesAsTyped) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app
 
 #include "OutsideTextTest.moc"

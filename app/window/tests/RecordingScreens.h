@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace quillbay::app {
+
 class RecordingScreens : public Screens {
 public:
   std::vector<ItemPageInputs> itemPages;  // one per page built
@@ -70,3 +72,5 @@ private:
     return sheet;
   }
 };
+
+}  // namespace quillbay::app

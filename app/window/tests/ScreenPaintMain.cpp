@@ -7,14 +7,15 @@
 
 // On a real display server (the test runs under xvfb-run): what it shows is what is compared.
 int main(int argc, char** argv) {
+  using namespace quillbay::app;
   qputenv("QT_QPA_PLATFORM", "xcb");
   qputenv("TZ", "America/Sao_Paulo");
-  Motion::setForced(false);
+  kit::Motion::setForced(false);
   QApplication application(argc, argv);
   // A steady text cursor: a blink between the two pictures is not a fault.
   QApplication::setCursorFlashTime(0);
-  Kit::install();
-  pinFontFamily();
+  kit::Kit::install();
+  kit::pinFontFamily();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -27,6 +27,8 @@
 
 #include <memory>
 
+namespace quillbay::app {
+
 using quillbay::Kind;
 
 namespace {
@@ -49,7 +51,7 @@ protected:
 
   void TearDown() override {
     qunsetenv("QUILLBAY_HOME");
-    Theme::setScheme(Scheme::light);
+    kit::Theme::setScheme(kit::Scheme::light);
   }
 
   quillbay::Library library() const {
@@ -100,7 +102,7 @@ protected:
   // Waits for the fade to end and for the screen to hold still (a worker's result or a spinner
   // may still change it), then compares it with a full repaint. Empty when they agree.
   QString compareAfterFade(LibraryWindow& window, const QString& step) {
-    const Veil* fade = window.view().pageFade();
+    const kit::Veil* fade = window.view().pageFade();
     if (!QTest::qWaitFor([&] { return !fade->running(); }, 5000)) return step + ": the fade never ended";
     return compareShown(window, step);
   }
@@ -156,12 +158,12 @@ protected:
 // Every page after every other kind of page, in both appearances; then the item page's two forms.
 TEST_F(ScreenPaintTest, EveryPageChangeLeavesOnScreenWhatAFullRepaintDraws) {
   fill(library());
-  LibraryWindow window(*settings, Appearance::light);
+  LibraryWindow window(*settings, kit::Appearance::light);
   open(window);
   QStringList faults;
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
-    Theme::setScheme(scheme);
-    const QString look = scheme == Scheme::light ? "light" : "dark";
+  for (kit::Scheme scheme : {kit::Scheme::light, kit::Scheme::dark}) {
+    kit::Theme::setScheme(scheme);
+    const QString look = scheme == kit::Scheme::light ? "light" : "dark";
     walk(window, look, faults);
     // The item page's own fade between its reading form and the raw file, and back.
     for (const Page& page : {Page::library(Kind::memories), Page::library(Kind::skills)}) {
@@ -169,7 +171,7 @@ TEST_F(ScreenPaintTest, EveryPageChangeLeavesOnScreenWhatAFullRepaintDraws) {
       if (QString fault = compareAfterFade(window, look + " " + page.title()); !fault.isEmpty()) faults << fault;
       QWidget* itemPage = window.view().detail()->itemPage();
       ASSERT_NE(itemPage, nullptr);
-      auto* forms = itemPage->findChild<ChoiceBar*>();
+      auto* forms = itemPage->findChild<kit::ChoiceBar*>();
       ASSERT_NE(forms, nullptr);
       for (const char* form : {"raw", "reading"}) {
         const int x = std::string(form) == "raw" ? forms->width() * 3 / 4 : forms->width() / 4;
@@ -186,12 +188,12 @@ TEST_F(ScreenPaintTest, EveryPageChangeLeavesOnScreenWhatAFullRepaintDraws) {
 
 // An empty library: every kind shows its empty state, which comes in with a fade of its own.
 TEST_F(ScreenPaintTest, EmptyStatesLeaveOnScreenWhatAFullRepaintDraws) {
-  LibraryWindow window(*settings, Appearance::light);
+  LibraryWindow window(*settings, kit::Appearance::light);
   open(window);
   QStringList faults;
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
-    Theme::setScheme(scheme);
-    walk(window, scheme == Scheme::light ? "empty light" : "empty dark", faults);
+  for (kit::Scheme scheme : {kit::Scheme::light, kit::Scheme::dark}) {
+    kit::Theme::setScheme(scheme);
+    walk(window, scheme == kit::Scheme::light ? "empty light" : "empty dark", faults);
   }
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
@@ -200,7 +202,7 @@ TEST_F(ScreenPaintTest, EmptyStatesLeaveOnScreenWhatAFullRepaintDraws) {
 // usage page moving to its analysis.
 TEST_F(ScreenPaintTest, FadesInsideThePagesLeaveOnScreenWhatAFullRepaintDraws) {
   fill(library());
-  LibraryWindow window(*settings, Appearance::light);
+  LibraryWindow window(*settings, kit::Appearance::light);
   open(window);
   auto press = [&](const QString& text) {
     for (QPushButton* button : window.findChildren<QPushButton*>())
@@ -212,9 +214,9 @@ TEST_F(ScreenPaintTest, FadesInsideThePagesLeaveOnScreenWhatAFullRepaintDraws) {
   auto check = [&](const QString& step) {
     if (QString fault = compareAfterFade(window, step); !fault.isEmpty()) faults << fault;
   };
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
-    Theme::setScheme(scheme);
-    const QString look = scheme == Scheme::light ? "light" : "dark";
+  for (kit::Scheme scheme : {kit::Scheme::light, kit::Scheme::dark}) {
+    kit::Theme::setScheme(scheme);
+    const QString look = scheme == kit::Scheme::light ? "light" : "dark";
     window.view().sidebar()->row(Page::agents())->click();
     check(look + " agents");
     ASSERT_TRUE(QTest::qWaitFor([&] { return press(QString::fromUtf8("Configurar acesso…")); }, 5000));
@@ -233,7 +235,7 @@ TEST_F(ScreenPaintTest, FadesInsideThePagesLeaveOnScreenWhatAFullRepaintDraws) {
 // The sheets: the editor showing a refused save's notice, the import sheet on each of its tabs.
 TEST_F(ScreenPaintTest, SheetsLeaveOnScreenWhatAFullRepaintDraws) {
   fill(library());
-  LibraryWindow window(*settings, Appearance::light);
+  LibraryWindow window(*settings, kit::Appearance::light);
   open(window);
   QStringList faults;
   auto check = [&](QWidget* sheet, const QString& step) {
@@ -246,9 +248,9 @@ TEST_F(ScreenPaintTest, SheetsLeaveOnScreenWhatAFullRepaintDraws) {
       if (button->text() == text && button->isVisible()) return button->click(), true;
     return false;
   };
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
-    Theme::setScheme(scheme);
-    const QString look = scheme == Scheme::light ? "light" : "dark";
+  for (kit::Scheme scheme : {kit::Scheme::light, kit::Scheme::dark}) {
+    kit::Theme::setScheme(scheme);
+    const QString look = scheme == kit::Scheme::light ? "light" : "dark";
     window.view().sidebar()->row(Page::library(Kind::memories))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.state().itemList().items().empty(); }, 5000));
     quillbay::Item item;
@@ -265,7 +267,7 @@ TEST_F(ScreenPaintTest, SheetsLeaveOnScreenWhatAFullRepaintDraws) {
     ASSERT_TRUE(press(editor, "Salvar"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-          auto* notice = editor->findChild<Notice*>();
+          auto* notice = editor->findChild<kit::Notice*>();
           return notice && notice->isVisible();
         },
         5000));
@@ -279,7 +281,7 @@ TEST_F(ScreenPaintTest, SheetsLeaveOnScreenWhatAFullRepaintDraws) {
     QDialog* import = window.view().sheet();
     check(import, look + " import");
     ASSERT_NE(import, nullptr);
-    auto* tabs = import->findChild<ChoiceBar*>();
+    auto* tabs = import->findChild<kit::ChoiceBar*>();
     ASSERT_NE(tabs, nullptr);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 4, tabs->height() / 2));
     check(import, look + " import GitHub");
@@ -290,3 +292,5 @@ TEST_F(ScreenPaintTest, SheetsLeaveOnScreenWhatAFullRepaintDraws) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

@@ -3,6 +3,8 @@
 
 #include "app/window/SyncPoll.h"
 
+namespace quillbay::app {
+
 using quillbay::Item;
 using quillbay::Kind;
 using namespace std::chrono_literals;
@@ -246,3 +248,5 @@ TEST_F(SyncPollTest, ClosingTheWindowDuringACheckDropsItsResultAndStopsThePoll) 
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -3,6 +3,8 @@
 
 #include "app/window/SyncStatusState.h"
 
+namespace quillbay::app {
+
 using quillbay::Kind;
 
 namespace {
@@ -101,3 +103,5 @@ TEST_F(SyncStatusStateTest, ACheckThatLandsAfterTheStatusWentIsDropped) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <memory>
 
+namespace quillbay::app {
+
 class WindowFixture : public ::testing::Test {
 protected:
   QTemporaryDir temp;
@@ -108,3 +110,5 @@ protected:
   }
   std::vector<std::string> itemIds() const { return itemIds(state->itemList()); }
 };
+
+}  // namespace quillbay::app

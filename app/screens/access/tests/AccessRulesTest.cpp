@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using namespace accessRules;
 
 namespace {
@@ -105,3 +106,5 @@ TEST(AccessRules, TheShippedToolIsInUseOnlyForItsExactPath) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

@@ -17,7 +17,7 @@
 
 #include <list>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
 
@@ -125,8 +125,8 @@ TEST_F(AgentSettingsTest, ToolRulesOnlyInGatewayModeAndForEnabledServers) {
   ASSERT_NE(view->toolRules("docs"), nullptr);
   EXPECT_EQ(view->toolRules("docs")->disclosure()->text(), "Ferramentas bloqueadas em docs · 1");
   EXPECT_NE(view->toolRules("linear"), nullptr);
-  EXPECT_TRUE(view->findChild<ChoiceBar*>() != nullptr);
-  const QList<ChoiceBar::Segment>& faces = view->faces()->segments();
+  EXPECT_TRUE(view->findChild<kit::ChoiceBar*>() != nullptr);
+  const QList<kit::ChoiceBar::Segment>& faces = view->faces()->segments();
   ASSERT_EQ(faces.size(), 2);
   EXPECT_EQ(faces[0].text, "Acesso");
   EXPECT_EQ(faces[0].symbol, "slider.horizontal.3");
@@ -207,8 +207,8 @@ TEST_F(AgentSettingsTest, TheCacheChoiceAndTheFacesKeepTheDraft) {
   settings.gateway = true;
   settings.cacheSeconds = 60;
   auto view = editor(settings);
-  ChoiceBar* cache = nullptr;
-  for (auto* bar : view->findChildren<ChoiceBar*>())
+  kit::ChoiceBar* cache = nullptr;
+  for (auto* bar : view->findChildren<kit::ChoiceBar*>())
     if (bar != view->faces()) cache = bar;
   ASSERT_NE(cache, nullptr);
   EXPECT_EQ(cache->selection().toLongLong(), 60);
@@ -250,8 +250,8 @@ TEST_F(AgentSettingsTest, AssistiveTechnologyReachesEveryControlAndEditsTheDraft
   EXPECT_EQ(changes, before + 1);
   EXPECT_EQ(page->gatewayCLI(), "/opt/quillbay");
 
-  ChoiceBar* cache = nullptr;
-  for (auto* bar : view->findChildren<ChoiceBar*>())
+  kit::ChoiceBar* cache = nullptr;
+  for (auto* bar : view->findChildren<kit::ChoiceBar*>())
     if (bar != view->faces()) cache = bar;
   ASSERT_NE(cache, nullptr);
   EXPECT_EQ(accessible::of(cache)->text(QAccessible::Name), "Cache de leituras elegíveis");
@@ -281,3 +281,5 @@ TEST_F(AgentSettingsTest, AssistiveTechnologyReachesEveryControlAndEditsTheDraft
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

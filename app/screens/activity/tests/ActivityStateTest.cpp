@@ -8,7 +8,8 @@
 #include <fstream>
 #include <limits>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -149,3 +150,5 @@ TEST(CallFormat, CallTimesInTheWindowLocaleAndTheGivenZone) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

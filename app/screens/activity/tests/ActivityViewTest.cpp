@@ -11,7 +11,8 @@
 #include <fstream>
 #include <unicode/locid.h>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -88,3 +89,5 @@ TEST(ActivityView, AnAgentWithoutALogShowsTheEmptyState) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

@@ -15,6 +15,8 @@
 #include <map>
 #include <sstream>
 
+namespace quillbay::app {
+
 namespace fs = std::filesystem;
 
 class AgentFixture : public ::testing::Test {
@@ -99,3 +101,5 @@ protected:
   fs::path tool = root() / "tools/quillbay";
   fs::path shippedTool = root() / "Gateway/quillbay";
 };
+
+}  // namespace quillbay::app

@@ -5,7 +5,7 @@
 
 #include <QSignalSpy>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
 
@@ -289,3 +289,5 @@ TEST_F(AgentPageStateTest, AFailedApplyKeepsTheReviewAndTheFiles) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
 
@@ -85,3 +85,5 @@ TEST(AgentReview, ADisconnectShowsOnlyItsHeadlineAndPaths) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

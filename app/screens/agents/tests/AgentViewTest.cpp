@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
 
@@ -121,8 +121,8 @@ TEST_F(AgentViewTest, ConnectsAndDisconnectsThroughReviewedPlansOnly) {
   EXPECT_FALSE(view->hasChanges());
   EXPECT_TRUE(library.connected(Agent::claude));
   EXPECT_FALSE(settings.value("gatewayCLI.claude").isValid());
-  ASSERT_NE(view->findChild<Notice*>(), nullptr);
-  EXPECT_EQ(view->findChild<Notice*>()->text(), "Integração atualizada. Reinicie Claude Code.");
+  ASSERT_NE(view->findChild<kit::Notice*>(), nullptr);
+  EXPECT_EQ(view->findChild<kit::Notice*>()->text(), "Integração atualizada. Reinicie Claude Code.");
   EXPECT_NE(button(card(*view, Agent::claude), "Acesso"), nullptr);
   EXPECT_NE(button(card(*view, Agent::codex), "Configurar acesso…"), nullptr);
 
@@ -237,3 +237,5 @@ TEST_F(AgentViewTest, TheBackButtonAsksBeforeDroppingAnEdit) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

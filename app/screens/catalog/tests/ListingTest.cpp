@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace quillbay::app {
+
 using quillbay::Kind;
 
 namespace {
@@ -26,21 +28,21 @@ TEST(ListingTest, TablesInDisplayOrder) {
   EXPECT_EQ(Listing::skills()[3].description, "Extraia texto e tabelas, combine arquivos e preencha formulários.");
   EXPECT_EQ(Listing::servers()[5].source, "npx -y @playwright/mcp@latest");
   for (const QList<Listing>* table : {&Listing::skills(), &Listing::servers()})
-    for (const Listing& row : *table) EXPECT_TRUE(Symbols::codePoint(row.symbol)) << row.symbol.toStdString();
+    for (const Listing& row : *table) EXPECT_TRUE(kit::Symbols::codePoint(row.symbol)) << row.symbol.toStdString();
 }
 
 // Each endpoint is its vendor's https host with the path /mcp, recognised as that vendor's, and parses
 // into an HTTP definition without a token variable, named by the row's id.
 TEST(ListingTest, ServerSourcesBecomeTheirDefinitions) {
-  const std::vector<std::pair<QString, std::optional<Provider>>> expected{
-      {"figma", Provider::figma},     {"linear", Provider::linear},   {"notion", Provider::notion},
-      {"openai-docs", Provider::openai}, {"mcp-docs", Provider::mcp}, {"playwright", std::nullopt}};
+  const std::vector<std::pair<QString, std::optional<kit::Provider>>> expected{
+      {"figma", kit::Provider::figma},     {"linear", kit::Provider::linear},   {"notion", kit::Provider::notion},
+      {"openai-docs", kit::Provider::openai}, {"mcp-docs", kit::Provider::mcp}, {"playwright", std::nullopt}};
   ASSERT_EQ(Listing::servers().size(), qsizetype(expected.size()));
   for (qsizetype i = 0; i < Listing::servers().size(); ++i) {
     const Listing& row = Listing::servers()[i];
     SCOPED_TRACE(row.id.toStdString());
     EXPECT_EQ(row.id, expected[size_t(i)].first);
-    EXPECT_EQ(provider::server(row.source), expected[size_t(i)].second);
+    EXPECT_EQ(kit::provider::server(row.source), expected[size_t(i)].second);
     quillbay::ServerDefinition definition(row.source.toStdString(), row.id.toStdString(), "");
     EXPECT_EQ(definition.name(), row.id.toStdString());
     nlohmann::json json = nlohmann::json::parse(definition.json());
@@ -90,3 +92,5 @@ TEST(ListingTest, FilterOverTitleIdDescriptionAndSource) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

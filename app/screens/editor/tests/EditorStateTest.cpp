@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace quillbay::app {
+
 namespace {
 
 using quillbay::Draft;
@@ -240,3 +242,5 @@ TEST_F(EditorStateTest, ASaveThatEndsAfterTheStateIsGoneReportsNothing) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+namespace quillbay::app {
+
 namespace {
 
 using quillbay::Draft;
@@ -100,7 +102,7 @@ TEST_F(EditorTest, CancellingAsksOnlyAboutRealChanges) {
   // Its warning is the kit's symbol, not Qt's stock art.
   EXPECT_EQ(editor.discardQuestion()->icon(), QMessageBox::NoIcon);
   EXPECT_FALSE(editor.discardQuestion()->iconPixmap().isNull());
-  EXPECT_TRUE(ActionStyle::isProminent(keep));
+  EXPECT_TRUE(kit::ActionStyle::isProminent(keep));
   QTest::keyClick(editor.discardQuestion(), Qt::Key_Return);
   EXPECT_TRUE(editor.isVisible());
   EXPECT_EQ(finished.count(), 0);
@@ -214,15 +216,16 @@ TEST_F(EditorTest, ALongFixedIdentifierIsCutInTheMiddleAndLeavesTheSheetItsWidth
 }
 
 TEST_F(EditorTest, FollowsASchemeChangeWhileOpen) {
-  Theme::setScheme(Scheme::light);
+  kit::Theme::setScheme(kit::Scheme::light);
   Editor editor(library, Draft::init(Kind::memories, "", std::nullopt), runner);
   editor.show();
-  Theme::setScheme(Scheme::dark);
-  EXPECT_EQ(editor.guidance()->palette().color(QPalette::WindowText), Palette::of(Scheme::dark).muted);
-  EXPECT_EQ(editor.titleField()->palette().color(QPalette::Text), Palette::of(Scheme::dark).ink);
-  EXPECT_EQ(editor.bodyEditor()->palette().color(QPalette::Text), Palette::of(Scheme::dark).ink);
-  Theme::setScheme(Scheme::light);
+  kit::Theme::setScheme(kit::Scheme::dark);
+  EXPECT_EQ(editor.guidance()->palette().color(QPalette::WindowText), kit::Palette::of(kit::Scheme::dark).muted);
+  EXPECT_EQ(editor.titleField()->palette().color(QPalette::Text), kit::Palette::of(kit::Scheme::dark).ink);
+  EXPECT_EQ(editor.bodyEditor()->palette().color(QPalette::Text), kit::Palette::of(kit::Scheme::dark).ink);
+  kit::Theme::setScheme(kit::Scheme::light);
 }
 
 }  // namespace
 
+}  // namespace quillbay::app

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace quillbay::app {
+
 class ImportFixture : public ::testing::Test {
 protected:
   using Path = std::filesystem::path;
@@ -109,3 +111,5 @@ protected:
   quillbay::GitSettings git;
   quillbay::Library library{temp / "home", temp / "user"};
 };
+
+}  // namespace quillbay::app

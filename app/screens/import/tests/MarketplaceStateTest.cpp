@@ -9,7 +9,8 @@
 #include <QSignalSpy>
 #include <nlohmann/json.hpp>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using Tab = MarketplaceState::Tab;
 
 namespace {
@@ -319,3 +320,5 @@ TEST_F(MarketplaceStateTest, AddCommandShowsTheParsersRefusalOrInstalls) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -18,7 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using Tab = MarketplaceState::Tab;
 
 namespace {
@@ -181,7 +182,7 @@ TEST_F(MarketplaceViewTest, AFetchedSkillsDescriptionIsShownAsTyped) {
   // The description, cut to two lines, with the whole of it as the tooltip.
   int shown = 0;
   for (QLabel* label : sheet.findChildren<QLabel*>()) {
-    if (shownText(label->toolTip()) != description) continue;
+    if (kit::shownText(label->toolTip()) != description) continue;
     ++shown;
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_TRUE(label->text().startsWith(QStringLiteral("Lê <a href=")));
@@ -220,7 +221,7 @@ TEST_F(MarketplaceViewTest, AssistiveTechnologyChoosesTabsTicksAndTypes) {
   skills.show();
   EXPECT_TRUE(accessible::unusableControls(&skills).isEmpty())
       << accessible::unusableControls(&skills).join('\n').toStdString();
-  ChoiceBar* picker = skills.findChild<ChoiceBar*>();
+  kit::ChoiceBar* picker = skills.findChild<kit::ChoiceBar*>();
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(accessible::of(picker)->text(QAccessible::Name), "Origem");
   ASSERT_TRUE(accessible::press(picker, "GitHub"));
@@ -250,7 +251,7 @@ TEST_F(MarketplaceViewTest, AssistiveTechnologyChoosesTabsTicksAndTypes) {
   ManualTaskRunner queued;
   Marketplace servers(library, Kind::mcps, {}, queued, git);
   servers.show();
-  ASSERT_TRUE(accessible::press(servers.findChild<ChoiceBar*>(), "Comando ou URL"));
+  ASSERT_TRUE(accessible::press(servers.findChild<kit::ChoiceBar*>(), "Comando ou URL"));
   EXPECT_EQ(servers.state().tab(), Tab::command);
   EXPECT_TRUE(accessible::unusableControls(&servers).isEmpty())
       << accessible::unusableControls(&servers).join('\n').toStdString();
@@ -287,9 +288,9 @@ TEST_F(MarketplaceViewTest, DISABLED_Screenshots) {
   const QString folder = qEnvironmentVariable("QUILLBAY_SHOTS", "/tmp/quillbay-import-shots");
   QDir().mkpath(folder);
   ThreadTaskRunner tasks;
-  for (Scheme scheme : {Scheme::light, Scheme::dark}) {
-    Theme::setScheme(scheme);
-    const QString suffix = scheme == Scheme::light ? "light" : "dark";
+  for (kit::Scheme scheme : {kit::Scheme::light, kit::Scheme::dark}) {
+    kit::Theme::setScheme(scheme);
+    const QString suffix = scheme == kit::Scheme::light ? "light" : "dark";
     auto shot = [&](QWidget& sheet, const QString& name) {
       serveEvents(150);
       sheet.grab().save(folder + "/" + name + "-" + suffix + ".png");
@@ -327,3 +328,5 @@ TEST_F(MarketplaceViewTest, DISABLED_Screenshots) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace quillbay::app {
+
 namespace {
 
 using quillbay::Item;
@@ -229,7 +231,11 @@ TEST(CopyFeedback, EndsOnceAfterTheFirstCopyEvenWhenCopiedAgain) {
 }  // namespace
 
 // The clipboard needs a platform; the settings a private folder, found before the first Settings.
+
+}  // namespace quillbay::app
+
 int main(int argc, char** argv) {
+  using namespace quillbay::app;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+namespace quillbay::app {
+
 namespace {
 
 using quillbay::Item;
@@ -182,7 +184,7 @@ TEST_F(DocumentViewTest, LinksAndBacklinksFollowWhatEachReloadBrings) {
 // The copy feedback and a write that leaves the form as it is keep the column (a skill's Markdown is
 // not parsed again); a new form is drawn and eases in, a reload is drawn in place without the fade.
 TEST_F(DocumentViewTest, TheColumnIsDrawnAgainOnlyForANewFormOrAReload) {
-  Motion::setForced(false);
+  kit::Motion::setForced(false);
   Settings settings;
   Item note = item(Kind::memories, "nota", "Veja [[pauta]].", {"pauta"}, "Nota");
   Item pauta = item(Kind::memories, "pauta", "Texto.", {}, "Pauta");
@@ -204,7 +206,7 @@ TEST_F(DocumentViewTest, TheColumnIsDrawnAgainOnlyForANewFormOrAReload) {
   page.setShowsSource(true);
   EXPECT_EQ(shownText(page), QString::fromStdString(note.source()));
   EXPECT_TRUE(page.scrollArea()->viewport()->graphicsEffect());
-  Motion::setForced(Motion::forcedBy(qgetenv("QUILLBAY_REDUCE_MOTION")));
+  kit::Motion::setForced(kit::Motion::forcedBy(qgetenv("QUILLBAY_REDUCE_MOTION")));
 }
 
 TEST_F(DocumentViewTest, ReadingFormsFallBackToTheRawFileWithTheSwitchOnReading) {
@@ -290,3 +292,5 @@ TEST_F(DocumentViewTest, AssistiveTechnologyFollowsALinkAndSwitchesTheMode) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

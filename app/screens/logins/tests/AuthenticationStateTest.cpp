@@ -16,7 +16,8 @@
 
 #include <memory>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using Direct = LoginWorld::Direct;
 
 namespace {
@@ -443,3 +444,5 @@ TEST_F(AuthenticationStateTest, ConfigureComesFromTheGroups) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -25,7 +25,8 @@
 
 #include <memory>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using Direct = LoginWorld::Direct;
 
 namespace {
@@ -74,8 +75,8 @@ TEST_F(AuthenticationViewTest, WithoutServersOnlyTheHeaderTheTextAndTheEmptyStat
   EXPECT_FALSE(verify->isEnabled());
   EXPECT_TRUE(child<QWidget>(*view, "emptyState")->isVisible());
   EXPECT_FALSE(child<QScrollArea>(*view, "loginList")->isVisible());
-  EXPECT_FALSE(child<Notice>(*view, "problemNotice")->isVisible());
-  EXPECT_EQ(child<ToneLabel>(*view, "explanation")->plainText(),
+  EXPECT_FALSE(child<kit::Notice>(*view, "problemNotice")->isVisible());
+  EXPECT_EQ(child<kit::ToneLabel>(*view, "explanation")->plainText(),
             "Entre uma vez por serviço neste computador. Os agentes indicados compartilham a conta e mantêm suas "
             "permissões individuais.");
 }
@@ -91,7 +92,7 @@ TEST_F(AuthenticationViewTest, ASharedRowLogsInFromItsButton) {
   auto* row = child<LoginRow>(*view, "mcps/notion");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->statusText(), "Verificando…");
-  EXPECT_EQ(child<ProgressLine>(*view, "headerProgress")->text(), "Verificando…");
+  EXPECT_EQ(child<kit::ProgressLine>(*view, "headerProgress")->text(), "Verificando…");
   EXPECT_FALSE(child<QWidget>(*view, "verifyButton")->isVisible());
   ASSERT_TRUE(settle(*view));
   EXPECT_EQ(row->statusText(), "Login salvo");
@@ -103,12 +104,12 @@ TEST_F(AuthenticationViewTest, ASharedRowLogsInFromItsButton) {
   QObject::connect(view.get(), &AuthenticationView::workingChanged, [&](bool on) { working.push_back(on); });
   row->button()->click();
   EXPECT_TRUE(row->progressShown());
-  EXPECT_EQ(child<ProgressLine>(*view, "headerProgress")->text(), "Conclua o login no navegador…");
+  EXPECT_EQ(child<kit::ProgressLine>(*view, "headerProgress")->text(), "Conclua o login no navegador…");
   EXPECT_FALSE(row->isEnabled());
   ASSERT_TRUE(waitFor([&] { return !view->working(); }, 15000));
   EXPECT_EQ(opened, std::vector<QString>{"https://auth.example.com/authorize"});
   EXPECT_EQ(working, (std::vector<bool>{true, false}));
-  auto* message = child<Notice>(*view, "messageNotice");
+  auto* message = child<kit::Notice>(*view, "messageNotice");
   EXPECT_TRUE(message->isVisible());
   EXPECT_EQ(message->text(), "Login compartilhado em notion. Reinicie os agentes já abertos.");
   EXPECT_FALSE(row->progressShown());
@@ -137,7 +138,7 @@ TEST_F(AuthenticationViewTest, TheAccessMenuListsEveryAgentAndTheWindowsFlagDisa
   // Another screen's operation: the window's working flag disables the page too.
   view->setWorking(true);
   EXPECT_FALSE(menu->isEnabled());
-  EXPECT_EQ(child<ProgressLine>(*view, "headerProgress")->text(), "Conclua o login no navegador…");
+  EXPECT_EQ(child<kit::ProgressLine>(*view, "headerProgress")->text(), "Conclua o login no navegador…");
   view->setWorking(false);
   EXPECT_TRUE(menu->isEnabled());
 }
@@ -176,7 +177,7 @@ TEST_F(AuthenticationViewTest, DirectGroupsOpenLoadAndCloseOnVerify) {
   std::vector<Agent> asked;
   QObject::connect(view.get(), &AuthenticationView::configure, [&](Agent agent) { asked.push_back(agent); });
   figmaRow->button()->click();
-  group->findChild<PlainButton*>("configureGateway")->click();
+  group->findChild<kit::PlainButton*>("configureGateway")->click();
   EXPECT_EQ(asked, (std::vector<Agent>{Agent::claude, Agent::claude}));
 
   child<QPushButton>(*view, "verifyButton")->click();
@@ -211,3 +212,5 @@ TEST_F(AuthenticationViewTest, AssistiveTechnologyOpensADirectGroupAndReachesEve
 }
 
 } // namespace
+
+}  // namespace quillbay::app

@@ -8,6 +8,8 @@
 #include <set>
 #include <thread>
 
+namespace quillbay::app {
+
 namespace {
 
 // One line per block: flags, depth and marker, then the plain text in quotes.
@@ -176,3 +178,5 @@ TEST(LinkPolicy, OpensOnlyWebAddresses) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

@@ -15,6 +15,8 @@
 #include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
+namespace quillbay::app {
+
 namespace {
 
 // Runs the parses waiting; true once the reader has blocks.
@@ -372,3 +374,4 @@ TEST(LongText, CutsAfterLineBreaksAndInsideLongLinesOnlyAtBoundaries) {
 
 }  // namespace
 
+}  // namespace quillbay::app

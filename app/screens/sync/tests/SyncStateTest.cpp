@@ -11,7 +11,7 @@
 
 #include <memory>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
 
@@ -196,3 +196,5 @@ TEST_F(SyncStateTest, APanelGoneDuringItsSynchronisationHandsBusyBack) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

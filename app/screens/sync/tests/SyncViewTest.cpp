@@ -19,7 +19,7 @@
 
 #include <memory>
 
-using namespace quillbay;
+namespace quillbay::app {
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST_F(SyncViewTest, TheButtonWaitsForAnAddressAndAnEditRemovesTheIssue) {
   auto view = shown(std::nullopt, QString("Git indisponível. Instale o pacote git."));
   auto* field = child<QLineEdit>(*view, "remoteField");
   auto* review = child<QPushButton>(*view, "reviewButton");
-  auto* notice = child<Notice>(*view, "notice");
+  auto* notice = child<kit::Notice>(*view, "notice");
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(field->accessibleName(), "Repositório remoto");
   EXPECT_FALSE(field->placeholderText().isEmpty());
@@ -73,7 +73,7 @@ TEST_F(SyncViewTest, TheConfirmationQuotesTheAddressAndSynchronisesOnlyWhenConfi
   const std::string remote = world.bareRemote();
   world.memory("nota", "Uma nota.");
   auto view = shown(QDateTime(QDate(2026, 12, 19), QTime(8, 0, 1), Qt::UTC));
-  EXPECT_EQ(child<ToneLabel>(*view, "lastChecked")->text(), "Última verificação às 08:00:01");
+  EXPECT_EQ(child<kit::ToneLabel>(*view, "lastChecked")->text(), "Última verificação às 08:00:01");
   auto* field = child<QLineEdit>(*view, "remoteField");
   QTest::keyClicks(field, QString::fromStdString(remote));
   int synced = 0;
@@ -108,7 +108,7 @@ TEST_F(SyncViewTest, TheConfirmationQuotesTheAddressAndSynchronisesOnlyWhenConfi
   EXPECT_TRUE(child<QWidget>(*view, "progress")->isVisible());
   EXPECT_FALSE(child<QWidget>(*view, "syncContent")->isEnabled());
   ASSERT_TRUE(waitFor([&] { return !view->busy(); }, 60000));
-  auto* notice = child<Notice>(*view, "notice");
+  auto* notice = child<kit::Notice>(*view, "notice");
   EXPECT_TRUE(notice->isVisible());
   EXPECT_TRUE(notice->success());
   EXPECT_EQ(notice->text(), "Biblioteca sincronizada.");
@@ -116,7 +116,7 @@ TEST_F(SyncViewTest, TheConfirmationQuotesTheAddressAndSynchronisesOnlyWhenConfi
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));
   EXPECT_TRUE(child<QWidget>(*view, "syncContent")->isEnabled());
   EXPECT_FALSE(child<QWidget>(*view, "progress")->isVisible());
-  EXPECT_NE(child<ToneLabel>(*view, "lastChecked")->text(), "Última verificação às 08:00:01");
+  EXPECT_NE(child<kit::ToneLabel>(*view, "lastChecked")->text(), "Última verificação às 08:00:01");
   EXPECT_EQ(world.library.remote(), remote);
 
   // The window's flag from another operation shows the progress and disables the page.
@@ -130,7 +130,7 @@ TEST_F(SyncViewTest, TheConfirmationQuotesTheAddressAndSynchronisesOnlyWhenConfi
 TEST_F(SyncViewTest, TheSwitchStoresTheSettingAndChangesTheExplanation) {
   auto view = shown();
   auto* toggle = child<kit::Switch>(*view, "automaticSwitch");
-  auto* explanation = child<ToneLabel>(*view, "automaticExplanation");
+  auto* explanation = child<kit::ToneLabel>(*view, "automaticExplanation");
   EXPECT_FALSE(toggle->isChecked());
   EXPECT_EQ(explanation->plainText(),
             "Revise e confirme cada sincronização para enviar e receber mudanças, inclusive exclusões.");
@@ -151,7 +151,7 @@ TEST_F(SyncViewTest, AssistiveTechnologyTogglesTheSwitchAndSetsTheAddress) {
   EXPECT_TRUE(accessible::unusableControls(view.get()).isEmpty())
       << accessible::unusableControls(view.get()).join('\n').toStdString();
   auto* toggle = child<kit::Switch>(*view, "automaticSwitch");
-  auto* explanation = child<ToneLabel>(*view, "automaticExplanation");
+  auto* explanation = child<kit::ToneLabel>(*view, "automaticExplanation");
   QAccessibleInterface* element = accessible::of(toggle);
   EXPECT_EQ(element->role(), QAccessible::CheckBox);
   EXPECT_EQ(element->text(QAccessible::Name), "Sincronizar automaticamente");
@@ -170,7 +170,7 @@ TEST_F(SyncViewTest, AssistiveTechnologyTogglesTheSwitchAndSetsTheAddress) {
   auto* field = child<QLineEdit>(*view, "remoteField");
   accessible::setValue(field, "git@example.com:eu/biblioteca.git");
   EXPECT_EQ(view->state().remote(), "git@example.com:eu/biblioteca.git");
-  EXPECT_FALSE(child<Notice>(*view, "notice")->isVisible()) << "an edit removes the notice";
+  EXPECT_FALSE(child<kit::Notice>(*view, "notice")->isVisible()) << "an edit removes the notice";
   EXPECT_TRUE(child<QPushButton>(*view, "reviewButton")->isEnabled());
   QAccessibleEditableTextInterface* text = accessible::of(field)->editableTextInterface();
   ASSERT_TRUE(text);
@@ -179,3 +179,5 @@ TEST_F(SyncViewTest, AssistiveTechnologyTogglesTheSwitchAndSetsTheAddress) {
 }
 
 } // namespace
+
+}  // namespace quillbay::app

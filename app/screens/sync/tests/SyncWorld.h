@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+namespace quillbay::app {
+
 class SyncWorld {
 public:
   SyncWorld() : library(root() / "home", root() / "user") { std::filesystem::create_directories(root() / "user"); }
@@ -34,3 +36,5 @@ public:
   QTemporaryDir folder;
   quillbay::Library library;
 };
+
+}  // namespace quillbay::app

@@ -6,7 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using namespace usage_testing;
 using Phase = UsageState::Phase;
 
@@ -175,3 +176,5 @@ TEST_F(UsageStateTest, FiguresFollowTheServerFilter) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

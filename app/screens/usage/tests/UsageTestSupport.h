@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-namespace usage_testing {
+namespace quillbay::app {
 
-using namespace quillbay;
+namespace usage_testing {
 
 inline UsageTime at(const char* text) {
   std::optional<UsageTime> time = parseTimestamp(text);
@@ -61,3 +61,5 @@ inline std::vector<Item> libraryItems() {
 }
 
 }  // namespace usage_testing
+
+}  // namespace quillbay::app

@@ -28,13 +28,19 @@
 #include <memory>
 #include <thread>
 
-using namespace quillbay;
+namespace quillbay::app {
+
 using namespace usage_testing;
 
 // Readable failures.
+
+}  // namespace quillbay::app
+
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 QT_END_NAMESPACE
+
+namespace quillbay::app {
 
 namespace {
 
@@ -44,7 +50,7 @@ QStringList texts(const QWidget* root) {
   for (const QWidget* child : root->findChildren<QWidget*>()) {
     if (!child->isVisibleTo(root)) continue;
     if (auto* label = qobject_cast<const QLabel*>(child)) found << label->text();
-    if (auto* line = qobject_cast<const ElidedLabel*>(child)) found << line->text();
+    if (auto* line = qobject_cast<const kit::ElidedLabel*>(child)) found << line->text();
   }
   return found;
 }
@@ -58,7 +64,7 @@ QString textOf(const QWidget* root, const char* name) {
 QStringList ranking(const QWidget* card) {
   QStringList rows{card->accessibleName()};
   for (const QWidget* row : card->findChildren<QWidget*>(QStringLiteral("rankingRow"))) {
-    rows << row->findChild<ElidedLabel*>(QStringLiteral("key"))->text() + "|" + textOf(row, "errors") + "|" +
+    rows << row->findChild<kit::ElidedLabel*>(QStringLiteral("key"))->text() + "|" + textOf(row, "errors") + "|" +
                 textOf(row, "count");
   }
   return rows;
@@ -186,7 +192,7 @@ TEST_F(ViewFixture, DrawsEveryFigureOfAReport) {
   EXPECT_EQ(textOf(view->details(), "recentHeading"), "Atividade recente");
   const QList<QWidget*> rows = view->details()->findChildren<QWidget*>(QStringLiteral("recentRow"));
   ASSERT_EQ(rows.size(), 6);
-  EXPECT_EQ(rows[0]->findChild<ElidedLabel*>(QStringLiteral("mainLine"))->text(), "github / create_issue");
+  EXPECT_EQ(rows[0]->findChild<kit::ElidedLabel*>(QStringLiteral("mainLine"))->text(), "github / create_issue");
   EXPECT_EQ(textOf(rows[0], "secondLine"), "Claude Code · MCP");
   EXPECT_EQ(textOf(rows[0], "outcome"), "Sucesso");
   EXPECT_EQ(textOf(rows[0], "date"), "19 de dez., 13:00");
@@ -308,7 +314,7 @@ TEST_F(ViewFixture, LeavingThePageDuringAnAnalysisCancelsItAndDropsItsReport) {
 TEST(UsageViewMotion, StatesFadeInUnlessMotionIsReduced) {
   for (bool reduced : {false, true}) {
     SCOPED_TRACE(reduced);
-    Motion::setForced(reduced);
+    kit::Motion::setForced(reduced);
     ManualTaskRunner tasks;
     UsageView view(Library(std::filesystem::path("/nonexistent/home"), "/nonexistent"), {}, tasks,
                    [](const Library&, int, std::optional<Agent>, std::stop_token) { return handMadeReport(); });
@@ -318,7 +324,7 @@ TEST(UsageViewMotion, StatesFadeInUnlessMotionIsReduced) {
     ASSERT_TRUE(tasks.runNext());
     EXPECT_EQ(view.results()->graphicsEffect() != nullptr, !reduced);
   }
-  Motion::setForced(true);
+  kit::Motion::setForced(true);
 }
 
 // The real runner: the scan runs on another thread, the report lands on the main thread.
@@ -338,3 +344,5 @@ TEST(UsageViewThreads, TheScanRunsOffTheMainThread) {
 }
 
 }  // namespace
+
+}  // namespace quillbay::app

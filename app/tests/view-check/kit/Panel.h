@@ -1,3 +1,8 @@
 #pragma once
 #include <QFrame>
+
+namespace quillbay::app {
+
 class Panel : public QFrame {};
+
+}  // namespace quillbay::app

@@ -1,3 +1,8 @@
 #pragma once
 #include <QObject>
+
+namespace quillbay::app {
+
 class AState : public QObject {};
+
+}  // namespace quillbay::app

@@ -1,3 +1,8 @@
 #pragma once
 #include <QWidget>
+
+namespace quillbay::app {
+
 class AView final : public QWidget {};
+
+}  // namespace quillbay::app

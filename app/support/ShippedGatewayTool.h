@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/support/GatewayTool.h"
+#include "app/support/BundledGateway.h"
 #include "core/support/Host.h"
 
 namespace quillbay::app {
 
 // The real gateway tool: the core's ManagedGateway in the resource folder of the host it is given.
-class ShippedGatewayTool : public GatewayTool {
+class ShippedGatewayTool : public BundledGateway {
 public:
   explicit ShippedGatewayTool(quillbay::Host host) : host_(std::move(host)) {}
   std::optional<quillbay::ManagedGateway> bundled() const override;

@@ -4,7 +4,7 @@
 #include "app/support/Clock.h"
 #include "app/support/FileManager.h"
 #include "app/support/FilePicker.h"
-#include "app/support/GatewayTool.h"
+#include "app/support/BundledGateway.h"
 #include "app/support/TaskRunner.h"
 #include "app/support/UrlOpener.h"
 #include "core/support/Failure.h"
@@ -145,7 +145,7 @@ public:
   }
 };
 
-class FakeGatewayTool : public GatewayTool {
+class FakeGatewayTool : public BundledGateway {
 public:
   std::optional<quillbay::ManagedGateway> shipped;
   std::optional<std::string> failure;  // prepare throws this sentence

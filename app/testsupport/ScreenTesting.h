@@ -13,7 +13,7 @@
 namespace quillbay::app {
 
 // Preparing runs the tool for real, so its exit status is mapped by the core as in the application.
-class StubGatewayTool : public GatewayTool {
+class StubGatewayTool : public BundledGateway {
 public:
   std::optional<quillbay::ManagedGateway> shipped;
   mutable int prepared = 0;

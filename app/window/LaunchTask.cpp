@@ -1,7 +1,7 @@
 #include "app/window/LaunchTask.h"
 
 #include "core/agents/AccessDraft.h"
-#include "app/support/GatewayTool.h"
+#include "app/support/BundledGateway.h"
 #include "app/support/Settings.h"
 #include "app/support/TaskRunner.h"
 
@@ -12,7 +12,7 @@ namespace quillbay::app {
 
 using quillbay::Agent;
 
-LaunchTask::LaunchTask(quillbay::Library library, Settings& settings, GatewayTool& gateway, TaskRunner& tasks,
+LaunchTask::LaunchTask(quillbay::Library library, Settings& settings, BundledGateway& gateway, TaskRunner& tasks,
                        std::function<void(const QString&)> failed, QObject* parent)
     : QObject(parent), library_(std::move(library)), settings_(settings), gateway_(gateway), tasks_(tasks),
       failed_(std::move(failed)) {}

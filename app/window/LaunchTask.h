@@ -11,7 +11,7 @@
 
 namespace quillbay::app {
 
-class GatewayTool;
+class BundledGateway;
 class Settings;
 class TaskRunner;
 
@@ -25,7 +25,7 @@ public:
   using Checks = std::function<std::optional<quillbay::ManagedGateway>()>;
 
   // `failed` gets the preparation's failure (the window's problem alert).
-  LaunchTask(quillbay::Library library, Settings& settings, GatewayTool& gateway, TaskRunner& tasks,
+  LaunchTask(quillbay::Library library, Settings& settings, BundledGateway& gateway, TaskRunner& tasks,
              std::function<void(const QString&)> failed, QObject* parent = nullptr);
 
   // The checks, once per window (empty on later calls). The remembered paths are read here, on the main
@@ -40,7 +40,7 @@ public:
 private:
   quillbay::Library library_;
   Settings& settings_;
-  GatewayTool& gateway_;
+  BundledGateway& gateway_;
   TaskRunner& tasks_;
   std::function<void(const QString&)> failed_;
   bool started_ = false;

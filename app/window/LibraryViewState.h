@@ -19,7 +19,7 @@ namespace quillbay::app {
 class Clock;
 class FileManager;
 class FilePicker;
-class GatewayTool;
+class BundledGateway;
 class Settings;
 class SyncPoll;
 class TaskRunner;
@@ -38,7 +38,7 @@ public:
     TaskRunner& tasks;
     FilePicker& picker;
     FileManager& files;
-    GatewayTool& gateway;
+    BundledGateway& gateway;
   };
 
   LibraryViewState(quillbay::Library library, quillbay::Kind initialKind, Services services,
@@ -119,7 +119,7 @@ private:
   TaskRunner& tasks_;
   FilePicker& picker_;
   FileManager& files_;
-  GatewayTool& gateway_;
+  BundledGateway& gateway_;
 
   NavigationState navigation_;
   ItemListState itemList_;

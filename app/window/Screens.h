@@ -23,7 +23,7 @@ namespace quillbay::app {
 
 class Clock;
 class FilePicker;
-class GatewayTool;
+class BundledGateway;
 class Settings;
 class TaskRunner;
 class UrlOpener;
@@ -119,7 +119,7 @@ public:
     Settings& settings;
     TaskRunner& tasks;
     UrlOpener& opener;
-    GatewayTool& gateway;
+    BundledGateway& gateway;
     FilePicker& picker;
     Clock& clock;
   };

@@ -1,7 +1,7 @@
 #include "app/screens/agents/AgentPageState.h"
 
 #include "app/screens/agents/Placement.h"
-#include "app/support/GatewayTool.h"
+#include "app/support/BundledGateway.h"
 #include "app/support/InstallLayout.h"
 #include "app/support/Settings.h"
 #include "app/support/TaskRunner.h"

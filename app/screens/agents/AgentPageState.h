@@ -22,7 +22,7 @@
 
 namespace quillbay::app {
 
-class GatewayTool;
+class BundledGateway;
 class Settings;
 
 // What the page needs of the installed program.
@@ -40,7 +40,7 @@ struct AgentSetup {
 struct AgentServices {
   Settings& settings;
   TaskRunner& tasks;
-  GatewayTool& gateway;
+  BundledGateway& gateway;
   FilePicker& picker;
 };
 

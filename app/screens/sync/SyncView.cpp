@@ -27,7 +27,7 @@ SyncConfirmation::SyncConfirmation(const QString& remote, QWidget* parent) : QDi
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 20, 20, 16);
   layout->setSpacing(10);
-  auto* title = new kit::ToneLabel(SyncState::confirmationTitle);
+  auto* title = new kit::ToneLabel(SyncPageState::confirmationTitle);
   title->setFont(kit::textFont(kit::TextStyle::headline));
   title->setWordWrap(true);
   layout->addWidget(title);
@@ -72,9 +72,9 @@ kit::RaisedSurface* card(QVBoxLayout*& layout, int spacing) {
 } // namespace
 
 SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue, bool busy,
-                   SyncState::Services services, QWidget* parent)
+                   SyncPageState::Services services, QWidget* parent)
     : QWidget(parent),
-      state_(new SyncState(std::move(library), std::move(lastChecked), std::move(issue), services, this)) {
+      state_(new SyncPageState(std::move(library), std::move(lastChecked), std::move(issue), services, this)) {
   state_->setBusy(busy);
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
@@ -177,9 +177,9 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   stack->addLayout(actions);
   stack->addStretch(1);
 
-  connect(state_, &SyncState::changed, this, &SyncView::refresh);
-  connect(state_, &SyncState::busyChanged, this, &SyncView::busyChanged);
-  connect(state_, &SyncState::didSync, this, &SyncView::didSync);
+  connect(state_, &SyncPageState::changed, this, &SyncView::refresh);
+  connect(state_, &SyncPageState::busyChanged, this, &SyncView::busyChanged);
+  connect(state_, &SyncPageState::didSync, this, &SyncView::didSync);
   refresh();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens/sync/SyncState.h"
+#include "app/screens/sync/SyncPageState.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -38,13 +38,13 @@ class SyncView : public QWidget {
   Q_OBJECT
 public:
   SyncView(quillbay::Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue,
-           bool busy, SyncState::Services services, QWidget* parent = nullptr);
+           bool busy, SyncPageState::Services services, QWidget* parent = nullptr);
 
   bool busy() const { return state_->busy(); }
   void setBusy(bool busy) { state_->setBusy(busy); }
   void setLastChecked(std::optional<QDateTime> moment) { state_->setLastChecked(std::move(moment)); }
 
-  SyncState& state() { return *state_; }
+  SyncPageState& state() { return *state_; }
   // "Revisar sincronização…": opens the confirmation (window-modal); none while it is not shown.
   void review();
   SyncConfirmation* confirmation() const { return confirmation_; }
@@ -59,7 +59,7 @@ protected:
 private:
   void refresh();
 
-  SyncState* state_;
+  SyncPageState* state_;
   QWidget* stack_;
   QLineEdit* remote_;
   kit::Switch* automatic_;

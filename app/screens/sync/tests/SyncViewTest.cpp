@@ -25,11 +25,11 @@ namespace {
 
 class SyncViewTest : public ::testing::Test {
 protected:
-  void SetUp() override { settings.remove(SyncState::automaticKey); }
+  void SetUp() override { settings.remove(SyncPageState::automaticKey); }
 
   std::unique_ptr<SyncView> shown(std::optional<QDateTime> lastChecked = {}, std::optional<QString> issue = {}) {
     auto view = std::make_unique<SyncView>(world.library, lastChecked, issue, false,
-                                           SyncState::Services{settings, threads});
+                                           SyncPageState::Services{settings, threads});
     view->resize(760, 760);
     view->show();
     EXPECT_TRUE(waitFor([&] { return !view->state().reading(); }));

@@ -1,4 +1,4 @@
-#include "app/screens/sync/SyncState.h"
+#include "app/screens/sync/SyncPageState.h"
 
 #include "app/testsupport/Fakes.h"
 #include "app/screens/sync/tests/SyncWorld.h"
@@ -17,14 +17,14 @@ namespace {
 
 const QString refusedAddress = "Use um endereço SSH, HTTPS sem credenciais ou caminho absoluto.";
 
-class SyncStateTest : public ::testing::Test {
+class SyncPageStateTest : public ::testing::Test {
 protected:
-  void SetUp() override { settings.remove(SyncState::automaticKey); }
+  void SetUp() override { settings.remove(SyncPageState::automaticKey); }
 
-  std::unique_ptr<SyncState> panel(std::optional<QDateTime> lastChecked = {}, std::optional<QString> issue = {},
+  std::unique_ptr<SyncPageState> panel(std::optional<QDateTime> lastChecked = {}, std::optional<QString> issue = {},
                                    std::optional<Library> library = {}) {
-    auto state = std::make_unique<SyncState>(library.value_or(world.library), lastChecked, issue,
-                                             SyncState::Services{settings, threads});
+    auto state = std::make_unique<SyncPageState>(library.value_or(world.library), lastChecked, issue,
+                                             SyncPageState::Services{settings, threads});
     state->appear();
     EXPECT_TRUE(waitFor([&] { return !state->reading(); }));
     return state;
@@ -35,7 +35,7 @@ protected:
   ThreadTaskRunner threads;
 };
 
-TEST_F(SyncStateTest, AFreshPanelOffersNothingUntilAnAddressIsTyped) {
+TEST_F(SyncPageStateTest, AFreshPanelOffersNothingUntilAnAddressIsTyped) {
   auto state = panel();
   EXPECT_EQ(state->remote(), "");
   EXPECT_FALSE(state->message());
@@ -50,7 +50,7 @@ TEST_F(SyncStateTest, AFreshPanelOffersNothingUntilAnAddressIsTyped) {
   EXPECT_EQ(state->remote(), " /srv/library.git") << "kept as typed";
 }
 
-TEST_F(SyncStateTest, TheWindowsIssueIsTheFirstNoticeAndAnEditRemovesIt) {
+TEST_F(SyncPageStateTest, TheWindowsIssueIsTheFirstNoticeAndAnEditRemovesIt) {
   auto state = panel(std::nullopt, QString("Biblioteca ocupada. Aguarde a outra operação e tente de novo."));
   EXPECT_EQ(state->message(), QString("Biblioteca ocupada. Aguarde a outra operação e tente de novo."));
   EXPECT_FALSE(state->success());
@@ -58,11 +58,11 @@ TEST_F(SyncStateTest, TheWindowsIssueIsTheFirstNoticeAndAnEditRemovesIt) {
   EXPECT_FALSE(state->message());
 }
 
-TEST_F(SyncStateTest, TheRecordIsReadOffTheMainThreadAndAnAddressTypedMeanwhileStays) {
+TEST_F(SyncPageStateTest, TheRecordIsReadOffTheMainThreadAndAnAddressTypedMeanwhileStays) {
   const std::string remote = world.bareRemote();
   world.library.sync(remote);
   ManualTaskRunner tasks;
-  SyncState state(world.library, std::nullopt, QString("Falhou antes."), SyncState::Services{settings, tasks});
+  SyncPageState state(world.library, std::nullopt, QString("Falhou antes."), SyncPageState::Services{settings, tasks});
   state.appear();
   EXPECT_EQ(tasks.queued(), 1);
   EXPECT_TRUE(state.reading());
@@ -80,7 +80,7 @@ TEST_F(SyncStateTest, TheRecordIsReadOffTheMainThreadAndAnAddressTypedMeanwhileS
   EXPECT_FALSE(state.message());
 }
 
-TEST_F(SyncStateTest, AnUnreadableRecordIsShownAndTheFieldStaysEmpty) {
+TEST_F(SyncPageStateTest, AnUnreadableRecordIsShownAndTheFieldStaysEmpty) {
   std::filesystem::create_directories(world.library.syncPath());
   auto state = panel(std::nullopt, QString("ignored"));
   ASSERT_TRUE(state->message());
@@ -89,7 +89,7 @@ TEST_F(SyncStateTest, AnUnreadableRecordIsShownAndTheFieldStaysEmpty) {
   EXPECT_FALSE(state->canReview());
 }
 
-TEST_F(SyncStateTest, ASynchronisationWithABareRepositorySucceeds) {
+TEST_F(SyncPageStateTest, ASynchronisationWithABareRepositorySucceeds) {
   const std::string remote = world.bareRemote();
   world.memory("primeira", "Texto da primeira memória.");
   Host host;  // the real machine with its clock stopped: the last check is the host's time
@@ -99,8 +99,8 @@ TEST_F(SyncStateTest, ASynchronisationWithABareRepositorySucceeds) {
   state->setRemote(QString::fromStdString(remote));
   std::vector<bool> busy;
   int synced = 0;
-  QObject::connect(state.get(), &SyncState::busyChanged, [&](bool on) { busy.push_back(on); });
-  QObject::connect(state.get(), &SyncState::didSync, [&] {
+  QObject::connect(state.get(), &SyncPageState::busyChanged, [&](bool on) { busy.push_back(on); });
+  QObject::connect(state.get(), &SyncPageState::didSync, [&] {
     ++synced;
     EXPECT_TRUE(state->success());
     EXPECT_TRUE(state->busy()) << "didSync comes before busy is cleared";
@@ -125,7 +125,7 @@ TEST_F(SyncStateTest, ASynchronisationWithABareRepositorySucceeds) {
   EXPECT_TRUE(again->canReview());
 }
 
-TEST_F(SyncStateTest, AFailedSynchronisationShowsItsSentenceAndDoesNotReport) {
+TEST_F(SyncPageStateTest, AFailedSynchronisationShowsItsSentenceAndDoesNotReport) {
   struct Case {
     QString remote;
     QString expected;  // empty: Git's own message, which names the missing repository
@@ -141,8 +141,8 @@ TEST_F(SyncStateTest, AFailedSynchronisationShowsItsSentenceAndDoesNotReport) {
     state->setRemote(c.remote);
     std::vector<bool> busy;
     int synced = 0;
-    QObject::connect(state.get(), &SyncState::busyChanged, [&](bool on) { busy.push_back(on); });
-    QObject::connect(state.get(), &SyncState::didSync, [&] { ++synced; });
+    QObject::connect(state.get(), &SyncPageState::busyChanged, [&](bool on) { busy.push_back(on); });
+    QObject::connect(state.get(), &SyncPageState::didSync, [&] { ++synced; });
     state->sync();
     ASSERT_TRUE(waitFor([&] { return !state->busy(); }, 60000));
     ASSERT_TRUE(state->message());
@@ -157,12 +157,12 @@ TEST_F(SyncStateTest, AFailedSynchronisationShowsItsSentenceAndDoesNotReport) {
   EXPECT_EQ(world.library.remote(), "");
 }
 
-TEST_F(SyncStateTest, TheSwitchWritesTheSettingAndTheExplanationFollows) {
+TEST_F(SyncPageStateTest, TheSwitchWritesTheSettingAndTheExplanationFollows) {
   auto state = panel();
   EXPECT_FALSE(state->automaticSync());
   EXPECT_EQ(state->automaticExplanation(),
             "Revise e confirme cada sincronização para enviar e receber mudanças, inclusive exclusões.");
-  QSignalSpy changed(state.get(), &SyncState::changed);
+  QSignalSpy changed(state.get(), &SyncPageState::changed);
   state->setAutomaticSync(true);
   EXPECT_TRUE(settings.flag("automaticSync"));
   EXPECT_GE(changed.size(), 1);
@@ -173,20 +173,20 @@ TEST_F(SyncStateTest, TheSwitchWritesTheSettingAndTheExplanationFollows) {
   EXPECT_TRUE(settings.value("automaticSync").isValid()) << "false is stored, not removed";
 }
 
-TEST_F(SyncStateTest, TheLastCheckReadsAsATwentyFourHourTime) {
+TEST_F(SyncPageStateTest, TheLastCheckReadsAsATwentyFourHourTime) {
   const QDateTime moment(QDate(2026, 12, 19), QTime(9, 5, 7), Qt::UTC);  // the tests run with TZ=UTC
-  EXPECT_EQ(SyncState::timeText(moment), "09:05:07");
+  EXPECT_EQ(SyncPageState::timeText(moment), "09:05:07");
   auto state = panel(moment);
   EXPECT_EQ(state->lastCheckedLine(), QString("Última verificação às 09:05:07"));
-  EXPECT_EQ(SyncState::timeText(QDateTime(QDate(2026, 12, 19), QTime(23, 59, 59), Qt::UTC)), "23:59:59");
+  EXPECT_EQ(SyncPageState::timeText(QDateTime(QDate(2026, 12, 19), QTime(23, 59, 59), Qt::UTC)), "23:59:59");
 }
 
-TEST_F(SyncStateTest, APanelGoneDuringItsSynchronisationHandsBusyBack) {
+TEST_F(SyncPageStateTest, APanelGoneDuringItsSynchronisationHandsBusyBack) {
   ManualTaskRunner tasks;
-  auto state = std::make_unique<SyncState>(world.library, std::nullopt, std::nullopt, SyncState::Services{settings, tasks});
+  auto state = std::make_unique<SyncPageState>(world.library, std::nullopt, std::nullopt, SyncPageState::Services{settings, tasks});
   state->setRemote(" x");
   std::vector<bool> busy;
-  QObject::connect(state.get(), &SyncState::busyChanged, [&](bool on) { busy.push_back(on); });
+  QObject::connect(state.get(), &SyncPageState::busyChanged, [&](bool on) { busy.push_back(on); });
   state->sync();
   state->sync();  // busy: a second one is refused
   EXPECT_EQ(tasks.queued(), 1);

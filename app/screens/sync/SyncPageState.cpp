@@ -1,4 +1,4 @@
-#include "app/screens/sync/SyncState.h"
+#include "app/screens/sync/SyncPageState.h"
 
 #include "core/support/Format.h"
 #include "app/support/Settings.h"
@@ -10,12 +10,12 @@
 
 namespace quillbay::app {
 
-const QString SyncState::automaticKey = QStringLiteral("automaticSync");
-const QString SyncState::confirmationTitle =
+const QString SyncPageState::automaticKey = QStringLiteral("automaticSync");
+const QString SyncPageState::confirmationTitle =
     QStringLiteral("Enviar e receber memórias, skills e MCPs, incluindo exclusões?");
-const QString SyncState::syncedText = QStringLiteral("Biblioteca sincronizada.");
+const QString SyncPageState::syncedText = QStringLiteral("Biblioteca sincronizada.");
 
-SyncState::SyncState(Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue,
+SyncPageState::SyncPageState(Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue,
                      Services services, QObject* parent)
     : QObject(parent), library_(std::move(library)), lastChecked_(std::move(lastChecked)), issue_(std::move(issue)),
       services_(services) {
@@ -24,11 +24,11 @@ SyncState::SyncState(Library library, std::optional<QDateTime> lastChecked, std:
   });
 }
 
-SyncState::~SyncState() {
+SyncPageState::~SyncPageState() {
   if (syncing_) emit busyChanged(false);
 }
 
-void SyncState::appear() {
+void SyncPageState::appear() {
   read_.cancel();
   reading_ = true;
   edited_ = false;
@@ -49,49 +49,49 @@ void SyncState::appear() {
       });
 }
 
-void SyncState::setRemote(const QString& remote) {
+void SyncPageState::setRemote(const QString& remote) {
   edited_ = true;
   remote_ = remote;
   message_.reset();
   emit changed();
 }
 
-bool SyncState::canReview() const { return !remote_.trimmed().isEmpty(); }
+bool SyncPageState::canReview() const { return !remote_.trimmed().isEmpty(); }
 
-bool SyncState::automaticSync() const { return services_.settings.flag(automaticKey, false); }
+bool SyncPageState::automaticSync() const { return services_.settings.flag(automaticKey, false); }
 
-void SyncState::setAutomaticSync(bool on) { services_.settings.setValue(automaticKey, on); }
+void SyncPageState::setAutomaticSync(bool on) { services_.settings.setValue(automaticKey, on); }
 
-QString SyncState::automaticExplanation() const {
+QString SyncPageState::automaticExplanation() const {
   return automaticSync() ? QStringLiteral("Após a primeira sincronização, o app aberto envia mudanças e verifica o "
                                           "remoto a cada minuto. Inclui exclusões.")
                          : QStringLiteral("Revise e confirme cada sincronização para enviar e receber mudanças, "
                                           "inclusive exclusões.");
 }
 
-void SyncState::setLastChecked(std::optional<QDateTime> moment) {
+void SyncPageState::setLastChecked(std::optional<QDateTime> moment) {
   lastChecked_ = std::move(moment);
   emit changed();
 }
 
-std::optional<QString> SyncState::lastCheckedLine() const {
+std::optional<QString> SyncPageState::lastCheckedLine() const {
   if (!lastChecked_) return std::nullopt;
   return QStringLiteral("Última verificação às ") + timeText(*lastChecked_);
 }
 
-QString SyncState::timeText(const QDateTime& moment) {
+QString SyncPageState::timeText(const QDateTime& moment) {
   std::chrono::system_clock::time_point at{std::chrono::milliseconds(moment.toMSecsSinceEpoch())};
   return QString::fromStdString(quillbay::format::date(at, "jmmss", "pt_BR"));
 }
 
-void SyncState::setBusy(bool busy) {
+void SyncPageState::setBusy(bool busy) {
   if (busy_ == busy) return;
   busy_ = busy;
   emit busyChanged(busy);
   emit changed();
 }
 
-void SyncState::sync() {
+void SyncPageState::sync() {
   if (busy_) return;
   syncing_ = true;
   setBusy(true);

@@ -16,7 +16,7 @@ class TaskRunner;
 
 // The sync panel without widgets: the remote address as typed, the automatic-synchronisation setting,
 // the last check and the one manual synchronisation, with the panel's texts. Lives on the main thread.
-class SyncState : public QObject {
+class SyncPageState : public QObject {
   Q_OBJECT
 public:
   struct Services {
@@ -24,10 +24,10 @@ public:
     TaskRunner& tasks;
   };
 
-  SyncState(quillbay::Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue,
+  SyncPageState(quillbay::Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue,
             Services services, QObject* parent = nullptr);
   // A panel that goes away during its synchronisation hands the busy flag back.
-  ~SyncState() override;
+  ~SyncPageState() override;
 
   static const QString automaticKey;        // "automaticSync"
   static const QString confirmationTitle;   // "Enviar e receber memórias, skills e MCPs, incluindo exclusões?"

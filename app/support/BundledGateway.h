@@ -8,9 +8,9 @@
 namespace quillbay::app {
 
 // The gateway tool shipped with the application, as the window's launch task sees it.
-class GatewayTool {
+class BundledGateway {
 public:
-  virtual ~GatewayTool() = default;
+  virtual ~BundledGateway() = default;
   // The shipped tool, or none when the application carries no usable one.
   virtual std::optional<quillbay::ManagedGateway> bundled() const = 0;
   // Prepares the tool's private runtime and waits for it; throws the core's errors. Runs off the main thread;

@@ -24,10 +24,11 @@ using Steady = std::chrono::steady_clock;
 class Filler {
 public:
     explicit Filler(std::uint64_t seed) : random_(seed) {
-        const char* words[] = {"the", "function", "returns", "value", "const", "auto", "std::vector", "files",
-                               "src/main.cpp", "int", "we", "should", "check", "error", "handling", "{", "}",
-                               "=>", "let", "import", "from", "config", "path", "test", "build", "passes",
-                               "update", "README", "cargo", "npm", "run", "line", "42", "0x1f", "TODO"};
+        const char* words[] = {
+            "the",    "function", "returns", "value",  "const", "auto",     "std::vector", "files",  "src/main.cpp",
+            "int",    "we",       "should",  "check",  "error", "handling", "{",           "}",      "=>",
+            "let",    "import",   "from",    "config", "path",  "test",     "build",       "passes", "update",
+            "README", "cargo",    "npm",     "run",    "line",  "42",       "0x1f",        "TODO"};
         while (pool_.size() < (4u << 20)) {
             pool_ += words[random_() % std::size(words)];
             pool_ += random_() % 11 == 0 ? "\\n" : " ";
@@ -47,7 +48,9 @@ private:
     std::string pool_;
 };
 
-inline std::string iso(Steady::time_point, std::chrono::system_clock::time_point t) { return quillbay::formatTimestamp(t); }
+inline std::string iso(Steady::time_point, std::chrono::system_clock::time_point t) {
+    return quillbay::formatTimestamp(t);
+}
 
 struct Generator {
     Filler filler{20261219};
@@ -69,14 +72,17 @@ struct Generator {
     }
 
     std::string claudeFrame(const std::string& type, const std::string& message) {
-        return R"({"parentUuid":")" + id("p-") + R"(","isSidechain":false,"userType":"external","cwd":"/home/dev/project","sessionId":"3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b","version":"2.0.14","gitBranch":"main","type":")" +
-               type + R"(","message":)" + message + R"(,"uuid":")" + id("u-") + R"(","timestamp":")" + stamp() + "\"}\n";
+        return R"({"parentUuid":")" + id("p-") +
+               R"(","isSidechain":false,"userType":"external","cwd":"/home/dev/project","sessionId":"3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b","version":"2.0.14","gitBranch":"main","type":")" +
+               type + R"(","message":)" + message + R"(,"uuid":")" + id("u-") + R"(","timestamp":")" + stamp() +
+               "\"}\n";
     }
     std::string usage() {
-        return R"("model":"claude-sonnet-4-5-20250929","usage":{"input_tokens":)" + std::to_string(filler.between(3, 900)) +
-               R"(,"cache_creation_input_tokens":)" + std::to_string(filler.between(0, 9000)) +
-               R"(,"cache_read_input_tokens":)" + std::to_string(filler.between(0, 90000)) +
-               R"(,"output_tokens":)" + std::to_string(filler.between(1, 3000)) + "}";
+        return R"("model":"claude-sonnet-4-5-20250929","usage":{"input_tokens":)" +
+               std::to_string(filler.between(3, 900)) + R"(,"cache_creation_input_tokens":)" +
+               std::to_string(filler.between(0, 9000)) + R"(,"cache_read_input_tokens":)" +
+               std::to_string(filler.between(0, 90000)) + R"(,"output_tokens":)" +
+               std::to_string(filler.between(1, 3000)) + "}";
     }
     std::string assistant(const std::string& content) {
         std::string message = R"({"id":")" + id("msg_") + R"(","type":"message","role":"assistant",)" + usage() +
@@ -95,12 +101,30 @@ struct Generator {
         std::string name;
         std::string input;
         switch (filler.next() % 8) {
-        case 0: name = "mcp__github__create_issue"; input = R"({"title":")" + text(10, 80) + "\"}"; break;
-        case 1: name = "mcp__linear__search_issues"; input = R"({"query":")" + text(5, 40) + "\"}"; break;
-        case 2: name = "Skill"; input = R"({"skill":"pdf"})"; break;
-        case 3: name = "mcp__quillbay__github__list_pull_requests"; input = "{}"; break;
-        case 4: name = "Read"; input = R"({"file_path":"/home/dev/project/src/main.cpp"})"; break;
-        default: name = "Bash"; input = R"({"command":")" + text(10, 200) + "\"}"; break;
+        case 0:
+            name = "mcp__github__create_issue";
+            input = R"({"title":")" + text(10, 80) + "\"}";
+            break;
+        case 1:
+            name = "mcp__linear__search_issues";
+            input = R"({"query":")" + text(5, 40) + "\"}";
+            break;
+        case 2:
+            name = "Skill";
+            input = R"({"skill":"pdf"})";
+            break;
+        case 3:
+            name = "mcp__quillbay__github__list_pull_requests";
+            input = "{}";
+            break;
+        case 4:
+            name = "Read";
+            input = R"({"file_path":"/home/dev/project/src/main.cpp"})";
+            break;
+        default:
+            name = "Bash";
+            input = R"({"command":")" + text(10, 200) + "\"}";
+            break;
         }
         out += assistant(R"({"type":"tool_use","id":")" + use + R"(","name":")" + name + R"(","input":)" + input + "}");
         bool error = filler.next() % 10 == 0;
@@ -118,34 +142,50 @@ struct Generator {
     std::string codexTurn() {
         std::string out;
         std::string input = filler.next() % 6 == 0
-                                ? "<skill>\\n<name>pdf</name>\\n<path>/home/dev/.codex/skills/pdf/SKILL.md</path>\\n" + text(200, 3000) + "</skill>"
+                                ? "<skill>\\n<name>pdf</name>\\n<path>/home/dev/.codex/skills/pdf/SKILL.md</path>\\n" +
+                                      text(200, 3000) + "</skill>"
                                 : text(100, 2000);
-        out += codexLine("response_item", R"({"type":"message","role":"user","content":[{"type":"input_text","text":")" + input + "\"}]}");
-        out += codexLine("response_item", R"({"type":"reasoning","summary":[],"encrypted_content":")" + text(1000, 8000) + "\"}");
+        out +=
+            codexLine("response_item",
+                      R"({"type":"message","role":"user","content":[{"type":"input_text","text":")" + input + "\"}]}");
+        out += codexLine("response_item",
+                         R"({"type":"reasoning","summary":[],"encrypted_content":")" + text(1000, 8000) + "\"}");
         out += codexLine("event_msg", R"({"type":"agent_message","message":")" + text(500, 20000) + "\"}");
         std::string call = id("call_");
         switch (filler.next() % 4) {
         case 0:
-            out += codexLine("response_item", R"({"type":"function_call","name":"create_issue","namespace":"mcp__github","arguments":"{}","call_id":")" + call + "\"}");
-            out += codexLine("event_msg", R"({"type":"mcp_tool_call_end","call_id":")" + call +
-                                              R"(","invocation":{"server":"github","tool":"create_issue"},"result":{"Ok":{"content":[],"isError":false}}})");
+            out += codexLine(
+                "response_item",
+                R"({"type":"function_call","name":"create_issue","namespace":"mcp__github","arguments":"{}","call_id":")" +
+                    call + "\"}");
+            out += codexLine(
+                "event_msg",
+                R"({"type":"mcp_tool_call_end","call_id":")" + call +
+                    R"(","invocation":{"server":"github","tool":"create_issue"},"result":{"Ok":{"content":[],"isError":false}}})");
             break;
         case 1:
-            out += codexLine("response_item", R"({"type":"function_call","name":"exec_command","arguments":"{\"cmd\":\"sed -n '1,200p' /home/dev/.codex/skills/pdf/SKILL.md\"}","call_id":")" + call + "\"}");
+            out += codexLine(
+                "response_item",
+                R"({"type":"function_call","name":"exec_command","arguments":"{\"cmd\":\"sed -n '1,200p' /home/dev/.codex/skills/pdf/SKILL.md\"}","call_id":")" +
+                    call + "\"}");
             break;
         default:
-            out += codexLine("response_item", R"({"type":"function_call","name":"exec_command","arguments":"{\"cmd\":\"rg -n )" + text(5, 30) + R"(\"}","call_id":")" + call + "\"}");
+            out += codexLine("response_item",
+                             R"({"type":"function_call","name":"exec_command","arguments":"{\"cmd\":\"rg -n )" +
+                                 text(5, 30) + R"(\"}","call_id":")" + call + "\"}");
             break;
         }
         std::size_t size = huge() ? 2500000 : filler.between(200, 30000);
-        out += codexLine("response_item", R"({"type":"function_call_output","call_id":")" + call + R"(","output":")" + filler.text(std::min<std::size_t>(size, 3000000)) + "\"}");
+        out += codexLine("response_item", R"({"type":"function_call_output","call_id":")" + call + R"(","output":")" +
+                                              filler.text(std::min<std::size_t>(size, 3000000)) + "\"}");
         out += codexLine("event_msg", R"({"type":"token_count","info":{"total_token_usage":{"input_tokens":12000}}})");
         return out;
     }
 };
 
 // Writes `megabytes` of session logs (a line over 2 MiB every 40 MiB or so), half each agent's, under home/.claude and home/.codex.
-inline std::vector<fs::path> generate(const fs::path& home, std::uint64_t megabytes, std::vector<fs::path>& claudeFiles) {
+inline std::vector<fs::path> generate(const fs::path& home, std::uint64_t megabytes,
+                                      std::vector<fs::path>& claudeFiles) {
     Generator generator;
     generator.hugeEvery = 40ull << 20;
     std::vector<fs::path> files;
@@ -207,4 +247,4 @@ inline std::vector<fs::path> generateLongLines(const fs::path& home, int files =
     return result;
 }
 
-} // namespace session_logs
+}  // namespace session_logs

@@ -52,7 +52,8 @@ struct Server {
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         std::string homeText = home.string();
-        std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("--home"), homeText.data(), nullptr};
+        std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("--home"), homeText.data(),
+                                nullptr};
         if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) fail("spawn");
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
@@ -90,8 +91,10 @@ struct Server {
 };
 
 std::string save(int id, const std::string& name, const std::string& body) {
-    return R"({"id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":"save_memory",)"
-           R"("arguments":{"id":")" + name + R"(","title":"T","body":")" + body + "\"}}}\n";
+    return R"({"id":)" + std::to_string(id) +
+           R"(,"method":"tools/call","params":{"name":"save_memory",)"
+           R"("arguments":{"id":")" +
+           name + R"(","title":"T","body":")" + body + "\"}}}\n";
 }
 
 std::string bodyOf(int i) { return "Body " + std::to_string(i) + " " + std::string(400, 'a' + i % 26); }
@@ -114,7 +117,7 @@ bool uuidLike(const std::string& name) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int warmUpRuns = 3; // fill the page cache before measuring
+constexpr int warmUpRuns = 3;  // fill the page cache before measuring
 constexpr auto patience = std::chrono::seconds(5);
 
 // The request the node harness sends, byte for byte.
@@ -63,7 +63,7 @@ void stop(pid_t pid) {
     if (reaped(pid, Clock::now() + patience)) return;
     ::kill(pid, SIGTERM);
     if (reaped(pid, Clock::now() + patience)) return;
-    ::kill(pid, SIGKILL); // it ignored SIGTERM: don't leave it behind
+    ::kill(pid, SIGKILL);  // it ignored SIGTERM: don't leave it behind
     reaped(pid, Clock::time_point::max());
 }
 
@@ -140,7 +140,7 @@ double oneRun(const std::vector<char*>& argv) {
     const Clock::time_point replied = Clock::now();
 
     ::close(input[1]);
-    ::close(output[0]); // later output has nowhere to go, so a chatty child cannot block on a full pipe
+    ::close(output[0]);  // later output has nowhere to go, so a chatty child cannot block on a full pipe
     stop(pid);
     if (!why.empty()) fail(std::string(argv[0]) + ": " + why);
     if (!answered(line)) fail(std::string(argv[0]) + ": no initialize result: " + line);
@@ -153,15 +153,16 @@ double median(std::vector<double> sorted) {
     return sorted.size() % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) fail("usage: startup_bench <runs> <program> [args...]");
     char* end = nullptr;
     long runs = std::strtol(argv[1], &end, 10);
-    if (*argv[1] == '\0' || *end != '\0' || runs < 1 || runs > 100000) fail("runs must be a whole number from 1 to 100000");
+    if (*argv[1] == '\0' || *end != '\0' || runs < 1 || runs > 100000)
+        fail("runs must be a whole number from 1 to 100000");
     if (argv[2][0] != '/') fail("the program must be given by its absolute path");
-    ::signal(SIGPIPE, SIG_IGN); // a child that exits early shows as a failed write, not a dead harness
+    ::signal(SIGPIPE, SIG_IGN);  // a child that exits early shows as a failed write, not a dead harness
 
     std::vector<char*> command(argv + 2, argv + argc);
     command.push_back(nullptr);

@@ -112,7 +112,12 @@ void CachedListingOverTenThousandMemories(benchmark::State& state) {
     state.counters["reads"] = static_cast<double>(cache.reads());
 }
 // Without a watch every listing looks at each file (as a full look does); with one, only at what was reported.
-BENCHMARK(CachedListingOverTenThousandMemories)->ArgName("watch")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(CachedListingOverTenThousandMemories)
+    ->ArgName("watch")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 void TreeDigestOverFiftyMegabytes(benchmark::State& state) {
     const fs::path& tree = skillTree();
@@ -128,7 +133,11 @@ void SkillHeaderWithManyKeys(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SkillDocument(text));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(SkillHeaderWithManyKeys)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(SkillHeaderWithManyKeys)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 double sha256sumMilliseconds(const fs::path& tree) {
     std::string command = "find '" + tree.string() + "' -type f -exec sha256sum {} + > /dev/null";
@@ -136,12 +145,13 @@ double sha256sumMilliseconds(const fs::path& tree) {
     for (int run = 0; run < 5; ++run) {
         auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) std::abort();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -13,10 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -94,7 +94,7 @@ ProcessResult cat(const std::vector<fs::path>& files) {
     return process.run();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--scan") {  // for a profiler: scans a kept home again and again
@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
     if (argc > 3 && std::string(argv[1]) == "--peak") {  // --peak <n> <n variables> <program> <arguments>
         std::size_t n = std::stoul(argv[2]);
         std::vector<std::string> environment(argv + 3, argv + 3 + n);
-        std::printf("%.1f\n", spawnedPeakMiB(argv[3 + n], std::vector<std::string>(argv + 4 + n, argv + argc), environment));
+        std::printf("%.1f\n",
+                    spawnedPeakMiB(argv[3 + n], std::vector<std::string>(argv + 4 + n, argv + argc), environment));
         return 0;
     }
     if (argc == 3 && std::string(argv[1]) == "--once") {  // one scan, for its peak memory
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
         fs::path home = pattern;
         std::vector<fs::path> claudeFiles;
         bool longLines = set == "long";
-        std::vector<fs::path> files = longLines ? session_logs::generateLongLines(home) : generate(home, std::stoull(set), claudeFiles);
+        std::vector<fs::path> files =
+            longLines ? session_logs::generateLongLines(home) : generate(home, std::stoull(set), claudeFiles);
         if (longLines) claudeFiles = files;
         std::string megabytes = longLines ? "long-line set," : set + " MB:";
         double all = double(bytesOf(files)), claude = double(bytesOf(claudeFiles));
@@ -139,8 +141,8 @@ int main(int argc, char** argv) {
         double claudeCat = best(5, [&] { cat(claudeFiles); });
         double claudeScan = best(5, [&] { claudeReport = library.usage(30, Agent::claude, now, {}); });
 
-        std::printf("%s %zu files (%.0f MB), %zu events, files %d, partial %s\n", megabytes.c_str(),
-                    files.size(), all / 1e6, report.events.size(), report.files, report.partial ? "true" : "false");
+        std::printf("%s %zu files (%.0f MB), %zu events, files %d, partial %s\n", megabytes.c_str(), files.size(),
+                    all / 1e6, report.events.size(), report.files, report.partial ? "true" : "false");
         std::printf("  cat, both agents (best of 5)          %8.3f s  %6.2f GB/s\n", catTime, all / catTime / 1e9);
         std::printf("  Library.usage(30, none) (best of 5)   %8.3f s  %6.2f GB/s  %.0f%% of cat\n", scanTime,
                     all / scanTime / 1e9, 100 * catTime / scanTime);
@@ -150,7 +152,8 @@ int main(int argc, char** argv) {
         for (const fs::path& f : files) paths.push_back(f.string());
         double scanPeak = 1e300;
         for (int i = 0; i < 3; ++i) scanPeak = std::min(scanPeak, peakMiB(self(), {"--once", home.string()}));
-        std::printf("  peak memory: the scan (least of 3)    %8.1f MiB; cat %.1f MiB\n", scanPeak, peakMiB("/bin/cat", paths));
+        std::printf("  peak memory: the scan (least of 3)    %8.1f MiB; cat %.1f MiB\n", scanPeak,
+                    peakMiB("/bin/cat", paths));
         if (ccusage != "-") {
             std::printf("  peak memory: ccusage claude daily     %8.1f MiB\n",
                         peakMiB(ccusage, {"claude", "daily", "--offline", "--json"},
@@ -159,8 +162,9 @@ int main(int argc, char** argv) {
             setVariable(process.environment, "CLAUDE_CONFIG_DIR", (home / ".claude").string());
             ProcessResult result;
             double ccusageTime = best(3, [&] { result = process.run(); });
-            std::printf("  ccusage claude daily --offline --json %8.3f s  (%.1f times the scan; exit %d, %zu bytes out)\n",
-                        ccusageTime, ccusageTime / claudeScan, result.exitStatus.value_or(-1), result.output.size());
+            std::printf(
+                "  ccusage claude daily --offline --json %8.3f s  (%.1f times the scan; exit %d, %zu bytes out)\n",
+                ccusageTime, ccusageTime / claudeScan, result.exitStatus.value_or(-1), result.output.size());
         }
         std::fflush(stdout);
         if (std::getenv("USAGE_BENCH_KEEP")) std::printf("  kept in %s\n", home.c_str());

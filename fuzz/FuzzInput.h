@@ -25,4 +25,4 @@ inline std::vector<std::string_view> parts(std::string_view input, std::size_t c
     return out;
 }
 
-} // namespace quillbay::fuzzing
+}  // namespace quillbay::fuzzing

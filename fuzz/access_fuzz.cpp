@@ -1,8 +1,8 @@
 // access.json: the policies or its one Failure; policies read write a file that reads back the same.
-#include "fuzz/FuzzInput.h"
 #include "core/agents/AgentAccess.h"
 #include "core/library/Library.h"
 #include "core/support/Failure.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstdlib>
 

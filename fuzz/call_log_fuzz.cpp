@@ -1,6 +1,6 @@
 // One line of the gateway call log.
-#include "fuzz/FuzzInput.h"
 #include "core/agents/GatewayCall.h"
+#include "fuzz/FuzzInput.h"
 
 using namespace quillbay;
 

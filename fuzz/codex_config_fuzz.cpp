@@ -1,7 +1,7 @@
 // Codex's config.toml: its servers or the config.toml Failure.
-#include "fuzz/FuzzInput.h"
 #include "core/agents/CodexServers.h"
 #include "core/support/Failure.h"
+#include "fuzz/FuzzInput.h"
 
 using namespace quillbay;
 

@@ -1,7 +1,7 @@
 // What the user typed to name a GitHub repository: a source or its Failure.
-#include "fuzz/FuzzInput.h"
 #include "core/store/GitHubSource.h"
 #include "core/support/Failure.h"
+#include "fuzz/FuzzInput.h"
 
 using namespace quillbay;
 

@@ -1,9 +1,9 @@
 // The JSON reader: any bytes either read or give JsonSyntaxError; what it reads writes back
 // to text that reads as the same value. The keeping reader writes back text that reads as
 // the same value as the input, number texts included.
-#include "fuzz/FuzzInput.h"
 #include "core/support/Failure.h"
 #include "core/support/Json.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // The managed-block editor: file text, recorded block and new content separated by NUL bytes,
 // the first byte choosing Markdown or TOML markers and whether the block is removed. Placing a
 // block in a text that ends a line and removing it again gives back the text it started from.
-#include "fuzz/FuzzInput.h"
 #include "core/agents/ManagedBlock.h"
 #include "core/support/Failure.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstdlib>
 

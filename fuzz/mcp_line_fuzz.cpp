@@ -4,8 +4,8 @@
 #include "mcp-server/Server.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -22,7 +22,7 @@ std::filesystem::path home() {
     return made;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Server server(Tools(Library(home() / "library", home()), std::nullopt));
@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ::lseek(input, 0, SEEK_SET);
     // A small limit, so inputs of a fuzzer's sizes reach the dropping of long lines too.
-    serveLines(input, output, [](std::string_view line) { return server.handle(line); }, 512, Server::tooLarge);
+    serveLines(
+        input, output, [](std::string_view line) { return server.handle(line); }, 512, Server::tooLarge);
     ::close(input);
     ::close(output);
     return 0;

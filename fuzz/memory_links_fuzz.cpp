@@ -1,6 +1,6 @@
 // Links in a memory's Markdown.
-#include "fuzz/FuzzInput.h"
 #include "core/store/MemoryLinks.h"
+#include "fuzz/FuzzInput.h"
 
 using namespace quillbay;
 

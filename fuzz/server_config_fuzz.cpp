@@ -1,9 +1,9 @@
 // A server file and a repository's JSON: a configuration, its Failure or the JSON error; what
 // is accepted writes a file that reads back the same.
-#include "fuzz/FuzzInput.h"
 #include "core/store/ServerConfig.h"
 #include "core/store/ServerDefinition.h"
 #include "core/support/Failure.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstdlib>
 

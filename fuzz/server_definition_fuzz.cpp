@@ -1,7 +1,7 @@
 // Pasted server definitions: input, identifier and variables separated by NUL bytes.
-#include "fuzz/FuzzInput.h"
 #include "core/store/ServerDefinition.h"
 #include "core/support/Failure.h"
+#include "fuzz/FuzzInput.h"
 
 using namespace quillbay;
 

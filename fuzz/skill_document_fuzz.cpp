@@ -1,7 +1,7 @@
 // The header of a SKILL.md: a document or its Failure.
-#include "fuzz/FuzzInput.h"
 #include "core/store/SkillDocument.h"
 #include "core/support/Failure.h"
+#include "fuzz/FuzzInput.h"
 
 using namespace quillbay;
 

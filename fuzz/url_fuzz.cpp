@@ -1,6 +1,6 @@
 // The URL splitter.
-#include "fuzz/FuzzInput.h"
 #include "core/support/Url.h"
+#include "fuzz/FuzzInput.h"
 
 using namespace quillbay;
 

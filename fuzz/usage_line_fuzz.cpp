@@ -19,7 +19,7 @@ struct Table : UsageSink {
     void complete(std::string_view id, bool failed) override { calls.complete(id, failed); }
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -16,4 +16,4 @@ std::optional<CommandLine> CommandLine::parse(std::span<const std::string_view> 
     return std::nullopt;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

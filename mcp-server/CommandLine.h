@@ -18,4 +18,4 @@ struct CommandLine {
     static std::optional<CommandLine> parse(std::span<const std::string_view> arguments);
 };
 
-} // namespace quillbay
+}  // namespace quillbay

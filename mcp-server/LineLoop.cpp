@@ -33,7 +33,7 @@ bool writeAll(int output, std::string_view bytes) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void serveLines(int input, int output, const std::function<std::optional<std::string>(std::string_view)>& handle,
                 std::size_t limit, std::string_view tooLong) {
@@ -81,4 +81,4 @@ void serveLines(int input, int output, const std::function<std::optional<std::st
     }
 }
 
-} // namespace quillbay
+}  // namespace quillbay

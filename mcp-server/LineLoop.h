@@ -17,4 +17,4 @@ namespace quillbay {
 void serveLines(int input, int output, const std::function<std::optional<std::string>(std::string_view)>& handle,
                 std::size_t limit = std::numeric_limits<std::size_t>::max(), std::string_view tooLong = {});
 
-} // namespace quillbay
+}  // namespace quillbay

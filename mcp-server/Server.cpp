@@ -10,12 +10,11 @@ namespace quillbay {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> protocolVersions{"2025-11-25", "2025-06-18", "2025-03-26",
-                                                           "2024-11-05"};
+constexpr std::array<std::string_view, 4> protocolVersions{"2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05"};
 
 // Written as the JSON writer would write it (keys sorted), like every other reply.
 constexpr std::string_view parseError = R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})"
-                                       "\n";
+                                        "\n";
 
 struct MethodNotFound {};
 
@@ -36,7 +35,7 @@ json toolFailure(const std::string& text) {
     return {{"isError", true}, {"content", json::array({{{"type", "text"}, {"text", text}}})}};
 }
 
-} // namespace
+}  // namespace
 
 Server::Server(Tools tools) : tools_(std::move(tools)) {}
 
@@ -58,9 +57,10 @@ std::optional<std::string> Server::handle(std::string_view line) {
         auto params = request.find("params");
         static const json noParams = json::object();
         try {
-            reply["result"] = result(method != request.end() && method->is_string() ? method->get_ref<const std::string&>()
-                                                                                    : std::string_view{},
-                                     params != request.end() && params->is_object() ? *params : noParams);
+            reply["result"] =
+                result(method != request.end() && method->is_string() ? method->get_ref<const std::string&>()
+                                                                      : std::string_view{},
+                       params != request.end() && params->is_object() ? *params : noParams);
         } catch (const MethodNotFound&) {
             reply["error"] = {{"code", -32601}, {"message", "Method not found"}};
         }
@@ -104,4 +104,4 @@ json Server::callTool(const json& params) {
     return {{"content", json::array({{{"type", "text"}, {"text", std::move(text)}}})}};
 }
 
-} // namespace quillbay
+}  // namespace quillbay

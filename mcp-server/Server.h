@@ -22,7 +22,8 @@ public:
     static constexpr std::size_t lineLimit = 16 << 20;
     // The reply to a longer line, which is dropped as it is read, never kept.
     static constexpr std::string_view tooLarge =
-        R"({"error":{"code":-32600,"message":"Request too large"},"id":null,"jsonrpc":"2.0"})" "\n";
+        R"({"error":{"code":-32600,"message":"Request too large"},"id":null,"jsonrpc":"2.0"})"
+        "\n";
 
 private:
     json result(std::string_view method, const json& params);
@@ -31,4 +32,4 @@ private:
     Tools tools_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/agents/Agent.h"
+#include "core/library/Library.h"
 #include "core/store/ContextIndex.h"
 #include "core/store/ItemCache.h"
-#include "core/library/Library.h"
 #include "core/support/Json.h"
 
 #include <memory>
@@ -38,4 +38,4 @@ private:
     json descriptions_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -1,9 +1,9 @@
 // QuillbayMCP: the MCP server the agents start. Wires standard input and output to the server.
+#include "core/store/HeldLock.h"
+#include "core/support/Host.h"
 #include "mcp-server/CommandLine.h"
 #include "mcp-server/LineLoop.h"
 #include "mcp-server/Server.h"
-#include "core/store/HeldLock.h"
-#include "core/support/Host.h"
 
 #include <csignal>
 #include <exception>
@@ -26,7 +26,7 @@ void silenceStandardError() {
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::set_terminate([] { ::_exit(70); });
@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     try {
         const Host host;  // the home found as the app finds it
         Server server(Tools(Library(line->home, host.userHome(), host), line->agent));
-        serveLines(STDIN_FILENO, STDOUT_FILENO, [&](std::string_view request) { return server.handle(request); },
-                   Server::lineLimit, Server::tooLarge);
+        serveLines(
+            STDIN_FILENO, STDOUT_FILENO, [&](std::string_view request) { return server.handle(request); },
+            Server::lineLimit, Server::tooLarge);
     } catch (...) {
         return 70;
     }

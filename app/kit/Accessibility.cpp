@@ -20,8 +20,7 @@ QString segmentName(const ChoiceBar::Segment& segment) {
 // One segment: no object of its own, so it lives as long as its bar's interface and answers through it.
 class SegmentAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-  SegmentAccessible(QAccessibleInterface* group, ChoiceBar* bar, int index)
-      : group_(group), bar_(bar), index_(index) {}
+  SegmentAccessible(QAccessibleInterface* group, ChoiceBar* bar, int index) : group_(group), bar_(bar), index_(index) {}
 
   bool isValid() const override { return bar_ && index_ < bar_->segments().size(); }
   QObject* object() const override { return nullptr; }
@@ -124,8 +123,7 @@ private:
 // main action out of reach: this one offers both, each taking the path of a click on its part.
 class MenuActionButtonAccessible : public QAccessibleWidget {
 public:
-  explicit MenuActionButtonAccessible(MenuActionButton* button)
-      : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+  explicit MenuActionButtonAccessible(MenuActionButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
 
   MenuActionButton* button() const { return static_cast<MenuActionButton*>(widget()); }
 
@@ -147,10 +145,8 @@ public:
   }
   void doAction(const QString& name) override {
     if (!button()->isEnabled()) return;
-    if (name == pressAction())
-      button()->click();
-    else if (name == showMenuAction())
-      button()->showMenu();
+    if (name == pressAction()) button()->click();
+    else if (name == showMenuAction()) button()->showMenu();
   }
 };
 

@@ -55,8 +55,7 @@ public:
   }
 
   static ButtonMotion* of(const QWidget* widget) {
-    return widget ? widget->findChild<ButtonMotion*>(QStringLiteral("quillbayButtonMotion"),
-                                                   Qt::FindDirectChildrenOnly)
+    return widget ? widget->findChild<ButtonMotion*>(QStringLiteral("quillbayButtonMotion"), Qt::FindDirectChildrenOnly)
                   : nullptr;
   }
 
@@ -93,11 +92,10 @@ private:
   void setup(Channel& channel, const QEasingCurve& curve, int ms) {
     channel.animation.setEasingCurve(curve);
     channel.animation.setDuration(ms);
-    QObject::connect(&channel.animation, &QVariantAnimation::valueChanged, this,
-                     [this, &channel](const QVariant& v) {
-                       channel.value = v.toReal();
-                       button_->update();
-                     });
+    QObject::connect(&channel.animation, &QVariantAnimation::valueChanged, this, [this, &channel](const QVariant& v) {
+      channel.value = v.toReal();
+      button_->update();
+    });
   }
 
   void animate(Channel& channel, qreal target, bool animated) {
@@ -119,8 +117,8 @@ private:
 };
 
 // Icon (or symbol) and text centred in `rect`, in `color`.
-void paintLabel(QPainter& painter, const QStyleOptionButton& option, const QWidget* widget,
-                const QRectF& rect, const QColor& color, Qt::Alignment alignment) {
+void paintLabel(QPainter& painter, const QStyleOptionButton& option, const QWidget* widget, const QRectF& rect,
+                const QColor& color, Qt::Alignment alignment) {
   QString symbol = widget ? widget->property(symbolProperty).toString() : QString();
   QFontMetricsF metrics(painter.font());
   qreal iconSide = option.iconSize.isValid() ? option.iconSize.width() : 16;
@@ -199,8 +197,7 @@ private:
     return QSize(width, std::max(metrics.height(), hasIcon ? iconSide : 0));
   }
 
-  static void drawFocus(QPainter* painter, const QStyleOptionButton& option, const QRectF& shape,
-                        qreal radius) {
+  static void drawFocus(QPainter* painter, const QStyleOptionButton& option, const QRectF& shape, qreal radius) {
     if (!(option.state & State_HasFocus) || !(option.state & State_KeyboardFocusChange)) return;
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(withOpacity(Color::actionInk(), 0.6), 2));
@@ -212,8 +209,8 @@ private:
     bool enabled = option.state & State_Enabled;
     bool hovering = (option.state & State_MouseOver) && enabled;
     qreal press = motion ? motion->press() : ((option.state & State_Sunken) ? 1 : 0);
-    ActionLook look = ActionLook::of(Theme::scheme(), widget->property(prominentProperty).toBool(),
-                                     enabled, hovering, press, Motion::reduced());
+    ActionLook look = ActionLook::of(Theme::scheme(), widget->property(prominentProperty).toBool(), enabled, hovering,
+                                     press, Motion::reduced());
     QRectF shape = ActionStyle::shape(option.rect);
     painter->setOpacity(look.opacity);
     QPointF centre = shape.center();
@@ -243,8 +240,8 @@ private:
       painter->fillPath(path, withOpacity(Color::ink(), 0.08));
     }
     drawFocus(painter, option, shape, 7);
-    paintLabel(*painter, option, widget, shape.adjusted(14, 0, -14, 0),
-               enabled ? Color::onAction() : Color::muted(), Qt::AlignCenter);
+    paintLabel(*painter, option, widget, shape.adjusted(14, 0, -14, 0), enabled ? Color::onAction() : Color::muted(),
+               Qt::AlignCenter);
   }
 
   static void drawSidebar(const QStyleOptionButton& option, QPainter* painter, const QWidget* widget) {
@@ -271,8 +268,7 @@ void styleAs(QPushButton* button, Kind kind) {
 
 }  // namespace
 
-ActionLook ActionLook::of(Scheme scheme, bool prominent, bool enabled, bool hovering, qreal press,
-                          bool reduced) {
+ActionLook ActionLook::of(Scheme scheme, bool prominent, bool enabled, bool hovering, qreal press, bool reduced) {
   const Palette& c = Palette::of(scheme);
   qreal rest = hovering && enabled ? 0.06 : 0;
   ActionLook look;
@@ -294,9 +290,7 @@ void ActionStyle::apply(QPushButton* button, bool prominent) {
   styleAs(button, Kind::action);
 }
 
-bool ActionStyle::isProminent(const QAbstractButton* button) {
-  return button->property(prominentProperty).toBool();
-}
+bool ActionStyle::isProminent(const QAbstractButton* button) { return button->property(prominentProperty).toBool(); }
 
 void ActionStyle::setDestructive(QPushButton* button, bool destructive) {
   button->setProperty(destructiveProperty, destructive);
@@ -331,9 +325,7 @@ void SidebarStyle::setSelected(QAbstractButton* button, bool selected) {
   button->update();
 }
 
-bool SidebarStyle::isSelected(const QAbstractButton* button) {
-  return button->property(selectedProperty).toBool();
-}
+bool SidebarStyle::isSelected(const QAbstractButton* button) { return button->property(selectedProperty).toBool(); }
 
 void SidebarStyle::paintBackground(QPainter& painter, const QRectF& rect, qreal selected, qreal hover) {
   painter.save();

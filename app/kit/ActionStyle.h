@@ -16,15 +16,14 @@ namespace quillbay::app::kit {
 
 // The look of an action button at one moment, without a widget: what ActionStyle paints.
 struct ActionLook {
-  QColor fill;     // actionInk when prominent, else surface
-  QColor label;    // onAction when prominent, else ink
-  qreal overlay;   // black over the fill: 0.13 pressed, 0.06 hovering (enabled only), else 0
-  qreal opacity;   // of the whole: 1, or 0.5 disabled
-  qreal scale;     // 0.97 pressed unless motion is reduced
+  QColor fill;    // actionInk when prominent, else surface
+  QColor label;   // onAction when prominent, else ink
+  qreal overlay;  // black over the fill: 0.13 pressed, 0.06 hovering (enabled only), else 0
+  qreal opacity;  // of the whole: 1, or 0.5 disabled
+  qreal scale;    // 0.97 pressed unless motion is reduced
 
   // `press` runs from 0 (released) to 1 (pressed) along the press animation.
-  static ActionLook of(Scheme scheme, bool prominent, bool enabled, bool hovering, qreal press,
-                       bool reduced);
+  static ActionLook of(Scheme scheme, bool prominent, bool enabled, bool hovering, qreal press, bool reduced);
 };
 
 // The application's own action buttons: a rounded rectangle (radius 8) 32 high with 13 of padding

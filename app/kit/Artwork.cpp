@@ -6,9 +6,9 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "app/kit/SchemeChange.h"
 #include "app/kit/Theme.h"
 #include "app/support/InstallLayout.h"
-#include "app/kit/SchemeChange.h"
 
 namespace quillbay::app::kit {
 

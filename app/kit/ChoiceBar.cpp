@@ -77,9 +77,7 @@ int ChoiceBar::indexAt(const QPointF& point) const {
   return -1;
 }
 
-QRectF ChoiceBar::highlightRect() const {
-  return indexOf(selection_) < 0 ? QRectF() : highlight_;
-}
+QRectF ChoiceBar::highlightRect() const { return indexOf(selection_) < 0 ? QRectF() : highlight_; }
 
 void ChoiceBar::setSelection(const QVariant& value) {
   if (value == selection_ && !highlight_.isNull()) return;
@@ -133,8 +131,7 @@ bool ChoiceBar::event(QEvent* event) {
     int index = indexAt(help->pos());
     if (index >= 0 && !segments_[index].tooltip.isEmpty())
       QToolTip::showText(help->globalPos(), segments_[index].tooltip, this);
-    else
-      QToolTip::hideText();
+    else QToolTip::hideText();
     return true;
   }
   return QWidget::event(event);
@@ -165,8 +162,7 @@ void ChoiceBar::paintEvent(QPaintEvent*) {
       Symbols::paint(painter, QRectF(inner.left(), inner.top(), symbolSide, inner.height()), segment.symbol, colour,
                      symbolSide);
       painter.setPen(colour);
-      painter.drawText(inner.adjusted(symbolSide + symbolGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                       segment.text);
+      painter.drawText(inner.adjusted(symbolSide + symbolGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, segment.text);
     }
   }
 }

@@ -7,14 +7,14 @@
 #include "app/kit/ChoiceBar.h"
 #include "app/kit/Hairline.h"
 #include "app/kit/Notice.h"
-#include "app/kit/SheetHeading.h"
-#include "app/kit/TextTint.h"
-#include "app/kit/Spinner.h"
 #include "app/kit/Palette.h"
 #include "app/kit/ProviderIcon.h"
+#include "app/kit/SheetHeading.h"
+#include "app/kit/Spinner.h"
 #include "app/kit/Surface.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TextStyle.h"
+#include "app/kit/TextTint.h"
 #include "app/kit/Theme.h"
 
 namespace quillbay::app::kit {

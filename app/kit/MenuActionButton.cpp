@@ -1,11 +1,11 @@
 #include "app/kit/MenuActionButton.h"
 
 #include "app/kit/ActionStyle.h"
+#include "app/kit/SchemeChange.h"
 #include "app/kit/Surface.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TextStyle.h"
 #include "app/kit/Theme.h"
-#include "app/kit/SchemeChange.h"
 
 #include <QEvent>
 #include <QMenu>

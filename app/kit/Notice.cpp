@@ -17,7 +17,10 @@
 namespace quillbay::app::kit {
 
 Notice::Notice(const QString& text, bool success, QWidget* parent)
-    : QWidget(parent), success_(success), icon_(new QLabel(this)), message_(new QLabel(text)),
+    : QWidget(parent),
+      success_(success),
+      icon_(new QLabel(this)),
+      message_(new QLabel(text)),
       scroll_(new QScrollArea(this)) {
   icon_->setAlignment(Qt::AlignCenter);
   icon_->setFixedSize(iconSide, iconSide);

@@ -6,8 +6,8 @@ namespace quillbay::app::kit {
 
 namespace {
 
-Palette make(unsigned paper, unsigned surface, unsigned ink, unsigned muted, unsigned vermilion,
-             unsigned actionInk, unsigned onAction, unsigned connected, unsigned red) {
+Palette make(unsigned paper, unsigned surface, unsigned ink, unsigned muted, unsigned vermilion, unsigned actionInk,
+             unsigned onAction, unsigned connected, unsigned red) {
   Palette p{rgb(paper),     rgb(surface),  rgb(ink),       rgb(muted), rgb(vermilion),
             rgb(actionInk), rgb(onAction), rgb(connected), {},         rgb(red)};
   p.hairline = withOpacity(p.ink, 0.12);
@@ -16,9 +16,7 @@ Palette make(unsigned paper, unsigned surface, unsigned ink, unsigned muted, uns
 
 }  // namespace
 
-QColor rgb(unsigned value) {
-  return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
-}
+QColor rgb(unsigned value) { return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF); }
 
 QColor withOpacity(QColor color, qreal opacity) {
   color.setAlphaF(float(opacity));

@@ -43,8 +43,8 @@ QString plainWindowTitle(const QString& text) {
 }
 
 QString shownText(const QString& text, Qt::TextFormat format) {
-  const bool rich = format == Qt::RichText || format == Qt::MarkdownText ||
-                    (format == Qt::AutoText && Qt::mightBeRichText(text));
+  const bool rich =
+      format == Qt::RichText || format == Qt::MarkdownText || (format == Qt::AutoText && Qt::mightBeRichText(text));
   if (!rich) return text;
   QTextDocument document;
   if (format == Qt::MarkdownText) document.setMarkdown(text);

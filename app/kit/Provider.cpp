@@ -7,10 +7,9 @@ namespace quillbay::app::kit {
 namespace provider {
 
 const QList<Provider>& allCases() {
-  static const QList<Provider> cases{Provider::claude, Provider::codex,  Provider::cloudflare,
-                                     Provider::wisprflow, Provider::vercel, Provider::figma,
-                                     Provider::linear, Provider::notion, Provider::openai,
-                                     Provider::mcp};
+  static const QList<Provider> cases{Provider::claude, Provider::codex, Provider::cloudflare, Provider::wisprflow,
+                                     Provider::vercel, Provider::figma, Provider::linear,     Provider::notion,
+                                     Provider::openai, Provider::mcp};
   return cases;
 }
 

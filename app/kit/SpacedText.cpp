@@ -50,9 +50,7 @@ QSize SpacedText::sizeHint() const {
   return {width, heightForWidth(width)};
 }
 
-QSize SpacedText::minimumSizeHint() const {
-  return sizeHint();
-}
+QSize SpacedText::minimumSizeHint() const { return sizeHint(); }
 
 void SpacedText::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) updateGeometry();

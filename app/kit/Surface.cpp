@@ -19,7 +19,8 @@ void blurAlpha(QImage& image, qreal sigma) {
   int reach = int(std::ceil(sigma * 3));
   std::vector<float> kernel(size_t(2 * reach + 1));
   float sum = 0;
-  for (int i = -reach; i <= reach; ++i) sum += kernel[size_t(i + reach)] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
+  for (int i = -reach; i <= reach; ++i)
+    sum += kernel[size_t(i + reach)] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
   for (float& k : kernel) k /= sum;
   int w = image.width(), h = image.height();
   std::vector<float> line(size_t(std::max(w, h)));
@@ -83,8 +84,7 @@ QImage blurredShape(QSizeF size, qreal radius, qreal blur, qreal reach, qreal ra
 
 }  // namespace
 
-void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, qreal opacity, qreal blur,
-                 QPointF offset) {
+void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, qreal opacity, qreal blur, QPointF offset) {
   if (rect.isEmpty() || opacity <= 0) return;
   qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   int reach = int(std::ceil(blur * 3)) + 1;
@@ -125,8 +125,7 @@ void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, qreal opac
   painter.restore();
 }
 
-void paintInnerBorder(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color,
-                      qreal width) {
+void paintInnerBorder(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);

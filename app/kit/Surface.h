@@ -11,12 +11,10 @@ namespace quillbay::app::kit {
 
 // A soft shadow of a rounded rectangle: black at `opacity`, Gaussian blur whose standard deviation is
 // `blur` pixels, moved by `offset`. Painted outside (and under) `rect`; callers leave room for it.
-void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, qreal opacity, qreal blur,
-                 QPointF offset);
+void paintShadow(QPainter& painter, const QRectF& rect, qreal radius, qreal opacity, qreal blur, QPointF offset);
 
 // The inner border of a rounded rectangle: a `width`-wide stroke kept inside the shape.
-void paintInnerBorder(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color,
-                      qreal width = 1);
+void paintInnerBorder(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width = 1);
 
 // The card look: `surface` fill with a faint shadow (black 4.5 %, blur 5, 2 down) and a 1-pixel
 // hairline inner border. The shadow falls outside `rect`.

@@ -1,8 +1,8 @@
 #include "app/kit/SymbolGlyph.h"
 
+#include "app/kit/SchemeChange.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
-#include "app/kit/SchemeChange.h"
 
 #include <QPainter>
 
@@ -11,7 +11,10 @@
 namespace quillbay::app::kit {
 
 SymbolGlyph::SymbolGlyph(const QString& symbol, qreal pixelSize, std::function<QColor()> colour, QWidget* parent)
-    : QWidget(parent), symbol_(symbol), pixelSize_(pixelSize), colour_(std::move(colour)),
+    : QWidget(parent),
+      symbol_(symbol),
+      pixelSize_(pixelSize),
+      colour_(std::move(colour)),
       side_(int(std::ceil(pixelSize))) {
   setFixedSize(sizeHint());
   kit::onSchemeChange(this, [this] { update(); });

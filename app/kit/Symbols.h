@@ -24,8 +24,7 @@ struct Symbols {
   // The icon font at a pixel size (loaded into the application on first use).
   static QFont font(qreal pixelSize);
   // Draws the symbol centred in `rect`; an unknown name draws nothing.
-  static void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color,
-                    qreal pixelSize);
+  static void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color, qreal pixelSize);
   // A square icon of `side` pixels (with a 2x variant) for buttons and actions.
   static QIcon icon(const QString& name, const QColor& color, int side = 16);
 };

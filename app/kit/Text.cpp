@@ -7,7 +7,8 @@ namespace quillbay::app::kit {
 
 QFont monospaced(TextStyle style) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (textFont(TextStyle::body).family() == QStringLiteral("DejaVu Sans")) font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+  if (textFont(TextStyle::body).family() == QStringLiteral("DejaVu Sans"))
+    font.setFamily(QStringLiteral("DejaVu Sans Mono"));
   font.setStyleHint(QFont::Monospace);
   font.setPixelSize(pixelSize(style));
   return font;

@@ -18,8 +18,7 @@ void Theme::setScheme(Scheme scheme) {
     QApplication::setPalette(applicationPalette(scheme));
     // Tips keep the platform's palette, taken once, unless told: a dark window would show white ones.
     QToolTip::setPalette(applicationPalette(scheme));
-  }
-  else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+  } else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     QGuiApplication::setPalette(applicationPalette(scheme));
 }
 

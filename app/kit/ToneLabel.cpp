@@ -19,9 +19,9 @@ ToneLabel::ToneLabel(const QString& text, Tone tone, QWidget* parent) : QLabel(t
 
 QColor ToneLabel::color() const {
   switch (tone_) {
-  case Tone::muted: return Color::muted();
-  case Tone::connected: return Color::connected();
-  case Tone::ink: break;
+    case Tone::muted: return Color::muted();
+    case Tone::connected: return Color::connected();
+    case Tone::ink: break;
   }
   return Color::ink();
 }

@@ -14,8 +14,8 @@ AppUpdates::AppUpdates(bool distribution, Factory makeController, QObject* paren
   connect(controller_.get(), &UpdaterController::canCheckForUpdatesChanged, this, &AppUpdates::setCanCheck,
           Qt::DirectConnection);
   automatic_ = controller_->automaticallyChecksForUpdates();
-  connect(controller_.get(), &UpdaterController::automaticallyChecksForUpdatesChanged, this,
-          &AppUpdates::setAutomatic, Qt::DirectConnection);
+  connect(controller_.get(), &UpdaterController::automaticallyChecksForUpdatesChanged, this, &AppUpdates::setAutomatic,
+          Qt::DirectConnection);
 }
 
 AppUpdates::~AppUpdates() = default;
@@ -26,9 +26,7 @@ void AppUpdates::checkForUpdates() {
 
 bool AppUpdates::supportsGentleScheduledUpdateReminders() const { return true; }
 
-bool AppUpdates::shouldHandleShowingScheduledUpdate(const UpdateInfo& update, bool) {
-  return update.critical;
-}
+bool AppUpdates::shouldHandleShowingScheduledUpdate(const UpdateInfo& update, bool) { return update.critical; }
 
 void AppUpdates::willHandleShowingUpdate(bool handleShowingUpdate, const UpdateInfo& update) {
   if (!handleShowingUpdate) setAvailableVersion(update.displayVersion);

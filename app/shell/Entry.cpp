@@ -39,7 +39,8 @@ int quillbayMain(int argc, char** argv, const std::function<void(ShellWindow&)>&
     return 0;
   }
   if (!hasDisplay()) {
-    std::fprintf(stderr, "Quillbay precisa de uma tela: nenhuma sessão gráfica encontrada (DISPLAY ou WAYLAND_DISPLAY).\n");
+    std::fprintf(stderr,
+                 "Quillbay precisa de uma tela: nenhuma sessão gráfica encontrada (DISPLAY ou WAYLAND_DISPLAY).\n");
     return 1;
   }
   QApplication::setOrganizationName(QStringLiteral("Quillbay"));

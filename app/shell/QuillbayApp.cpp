@@ -30,7 +30,8 @@ QuillbayApp::QuillbayApp(Settings& settings, Options options, QObject* parent)
   if (const QImage* icon = kit::Artwork::light()) QApplication::setWindowIcon(QPixmap::fromImage(*icon));
 
   kit::DesktopSettings::instance().start();
-  connect(&kit::DesktopSettings::instance(), &kit::DesktopSettings::colorSchemeChanged, this, &QuillbayApp::applyAppearance);
+  connect(&kit::DesktopSettings::instance(), &kit::DesktopSettings::colorSchemeChanged, this,
+          &QuillbayApp::applyAppearance);
   connect(&settings_, &Settings::changed, this, [this](const QString& key) {
     if (key == appearanceKey) applyAppearance();
   });
@@ -46,7 +47,9 @@ kit::Appearance QuillbayApp::appearance() const {
   return kit::appearance::fromStored(stored.isValid() ? std::optional(stored.toString()) : std::nullopt);
 }
 
-void QuillbayApp::setAppearance(kit::Appearance value) { settings_.setValue(appearanceKey, kit::appearance::raw(value)); }
+void QuillbayApp::setAppearance(kit::Appearance value) {
+  settings_.setValue(appearanceKey, kit::appearance::raw(value));
+}
 
 void QuillbayApp::applyAppearance() {
   kit::Theme::setScheme(kit::appearance::resolve(appearance(), kit::DesktopSettings::instance().colorScheme()));

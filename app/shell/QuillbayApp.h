@@ -30,7 +30,7 @@ class QuillbayApp : public QObject {
   Q_OBJECT
 public:
   struct Options {
-    bool distribution = false;        // QUILLBAY_DISTRIBUTION
+    bool distribution = false;         // QUILLBAY_DISTRIBUTION
     AppUpdates::Factory updater = {};  // tests pass a fake layer
   };
   using Content = std::function<QWidget*(ShellContext& context)>;

@@ -40,8 +40,9 @@ QWidget* makeWindowContent(ShellContext& context) {
   LibraryView& view = window->view();
   view.setUpdates(new ShellUpdates(context.updates, view));
   // The chooser writes the setting; the application applies it, and the chooser follows the setting.
-  QObject::connect(&view, &LibraryView::appearanceChosen, &settings,
-                   [&settings](kit::Appearance value) { settings.setValue(appearanceKey, kit::appearance::raw(value)); });
+  QObject::connect(&view, &LibraryView::appearanceChosen, &settings, [&settings](kit::Appearance value) {
+    settings.setValue(appearanceKey, kit::appearance::raw(value));
+  });
   QObject::connect(&settings, &Settings::changed, &view, [&view, &settings](const QString& key) {
     if (key == appearanceKey) view.setAppearance(storedAppearance(settings));
   });

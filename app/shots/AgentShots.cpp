@@ -1,17 +1,17 @@
 // The agents page, an agent's access settings and the gateway's recent calls on a fake home.
 #include "app/shots/Shots.h"
 
-#include "app/testsupport/ScreenTesting.h"
-#include "core/tests/LiveLock.h"
+#include "app/kit/Kit.h"
 #include "app/screens/access/AgentSettings.h"
 #include "app/screens/activity/ActivityView.h"
 #include "app/screens/agents/AgentView.h"
-#include "app/kit/Kit.h"
 #include "app/support/Settings.h"
+#include "app/testsupport/ScreenTesting.h"
+#include "core/tests/LiveLock.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -46,16 +46,17 @@ struct Home {
     write(root / "user/.codex/config.toml", "model = \"o3\"\n");
     write(helper, "#!/bin/sh\nexit 0\n", true);
     write(tool, "#!/bin/sh\necho gateway\n", true);
-    library.save(Kind::skills, "deploy-checklist", "",
-                 "---\nname: deploy-checklist\ndescription: Passos para publicar uma versão sem surpresas.\n---\n# Deploy\n",
-                 std::nullopt);
+    library.save(
+        Kind::skills, "deploy-checklist", "",
+        "---\nname: deploy-checklist\ndescription: Passos para publicar uma versão sem surpresas.\n---\n# Deploy\n",
+        std::nullopt);
     library.save(Kind::skills, "code-review", "",
                  "---\nname: code-review\ndescription: Revisão de código com foco em riscos e testes.\n---\n# Review\n",
                  std::nullopt);
     library.save(Kind::mcps, "linear", "", R"({"type":"http","url":"https://mcp.linear.app/mcp"})", std::nullopt);
     library.save(Kind::mcps, "notion", "", R"({"type":"http","url":"https://mcp.notion.com/mcp"})", std::nullopt);
-    library.save(Kind::mcps, "local-db", "", R"({"type":"stdio","command":"npx","args":["-y","db-mcp"],"env":["DB_URL"]})",
-                 std::nullopt);
+    library.save(Kind::mcps, "local-db", "",
+                 R"({"type":"stdio","command":"npx","args":["-y","db-mcp"],"env":["DB_URL"]})", std::nullopt);
     // Claude Code connected directly, Codex through the gateway stand-in.
     library.apply(library.plan(Agent::claude, helper, false, std::nullopt, ""));
     AccessDraft draft = library.access(Agent::codex, false);
@@ -77,9 +78,9 @@ struct Home {
       bool ok;
       bool cached;
     } calls[] = {{"quillbay", "search_memories", 42, true, false}, {"linear", "list_issues", 318, true, false},
-                 {"linear", "list_issues", 2.5, true, true},        {"notion", "search", 1234, false, false},
-                 {"quillbay", "read_memory", 8, true, true},        {"quillbay", "search_skills", 27, true, false},
-                 {"linear", "get_issue", 196, true, false},         {"notion", "fetch", 640, true, false}};
+                 {"linear", "list_issues", 2.5, true, true},       {"notion", "search", 1234, false, false},
+                 {"quillbay", "read_memory", 8, true, true},       {"quillbay", "search_skills", 27, true, false},
+                 {"linear", "get_issue", 196, true, false},        {"notion", "fetch", 640, true, false}};
     int minute = 3;
     for (const Call& call : calls) {
       auto at = now - std::chrono::minutes(minute += 17);
@@ -111,7 +112,9 @@ struct Frame {
   }
 };
 
-void settle(AgentView& view) { waitFor([&] { return !view.busy(); }); }
+void settle(AgentView& view) {
+  waitFor([&] { return !view.busy(); });
+}
 
 void shots(Home& home, const QString& folder, const QString& scheme) {
   Settings settings;

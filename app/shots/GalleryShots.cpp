@@ -72,8 +72,9 @@ QWidget* card(qreal radius, QSize size) {
   layout->setContentsMargins(14, 12, 14, 12);
   layout->addWidget(new QLabel(QStringLiteral("Cartão, raio %1").arg(radius)));
   layout->addWidget(caption(QStringLiteral("raisedSurface")));
-  surface->setFixedSize(size + QSize(kit::RaisedSurface::shadowMargins().left() + kit::RaisedSurface::shadowMargins().right(),
-                                     kit::RaisedSurface::shadowMargins().top() + kit::RaisedSurface::shadowMargins().bottom()));
+  surface->setFixedSize(
+      size + QSize(kit::RaisedSurface::shadowMargins().left() + kit::RaisedSurface::shadowMargins().right(),
+                   kit::RaisedSurface::shadowMargins().top() + kit::RaisedSurface::shadowMargins().bottom()));
   return surface;
 }
 
@@ -105,10 +106,16 @@ QWidget* buildPage(const kit::ProviderImages& images, const kit::ProviderImages&
   root->addWidget(heading(QStringLiteral("Paleta")));
   auto* swatches = new QHBoxLayout;
   const kit::Palette& c = kit::Palette::of(kit::Theme::scheme());
-  for (auto [name, colour] : std::initializer_list<std::pair<const char*, QColor>>{
-           {"paper", c.paper}, {"surface", c.surface}, {"ink", c.ink}, {"muted", c.muted},
-           {"vermilion", c.vermilion}, {"actionInk", c.actionInk}, {"onAction", c.onAction},
-           {"connected", c.connected}, {"hairline", c.hairline}, {"red", c.red}})
+  for (auto [name, colour] : std::initializer_list<std::pair<const char*, QColor>>{{"paper", c.paper},
+                                                                                   {"surface", c.surface},
+                                                                                   {"ink", c.ink},
+                                                                                   {"muted", c.muted},
+                                                                                   {"vermilion", c.vermilion},
+                                                                                   {"actionInk", c.actionInk},
+                                                                                   {"onAction", c.onAction},
+                                                                                   {"connected", c.connected},
+                                                                                   {"hairline", c.hairline},
+                                                                                   {"red", c.red}})
     swatches->addWidget(new Swatch(name, colour));
   swatches->addStretch();
   root->addLayout(swatches);
@@ -172,13 +179,16 @@ QWidget* buildPage(const kit::ProviderImages& images, const kit::ProviderImages&
   sideRow->addLayout(sidebar);
   sideRow->addSpacing(24);
   auto* choices = new QVBoxLayout;
-  auto* bar = new kit::ChoiceBar({{QStringLiteral("light"), {}, QStringLiteral("sun.max"), QStringLiteral("Claro")},
-                             {QStringLiteral("dark"), {}, QStringLiteral("moon"), QStringLiteral("Escuro")},
-                             {QStringLiteral("system"), {}, QStringLiteral("desktopcomputer"), QStringLiteral("Sistema")}});
+  auto* bar = new kit::ChoiceBar(
+      {{QStringLiteral("light"), {}, QStringLiteral("sun.max"), QStringLiteral("Claro")},
+       {QStringLiteral("dark"), {}, QStringLiteral("moon"), QStringLiteral("Escuro")},
+       {QStringLiteral("system"), {}, QStringLiteral("desktopcomputer"), QStringLiteral("Sistema")}});
   bar->setSelection(QStringLiteral("dark"));
-  auto* textBar = new kit::ChoiceBar({{1, QStringLiteral("7 dias")}, {2, QStringLiteral("30 dias")}, {3, QStringLiteral("90 dias")}});
+  auto* textBar = new kit::ChoiceBar(
+      {{1, QStringLiteral("7 dias")}, {2, QStringLiteral("30 dias")}, {3, QStringLiteral("90 dias")}});
   textBar->setSelection(1);
-  auto* emptyBar = new kit::ChoiceBar({{1, QStringLiteral("Todos")}, {2, QStringLiteral("Claude Code")}, {3, QStringLiteral("Codex")}});
+  auto* emptyBar = new kit::ChoiceBar(
+      {{1, QStringLiteral("Todos")}, {2, QStringLiteral("Claude Code")}, {3, QStringLiteral("Codex")}});
   emptyBar->setSelection(9);
   choices->addWidget(bar);
   choices->addWidget(textBar);
@@ -197,14 +207,16 @@ QWidget* buildPage(const kit::ProviderImages& images, const kit::ProviderImages&
   auto* left = new QVBoxLayout;
   left->addWidget(new kit::SheetHeading(QStringLiteral("Nova memória"), QStringLiteral("note.text")));
   auto* narrow = new kit::SheetHeading(QStringLiteral("Adicionar servidor MCP a partir de um repositório muito longo"),
-                                  QStringLiteral("powerplug"));
+                                       QStringLiteral("powerplug"));
   narrow->setFixedWidth(300);
   left->addWidget(narrow);
   left->addWidget(new kit::Notice(QStringLiteral("Integração atualizada. Reinicie Claude Code"), true));
-  left->addWidget(new kit::Notice(QStringLiteral("Biblioteca ocupada. Aguarde a outra operação e tente de novo."), false));
+  left->addWidget(
+      new kit::Notice(QStringLiteral("Biblioteca ocupada. Aguarde a outra operação e tente de novo."), false));
   left->addWidget(new kit::Notice(QString(), true));
   QString longText;
-  for (int i = 1; i <= 12; ++i) longText += QStringLiteral("Linha %1 de uma mensagem longa que rola dentro da caixa. ").arg(i);
+  for (int i = 1; i <= 12; ++i)
+    longText += QStringLiteral("Linha %1 de uma mensagem longa que rola dentro da caixa. ").arg(i);
   left->addWidget(new kit::Notice(longText, false));
   auto* leftBox = new QWidget;
   leftBox->setLayout(left);
@@ -281,7 +293,8 @@ bool galleryShots(const ShotRun& run) {
     page->resize(1360, page->sizeHint().height());
     page->show();
     QTest::qWait(300);  // let the press animation finish
-    QString name = scheme == kit::Scheme::dark ? QStringLiteral("gallery-dark.png") : QStringLiteral("gallery-light.png");
+    QString name =
+        scheme == kit::Scheme::dark ? QStringLiteral("gallery-dark.png") : QStringLiteral("gallery-light.png");
     if (!page->grab().save(out.filePath(name))) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
       return false;

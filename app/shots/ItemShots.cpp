@@ -73,7 +73,8 @@ Item item(Kind kind, std::string name, std::string title, std::string body, std:
           std::vector<std::string> links = {}) {
   using namespace std::chrono;
   auto modified = sys_days{year{2026} / 12 / 13} + hours{17} + minutes{5};
-  return Item{kind, std::move(name), std::move(title), std::move(body), std::move(summary), "v1", std::move(links), modified};
+  return Item{kind, std::move(name),  std::move(title), std::move(body), std::move(summary),
+              "v1", std::move(links), modified};
 }
 
 void save(QWidget& widget, const QString& path) {
@@ -92,19 +93,22 @@ void save(QWidget& widget, const QString& path) {
 bool itemShots(const ShotRun& run) {
   const QString folder = run.folder;
 
-  Item plan = item(Kind::memories, "plano-de-lancamento", "Plano de lançamento",
-                   "Lançar a versão 2 na semana de 12 de janeiro.\n\nAntes: revisar a [[pauta-semanal]], fechar o "
-                   "[[checklist-de-release]] e avisar o suporte.\n\nVeja também [[plano-de-lancamento]] para o histórico.",
-                   "", {"pauta-semanal", "checklist-de-release", "plano-de-lancamento"});
-  Item agenda = item(Kind::memories, "pauta-semanal", "Pauta semanal", "Itens da semana. Ver [[plano-de-lancamento]].", "",
-                     {"plano-de-lancamento"});
-  Item retro = item(Kind::memories, "retrospectiva", "Retrospectiva de dezembro", "O [[plano-de-lancamento]] atrasou.", "",
-                    {"plano-de-lancamento"});
+  Item plan =
+      item(Kind::memories, "plano-de-lancamento", "Plano de lançamento",
+           "Lançar a versão 2 na semana de 12 de janeiro.\n\nAntes: revisar a [[pauta-semanal]], fechar o "
+           "[[checklist-de-release]] e avisar o suporte.\n\nVeja também [[plano-de-lancamento]] para o histórico.",
+           "", {"pauta-semanal", "checklist-de-release", "plano-de-lancamento"});
+  Item agenda = item(Kind::memories, "pauta-semanal", "Pauta semanal", "Itens da semana. Ver [[plano-de-lancamento]].",
+                     "", {"plano-de-lancamento"});
+  Item retro = item(Kind::memories, "retrospectiva", "Retrospectiva de dezembro", "O [[plano-de-lancamento]] atrasou.",
+                    "", {"plano-de-lancamento"});
   Item skill = item(Kind::skills, "pdf-tools", "pdf-tools", skillText, "Lê, divide e junta arquivos PDF");
-  Item http = item(Kind::mcps, "linear", "linear", "{\n  \"type\": \"http\",\n  \"url\": \"https://mcp.linear.app/mcp\"\n}\n",
-                   "https://mcp.linear.app/mcp");
+  Item http =
+      item(Kind::mcps, "linear", "linear", "{\n  \"type\": \"http\",\n  \"url\": \"https://mcp.linear.app/mcp\"\n}\n",
+           "https://mcp.linear.app/mcp");
   Item local = item(Kind::mcps, "filesystem", "filesystem",
-                    "{\n  \"args\": [\n    \"-y\",\n    \"@modelcontextprotocol/server-filesystem\",\n    \"/home/ana/projetos\"\n  ],\n"
+                    "{\n  \"args\": [\n    \"-y\",\n    \"@modelcontextprotocol/server-filesystem\",\n    "
+                    "\"/home/ana/projetos\"\n  ],\n"
                     "  \"command\": \"npx\",\n  \"env\": [\n    \"NODE_OPTIONS\"\n  ],\n  \"type\": \"stdio\"\n}\n",
                     "npx");
   std::vector<Item> items = {plan, agenda, retro, skill, http, local};

@@ -6,12 +6,12 @@
 #include "app/screens/logins/DirectLogins.h"
 #include "app/screens/logins/DirectLoginsState.h"
 
-#include "app/testsupport/LoginWorld.h"
-#include "core/agents/ManagedGateway.h"
 #include "app/kit/Kit.h"
 #include "app/support/DesktopUrlOpener.h"
 #include "app/support/Settings.h"
 #include "app/support/ThreadTaskRunner.h"
+#include "app/testsupport/LoginWorld.h"
+#include "core/agents/ManagedGateway.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -34,7 +34,7 @@ void serve(Condition condition) {
 
 void save(QWidget& widget, const QString& path) { saveShot(widget, path); }
 
-} // namespace
+}  // namespace
 
 bool loginShots(const ShotRun& run) {
   const QString folder = run.folder;
@@ -62,7 +62,8 @@ bool loginShots(const ShotRun& run) {
                     {"figma", {"https://mcp.figma.com/mcp", Direct::unknown}}});
 
   Settings settings;
-  settings.setValue(QString::fromStdString(gatewaySettingKey(Agent::claude)), QString::fromStdString(world.gateway().string()));
+  settings.setValue(QString::fromStdString(gatewaySettingKey(Agent::claude)),
+                    QString::fromStdString(world.gateway().string()));
   ThreadTaskRunner tasks;
   DesktopUrlOpener opener([](const QUrl&) { return true; });
   LoginServices services{tasks, opener, settings};

@@ -4,8 +4,8 @@
 // Each screen writes into <folder>/<name>/; --size and --empty are the window's.
 #include "app/shots/Shots.h"
 
-#include "app/testsupport/OffscreenApplication.h"
 #include "app/kit/Motion.h"
+#include "app/testsupport/OffscreenApplication.h"
 
 #include <QDir>
 #include <QSettings>
@@ -41,7 +41,8 @@ int usage(const char* program) {
 // Each screen starts as if alone in the process: no settings left by the one before, the light appearance
 // and motion as the desktop says.
 void reset() {
-  QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillbay"), QStringLiteral("Quillbay")).clear();
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillbay"), QStringLiteral("Quillbay"))
+      .clear();
   kit::Theme::setScheme(kit::Scheme::light);
   kit::Motion::setForced(std::nullopt);
 }
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     if (argument == "--out" && hasValue) out = QString::fromLocal8Bit(argv[++i]);
     else if (argument == "--screen" && hasValue) screenName = QString::fromLocal8Bit(argv[++i]);
     else if (argument == "--appearance" && hasValue) appearance = QString::fromLocal8Bit(argv[++i]);
-    else if (argument == "--size" && hasValue && std::sscanf(argv[++i], "%dx%d", &run.width, &run.height) == 2) continue;
+    else if (argument == "--size" && hasValue && std::sscanf(argv[++i], "%dx%d", &run.width, &run.height) == 2)
+      continue;
     else if (argument == "--empty") run.empty = true;
     else return usage(argv[0]);
   }

@@ -16,10 +16,10 @@
 namespace quillbay::app {
 
 struct ShotRun {
-  QString folder;               // this screen's own folder, made before the screen runs
+  QString folder;                    // this screen's own folder, made before the screen runs
   std::vector<kit::Scheme> schemes;  // the appearances asked for, light before dark
-  int width = 0, height = 0;    // the window's size (--size), 0 for its own
-  bool empty = false;           // the window over an empty library (--empty)
+  int width = 0, height = 0;         // the window's size (--size), 0 for its own
+  bool empty = false;                // the window over an empty library (--empty)
 };
 
 // Serves the event loop until `condition` holds (or the time passes), then a little more for painting.

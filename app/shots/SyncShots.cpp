@@ -5,9 +5,9 @@
 #include "app/screens/sync/SyncView.h"
 
 #include "app/kit/Kit.h"
-#include "core/support/Process.h"
 #include "app/support/Settings.h"
 #include "app/support/ThreadTaskRunner.h"
+#include "core/support/Process.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -30,7 +30,7 @@ void type(SyncView& view, const QString& text) {
   field->setText(text);
 }
 
-} // namespace
+}  // namespace
 
 bool syncShots(const ShotRun& run) {
   const QString folder = run.folder;
@@ -59,7 +59,8 @@ bool syncShots(const ShotRun& run) {
     save(fresh, folder + "/sync-fresh-" + suffix + ".png");
 
     SyncView page(library, QDateTime::currentDateTime().addSecs(-95),
-                  QStringLiteral("Biblioteca ocupada. Aguarde a outra operação e tente de novo."), false, {settings, tasks});
+                  QStringLiteral("Biblioteca ocupada. Aguarde a outra operação e tente de novo."), false,
+                  {settings, tasks});
     page.resize(880, 720);
     page.show();
     serveUntil([&] { return !page.state().reading(); });

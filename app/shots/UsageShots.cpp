@@ -50,25 +50,35 @@ struct Logs {
   std::string claudeTurn(SystemClock::time_point time) {
     const std::string id = "toolu_" + std::to_string(++counter);
     static const std::vector<std::pair<std::string, json>> tools{
-        {"mcp__github__create_issue", {{"title", "x"}}},  {"mcp__github__list_pull_requests", json::object()},
-        {"mcp__github__get_file_contents", json::object()}, {"mcp__linear__search_issues", {{"query", "q"}}},
-        {"mcp__linear__create_issue", json::object()},      {"mcp__notion__search", json::object()},
-        {"mcp__figma__get_file", json::object()},           {"Skill", {{"skill", "pdf"}}},
-        {"Skill", {{"skill", "review"}}},                   {"Read", {{"file_path", "/home/dev/.claude/skills/deploy/SKILL.md"}}},
+        {"mcp__github__create_issue", {{"title", "x"}}},
+        {"mcp__github__list_pull_requests", json::object()},
+        {"mcp__github__get_file_contents", json::object()},
+        {"mcp__linear__search_issues", {{"query", "q"}}},
+        {"mcp__linear__create_issue", json::object()},
+        {"mcp__notion__search", json::object()},
+        {"mcp__figma__get_file", json::object()},
+        {"Skill", {{"skill", "pdf"}}},
+        {"Skill", {{"skill", "review"}}},
+        {"Read", {{"file_path", "/home/dev/.claude/skills/deploy/SKILL.md"}}},
         {"mcp__sentry__search_issues", json::object()},
     };
     const auto& [name, input] = tools[pick(static_cast<int>(tools.size()))];
     std::string out =
-        json{{"timestamp", stamp(time)}, {"type", "assistant"},
-             {"message", {{"content", json::array({{{"type", "tool_use"}, {"id", id}, {"name", name}, {"input", input}}})}}}}
-            .dump() + "\n";
+        json{{"timestamp", stamp(time)},
+             {"type", "assistant"},
+             {"message",
+              {{"content", json::array({{{"type", "tool_use"}, {"id", id}, {"name", name}, {"input", input}}})}}}}
+            .dump() +
+        "\n";
     json result{{"type", "tool_result"}, {"tool_use_id", id}, {"content", "ok"}};
     const int outcome = pick(10);
     if (outcome < 7) result["is_error"] = false;
     else if (outcome < 9) result["is_error"] = true;
-    out += json{{"timestamp", stamp(time + std::chrono::seconds(2))}, {"type", "user"},
+    out += json{{"timestamp", stamp(time + std::chrono::seconds(2))},
+                {"type", "user"},
                 {"message", {{"content", json::array({result})}}}}
-               .dump() + "\n";
+               .dump() +
+           "\n";
     return out;
   }
 
@@ -81,25 +91,37 @@ struct Logs {
     switch (pick(6)) {
       case 0:
         return codexLine(time, "response_item",
-                         {{"type", "message"}, {"role", "user"},
+                         {{"type", "message"},
+                          {"role", "user"},
                           {"content", json::array({{{"type", "input_text"},
-                                                    {"text", "<skill>\n<name>pdf</name>\n<path>/home/dev/.codex/skills/pdf/SKILL.md</path>\nUse it.</skill>"}}})}});
+                                                    {"text", "<skill>\n<name>pdf</name>\n<path>/home/dev/.codex/skills/"
+                                                             "pdf/SKILL.md</path>\nUse it.</skill>"}}})}});
       case 1:
         return codexLine(time, "response_item",
-                         {{"type", "function_call"}, {"name", "exec_command"}, {"call_id", id},
+                         {{"type", "function_call"},
+                          {"name", "exec_command"},
+                          {"call_id", id},
                           {"arguments", R"({"cmd":"sed -n '1,200p' /home/dev/.codex/skills/review/SKILL.md"})"}});
       default: {
-        static const std::vector<std::pair<std::string, std::string>> calls{
-            {"github", "create_issue"}, {"github", "search_code"}, {"linear", "search_issues"},
-            {"vercel", "list_deployments"}, {"notion", "fetch"}};
+        static const std::vector<std::pair<std::string, std::string>> calls{{"github", "create_issue"},
+                                                                            {"github", "search_code"},
+                                                                            {"linear", "search_issues"},
+                                                                            {"vercel", "list_deployments"},
+                                                                            {"notion", "fetch"}};
         const auto& [server, tool] = calls[pick(static_cast<int>(calls.size()))];
-        json result = pick(8) == 0 ? json{{"Err", "timeout"}} : json{{"Ok", {{"content", json::array()}, {"isError", pick(9) == 0}}}};
+        json result = pick(8) == 0 ? json{{"Err", "timeout"}}
+                                   : json{{"Ok", {{"content", json::array()}, {"isError", pick(9) == 0}}}};
         return codexLine(time, "response_item",
-                         {{"type", "function_call"}, {"name", tool}, {"namespace", "mcp__" + server}, {"call_id", id},
+                         {{"type", "function_call"},
+                          {"name", tool},
+                          {"namespace", "mcp__" + server},
+                          {"call_id", id},
                           {"arguments", "{}"}}) +
                codexLine(time + std::chrono::seconds(1), "event_msg",
-                         {{"type", "mcp_tool_call_end"}, {"call_id", id},
-                          {"invocation", {{"server", server}, {"tool", tool}}}, {"result", result}});
+                         {{"type", "mcp_tool_call_end"},
+                          {"call_id", id},
+                          {"invocation", {{"server", server}, {"tool", tool}}},
+                          {"result", result}});
       }
     }
   }
@@ -108,8 +130,9 @@ struct Logs {
     const auto now = SystemClock::now();
     for (int session = 0; session < 14; ++session) {
       const bool claude = session % 2 == 0;
-      fs::path file = claude ? home / ".claude/projects/-home-dev-app" / ("session-" + std::to_string(session) + ".jsonl")
-                             : home / ".codex/sessions/2026/12" / ("rollout-" + std::to_string(session) + ".jsonl");
+      fs::path file = claude
+                          ? home / ".claude/projects/-home-dev-app" / ("session-" + std::to_string(session) + ".jsonl")
+                          : home / ".codex/sessions/2026/12" / ("rollout-" + std::to_string(session) + ".jsonl");
       fs::create_directories(file.parent_path());
       std::ofstream out(file, std::ios::binary);
       auto time = now - std::chrono::hours(24 * (session % 6) + 3 * pick(6) + 2);
@@ -120,7 +143,9 @@ struct Logs {
         out << (claude ? claudeTurn(time) : codexTurn(time));
       }
       // One line the scan cannot read: the report says it is partial.
-      if (session == 3) out << R"({"type":"tool_use","timestamp": broken)" << "\n";
+      if (session == 3)
+        out << R"({"type":"tool_use","timestamp": broken)"
+            << "\n";
     }
   }
 };

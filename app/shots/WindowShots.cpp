@@ -4,13 +4,13 @@
 #include "app/kit/Kit.h"
 #include "app/kit/TextStyle.h"
 #include "app/kit/Theme.h"
-#include "core/library/Library.h"
 #include "app/support/Settings.h"
 #include "app/window/ItemListColumn.h"
 #include "app/window/LibraryView.h"
 #include "app/window/LibraryViewState.h"
 #include "app/window/LibraryWindow.h"
 #include "app/window/SearchField.h"
+#include "core/library/Library.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,15 +46,17 @@ void fill(const quillbay::Library& library) {
                std::nullopt);
   library.save(Kind::memories, "padroes-de-api", "Padrões de API REST",
                "Rotas no plural, datas em ISO 8601, erros com código e mensagem legível.", std::nullopt);
-  library.save(Kind::skills, "pdf",
-               "pdf", "---\nname: pdf\ndescription: Extrai texto e tabelas de arquivos PDF e preenche formulários.\n---\n\n# PDF\n\nUse pdftotext.\n",
+  library.save(Kind::skills, "pdf", "pdf",
+               "---\nname: pdf\ndescription: Extrai texto e tabelas de arquivos PDF e preenche formulários.\n---\n\n# "
+               "PDF\n\nUse pdftotext.\n",
                std::nullopt);
   library.save(Kind::mcps, "linear", "linear", "{\"type\": \"http\", \"url\": \"https://mcp.linear.app/mcp\"}",
                std::nullopt);
   library.save(Kind::mcps, "notion", "notion", "{\"type\": \"http\", \"url\": \"https://mcp.notion.com/mcp\"}",
                std::nullopt);
   library.save(Kind::mcps, "filesystem", "filesystem",
-               "{\"type\": \"stdio\", \"command\": \"npx\", \"args\": [\"-y\", \"@modelcontextprotocol/server-filesystem\", \"/home/ana/projetos\"]}",
+               "{\"type\": \"stdio\", \"command\": \"npx\", \"args\": [\"-y\", "
+               "\"@modelcontextprotocol/server-filesystem\", \"/home/ana/projetos\"]}",
                std::nullopt);
 }
 
@@ -85,9 +87,12 @@ bool windowShots(const ShotRun& run) {
     const char* name;
     Page page;
   };
-  const Shot shots[] = {{"memorias", Page::library(Kind::memories)}, {"skills", Page::library(Kind::skills)},
-                        {"mcp", Page::library(Kind::mcps)},         {"uso", Page::usage()},
-                        {"logins", Page::authentication()},         {"agentes", Page::agents()},
+  const Shot shots[] = {{"memorias", Page::library(Kind::memories)},
+                        {"skills", Page::library(Kind::skills)},
+                        {"mcp", Page::library(Kind::mcps)},
+                        {"uso", Page::usage()},
+                        {"logins", Page::authentication()},
+                        {"agentes", Page::agents()},
                         {"sync", Page::sync()}};
   for (kit::Scheme scheme : run.schemes) {
     kit::Theme::setScheme(scheme);

@@ -14,7 +14,7 @@ QUrl address(const std::filesystem::path& path) {
   return QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path.string())));
 }
 
-} // namespace
+}  // namespace
 
 DesktopFileManager::DesktopFileManager(QDBusConnection bus, Opener open, QObject* parent)
     : QObject(parent), bus_(std::move(bus)), open_(open ? std::move(open) : Opener(&QDesktopServices::openUrl)) {}

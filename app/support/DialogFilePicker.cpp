@@ -20,7 +20,7 @@ QString nameFilter(const QStringList& mimeTypes) {
   return patterns.join(' ');
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QString> DialogFilePicker::choose(const FilePickerRequest& request) {
   QFileDialog dialog(window_, request.message);

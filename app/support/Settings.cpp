@@ -5,9 +5,7 @@ namespace quillbay::app {
 Settings::Settings(QObject* parent)
     : QObject(parent), store_(QSettings::NativeFormat, QSettings::UserScope, "Quillbay", "Quillbay") {}
 
-QVariant Settings::value(const QString& key, const QVariant& fallback) const {
-  return store_.value(key, fallback);
-}
+QVariant Settings::value(const QString& key, const QVariant& fallback) const { return store_.value(key, fallback); }
 
 QString Settings::text(const QString& key, const QString& fallback) const {
   QVariant stored = store_.value(key);

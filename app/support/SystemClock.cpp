@@ -18,7 +18,9 @@ namespace {
 class BootTimer : public QObject {
 public:
   BootTimer(int descriptor, QObject* context, std::function<void()> action)
-      : QObject(context), descriptor_(descriptor), action_(std::move(action)),
+      : QObject(context),
+        descriptor_(descriptor),
+        action_(std::move(action)),
         notifier_(descriptor, QSocketNotifier::Read, this) {
     connect(&notifier_, &QSocketNotifier::activated, this, &BootTimer::fire);
   }
@@ -42,7 +44,7 @@ private:
   QSocketNotifier notifier_;
 };
 
-} // namespace
+}  // namespace
 
 SystemClock::SystemClock(std::function<quillbay::Host::Clock::time_point()> wall) : wall_(std::move(wall)) {}
 

@@ -16,6 +16,6 @@ QString describe(std::exception_ptr error) {
   }
 }
 
-} // namespace task_detail
+}  // namespace task_detail
 
 }  // namespace quillbay::app

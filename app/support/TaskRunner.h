@@ -58,7 +58,7 @@ struct Outcome<void> {
   QString error;
 };
 
-} // namespace task_detail
+}  // namespace task_detail
 
 template <typename Work, typename Success, typename Failed>
 TaskHandle TaskRunner::run(QObject* owner, Work work, Success success, Failed failed) {

@@ -2,10 +2,10 @@
 
 // The controls of a widget tree as assistive technology finds them through Qt's accessibility
 // bridge, and the actions it takes on them. For tests.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
-#include <QAbstractItemView>
 #include <QStringList>
 #include <QWidget>
 
@@ -53,11 +53,12 @@ inline void setValue(QObject* object, const QString& text) { of(object)->setText
 inline void collectUnusable(QAccessibleInterface* element, QStringList& faults, int depth) {
   if (!element || depth > 80 || element->state().invisible) return;
   static const QList<QAccessible::Role> controlRoles = {
-      QAccessible::PushButton, QAccessible::CheckBox,     QAccessible::RadioButton, QAccessible::ButtonMenu,
+      QAccessible::PushButton,     QAccessible::CheckBox, QAccessible::RadioButton,  QAccessible::ButtonMenu,
       QAccessible::ButtonDropDown, QAccessible::ComboBox, QAccessible::EditableText, QAccessible::PageTab,
-      QAccessible::Link,       QAccessible::SpinBox,      QAccessible::Slider};
+      QAccessible::Link,           QAccessible::SpinBox,  QAccessible::Slider};
   auto* widget = qobject_cast<QWidget*>(element->object());
-  const bool pointing = widget && widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
+  const bool pointing =
+      widget && widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
   const QStringList offered = actions(element);
   const bool editable = element->role() == QAccessible::EditableText || element->editableTextInterface();
   auto* chooser = qobject_cast<kit::ChoiceBar*>(widget);

@@ -1,10 +1,10 @@
 #pragma once
 
 // Stand-ins for the window's outside world, so tests step time, tasks and dialogs by hand.
+#include "app/support/BundledGateway.h"
 #include "app/support/Clock.h"
 #include "app/support/FileManager.h"
 #include "app/support/FilePicker.h"
-#include "app/support/BundledGateway.h"
 #include "app/support/TaskRunner.h"
 #include "app/support/UrlOpener.h"
 #include "core/support/Failure.h"

@@ -4,8 +4,8 @@
 // private temporary folder: the gateway tool (`quillbay`) and the agents' own tools (`claude`, `codex`
 // in the user's ~/.local/bin, the first place their search looks).
 #include "core/agents/Agent.h"
-#include "core/store/Item.h"
 #include "core/library/Library.h"
+#include "core/store/Item.h"
 #include "core/store/ServerConfig.h"
 
 #include <QTemporaryDir>
@@ -63,9 +63,8 @@ public:
                     const std::string& afterLogin = "connected") {
     std::string script = "#!/bin/sh\nif [ \"$2\" = status ]; then\n  case \"$3\" in\n";
     for (const auto& [name, state] : states) {
-      std::string answer = state.starts_with("error:")
-                               ? R"({"error":")" + state.substr(6) + R"("})"
-                               : R"({"id":")" + name + R"(","status":")" + state + R"("})";
+      std::string answer = state.starts_with("error:") ? R"({"error":")" + state.substr(6) + R"("})"
+                                                       : R"({"id":")" + name + R"(","status":")" + state + R"("})";
       script += "  " + name + ") echo '" + answer + "' ;;\n";
     }
     script += "  *) exit 3 ;;\n  esac\n  exit 0\nfi\n";
@@ -112,10 +111,13 @@ public:
     for (const auto& [name, entry] : servers) {
       const auto& [url, direct] = entry;
       if (direct == Direct::pending) continue;
-      std::string before = direct == Direct::signedOut ? "not_logged_in" : direct == Direct::authenticated ? "o_auth" : "unsupported";
+      std::string before = direct == Direct::signedOut       ? "not_logged_in"
+                           : direct == Direct::authenticated ? "o_auth"
+                                                             : "unsupported";
       script += "if [ -e \"$state/" + name + "\" ]; then a=o_auth; else a=" + before + "; fi\n";
-      script += "printf '%s{\"name\":\"" + name + "\",\"enabled\":true,\"transport\":{\"type\":\"streamable_http\",\"url\":\"" +
-                url + "\"},\"auth_status\":\"%s\"}' \"$sep\" \"$a\"\nsep=','\n";
+      script += "printf '%s{\"name\":\"" + name +
+                "\",\"enabled\":true,\"transport\":{\"type\":\"streamable_http\",\"url\":\"" + url +
+                "\"},\"auth_status\":\"%s\"}' \"$sep\" \"$a\"\nsep=','\n";
     }
     script += "printf ']\\n'\n";
     executable(root() / "user" / ".local" / "bin" / "codex", script);

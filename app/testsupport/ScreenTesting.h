@@ -3,10 +3,10 @@
 // Shared by the agent screens' tests (and the screenshot program): the support layer's event-loop
 // wait, the window's stand-ins, the real task runner, and a shipped gateway tool put where a test
 // wants it.
-#include "app/testsupport/Fakes.h"
-#include "app/testsupport/WaitFor.h"
 #include "app/kit/ChoiceBar.h"
 #include "app/support/ThreadTaskRunner.h"
+#include "app/testsupport/Fakes.h"
+#include "app/testsupport/WaitFor.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/store/Kind.h"
 #include "app/window/DetailContent.h"
+#include "core/store/Kind.h"
 
 #include <QPointer>
 #include <QWidget>

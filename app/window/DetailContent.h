@@ -15,7 +15,7 @@ struct DetailInputs {
   bool hasSelected = false;  // `selected` is an item
   bool initialized = false;
   bool loading = false;
-  bool itemsEmpty = true;    // all kinds
+  bool itemsEmpty = true;  // all kinds
   bool visibleEmpty = true;
   bool filterEmpty = true;
 };

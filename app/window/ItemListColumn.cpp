@@ -156,11 +156,12 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
     emit selectionChosen(current.data(ItemListModel::IdRole).toString());
   });
   // Assistive technology selects a row without making it current; a click makes it current first.
-  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection& selected) {
-    const QModelIndexList rows = selected.indexes();
-    if (applying_ || rows.size() != 1 || rows.front() == list_->currentIndex()) return;
-    list_->selectionModel()->setCurrentIndex(rows.front(), QItemSelectionModel::NoUpdate);
-  });
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected) {
+            const QModelIndexList rows = selected.indexes();
+            if (applying_ || rows.size() != 1 || rows.front() == list_->currentIndex()) return;
+            list_->selectionModel()->setCurrentIndex(rows.front(), QItemSelectionModel::NoUpdate);
+          });
 
   notice_ = new QLabel(this);
   notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -178,9 +179,15 @@ ItemListColumn::ItemListColumn(QWidget* parent) : QWidget(parent) {
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, action);
   };
-  bind("Ctrl+N", [this] { if (!loading_) emit addRequested(); });
-  bind("Ctrl+O", [this] { if (!loading_) emit importRequested(); });
-  bind("Ctrl+R", [this] { if (!loading_) emit reloadRequested(); });
+  bind("Ctrl+N", [this] {
+    if (!loading_) emit addRequested();
+  });
+  bind("Ctrl+O", [this] {
+    if (!loading_) emit importRequested();
+  });
+  bind("Ctrl+R", [this] {
+    if (!loading_) emit reloadRequested();
+  });
   bind("Ctrl+F", [this] { search_->setFocused(true); });
 
   setKind(Kind::memories);
@@ -275,7 +282,8 @@ QMenu* ItemListColumn::rowMenu(const Item& item) {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   QAction* edit = menu->addAction(look::symbolIcon("pencil", 16, kit::Color::ink()), "Editar");
-  QAction* reveal = menu->addAction(look::symbolIcon("folder", 16, kit::Color::ink()), "Mostrar no gerenciador de arquivos");
+  QAction* reveal =
+      menu->addAction(look::symbolIcon("folder", 16, kit::Color::ink()), "Mostrar no gerenciador de arquivos");
   menu->addSeparator();
   QAction* remove = menu->addAction(look::symbolIcon("trash", 16, kit::Color::red()), "Excluir…");
   // The row's own item, copied: the list may change while the menu is open.

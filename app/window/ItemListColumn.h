@@ -41,7 +41,8 @@ public:
 
   void setKind(quillbay::Kind kind);
   // The visible items, in order (indices into every loaded item), and whether nothing is loaded.
-  void setRows(std::shared_ptr<const std::vector<quillbay::Item>> all, std::vector<std::size_t> rows, bool libraryEmpty);
+  void setRows(std::shared_ptr<const std::vector<quillbay::Item>> all, std::vector<std::size_t> rows,
+               bool libraryEmpty);
   void setItems(std::vector<quillbay::Item> visible, bool libraryEmpty);
   void setSelection(const std::optional<QString>& id);
   void setFilter(const QString& filter);
@@ -62,7 +63,7 @@ public:
   QMenu* rowMenu(const quillbay::Item& item);
 
 signals:
-  void addRequested();                       // the add button and Ctrl+N
+  void addRequested();                         // the add button and Ctrl+N
   void newItemRequested(quillbay::Kind kind);  // an entry of the add menu
   void importRequested();
   void reloadRequested();

@@ -19,8 +19,8 @@ public:
   enum Role {
     IdRole = Qt::UserRole + 1,  // Item.id, the row's identity and tag
     SummaryRole,
-    DateRole,                   // the modification date as the row shows it
-    KindRole,                   // the kind's raw value
+    DateRole,  // the modification date as the row shows it
+    KindRole,  // the kind's raw value
   };
 
   using Snapshot = std::shared_ptr<const std::vector<quillbay::Item>>;

@@ -1,9 +1,9 @@
 #include "app/window/ItemListState.h"
 
-#include "core/store/ItemCache.h"
-#include "core/support/SearchText.h"
 #include "app/support/TaskRunner.h"
 #include "app/window/NavigationState.h"
+#include "core/store/ItemCache.h"
+#include "core/support/SearchText.h"
 
 #include <utility>
 
@@ -21,7 +21,10 @@ struct ItemListState::Loaded {
 
 ItemListState::ItemListState(quillbay::Library library, const NavigationState& navigation, TaskRunner& tasks,
                              QObject* parent)
-    : QObject(parent), library_(std::move(library)), navigation_(navigation), tasks_(tasks),
+    : QObject(parent),
+      library_(std::move(library)),
+      navigation_(navigation),
+      tasks_(tasks),
       itemCache_(std::make_shared<quillbay::ItemCache>()) {
   connect(&navigation_, &NavigationState::kindChanged, this, &ItemListState::kindChanged);
 }
@@ -29,14 +32,16 @@ ItemListState::ItemListState(quillbay::Library library, const NavigationState& n
 ItemListState::~ItemListState() = default;
 
 ItemListState::Folded ItemListState::fold(const Item& item) {
-  return Folded{quillbay::searchText::folded(item.name), quillbay::searchText::folded(item.title), quillbay::searchText::folded(item.body)};
+  return Folded{quillbay::searchText::folded(item.name), quillbay::searchText::folded(item.title),
+                quillbay::searchText::folded(item.body)};
 }
 
 bool ItemListState::matches(std::size_t index) const {
   if (items_[index].kind != navigation_.kind()) return false;
   if (filter_.isEmpty()) return true;
   const Folded& folded = folded_[index];
-  return quillbay::searchText::contains(folded.name, foldedFilter_) || quillbay::searchText::contains(folded.title, foldedFilter_) ||
+  return quillbay::searchText::contains(folded.name, foldedFilter_) ||
+         quillbay::searchText::contains(folded.title, foldedFilter_) ||
          quillbay::searchText::contains(folded.body, foldedFilter_);
 }
 

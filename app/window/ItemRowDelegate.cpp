@@ -155,9 +155,10 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->setFont(titleFont());
   painter->setPen(primary);
   const QFontMetrics titleMetrics(titleFont());
-  const QString title = titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                left + width - titleLeft);
-  painter->drawText(QRect(titleLeft, y, left + width - titleLeft, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+  const QString title =
+      titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, left + width - titleLeft);
+  painter->drawText(QRect(titleLeft, y, left + width - titleLeft, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                    title);
   y += titleHeight;
 
   // Summary.
@@ -167,9 +168,10 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setFont(summaryFont());
     painter->setPen(secondary);
     const int lineHeight = QFontMetrics(summaryFont()).height();
-    const QStringList lines = summaryLines(index, width) > 1 ? summaryLayout(summary, summaryFont(), width)
-                                                                : QStringList{QFontMetrics(summaryFont()).elidedText(
-                                                                      summary.simplified(), Qt::ElideRight, width)};
+    const QStringList lines =
+        summaryLines(index, width) > 1
+            ? summaryLayout(summary, summaryFont(), width)
+            : QStringList{QFontMetrics(summaryFont()).elidedText(summary.simplified(), Qt::ElideRight, width)};
     for (int n = 0; n < lines.size(); ++n) {
       painter->drawText(QRect(left, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, lines[n]);
       y += lineHeight + (n + 1 < lines.size() ? summaryLeading : 0);

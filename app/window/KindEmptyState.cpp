@@ -1,8 +1,8 @@
 #include "app/window/KindEmptyState.h"
 
-#include "app/window/KitBridge.h"
 #include "app/kit/SpacedText.h"
 #include "app/kit/TextTint.h"
+#include "app/window/KitBridge.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

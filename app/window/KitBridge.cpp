@@ -3,10 +3,10 @@
 #include "app/kit/ActionStyle.h"
 #include "app/kit/Provider.h"
 #include "app/kit/ProviderIcon.h"
+#include "app/kit/SchemeChange.h"
+#include "app/kit/Spinner.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/Theme.h"
-#include "app/kit/Spinner.h"
-#include "app/kit/SchemeChange.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -36,7 +36,8 @@ QPushButton* actionButton(const QString& text, bool prominent, QWidget* parent) 
 QPushButton* primaryButton(const QString& text, const QString& symbolName, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   kit::primaryActionStyle(button);
-  onScheme(button, [button, symbolName] { button->setIcon(kit::Symbols::icon(symbolName, kit::Color::onAction(), 14)); });
+  onScheme(button,
+           [button, symbolName] { button->setIcon(kit::Symbols::icon(symbolName, kit::Color::onAction(), 14)); });
   return button;
 }
 

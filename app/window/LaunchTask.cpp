@@ -1,9 +1,9 @@
 #include "app/window/LaunchTask.h"
 
-#include "core/agents/AccessDraft.h"
 #include "app/support/BundledGateway.h"
 #include "app/support/Settings.h"
 #include "app/support/TaskRunner.h"
+#include "core/agents/AccessDraft.h"
 
 #include <array>
 #include <utility>
@@ -14,7 +14,11 @@ using quillbay::Agent;
 
 LaunchTask::LaunchTask(quillbay::Library library, Settings& settings, BundledGateway& gateway, TaskRunner& tasks,
                        std::function<void(const QString&)> failed, QObject* parent)
-    : QObject(parent), library_(std::move(library)), settings_(settings), gateway_(gateway), tasks_(tasks),
+    : QObject(parent),
+      library_(std::move(library)),
+      settings_(settings),
+      gateway_(gateway),
+      tasks_(tasks),
       failed_(std::move(failed)) {}
 
 LaunchTask::Checks LaunchTask::checks() {

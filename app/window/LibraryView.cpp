@@ -3,6 +3,8 @@
 #include "app/kit/AlertButtons.h"
 #include "app/kit/Motion.h"
 #include "app/kit/Palette.h"
+#include "app/kit/PlainText.h"
+#include "app/kit/Spinner.h"
 #include "app/kit/Surface.h"
 #include "app/kit/TextStyle.h"
 #include "app/kit/TextTint.h"
@@ -14,11 +16,9 @@
 #include "app/window/KitBridge.h"
 #include "app/window/LibraryViewState.h"
 #include "app/window/NavigationState.h"
-#include "app/window/SyncStatusState.h"
 #include "app/window/Screens.h"
 #include "app/window/Sidebar.h"
-#include "app/kit/Spinner.h"
-#include "app/kit/PlainText.h"
+#include "app/window/SyncStatusState.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -116,8 +116,13 @@ QMessageBox* alert(QWidget* parent, const QString& title, const QString& message
 }  // namespace
 
 LibraryView::LibraryView(LibraryViewState& state, Screens& screens, Options options, QWidget* parent)
-    : QWidget(parent), state_(state), navigation_(state.navigation()), itemList_(state.itemList()),
-      sync_(state.syncStatus()), screens_(screens), options_(std::move(options)) {
+    : QWidget(parent),
+      state_(state),
+      navigation_(state.navigation()),
+      itemList_(state.itemList()),
+      sync_(state.syncStatus()),
+      screens_(screens),
+      options_(std::move(options)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   root_ = new HairlineSplitter(this);
@@ -190,7 +195,8 @@ void LibraryView::buildLibraryPage() {
   layout->addWidget(split_);
   content_->addWidget(libraryPage_);
   libraryPage_->installEventFilter(this);
-  connect(split_, &QSplitter::splitterMoved, this, [this] { wantedListWidth_ = split_->sizes().value(0, wantedListWidth_); });
+  connect(split_, &QSplitter::splitterMoved, this,
+          [this] { wantedListWidth_ = split_->sizes().value(0, wantedListWidth_); });
 }
 
 void LibraryView::connectState() {
@@ -370,17 +376,18 @@ void LibraryView::showIntegration() {
   switch (page.which()) {
     case Page::Case::usage: screen_ = screens_.usage({library, itemList_.items()}, integrationHost_); break;
     case Page::Case::authentication:
-      screen_ = screens_.authentication(
-          {library, itemList_.oauthServers(), working, [navigation](quillbay::Agent agent) { navigation->configure(agent); }},
-          integrationHost_);
+      screen_ = screens_.authentication({library, itemList_.oauthServers(), working,
+                                         [navigation](quillbay::Agent agent) { navigation->configure(agent); }},
+                                        integrationHost_);
       break;
     case Page::Case::agents:
-      screen_ = screens_.agents({library,
-                                 working,
-                                 {navigation_.hasChanges(), [navigation](bool on) { navigation->setHasChanges(on); }},
-                                 {navigation_.requestedAgent(),
-                                  [navigation](std::optional<quillbay::Agent> agent) { navigation->setRequestedAgent(agent); }}},
-                                integrationHost_);
+      screen_ = screens_.agents(
+          {library,
+           working,
+           {navigation_.hasChanges(), [navigation](bool on) { navigation->setHasChanges(on); }},
+           {navigation_.requestedAgent(),
+            [navigation](std::optional<quillbay::Agent> agent) { navigation->setRequestedAgent(agent); }}},
+          integrationHost_);
       break;
     case Page::Case::sync:
       screen_ = screens_.sync({library,
@@ -480,9 +487,9 @@ void LibraryView::panelChanged() {
   } else {
     std::set<std::string> installed;
     for (std::string& name : itemList_.installedNames(navigation_.kind())) installed.insert(std::move(name));
-    sheet_ = screens_.marketplace(
-        {state_.library(), navigation_.kind(), std::move(installed), [state](const std::string& id) { state->added(id); }},
-        window());
+    sheet_ = screens_.marketplace({state_.library(), navigation_.kind(), std::move(installed),
+                                   [state](const std::string& id) { state->added(id); }},
+                                  window());
   }
   if (!sheet_) return;
   sheet_->setWindowModality(Qt::WindowModal);

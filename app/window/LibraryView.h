@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/kit/Appearance.h"
+#include "app/window/Page.h"
 #include "core/store/Item.h"
 #include "core/store/Kind.h"
-#include "app/window/Page.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -115,10 +115,10 @@ private:
   UpdateSource* updates_ = nullptr;
 
   std::shared_ptr<const std::vector<quillbay::Item>> snapshot_;  // the loaded items as the list shows them
-  std::vector<std::size_t> rows_;                                  // visible rows, indices into snapshot_
+  std::vector<std::size_t> rows_;                                // visible rows, indices into snapshot_
   std::optional<quillbay::Kind> rowsKind_;
-  std::optional<quillbay::Item> pageItem_;                          // the item the item page was built with
-  std::vector<quillbay::Item> pageRelated_;                         // the memories its links and backlinks reached
+  std::optional<quillbay::Item> pageItem_;   // the item the item page was built with
+  std::vector<quillbay::Item> pageRelated_;  // the memories its links and backlinks reached
 
   QSplitter* root_;
   Sidebar* sidebar_;

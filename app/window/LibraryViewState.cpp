@@ -1,6 +1,5 @@
 #include "app/window/LibraryViewState.h"
 
-#include "core/store/Draft.h"
 #include "app/support/Clock.h"
 #include "app/support/FileManager.h"
 #include "app/support/FilePicker.h"
@@ -9,6 +8,7 @@
 #include "app/window/LaunchTask.h"
 #include "app/window/SyncPoll.h"
 #include "app/window/TextFile.h"
+#include "core/store/Draft.h"
 
 #include <QFile>
 #include <QMimeDatabase>
@@ -22,9 +22,7 @@ using quillbay::Kind;
 
 namespace {
 
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::filesystem::path localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -57,7 +55,7 @@ FilePickerRequest importRequest(Kind kind) {
   return request;
 }
 
-} // namespace
+}  // namespace
 
 const QString LibraryViewState::problemTitle = QStringLiteral("Não foi possível concluir");
 const QString LibraryViewState::deletionTitle = QStringLiteral("Mover para a lixeira local?");
@@ -69,9 +67,16 @@ QString LibraryViewState::deletionMessage(const Item& item) {
 }
 
 LibraryViewState::LibraryViewState(quillbay::Library library, Kind initialKind, Services services, QObject* parent)
-    : QObject(parent), library_(std::move(library)), settings_(services.settings), clock_(services.clock),
-      tasks_(services.tasks), picker_(services.picker), files_(services.files), gateway_(services.gateway),
-      navigation_(initialKind), itemList_(library_, navigation_, tasks_),
+    : QObject(parent),
+      library_(std::move(library)),
+      settings_(services.settings),
+      clock_(services.clock),
+      tasks_(services.tasks),
+      picker_(services.picker),
+      files_(services.files),
+      gateway_(services.gateway),
+      navigation_(initialKind),
+      itemList_(library_, navigation_, tasks_),
       syncStatus_(library_, settings_, clock_, tasks_) {
   connect(&itemList_, &ItemListState::reloadFailed, this, [this](const QString& error) { setProblem(error); });
   connect(&syncStatus_, &SyncStatusState::synchronised, this, [this] { refresh(); });
@@ -103,8 +108,8 @@ void LibraryViewState::afterChange() { syncStatus_.changeMade(); }
 
 void LibraryViewState::shown() {
   if (!launch_) {
-    launch_ = new LaunchTask(library_, settings_, gateway_, tasks_, [this](const QString& error) { setProblem(error); },
-                             this);
+    launch_ = new LaunchTask(
+        library_, settings_, gateway_, tasks_, [this](const QString& error) { setProblem(error); }, this);
     launchChecks_ = launch_->checks();  // the next reload runs them
   }
   refresh();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/library/Library.h"
-#include "core/store/Item.h"
-#include "core/store/Kind.h"
 #include "app/window/ItemListState.h"
 #include "app/window/LaunchTask.h"
 #include "app/window/NavigationState.h"
 #include "app/window/SyncStatusState.h"
+#include "core/library/Library.h"
+#include "core/store/Item.h"
+#include "core/store/Kind.h"
 
 #include <QObject>
 #include <QString>
@@ -41,14 +41,13 @@ public:
     BundledGateway& gateway;
   };
 
-  LibraryViewState(quillbay::Library library, quillbay::Kind initialKind, Services services,
-                   QObject* parent = nullptr);
+  LibraryViewState(quillbay::Library library, quillbay::Kind initialKind, Services services, QObject* parent = nullptr);
   ~LibraryViewState() override;
 
   // Texts of the window's dialogs.
-  static const QString problemTitle;         // "Não foi possível concluir"
-  static const QString deletionTitle;        // "Mover para a lixeira local?"
-  static const QString deletionButton;       // "Mover para a lixeira"
+  static const QString problemTitle;    // "Não foi possível concluir"
+  static const QString deletionTitle;   // "Mover para a lixeira local?"
+  static const QString deletionButton;  // "Mover para a lixeira"
   static QString deletionMessage(const quillbay::Item& item);
 
   const quillbay::Library& library() const { return library_; }

@@ -1,5 +1,6 @@
 #include "app/window/LibraryWindow.h"
 
+#include "app/kit/Theme.h"
 #include "app/support/DesktopFileManager.h"
 #include "app/support/DesktopUrlOpener.h"
 #include "app/support/DialogFilePicker.h"
@@ -8,7 +9,6 @@
 #include "app/support/ShippedGatewayTool.h"
 #include "app/support/SystemClock.h"
 #include "app/support/ThreadTaskRunner.h"
-#include "app/kit/Theme.h"
 #include "app/window/IconArtwork.h"
 #include "app/window/KitBridge.h"
 #include "app/window/LibraryView.h"
@@ -51,7 +51,8 @@ Artwork installedArtwork(const std::optional<std::filesystem::path>& resources) 
 // The application's icon follows the scheme: the dark artwork on dark, else the light one; with
 // neither, the icon stays as it is.
 void followScheme(const Artwork& artwork) {
-  const std::optional<std::filesystem::path> art = iconArtwork(kit::Theme::scheme() == kit::Scheme::dark, artwork.dark, artwork.light);
+  const std::optional<std::filesystem::path> art =
+      iconArtwork(kit::Theme::scheme() == kit::Scheme::dark, artwork.dark, artwork.light);
   if (art) QApplication::setWindowIcon(QIcon(QString::fromStdString(art->string())));
 }
 
@@ -73,14 +74,13 @@ struct LibraryWindow::Services {
 LibraryWindow::LibraryWindow(Settings& settings, kit::Appearance appearance, QWidget* parent)
     : QWidget(parent),
       services_(std::make_unique<Services>(this)),
-      screens_(std::make_unique<AppScreens>(AppScreens::Services{settings, services_->tasks, services_->opener,
-                                                                 services_->gateway, services_->picker,
-                                                                 services_->clock})) {
+      screens_(std::make_unique<AppScreens>(AppScreens::Services{
+          settings, services_->tasks, services_->opener, services_->gateway, services_->picker, services_->clock})) {
   const quillbay::Library library(std::nullopt, services_->host.userHome(), services_->host);
-  state_ = std::make_unique<LibraryViewState>(
-      library, quillbay::Kind::memories,
-      LibraryViewState::Services{settings, services_->clock, services_->tasks, services_->picker, services_->files,
-                                 services_->gateway});
+  state_ = std::make_unique<LibraryViewState>(library, quillbay::Kind::memories,
+                                              LibraryViewState::Services{settings, services_->clock, services_->tasks,
+                                                                         services_->picker, services_->files,
+                                                                         services_->gateway});
   LibraryView::Options options;
   options.libraryFolder = QString::fromStdString(library.root().string());
   options.appearance = appearance;

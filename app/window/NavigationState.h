@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/agents/Agent.h"
-#include "core/store/Kind.h"
 #include "app/window/Page.h"
 #include "app/window/Panel.h"
+#include "core/agents/Agent.h"
+#include "core/store/Kind.h"
 
 #include <QObject>
 

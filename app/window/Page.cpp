@@ -9,14 +9,14 @@ std::optional<quillbay::Kind> Page::kind() const {
 
 QString Page::title() const {
   switch (case_) {
-  case Case::library: {
-    std::string_view title = quillbay::title(kind_);
-    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-  }
-  case Case::usage: return QStringLiteral("Uso");
-  case Case::authentication: return QStringLiteral("Logins MCP");
-  case Case::agents: return QStringLiteral("Agentes");
-  case Case::sync: return QStringLiteral("Sincronização");
+    case Case::library: {
+      std::string_view title = quillbay::title(kind_);
+      return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+    }
+    case Case::usage: return QStringLiteral("Uso");
+    case Case::authentication: return QStringLiteral("Logins MCP");
+    case Case::agents: return QStringLiteral("Agentes");
+    case Case::sync: return QStringLiteral("Sincronização");
   }
   return {};
 }

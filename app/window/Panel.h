@@ -20,9 +20,7 @@ public:
   // The editor's draft; none for the import sheet.
   const std::optional<quillbay::Draft>& draft() const { return draft_; }
   // The sheet's key: "editor" or "marketplace".
-  QString identity() const {
-    return case_ == Case::editor ? QStringLiteral("editor") : QStringLiteral("marketplace");
-  }
+  QString identity() const { return case_ == Case::editor ? QStringLiteral("editor") : QStringLiteral("marketplace"); }
 
   bool operator==(const Panel&) const = default;
 

@@ -1,9 +1,9 @@
 #include "app/window/Screens.h"
 
-#include "app/screens/item/DocumentView.h"
-#include "app/screens/editor/Editor.h"
 #include "app/screens/agents/AgentView.h"
+#include "app/screens/editor/Editor.h"
 #include "app/screens/import/Marketplace.h"
+#include "app/screens/item/DocumentView.h"
 #include "app/screens/logins/AuthenticationView.h"
 #include "app/screens/sync/SyncView.h"
 #include "app/screens/usage/UsageView.h"

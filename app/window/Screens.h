@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/agents/Agent.h"
+#include "core/library/Library.h"
 #include "core/store/Draft.h"
 #include "core/store/Item.h"
 #include "core/store/Kind.h"
-#include "core/library/Library.h"
 
 #include <QDateTime>
 #include <QString>
@@ -86,7 +86,7 @@ struct SyncInputs {
   std::optional<QDateTime> lastChecked;
   std::optional<QString> issue;
   Binding<bool> automaticSync;  // the setting "automaticSync"
-  Binding<bool> busy;  // the window's `working`
+  Binding<bool> busy;           // the window's `working`
   std::function<void()> didSync;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/window/KitBridge.h"
 
+#include "app/kit/PlainButton.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
-#include "app/kit/PlainButton.h"
 
 namespace quillbay::app {
 
@@ -101,9 +101,7 @@ void SearchField::setFocused(bool focused) {
   }
 }
 
-void SearchField::updateClear() {
-  clear_->setVisible(!edit_->text().isEmpty());
-}
+void SearchField::updateClear() { clear_->setVisible(!edit_->text().isEmpty()); }
 
 bool SearchField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_) {

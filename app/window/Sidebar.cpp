@@ -2,16 +2,16 @@
 
 #include "app/kit/ActionStyle.h"
 #include "app/kit/Artwork.h"
-#include "app/kit/TextStyle.h"
-#include "app/kit/Theme.h"
+#include "app/kit/ChoiceBar.h"
 #include "app/kit/Hairline.h"
+#include "app/kit/PlainButton.h"
+#include "app/kit/PlainText.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/TextStyle.h"
 #include "app/kit/TextTint.h"
+#include "app/kit/Theme.h"
 #include "app/window/Formats.h"
 #include "app/window/KitBridge.h"
-#include "app/kit/PlainButton.h"
-#include "app/kit/ChoiceBar.h"
-#include "app/kit/Spinner.h"
-#include "app/kit/PlainText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -254,7 +254,9 @@ Sidebar::Sidebar(const QString& libraryFolder, QWidget* parent) : QWidget(parent
     switch (value) {
       case kit::Appearance::light: segments.append({kit::appearance::raw(value), {}, "sun.max", "Claro"}); break;
       case kit::Appearance::dark: segments.append({kit::appearance::raw(value), {}, "moon", "Escuro"}); break;
-      case kit::Appearance::system: segments.append({kit::appearance::raw(value), {}, "desktopcomputer", "Sistema"}); break;
+      case kit::Appearance::system:
+        segments.append({kit::appearance::raw(value), {}, "desktopcomputer", "Sistema"});
+        break;
     }
   }
   chooser_ = new kit::ChoiceBar(segments, this);

@@ -28,6 +28,8 @@ void SyncPoll::pass() {
   else pause();
 }
 
-void SyncPoll::pause() { clock_.after(pauseBetweenPasses, this, [this] { pass(); }); }
+void SyncPoll::pause() {
+  clock_.after(pauseBetweenPasses, this, [this] { pass(); });
+}
 
 }  // namespace quillbay::app

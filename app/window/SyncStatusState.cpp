@@ -14,7 +14,11 @@ const QString automaticSyncKey = QStringLiteral("automaticSync");
 
 SyncStatusState::SyncStatusState(quillbay::Library library, Settings& settings, Clock& clock, TaskRunner& tasks,
                                  QObject* parent)
-    : QObject(parent), library_(std::move(library)), settings_(settings), clock_(clock), tasks_(tasks),
+    : QObject(parent),
+      library_(std::move(library)),
+      settings_(settings),
+      clock_(clock),
+      tasks_(tasks),
       nextSync_(clock.now()) {
   connect(&settings_, &Settings::changed, this, [this](const QString& key) {
     if (key != automaticSyncKey) return;

@@ -32,7 +32,7 @@ private:
   int value_;
 };
 
-} // namespace
+}  // namespace
 
 std::string readUtf8Text(const std::filesystem::path& path) {
   // Non-blocking so that a named pipe cannot hold the open; it is refused just below.

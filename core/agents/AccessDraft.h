@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/agents/AgentAccess.h"
 #include "core/agents/Agent.h"
+#include "core/agents/AgentAccess.h"
 
 namespace quillbay {
 
@@ -22,4 +22,4 @@ private:
     AgentAccess original_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -68,7 +68,7 @@ json encodePolicy(const AgentAccess& access) {
                 {"cacheSeconds", access.cacheSeconds}};
 }
 
-} // namespace
+}  // namespace
 
 std::map<std::string, AgentAccess> AccessPolicies::profiles(const std::optional<std::string>& data) {
     if (!data) return {};
@@ -125,4 +125,4 @@ void AccessPolicies::save(const Locked& held, Agent agent, const AgentAccess& se
     writeFile(updatedProfiles(readFile(file), agent, settings), file);
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -39,4 +39,4 @@ private:
     LibraryHome library_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

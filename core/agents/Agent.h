@@ -18,4 +18,4 @@ inline std::optional<Agent> agentFromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -10,7 +10,7 @@ namespace {
 
 const char* const toolsAndCache = "Confira os nomes das ferramentas e a duração do cache.";
 
-} // namespace
+}  // namespace
 
 bool AgentAccess::validTool(std::string_view name) {
     static const text::Regex pattern("^[A-Za-z0-9_.-]{1,128}$");
@@ -29,4 +29,4 @@ void AgentAccess::validate() const {
             if (!validTool(tool)) throw Failure(toolsAndCache, FailureKind::invalidInput);
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -10,11 +10,11 @@ namespace quillbay {
 
 // One agent's access policy, as stored in access.json.
 struct AgentAccess {
-    bool gateway = false;                                   // reach the library through the gateway tool
-    std::vector<std::string> disabledSkills;                // library skills not installed for the agent
-    std::vector<std::string> disabledServers;               // library servers not provided to the agent
-    std::map<std::string, std::vector<std::string>> denied; // server -> tools the gateway blocks
-    std::int64_t cacheSeconds = 0;                          // 0, 60 or 300
+    bool gateway = false;                                    // reach the library through the gateway tool
+    std::vector<std::string> disabledSkills;                 // library skills not installed for the agent
+    std::vector<std::string> disabledServers;                // library servers not provided to the agent
+    std::map<std::string, std::vector<std::string>> denied;  // server -> tools the gateway blocks
+    std::int64_t cacheSeconds = 0;                           // 0, 60 or 300
 
     // 1 to 128 ASCII letters, digits, "_", "." or "-".
     static bool validTool(std::string_view name);
@@ -25,4 +25,4 @@ struct AgentAccess {
     bool operator==(const AgentAccess&) const = default;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

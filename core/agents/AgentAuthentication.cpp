@@ -1,7 +1,7 @@
 #include "core/agents/AgentAuthentication.h"
 
-#include "core/support/Cancelled.h"
 #include "core/store/Files.h"
+#include "core/support/Cancelled.h"
 #include "core/support/Failure.h"
 #include "core/support/Json.h"
 #include "core/support/Text.h"
@@ -33,7 +33,8 @@ AuthenticationStatus codexStatus(const std::string& output, const Item& item, co
         }
     }
     if (!server) return AuthenticationStatus::pending;
-    if (auto enabled = server->find("enabled"); enabled != server->end() && enabled->is_boolean() && !enabled->get<bool>())
+    if (auto enabled = server->find("enabled");
+        enabled != server->end() && enabled->is_boolean() && !enabled->get<bool>())
         return AuthenticationStatus::pending;
     auto transport = server->find("transport");
     if (transport == server->end() || !transport->is_object()) return AuthenticationStatus::pending;
@@ -66,7 +67,7 @@ AuthenticationStatus claudeStatus(const std::string& output, const std::string& 
     return AuthenticationStatus::unknown;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<fs::path> AgentAuthentication::searchFolders(const fs::path& user, const std::string& pathVariable) {
     std::vector<fs::path> folders{
@@ -133,8 +134,7 @@ std::string AgentAuthentication::run(ToolRun kind, const std::vector<std::string
     if (result.overflowed)
         throw Failure("A CLI do " + std::string(title(agent)) + " escreveu mais de 4 MiB e foi interrompida.");
     if (result.succeeded()) return result.output;
-    if (kind != ToolRun::login)
-        throw Failure("Não foi possível consultar a CLI do " + std::string(title(agent)) + ".");
+    if (kind != ToolRun::login) throw Failure("Não foi possível consultar a CLI do " + std::string(title(agent)) + ".");
 
     std::string said = text::lowercased(text::replacingInvalidUtf8(result.output));
     const std::string toolTitle(title(agent));
@@ -149,7 +149,7 @@ std::string AgentAuthentication::run(ToolRun kind, const std::vector<std::string
 }
 
 std::map<std::string, AuthenticationStatus> AgentAuthentication::statuses(const std::vector<Item>& items,
-                                                                         std::stop_token stop) const {
+                                                                          std::stop_token stop) const {
     std::map<std::string, AuthenticationStatus> result;
     if (items.empty()) return result;
 
@@ -195,4 +195,4 @@ void AgentAuthentication::login(const Item& item, std::stop_token stop) const {
     run(ToolRun::login, {"login", item.name}, stop);
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -3,8 +3,8 @@
 // Asks a directly connected agent's own tool (`claude` or `codex`) for its login state on each library OAuth server,
 // and starts a login through it.
 #include "core/agents/Agent.h"
-#include "core/agents/ToolRun.h"
 #include "core/agents/AuthenticationStatus.h"
+#include "core/agents/ToolRun.h"
 #include "core/store/Item.h"
 #include "core/store/LibraryHome.h"
 #include "core/support/Process.h"
@@ -43,7 +43,7 @@ struct AgentAuthentication {
     Environment environment;
     Host host;
     TimeLimits timeLimits = standardLimits;
-    std::chrono::milliseconds grace = std::chrono::seconds(2);  // between SIGTERM and SIGKILL
+    std::chrono::milliseconds grace = std::chrono::seconds(2);          // between SIGTERM and SIGKILL
     std::chrono::milliseconds connectionWait = standardConnectionWait;  // MCP_TIMEOUT of Claude Code's state queries
 
     // The search folders, in order: four fixed ones under the home folder and the usual install places, then the
@@ -65,4 +65,4 @@ private:
     std::string run(ToolRun kind, const std::vector<std::string>& arguments, const std::stop_token& stop = {}) const;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -41,7 +41,7 @@ json taken(json& entry, const char* key, json missing) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
 ServerEntry makeServer(const json& definition, Agent agent) {
     json entry = json::object();
@@ -102,4 +102,4 @@ bool equivalent(const ServerEntry& existingEntry, const json& definition, Agent 
     return existing == built;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

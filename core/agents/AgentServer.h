@@ -16,4 +16,4 @@ ServerEntry makeServer(const nlohmann::json& definition, Agent agent);
 // environment variables are supplied and the agent's own defaults. Pure.
 bool equivalent(const ServerEntry& existing, const nlohmann::json& definition, Agent agent);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -44,4 +44,4 @@ std::vector<Item> AccessPolicies::approvedSkills(Agent agent) const {
     });
 }
 
-} // namespace quillbay
+}  // namespace quillbay

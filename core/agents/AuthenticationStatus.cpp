@@ -24,4 +24,4 @@ bool canLogin(AuthenticationStatus status) {
            status == AuthenticationStatus::connected || status == AuthenticationStatus::unknown;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -19,4 +19,4 @@ std::string_view label(AuthenticationStatus status);
 bool isAuthenticated(AuthenticationStatus status);
 bool canLogin(AuthenticationStatus status);
 
-} // namespace quillbay
+}  // namespace quillbay

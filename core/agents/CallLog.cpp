@@ -1,9 +1,9 @@
 #include "core/agents/CallLog.h"
 
 #include "core/agents/AgentAccess.h"
-#include "core/support/WallClock.h"
-#include "core/support/Failure.h"
 #include "core/support/Descriptor.h"
+#include "core/support/Failure.h"
+#include "core/support/WallClock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,9 +51,9 @@ std::optional<std::string> tail(const fs::path& path, std::size_t limit) {
 struct CallWindow {
     std::string_view agent;
     std::string quotedAgent;  // "claude" with its quotes, as an unescaped JSON string holds it
-    std::int64_t latest;   // the last millisecond not after now
-    std::int64_t stalest;  // calls must be later than this millisecond (less than seven days old)
-    std::int64_t day;      // the file's UTC day, in days since 1970-01-01
+    std::int64_t latest;      // the last millisecond not after now
+    std::int64_t stalest;     // calls must be later than this millisecond (less than seven days old)
+    std::int64_t day;         // the file's UTC day, in days since 1970-01-01
 
     // False only for a line that cannot hold the agent: without escapes its strings are written
     // literally. Spares the JSON reader the other agent's lines, most of a shared log.
@@ -75,7 +75,7 @@ struct CallWindow {
     }
 };
 
-} // namespace
+}  // namespace
 
 std::vector<GatewayCall> CallLog::recentCalls(Agent agent, Clock::time_point now) const {
     using namespace std::chrono;
@@ -119,4 +119,4 @@ std::vector<GatewayCall> CallLog::recentCalls(Agent agent, Clock::time_point now
     return calls;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -25,4 +25,4 @@ private:
     LibraryHome library_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -21,4 +21,4 @@ struct Change {
     bool operator==(const Change&) const = default;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -212,11 +212,12 @@ std::optional<std::string> readable(std::string_view text) {
         ++i;
     }
     std::string out(text);
-    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) out.replace(edit->at, edit->length, edit->replacement);
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
+        out.replace(edit->at, edit->length, edit->replacement);
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string toml(const ServerEntries& servers) {
     std::string out;
@@ -248,4 +249,4 @@ ServerEntries codexServers(std::string_view text) {
     return servers;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -19,4 +19,4 @@ std::string toml(const ServerEntries& servers);
 // or a server cannot be converted. Pure.
 ServerEntries codexServers(std::string_view text);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <set>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -104,7 +104,8 @@ struct Undo {
 };
 
 bool sameFile(const fs::path& a, const fs::path& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     if (::lstat(a.c_str(), &first) != 0 || ::lstat(b.c_str(), &second) != 0) return false;
     return (first.st_mode & 07777) == (second.st_mode & 07777) && fileDigest(a) == fileDigest(b);
 }
@@ -172,7 +173,8 @@ std::exception_ptr undo(const std::vector<Undo>& done, const std::vector<fs::pat
 // The folders above `path` that are not there yet, outermost first.
 std::vector<fs::path> missingFolders(const fs::path& path) {
     std::vector<fs::path> missing;
-    for (fs::path folder = path.parent_path(); !folder.empty() && folder != folder.parent_path(); folder = folder.parent_path()) {
+    for (fs::path folder = path.parent_path(); !folder.empty() && folder != folder.parent_path();
+         folder = folder.parent_path()) {
         if (fileType(folder)) break;
         missing.insert(missing.begin(), folder);
     }
@@ -209,7 +211,7 @@ private:
     json record_ = json::object();
 };
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> Change::current() const {
     std::optional<FileType> type = fileType(path);
@@ -292,7 +294,9 @@ void ConnectionApplier::recover(const Locked&, Agent agent) const {
     std::optional<std::string> data = readFile(path);
     if (!data) return;
     std::optional<json> record = jsonValue(*data, JsonTop::container);
-    auto text = [](const json& value) { return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt; };
+    auto text = [](const json& value) {
+        return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
+    };
     std::vector<Change> changes;
     if (record && record->is_object() && record->value("changes", json()).is_array())
         for (const json& entry : (*record)["changes"]) {
@@ -337,4 +341,4 @@ void ConnectionApplier::recover(const Locked&, Agent agent) const {
     ::unlink(path.c_str());
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -30,4 +30,4 @@ private:
     LibraryHome library_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -37,7 +37,7 @@ bool objectOfObjects(const json& value) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 ConnectionManifest::ConnectionManifest(const json& value) {
     object = value.is_object();
@@ -107,4 +107,4 @@ json ConnectionManifest::encoded() const {
     return value;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -24,7 +24,7 @@ struct ConnectionManifest {
     std::optional<json> servers;              // Claude Code: the entries written into its file, as written
     std::optional<json> gatewayServers;       // as written; present only in gateway mode
     std::optional<std::string> gatewayCLIDigest;
-    std::vector<std::string> preserved;       // the agent's own servers kept beside the library's
+    std::vector<std::string> preserved;  // the agent's own servers kept beside the library's
     std::optional<std::vector<std::string>> managed;
     std::map<std::string, std::string> skills;  // skill -> version installed or adopted
     std::set<std::string> adopted;
@@ -51,4 +51,4 @@ struct ConnectionManifest {
     json encoded() const;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

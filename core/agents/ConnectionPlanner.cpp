@@ -115,8 +115,7 @@ std::set<std::string> environmentNames(const std::map<std::string, json>& defini
     return names;
 }
 
-} // namespace
-
+}  // namespace
 
 namespace {
 
@@ -177,8 +176,9 @@ public:
         if (!claudeFile_.value.is_object()) throw Failure(invalidClaude);
         // Writing the file back would keep only one of the values.
         if (claudeFile_.repeatedKey)
-            throw Failure("Não é possível regravar " + files_.configuration.string() + " sem perder um valor: a chave \"" +
-                          *claudeFile_.repeatedKey + "\" aparece duas vezes no mesmo objeto. Corrija o arquivo e tente de novo.");
+            throw Failure("Não é possível regravar " + files_.configuration.string() +
+                          " sem perder um valor: a chave \"" + *claudeFile_.repeatedKey +
+                          "\" aparece duas vezes no mesmo objeto. Corrija o arquivo e tente de novo.");
         if (const json* servers = member(claudeFile_.value, "mcpServers")) {
             if (!servers->is_object()) throw Failure(invalidClaude);
             existing_ = *servers;
@@ -265,7 +265,8 @@ public:
             claudeFile_.value["mcpServers"] = servers;
             manifest_.servers = managed_;
             if (!old_.servers || *old_.servers != managed_)
-                replace(files_.configuration, configurationBytes_, prettyJsonKeeping(claudeFile_.value, claudeFile_) + "\n");
+                replace(files_.configuration, configurationBytes_,
+                        prettyJsonKeeping(claudeFile_.value, claudeFile_) + "\n");
             return;
         }
         ServerEntries entries;
@@ -367,7 +368,7 @@ private:
     SkillInstallation skills_;
 };
 
-} // namespace
+}  // namespace
 
 AgentPlan ConnectionPlanner::plan(Agent agent, const fs::path& helper, bool disconnect,
                                   const std::optional<AccessDraft>& draft, std::string_view gatewayCLI) const {
@@ -394,4 +395,4 @@ AgentPlan ConnectionPlanner::plan(Agent agent, const fs::path& helper, bool disc
     });
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -35,8 +35,7 @@ std::string errorMessage(const std::string& code, const std::string& server) {
     };
     if (code == "exchange") return "Falha ao trocar o código de autorização. Inicie outro login em " + server + ".";
     if (auto message = messages.find(code); message != messages.end()) return message->second;
-    return "Não foi possível concluir o login em " + server +
-           ". Confira a conexão e a configuração OAuth do servidor.";
+    return "Não foi possível concluir o login em " + server + ". Confira a conexão e a configuração OAuth do servidor.";
 }
 
 // A JSON object whose values are all strings, or none.
@@ -65,13 +64,14 @@ Environment toolEnvironment(const std::string& path, const Host& host) {
     Environment environment = host.environment();
     auto inherited = environment.find("PATH");
     // An empty PATH would add the working folder to the search, so it counts as none.
-    std::string rest = inherited != environment.end() && !inherited->second.empty() ? inherited->second : "/usr/bin:/bin";
+    std::string rest =
+        inherited != environment.end() && !inherited->second.empty() ? inherited->second : "/usr/bin:/bin";
     std::string folder = fs::path(path).parent_path().string();
     setVariable(environment, "PATH", folder + ":/home/linuxbrew/.linuxbrew/bin:/usr/local/bin:" + rest);
     return environment;
 }
 
-} // namespace
+}  // namespace
 
 GatewayAuthentication::GatewayAuthentication(LibraryHome library, std::string path, std::string checksum)
     : library(std::move(library)), path(std::move(path)), checksum(std::move(checksum)) {}
@@ -155,11 +155,12 @@ GatewayLoginStatus GatewayAuthentication::run(const Item& item, const std::funct
     if (auto code = answer->find("error"); code != answer->end()) throw Failure(errorMessage(code->second, item.name));
     auto server = answer->find("id");
     auto state = answer->find("status");
-    std::optional<GatewayLoginStatus> status = state != answer->end() ? gatewayLoginStatus(state->second) : std::nullopt;
+    std::optional<GatewayLoginStatus> status =
+        state != answer->end() ? gatewayLoginStatus(state->second) : std::nullopt;
     if (!result.succeeded() || server == answer->end() || server->second != item.name || !status ||
         (kind == ToolRun::login && !opened))
         throw Failure(generic);
     return *status;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -45,4 +45,4 @@ private:
                            const std::stop_token& stop) const;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -32,9 +32,9 @@ std::string callLogFileName(std::chrono::system_clock::time_point instant) {
     using namespace std::chrono;
     year_month_day day{floor<days>(instant)};
     char name[32];
-    std::snprintf(name, sizeof name, "%04d-%02u-%02u.jsonl", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                  static_cast<unsigned>(day.day()));
+    std::snprintf(name, sizeof name, "%04d-%02u-%02u.jsonl", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
     return name;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

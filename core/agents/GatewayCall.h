@@ -14,9 +14,9 @@ namespace quillbay {
 using CallDate = std::chrono::time_point<std::chrono::system_clock, std::chrono::duration<double>>;
 
 struct GatewayCall {
-    double at = 0;           // milliseconds since 1970-01-01 UTC
-    std::string agent;       // the agent's raw value
-    std::string server;      // "quillbay" for the library's own tools
+    double at = 0;       // milliseconds since 1970-01-01 UTC
+    std::string agent;   // the agent's raw value
+    std::string server;  // "quillbay" for the library's own tools
     std::string tool;
     double durationMs = 0;
     bool ok = false;
@@ -40,4 +40,4 @@ inline constexpr std::size_t callLogTailBytes = 8 * 1024 * 1024 + 1024;
 // The day file's name for an instant: "yyyy-MM-dd" in UTC (Gregorian, POSIX digits) and ".jsonl".
 std::string callLogFileName(std::chrono::system_clock::time_point instant);
 
-} // namespace quillbay
+}  // namespace quillbay

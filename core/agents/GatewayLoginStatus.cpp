@@ -22,7 +22,7 @@ constexpr std::array<StatusText, 4> statusTexts{{
 
 const StatusText& textsOf(GatewayLoginStatus status) { return statusTexts[static_cast<std::size_t>(status)]; }
 
-} // namespace
+}  // namespace
 
 std::string_view rawValue(GatewayLoginStatus status) { return textsOf(status).raw; }
 
@@ -34,4 +34,4 @@ std::optional<GatewayLoginStatus> gatewayLoginStatus(std::string_view raw) {
 
 std::string_view label(GatewayLoginStatus status) { return textsOf(status).label; }
 
-} // namespace quillbay
+}  // namespace quillbay

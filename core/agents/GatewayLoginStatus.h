@@ -14,4 +14,4 @@ std::optional<GatewayLoginStatus> gatewayLoginStatus(std::string_view raw);
 // What the logins page shows for the state.
 std::string_view label(GatewayLoginStatus status);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -92,4 +92,4 @@ std::string GatewayTool::suggestedPath(const std::optional<std::string>& remembe
     return "";
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -27,4 +27,4 @@ private:
     LibraryHome library_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

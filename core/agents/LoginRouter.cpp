@@ -14,7 +14,7 @@ bool holds(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-} // namespace
+}  // namespace
 
 LoginRoutes LoginRouter::routes(const std::vector<Item>& items, const std::map<Agent, std::string>& paths) const {
     return library_.locked([&](const Locked&) {
@@ -52,4 +52,4 @@ LoginRoutes LoginRouter::routes(const std::vector<Item>& items, const std::map<A
     });
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -21,4 +21,4 @@ struct LoginRoutes {
     std::map<std::string, GatewayAuthentication> clients;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -21,7 +21,7 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c) {
     return out.append(a).append(b).append(c);
 }
 
-} // namespace
+}  // namespace
 
 Section section(std::string_view text, std::optional<std::string_view> old, std::optional<std::string_view> content,
                 bool markdown) {
@@ -49,4 +49,4 @@ Section section(std::string_view text, std::optional<std::string_view> old, std:
     return {joined(before, block, after), block};
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -25,4 +25,4 @@ struct Section {
 Section section(std::string_view text, std::optional<std::string_view> old, std::optional<std::string_view> content,
                 bool markdown);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -1,7 +1,7 @@
 #include "core/agents/ManagedGateway.h"
 
-#include "core/support/Cancelled.h"
 #include "core/store/Files.h"
+#include "core/support/Cancelled.h"
 #include "core/support/Descriptor.h"
 #include "core/support/Failure.h"
 #include "core/support/Process.h"
@@ -71,14 +71,12 @@ void ManagedGateway::prepare(std::stop_token stop, const Host& host) const {
     ProcessResult result = host.run(preparation);
     if (result.cancelled) throw Cancelled();
     switch (result.exitStatus.value_or(-1)) {
-    case 0:
-        return;
-    case 70:
-        throw Failure("A CLI do app foi alterada. Reinstale o Quillbay.");
+    case 0: return;
+    case 70: throw Failure("A CLI do app foi alterada. Reinstale o Quillbay.");
     case 73:
-        throw Failure("Não foi possível baixar o Node.js de nodejs.org. Confira a conexão e tente novamente em Agentes.");
-    case 74:
-        throw Failure("O Node.js não corresponde à versão verificada pelo app. A instalação foi interrompida.");
+        throw Failure(
+            "Não foi possível baixar o Node.js de nodejs.org. Confira a conexão e tente novamente em Agentes.");
+    case 74: throw Failure("O Node.js não corresponde à versão verificada pelo app. A instalação foi interrompida.");
     default:
         throw Failure(
             "Não foi possível instalar o Node.js do Quillbay. Confira o espaço e as permissões em ~/.local/share.");
@@ -101,4 +99,4 @@ std::optional<fs::path> GatewaySearch::installed() const {
     return std::nullopt;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -53,4 +53,4 @@ struct GatewaySearch {
     static std::vector<fs::path> standardFolders(const fs::path& user);
 };
 
-} // namespace quillbay
+}  // namespace quillbay

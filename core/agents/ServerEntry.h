@@ -9,7 +9,7 @@
 
 namespace quillbay {
 
-using ServerEntry = nlohmann::json;                    // an object
+using ServerEntry = nlohmann::json;                        // an object
 using ServerEntries = std::map<std::string, ServerEntry>;  // server name -> entry, names in byte order
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -20,7 +20,7 @@ std::optional<Value> found(const std::map<std::string, Value>& map, const std::s
     return entry->second;
 }
 
-} // namespace
+}  // namespace
 
 SkillInstallation SkillInstallation::plan(const LibraryHome& library, const fs::path& skillsFolder,
                                           const std::map<std::string, std::string>& wanted,
@@ -90,4 +90,4 @@ std::map<std::string, std::string> wantedSkills(const std::vector<Item>& catalog
     return wanted;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -40,4 +40,4 @@ struct SkillInstallation {
 // Name -> version of every skill item of `catalog` that `access` does not disable.
 std::map<std::string, std::string> wantedSkills(const std::vector<Item>& catalog, const AgentAccess& access);
 
-} // namespace quillbay
+}  // namespace quillbay

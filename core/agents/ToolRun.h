@@ -16,4 +16,4 @@ struct ToolTimeLimits : std::array<std::chrono::milliseconds, 2> {
     using std::array<std::chrono::milliseconds, 2>::operator[];
 };
 
-} // namespace quillbay
+}  // namespace quillbay

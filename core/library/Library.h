@@ -154,4 +154,4 @@ auto Library::locked(Body&& body) const -> std::invoke_result_t<Body, const Lock
 // The operations are defined one source file per family (LibraryItems.cpp, LibraryAccess.cpp, ...), so a program
 // links only the families it calls: the MCP server leaves out the planner, toml++, the usage scan and Git.
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -25,8 +25,7 @@ std::string Library::profilesData(const std::map<std::string, AgentAccess>& prof
     return AccessPolicies::profilesData(profiles);
 }
 
-std::string Library::updatedProfiles(const std::optional<std::string>& data, Agent agent,
-                                     const AgentAccess& settings) {
+std::string Library::updatedProfiles(const std::optional<std::string>& data, Agent agent, const AgentAccess& settings) {
     return AccessPolicies::updatedProfiles(data, agent, settings);
 }
 
@@ -36,4 +35,4 @@ AccessDraft Library::access(Agent agent, bool suggestGateway) const {
 
 std::vector<Item> Library::approvedSkills(Agent agent) const { return AccessPolicies(home_).approvedSkills(agent); }
 
-} // namespace quillbay
+}  // namespace quillbay

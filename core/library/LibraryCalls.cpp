@@ -12,4 +12,4 @@ std::vector<GatewayCall> Library::recentCalls(Agent agent, std::chrono::system_c
 
 std::vector<GatewayCall> Library::recentCalls(Agent agent) const { return CallLog(home_).recentCalls(agent); }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -17,4 +17,4 @@ void Library::apply(const AgentPlan& plan) const { ConnectionApplier(home_).appl
 
 fs::path Library::backupsPath() const { return ConnectionApplier(home_).backupsPath(); }
 
-} // namespace quillbay
+}  // namespace quillbay

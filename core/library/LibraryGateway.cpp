@@ -19,4 +19,4 @@ std::string Library::suggestedGatewayPath(const std::optional<std::string>& reme
 
 std::optional<ManagedGateway> Library::bundledGateway() const { return ManagedGateway::bundled(host()); }
 
-} // namespace quillbay
+}  // namespace quillbay

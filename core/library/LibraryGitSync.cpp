@@ -20,4 +20,4 @@ bool Library::syncIfNeeded(const GitSettings& settings, std::stop_token stop, co
 
 void Library::validateRemote(std::string_view remote) { LibrarySync::validateRemote(remote); }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -10,4 +10,4 @@ void Library::install(const std::vector<ImportChoice>& choices) const { Importer
 
 std::string Library::importSkill(const fs::path& folder) const { return Importer(home_).importSkill(folder); }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -36,4 +36,4 @@ Item Library::save(Kind kind, std::string_view name, std::string_view title, std
 
 void Library::remove(const Item& item) const { ItemStore(home_).remove(item); }
 
-} // namespace quillbay
+}  // namespace quillbay

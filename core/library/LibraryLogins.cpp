@@ -10,4 +10,4 @@ LoginRoutes Library::loginRoutes(const std::vector<Item>& items, const std::map<
     return LoginRouter(home_).routes(items, paths);
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -15,4 +15,4 @@ UsageReport Library::usage(int days, std::optional<Agent> agent, std::chrono::sy
     return SessionScan::usage(user(), days, agent, now, environment, std::move(stop));
 }
 
-} // namespace quillbay
+}  // namespace quillbay

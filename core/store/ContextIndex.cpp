@@ -124,7 +124,7 @@ std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> ContextIndex::words(std::string_view query) {
     std::vector<std::string> out;
@@ -160,8 +160,7 @@ ContextIndex::Document ContextIndex::Document::prepare(const Item& item) {
     document.version = item.version;
     document.label = text::folded(item.kind == Kind::skills ? item.summary : item.title);
     document.full = item.name + " " + document.label + " " + text::folded(item.body);
-    document.chunks =
-        ContextIndex::chunks(item.kind == Kind::skills ? SkillDocument(item.body).markdown() : item.body);
+    document.chunks = ContextIndex::chunks(item.kind == Kind::skills ? SkillDocument(item.body).markdown() : item.body);
     document.triples = triplesOf(document.full);
     return document;
 }
@@ -205,8 +204,8 @@ ContextIndex::Page ContextIndex::search(std::span<const Item> items, std::string
     return page;
 }
 
-ContextIndex::Page ContextIndex::searchSnapshot(const std::shared_ptr<const ItemSnapshot>& items, std::string_view query,
-                                                std::int64_t offset) {
+ContextIndex::Page ContextIndex::searchSnapshot(const std::shared_ptr<const ItemSnapshot>& items,
+                                                std::string_view query, std::int64_t offset) {
     std::vector<const Item*> pointers;
     pointers.reserve(items->size());
     for (const auto& item : *items) pointers.push_back(item.get());
@@ -246,8 +245,7 @@ ContextIndex::Page ContextIndex::run(std::span<const Item* const> items, Source 
                     slot.carried = true;
                 } else if (auto old = docs_.find(item.id()); old != docs_.end() && old->second->version == item.version)
                     slot.document = old->second;
-                else
-                    slot.document = std::make_shared<const Document>(Document::prepare(item));
+                else slot.document = std::make_shared<const Document>(Document::prepare(item));
                 slot.match = slot.document->match(item.name, queryWords);
             } catch (...) {
                 slot.failure = std::current_exception();
@@ -328,4 +326,4 @@ ContextIndex::Page ContextIndex::run(std::span<const Item* const> items, Source 
     return page;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -62,8 +62,8 @@ public:
         std::string version;
         std::string excerpt;
         Clock::time_point modified;
-        std::string title;        // other kinds than skills
-        std::string description;  // skills: the summary's first 320 UTF-16 code units
+        std::string title;                   // other kinds than skills
+        std::string description;             // skills: the summary's first 320 UTF-16 code units
         std::vector<std::string> links;      // other kinds: up to three linked items among those searched
         std::vector<std::string> backlinks;  // other kinds: up to three items linking here
         bool operator==(const Hit&) const = default;
@@ -105,4 +105,4 @@ private:
     std::map<std::string, std::vector<std::string>> backlinks_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

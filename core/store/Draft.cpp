@@ -25,7 +25,7 @@ std::optional<std::pair<std::string, std::string>> titled(const std::string& tex
                      text::trimmed(std::string_view(text).substr(lineBreak->offset + lineBreak->length))};
 }
 
-} // namespace
+}  // namespace
 
 Draft Draft::init(Kind kind, std::string_view fileName, const std::optional<std::string>& source) {
     std::string file = text::replacingInvalidUtf8(fileName);
@@ -41,18 +41,12 @@ Draft Draft::init(Kind kind, std::string_view fileName, const std::optional<std:
         }
         break;
     }
-    case Kind::skills:
-        draft.body = std::string(skillTemplate);
-        break;
-    case Kind::mcps:
-        draft.body = source ? text::replacingInvalidUtf8(*source) : std::string(httpServerTemplate);
-        break;
+    case Kind::skills: draft.body = std::string(skillTemplate); break;
+    case Kind::mcps: draft.body = source ? text::replacingInvalidUtf8(*source) : std::string(httpServerTemplate); break;
     }
     return draft;
 }
 
-Draft Draft::editing(const Item& item) {
-    return Draft{item.kind, item.version, item.name, item.title, item.body};
-}
+Draft Draft::editing(const Item& item) { return Draft{item.kind, item.version, item.name, item.title, item.body}; }
 
-} // namespace quillbay
+}  // namespace quillbay

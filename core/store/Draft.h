@@ -37,4 +37,4 @@ extern const std::string_view httpServerTemplate;
 extern const std::string_view stdioServerTemplate;
 extern const std::array<std::string_view, 2> serverTemplates;
 
-} // namespace quillbay
+}  // namespace quillbay

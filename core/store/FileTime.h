@@ -24,9 +24,11 @@ inline std::int64_t fileNanoseconds(const timespec& time) {
 
 inline Clock::time_point fileTime(const timespec& time) {
     const std::chrono::nanoseconds since(fileNanoseconds(time));
-    if (since >= std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration::max())) return Clock::time_point::max();
-    if (since <= std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration::min())) return Clock::time_point::min();
+    if (since >= std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration::max()))
+        return Clock::time_point::max();
+    if (since <= std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration::min()))
+        return Clock::time_point::min();
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -2,10 +2,10 @@
 
 #include "core/store/HeldLock.h"
 
+#include "core/support/Descriptor.h"
 #include "core/support/Failure.h"
 #include "core/support/Text.h"
 #include "core/support/Uuid.h"
-#include "core/support/Descriptor.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -125,7 +125,7 @@ void makeFolders(const fs::path& path, const Disk& disk) {
     makeFolder(path, disk);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<FileType> fileType(const fs::path& path, const Disk& disk) {
     FileStatus status;
@@ -198,8 +198,7 @@ bool isTemporaryName(std::string_view name) {
     return name.starts_with(prefix) && isUuid(name.substr(prefix.size()));
 }
 
-void removeLeftovers(const fs::path& folder, const std::function<bool(std::string_view)>& leftover,
-                     const Disk& disk) {
+void removeLeftovers(const fs::path& folder, const std::function<bool(std::string_view)>& leftover, const Disk& disk) {
     std::vector<std::string> names;
     try {
         if (fileType(folder, disk) != FileType::folder) return;
@@ -221,4 +220,4 @@ bool executableFile(const fs::path& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

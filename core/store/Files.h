@@ -51,4 +51,4 @@ void moveItem(const fs::path& from, const fs::path& to, const Disk& disk = Disk:
 // A regular file, reached through any links, that this process may execute.
 bool executableFile(const fs::path& path);
 
-} // namespace quillbay
+}  // namespace quillbay

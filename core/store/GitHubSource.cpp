@@ -31,7 +31,7 @@ std::string repositoryReference(std::string reference) {
     return reference;
 }
 
-} // namespace
+}  // namespace
 
 GitHubSource::GitHubSource(std::string_view input) {
     // Bytes that are not UTF-8 can name no repository.
@@ -58,4 +58,4 @@ GitHubSource::GitHubSource(std::string_view input) {
 
 std::string GitHubSource::address() const { return std::string(linkPrefix) + repository_ + ".git"; }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -28,4 +28,4 @@ private:
     std::set<std::string> requested_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -14,8 +14,8 @@ namespace {
 const char* const gitMissing = "Git indisponível. Instale o pacote git.";
 
 // Fixed for every run: the same author and committer, never a signature, never a repository hook.
-const std::vector<std::string> fixedOptions{"-c", "user.name=Quillbay",      "-c", "user.email=quillbay@localhost",
-                                            "-c", "commit.gpgSign=false",    "-c", "core.hooksPath=/dev/null"};
+const std::vector<std::string> fixedOptions{"-c", "user.name=Quillbay",   "-c", "user.email=quillbay@localhost",
+                                            "-c", "commit.gpgSign=false", "-c", "core.hooksPath=/dev/null"};
 
 Environment gitEnvironment(const Environment& inherited) {
     Environment environment;
@@ -38,7 +38,7 @@ std::string withoutOuterLineBreaks(const std::string& utf8) {
     return text::utf8(std::u32string_view(points).substr(begin, end - begin));
 }
 
-} // namespace
+}  // namespace
 
 ProcessResult GitRunner::run(Process process, const std::string& missing) const {
     process.program = settings_.program;
@@ -77,4 +77,4 @@ std::string GitRunner::command(const fs::path& folder, const std::vector<std::st
     throw Failure(message);
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -38,4 +38,4 @@ private:
     std::stop_token stop_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

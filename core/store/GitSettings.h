@@ -23,4 +23,4 @@ struct GitSettings {
 // "clone"), on the calling thread, so a window shows where a long run is. It must not throw.
 using GitProgress = std::function<void(std::string_view step)>;
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -42,7 +42,8 @@ const char* copy(const std::filesystem::path& path) noexcept {
 extern "C" void onTermination(int signal) {
     // Another thread between creating a lock and registering it (or between releasing and
     // removing it) is not interrupted by this handler: let it finish, then the slots are true.
-    while (stepsUnderway.load() > 0) {}
+    while (stepsUnderway.load() > 0) {
+    }
     if (leftoversUnderway.load() == 0) HeldLock::removeHeld();
     // Die by the same signal, so the parent sees how the process ended.
     ::signal(signal, SIG_DFL);
@@ -54,10 +55,11 @@ extern "C" void onTermination(int signal) {
     ::_exit(128 + signal);
 }
 
-} // namespace
+}  // namespace
 
 void HeldLock::taken(const std::filesystem::path& lock) noexcept {
-    while (claiming.test_and_set(std::memory_order_acquire)) {}
+    while (claiming.test_and_set(std::memory_order_acquire)) {
+    }
     // Prefer a free slot that already holds this path, then an unused one, then any free one.
     Slot* chosen = nullptr;
     int rank = 0;
@@ -65,7 +67,10 @@ void HeldLock::taken(const std::filesystem::path& lock) noexcept {
         if (slot.held.load()) continue;
         const char* text = slot.path.load();
         int r = text && lock.native() == text ? 3 : !text ? 2 : 1;
-        if (r > rank) { chosen = &slot; rank = r; }
+        if (r > rank) {
+            chosen = &slot;
+            rank = r;
+        }
     }
     if (chosen && rank < 3) {
         // A replaced text stays allocated: a handler on another thread may still be reading it.
@@ -132,4 +137,4 @@ void HeldLock::removeOnTermination() {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-} // namespace quillbay
+}  // namespace quillbay

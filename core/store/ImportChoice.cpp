@@ -2,9 +2,7 @@
 
 namespace quillbay {
 
-const std::string& ImportChoice::name() const {
-    return skill() ? skill()->document().name() : server()->name();
-}
+const std::string& ImportChoice::name() const { return skill() ? skill()->document().name() : server()->name(); }
 
 std::string ImportChoice::id() const { return std::string(quillbay::id(kind())) + "/" + name(); }
 
@@ -12,4 +10,4 @@ const std::string& ImportChoice::detail() const {
     return skill() ? skill()->document().description() : server()->summary();
 }
 
-} // namespace quillbay
+}  // namespace quillbay

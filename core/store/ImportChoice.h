@@ -30,4 +30,4 @@ private:
     std::variant<SkillFolder, ServerDefinition> payload_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -13,7 +13,7 @@ void installChoices(const Locked& held, const std::vector<ImportChoice>& choices
     installation.place();
 }
 
-} // namespace
+}  // namespace
 
 void Importer::install(const std::vector<ImportChoice>& choices) const {
     library_.locked([&](const Locked& held) { installChoices(held, choices); });
@@ -26,4 +26,4 @@ std::string Importer::importSkill(const fs::path& folder) const {
     return name;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

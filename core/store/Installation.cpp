@@ -25,7 +25,7 @@ bool contains(const Disk& disk, const fs::path& folder, const fs::path& path) {
     }
 }
 
-} // namespace
+}  // namespace
 
 Installation::Installation(const Locked& held)
     : library_(held.library()), disk_(*library_.host().disk), staging_(createPrivateFolder(library_.home(), disk_)) {}
@@ -70,4 +70,4 @@ void Installation::place() {
     }
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -46,4 +46,4 @@ private:
     std::vector<Staged> staged_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -9,4 +9,4 @@ std::string Item::source() const {
     return body;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

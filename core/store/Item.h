@@ -32,4 +32,4 @@ struct Item {
 // Items shared rather than copied, in listing order (see ItemCache).
 using ItemSnapshot = std::vector<std::shared_ptr<const Item>>;
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -19,8 +19,8 @@ std::int64_t nowOf(const LibraryHome& library) {
 }
 
 FileStamp stampOf(const FileStatus& status) {
-    return {status.device, status.inode, status.size, fileNanoseconds(status.modified),
-            fileNanoseconds(status.changed), status.links};
+    return {status.device, status.inode, status.size, fileNanoseconds(status.modified), fileNanoseconds(status.changed),
+            status.links};
 }
 
 // The names in the open folder at `path`, in byte order, without the ignored ones.
@@ -67,7 +67,7 @@ bool distinct(std::span<const Kind> kinds) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // What one listing found: the items that changed (before, after; either may be none) and the first failure.
 struct ItemCache::Listed {
@@ -162,7 +162,8 @@ void ItemCache::prefetch(const LibraryHome& library, Kind kind, Folder& folder) 
                 std::optional<Item> item = ItemStore::read(library, kind, name, &stamp, fd.get());
                 if (item) {
                     ++reads_;
-                    found[i].emplace(Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr});
+                    found[i].emplace(
+                        Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr});
                 } else {
                     found[i].emplace(std::nullopt);
                 }
@@ -189,8 +190,8 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
     // Skills are read whole each time, so they gain nothing from a watch.
     // Watched without a break since the entries were read: every change since then was reported, so an equal
     // stamp is proof enough, young or not (a second name made elsewhere changes the link count).
-    const bool watched = kind != Kind::skills && folder.known && folder.watch >= 0 && folder.device == device &&
-                         folder.inode == inode;
+    const bool watched =
+        kind != Kind::skills && folder.known && folder.watch >= 0 && folder.device == device && folder.inode == inode;
     const bool full = !watched;
 
     // The names to look at, each with what the cache holds for it and whether only a new read will do.
@@ -214,7 +215,8 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
         folder.known = false;
         // Watched before the names are read, so no change made during this look goes unreported.
         // An in-memory disk has no descriptor for the kernel to watch.
-        const int watch = watch_ && kind != Kind::skills && fd->descriptor() >= 0 ? watch_->watch(fd->descriptor()) : -1;
+        const int watch =
+            watch_ && kind != Kind::skills && fd->descriptor() >= 0 ? watch_->watch(fd->descriptor()) : -1;
         if (watch_ && folder.watch >= 0 && folder.watch != watch) watch_->unwatch(folder.watch);
         folder.watch = watch;
         if (ahead && watch < 0) {
@@ -234,8 +236,8 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
         for (std::string& file : names) {
             auto old = folder.entries.find(file);
             bool reread = kind == Kind::skills || reported.contains(file);
-            looks.push_back({std::move(file), old == folder.entries.end() ? nullptr : &old->second, reread,
-                             Outcome::gone, {}});
+            looks.push_back(
+                {std::move(file), old == folder.entries.end() ? nullptr : &old->second, reread, Outcome::gone, {}});
         }
     } else {
         // Failures and files with other names elsewhere are looked at again as a full look would.
@@ -245,8 +247,8 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
         for (const std::string& file : names) {
             if (ItemStore::ignored(file)) continue;
             auto old = folder.entries.find(file);
-            Look look{file, old == folder.entries.end() ? nullptr : &old->second, reported.contains(file),
-                      Outcome::gone, {}};
+            Look look{
+                file, old == folder.entries.end() ? nullptr : &old->second, reported.contains(file), Outcome::gone, {}};
             if (auto read = folder.prefetched.find(file); read != folder.prefetched.end() && !look.reread) {
                 look.decided = true;
                 if (read->second) {
@@ -269,7 +271,8 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
                 FileStatus info;
                 if (!full && fd->status(look.file, info) == ENOENT) continue;
                 look.outcome = Outcome::fresh;
-                look.fresh = Entry{{}, 0, 1, nullptr, std::make_exception_ptr(Failure("Arquivo inesperado: " + look.file))};
+                look.fresh =
+                    Entry{{}, 0, 1, nullptr, std::make_exception_ptr(Failure("Arquivo inesperado: " + look.file))};
                 continue;
             }
             if (!look.reread && look.old && look.old->item) {
@@ -294,7 +297,8 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
                 if (std::optional<Item> item = ItemStore::read(library, kind, name, &stamp, fd.get())) {
                     ++reads_;
                     look.outcome = Outcome::fresh;
-                    look.fresh = Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr};
+                    look.fresh =
+                        Entry{stamp, readAt, stamp.links, std::make_shared<const Item>(std::move(*item)), nullptr};
                 }
             } catch (...) {
                 ++reads_;
@@ -373,7 +377,8 @@ void ItemCache::look(const LibraryHome& library, Kind kind, Folder& folder, List
     }
 }
 
-std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome& library, std::span<const Kind> kinds) {
+std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome& library,
+                                                               std::span<const Kind> kinds) {
     // Held throughout, so no other listing of this process changes the entries between the looks and the order.
     std::lock_guard listing(listing_);
     const bool cacheable = distinct(kinds) && std::find(kinds.begin(), kinds.end(), Kind::skills) == kinds.end();
@@ -460,4 +465,4 @@ std::shared_ptr<const ItemCache::Snapshot> ItemCache::snapshot(const LibraryHome
     return last_;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

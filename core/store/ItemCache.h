@@ -69,7 +69,7 @@ private:
         int watch = -1;
         // `entries` holds every name of the folder at the last look, and `pending` the names reported since.
         bool known = false;
-        std::int64_t fullLook = 0;  // when every stamp was last checked, by the library's clock
+        std::int64_t fullLook = 0;             // when every stamp was last checked, by the library's clock
         std::map<std::string, Entry> entries;  // by file name, the listing order
         std::set<std::string> unsettled;       // of those, the failures and the files with more than one name
         std::set<std::string> pending;
@@ -88,7 +88,7 @@ private:
     void look(const LibraryHome& library, Kind kind, Folder& folder, Listed& listed, bool ahead = false);
 
     std::unique_ptr<FolderWatch> watch_;
-    std::mutex listing_;  // one listing at a time
+    std::mutex listing_;                     // one listing at a time
     std::map<std::string, Folder> folders_;  // by folder path, so one cache may serve several homes
     // The last snapshot, its kinds, and its items in order, kept up to date one change at a time.
     fs::path lastRoot_;
@@ -99,4 +99,4 @@ private:
     std::atomic<std::size_t> looks_{0};
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -35,8 +35,9 @@ std::optional<ItemFile> readItemFile(const Disk& disk, const fs::path& path, con
     FileStatus status;
     if (!readRegular(disk, path, item.bytes, status, folder)) return std::nullopt;
     item.modified = fileTime(status.modified);
-    item.stamp = {status.device, status.inode, status.size, fileNanoseconds(status.modified),
-                  fileNanoseconds(status.changed), status.links};
+    item.stamp = {
+        status.device, status.inode, status.size, fileNanoseconds(status.modified), fileNanoseconds(status.changed),
+        status.links};
     return item;
 }
 
@@ -71,7 +72,7 @@ nlohmann::json serverDefinition(const std::string& bytes, const fs::path& path) 
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Item> ItemStore::load(const Locked& held, Kind kind, std::string_view name, FileStamp* stamp) {
     return read(held.library(), kind, name, stamp);
@@ -104,7 +105,8 @@ std::optional<Item> ItemStore::read(const LibraryHome& library, Kind kind, std::
     }
     case Kind::skills: {
         SkillDocument document(*bytes);
-        if (document.name() != name) throw Failure("O campo name de SKILL.md deve ser igual a " + std::string(name) + ".");
+        if (document.name() != name)
+            throw Failure("O campo name de SKILL.md deve ser igual a " + std::string(name) + ".");
         item.body = *bytes;
         item.summary = document.description();
         break;
@@ -181,8 +183,7 @@ std::vector<Item> ItemStore::catalog(const Locked& held, std::span<const Kind> k
         if (entry.failure) std::rethrow_exception(entry.failure);
         if (entry.item) items.push_back(std::move(*entry.item));
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.modified > b.modified; });
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.modified > b.modified; });
     return items;
 }
 
@@ -222,9 +223,7 @@ Item ItemStore::save(Kind kind, std::string_view name, std::string_view title, s
             writeFile(body, place / "SKILL.md", disk);
             break;
         }
-        case Kind::mcps:
-            writeFile(serverFileText(serverConfig(body)), place, disk);
-            break;
+        case Kind::mcps: writeFile(serverFileText(serverConfig(body)), place, disk); break;
         }
         std::optional<Item> saved = load(held, kind, name);
         if (!saved) throw Failure("Falha ao salvar.");
@@ -246,4 +245,4 @@ void ItemStore::remove(const Item& item) const {
     });
 }
 
-} // namespace quillbay
+}  // namespace quillbay

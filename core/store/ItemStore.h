@@ -59,4 +59,4 @@ private:
     LibraryHome library_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -21,7 +21,7 @@ const KindNames& names(Kind kind) {
     return none;
 }
 
-} // namespace
+}  // namespace
 
 std::string_view id(Kind kind) { return names(kind).id; }
 
@@ -50,17 +50,17 @@ bool plainName(std::string_view name) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void validateName(std::string_view name, Kind kind) {
     bool valid = name.size() <= 64 && plainName(name) && name != "constructor";
     if (kind == Kind::mcps && name == "quillbay") valid = false;
-    if (kind == Kind::skills && (name.find('_') != std::string_view::npos || name == "synced" ||
-                                 name == "anthropic-skills"))
+    if (kind == Kind::skills &&
+        (name.find('_') != std::string_view::npos || name == "synced" || name == "anthropic-skills"))
         valid = false;
     if (!valid)
         throw Failure("Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.",
                       FailureKind::invalidInput);
 }
 
-} // namespace quillbay
+}  // namespace quillbay

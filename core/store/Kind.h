@@ -19,4 +19,4 @@ std::optional<Kind> kindFromRawValue(std::string_view raw);
 // Throws Failure when `name` may not name an item of `kind`.
 void validateName(std::string_view name, Kind kind);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -24,7 +24,7 @@ fs::path resolveHome(std::optional<fs::path> home, const fs::path& user, const H
     return home->is_absolute() ? *home : fs::absolute(*home);
 }
 
-} // namespace
+}  // namespace
 
 LibraryHome::LibraryHome(std::optional<fs::path> home, fs::path user, Host host)
     : home_(resolveHome(std::move(home), user, host)), user_(std::move(user)), host_(std::move(host)) {}
@@ -83,4 +83,4 @@ void LibraryHome::withLock(const std::function<void(const Locked&)>& body) const
     body(Locked(*this));
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -4,8 +4,8 @@
 // reading the library hold. Copied freely; every operation reads the disk anew, the host's disk for its
 // folders and leftovers (the lock file itself is always the real disk's: its advisory lock is the kernel's).
 #include "core/store/Files.h"
-#include "core/store/Kind.h"
 #include "core/store/Item.h"
+#include "core/store/Kind.h"
 #include "core/support/Host.h"
 
 #include <functional>
@@ -80,4 +80,4 @@ auto LibraryHome::locked(Body&& body) const -> std::invoke_result_t<Body, const 
     }
 }
 
-} // namespace quillbay
+}  // namespace quillbay

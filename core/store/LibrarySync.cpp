@@ -63,12 +63,11 @@ bool urlForm(std::string_view remote) {
 }
 
 bool scpForm(std::string_view remote) {
-    static const text::Regex pattern(
-        "^([a-zA-Z0-9_][a-zA-Z0-9_.-]*@)?[a-zA-Z0-9_][a-zA-Z0-9_.-]*:[a-zA-Z0-9_./~+-]+$");
+    static const text::Regex pattern("^([a-zA-Z0-9_][a-zA-Z0-9_.-]*@)?[a-zA-Z0-9_][a-zA-Z0-9_.-]*:[a-zA-Z0-9_./~+-]+$");
     return pattern.matches(remote) && remote.find("://") == std::string_view::npos;
 }
 
-} // namespace
+}  // namespace
 
 std::string LibrarySync::remote() const {
     std::optional<std::string> data = readFile(syncPath());
@@ -96,7 +95,8 @@ void LibrarySync::validateTree(const GitRunner& git, std::string_view name) cons
         std::size_t tab = entry.find('\t');
         if (tab == std::string_view::npos || tab == 0 || tab + 1 == entry.size()) throw Failure(foreignTree);
         std::string_view description = entry.substr(0, tab), path = entry.substr(tab + 1);
-        if (!description.starts_with("100644 blob ") && !description.starts_with("100755 blob ")) throw Failure(foreignTree);
+        if (!description.starts_with("100644 blob ") && !description.starts_with("100755 blob "))
+            throw Failure(foreignTree);
         if (!allowedPath.matches(path)) throw Failure(foreignTree);
         for (std::string_view part : pieces(path, '/')) {
             std::string lower = text::lowercased(part);
@@ -210,4 +210,4 @@ bool LibrarySync::syncIfNeeded(std::stop_token stop, const GitProgress& progress
     });
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -39,4 +39,4 @@ private:
     GitSettings settings_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

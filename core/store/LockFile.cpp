@@ -32,7 +32,7 @@ int createExclusive(const std::filesystem::path& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
-} // namespace
+}  // namespace
 
 LockFile::LockFile(const std::filesystem::path& home) : path_(home / ".lock") {
     if (create()) {
@@ -63,7 +63,8 @@ bool LockFile::create() {
             // file system has no advisory locks the lock file alone serialises, as a stale one then cannot
             // be told from a live one.
             Advisory advisory = tryLock(file_.fd);
-            struct stat made {}, there {};
+            struct stat made {
+            }, there{};
             theirs = advisory == Advisory::held ||
                      (advisory == Advisory::taken &&
                       (::fstat(file_.fd, &made) != 0 || ::lstat(path_.c_str(), &there) != 0 || !sameFile(made, there)));
@@ -125,10 +126,11 @@ void LockFile::release() noexcept {
     HeldLock::released(path_);
     // The name goes while the advisory lock is still held: a process looking at the file meanwhile finds it
     // held or gone, never free with the name still on it. A file that is not this one is left alone.
-    struct stat mine {}, there {};
+    struct stat mine {
+    }, there{};
     if (::fstat(file_.fd, &mine) == 0 && ::lstat(path_.c_str(), &there) == 0 && sameFile(mine, there))
         ::unlink(path_.c_str());
     file_.reset();
 }
 
-} // namespace quillbay
+}  // namespace quillbay

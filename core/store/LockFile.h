@@ -36,4 +36,4 @@ private:
     bool tookOver_ = false;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

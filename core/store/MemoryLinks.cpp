@@ -48,8 +48,7 @@ std::vector<text::Regex::Match> tokens(std::string_view s) {
 
 bool whiteSpaceOnly(std::string_view s) {
     bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
-        return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+    if (ascii) return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
     for (char32_t c : text::codePoints(s))
         if (!text::isWhiteSpace(c)) return false;
     return true;
@@ -120,7 +119,7 @@ std::string_view withoutLeadingSpaces(std::string_view line) {
     return line.substr(n);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> memoryLinks(std::string_view markdown) {
     if (markdown.find("[[") == std::string_view::npos) return {};
@@ -206,4 +205,4 @@ std::vector<std::string> backlinks(std::string_view name, std::span<const Item> 
     return sources;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -49,4 +49,4 @@ MemoryReferences memoryReferences(const Item& item, std::span<const Item> items,
 std::vector<std::string> backlinks(std::string_view name, std::span<const Item> items,
                                    std::size_t limit = std::numeric_limits<std::size_t>::max());
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -21,4 +21,4 @@ std::optional<std::string> Item::oauthEndpoint() const {
     return url->get<std::string>();
 }
 
-} // namespace quillbay
+}  // namespace quillbay

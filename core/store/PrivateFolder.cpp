@@ -20,4 +20,4 @@ void removeQuietly(const fs::path& path, const Disk& disk) noexcept {
     }
 }
 
-} // namespace quillbay
+}  // namespace quillbay

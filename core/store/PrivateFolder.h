@@ -12,4 +12,4 @@ fs::path createPrivateFolder(const fs::path& parent, const Disk& disk = Disk::re
 // Removes `path` with everything in it, links removed and never followed; errors are ignored.
 void removeQuietly(const fs::path& path, const Disk& disk = Disk::real()) noexcept;
 
-} // namespace quillbay
+}  // namespace quillbay

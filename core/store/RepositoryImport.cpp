@@ -20,8 +20,7 @@ const char* const cannotDownload =
 const char* const tooSlow = "O GitHub demorou para responder. Tente de novo.";
 const char* const unreadable = "Não foi possível ler o repositório.";
 const char* const noSkill = "Nenhum SKILL.md válido neste repositório.";
-const char* const noServer =
-    "Nenhum MCP compatível. Procure um comando ou URL no README e use a aba Comando ou URL.";
+const char* const noServer = "Nenhum MCP compatível. Procure um comando ou URL no README e use a aba Comando ou URL.";
 
 void throwIfStopped(const std::stop_token& stop) {
     if (stop.stop_requested()) throw Cancelled();
@@ -31,8 +30,8 @@ void throwIfStopped(const std::stop_token& stop) {
 // and the environment is exactly these variables, so nothing of the user's Git set-up takes part.
 void clone(const GitHubSource& source, const fs::path& temporary, const GitRunner& git) {
     Process process;
-    process.arguments = {"-c",       "core.hooksPath=/dev/null", "clone", "--depth=1", "--no-tags",
-                         "--no-recurse-submodules", "--", source.address(), "source"};
+    process.arguments = {"-c", "core.hooksPath=/dev/null", "clone", "--depth=1", "--no-tags", "--no-recurse-submodules",
+                         "--", source.address(),           "source"};
     process.environment = {{"PATH", "/usr/bin:/bin"},
                            {"HOME", temporary.string()},
                            {"GIT_CONFIG_NOSYSTEM", "1"},
@@ -95,7 +94,7 @@ void walk(const fs::path& folder, Kind kind, const std::stop_token& stop, std::v
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ImportChoice> RepositoryImport::discover(const fs::path& folder, Kind kind, std::stop_token stop) {
     std::vector<ImportChoice> found;
@@ -130,4 +129,4 @@ RepositoryImport::RepositoryImport(GitHubSource source, Kind kind, std::stop_tok
 
 RepositoryImport::~RepositoryImport() { removeQuietly(temporary_); }
 
-} // namespace quillbay
+}  // namespace quillbay

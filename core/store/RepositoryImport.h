@@ -44,4 +44,4 @@ private:
     GitHubSource source_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -12,8 +12,7 @@ namespace quillbay {
 
 namespace {
 
-const char* const badServer =
-    "Confira o JSON do MCP. Use stdio ou http, sem credenciais, e apenas nomes de variáveis.";
+const char* const badServer = "Confira o JSON do MCP. Use stdio ou http, sem credenciais, e apenas nomes de variáveis.";
 
 void require(bool condition) {
     if (!condition) throw Failure(badServer, FailureKind::invalidInput);
@@ -86,7 +85,7 @@ json httpEndpoint(json config) {
     return config;
 }
 
-} // namespace
+}  // namespace
 
 json serverConfig(std::string_view text) {
     json config = parseJson(text, JsonTop::container);
@@ -100,4 +99,4 @@ json serverConfig(std::string_view text) {
 
 std::string serverFileText(const json& config) { return prettyJson(config) + "\n"; }
 
-} // namespace quillbay
+}  // namespace quillbay

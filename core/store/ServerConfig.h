@@ -16,4 +16,4 @@ nlohmann::json serverConfig(std::string_view text);
 // The file text of a normalised definition: pretty-printed, keys sorted, one final "\n".
 std::string serverFileText(const nlohmann::json& config);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -120,8 +120,7 @@ std::string hostName(const std::string& host) {
 }
 
 bool isCredentialOption(const std::string& token) {
-    static const text::Regex pattern(
-        "^--?(api[-_]?key|token|password|secret|header|authorization|env|bearer-token)$");
+    static const text::Regex pattern("^--?(api[-_]?key|token|password|secret|header|authorization|env|bearer-token)$");
     return pattern.matches(text::lowercased(token));
 }
 
@@ -217,7 +216,7 @@ bool validServerName(const std::string& name) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string ServerDefinition::slug(std::string_view source) {
     std::string folded = text::lowercased(text::folded(caseFolded(source), "pt_BR"));
@@ -263,7 +262,8 @@ std::vector<std::string> ServerDefinition::arguments(std::string_view input) {
             if (started) tokens.push_back(std::move(current));
             current.clear();
             started = false;
-        } else if (c.single && *c.single < 0x80 && shellCharacters.find(static_cast<char>(*c.single)) != std::string_view::npos) {
+        } else if (c.single && *c.single < 0x80 &&
+                   shellCharacters.find(static_cast<char>(*c.single)) != std::string_view::npos) {
             throw Failure(badQuoting, FailureKind::invalidInput);
         } else {
             current += character;
@@ -397,4 +397,4 @@ std::vector<ServerDefinition> ServerDefinition::discover(std::string_view bytes)
     return {};
 }
 
-} // namespace quillbay
+}  // namespace quillbay

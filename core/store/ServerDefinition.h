@@ -42,4 +42,4 @@ private:
     std::string summary_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -18,7 +18,7 @@ std::string withUnixLineEnds(std::string_view text) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 SkillDocument::SkillDocument(std::string_view source) {
     // The extra "\n" lets a closing "---" on the last line, without a break, still close the header.
@@ -41,4 +41,4 @@ SkillDocument::SkillDocument(std::string_view source) {
     markdown_ = std::string(body.substr(0, body.size() - 1));
 }
 
-} // namespace quillbay
+}  // namespace quillbay

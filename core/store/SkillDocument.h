@@ -22,4 +22,4 @@ private:
     std::string markdown_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -23,9 +23,9 @@ SkillDocument readDocument(const fs::path& folder, const Disk& disk) {
     return document;
 }
 
-} // namespace
+}  // namespace
 
 SkillFolder::SkillFolder(const fs::path& folder, const Disk& disk)
     : folder_(folder), document_(readDocument(folder, disk)) {}
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -21,4 +21,4 @@ private:
     SkillDocument document_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

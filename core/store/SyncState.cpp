@@ -38,4 +38,4 @@ std::string SyncState::timestamp(Clock::time_point moment) {
     return std::string(text, length);
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -32,4 +32,4 @@ struct SyncState {
     bool operator==(const SyncState&) const = default;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -1,7 +1,7 @@
 #include "core/store/TreeCopy.h"
 
-#include "core/support/Failure.h"
 #include "core/support/Descriptor.h"
+#include "core/support/Failure.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -21,7 +21,7 @@ void copyFile(const fs::path& from, const fs::path& to, bool keepModes, const Di
     throwErrno(copied.error, copied.atTarget ? to : from);
 }
 
-} // namespace
+}  // namespace
 
 void copyTree(const fs::path& from, const fs::path& to, bool keepModes, const Disk& disk) {
     std::optional<FileType> type = fileType(from, disk);
@@ -37,4 +37,4 @@ void copyTree(const fs::path& from, const fs::path& to, bool keepModes, const Di
     if (int error = disk.changeMode(to, status.mode)) throwErrno(error, to);
 }
 
-} // namespace quillbay
+}  // namespace quillbay

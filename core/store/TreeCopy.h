@@ -12,4 +12,4 @@ namespace quillbay {
 // permission bits, folders included, when `keepModes` (backups of the user's files). Never replaces anything.
 void copyTree(const fs::path& from, const fs::path& to, bool keepModes = false, const Disk& disk = Disk::real());
 
-} // namespace quillbay
+}  // namespace quillbay

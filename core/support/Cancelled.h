@@ -11,4 +11,4 @@ public:
     Cancelled() : std::runtime_error("cancelled") {}
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -72,4 +72,4 @@ void throwErrno(int error, const std::filesystem::path& path) {
 
 void throwErrno(const std::filesystem::path& path) { throwErrno(errno, path); }
 
-} // namespace quillbay
+}  // namespace quillbay

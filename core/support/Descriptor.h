@@ -48,4 +48,4 @@ bool writeAll(int fd, std::string_view bytes);
 // The same for the current errno.
 [[noreturn]] void throwErrno(const std::filesystem::path& path);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -219,7 +219,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 const Disk& Disk::real() {
     static const RealDisk disk;
@@ -250,4 +250,4 @@ int openRegularFile(Descriptor& file, struct stat& info, const std::filesystem::
     return 0;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

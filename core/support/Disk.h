@@ -123,4 +123,4 @@ std::shared_ptr<const Disk> realDisk();
 int openRegularFile(Descriptor& file, struct stat& info, const std::filesystem::path& path, int folder = -1,
                     const char* relative = nullptr);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -35,4 +35,4 @@ public:
     std::size_t column;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -24,15 +24,14 @@ bool reportsEveryChange(int folder) {
     case 0xF2F52010u:  // f2fs
     case 0x2FC12FC1u:  // zfs
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 constexpr std::uint32_t reported = IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FROM |
                                    IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-} // namespace
+}  // namespace
 
 FolderWatch::FolderWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
@@ -76,9 +75,10 @@ bool FolderWatch::drain(std::vector<Change>& changes) {
                 continue;
             }
             // Without a name the event is of the folder itself (its permissions, say): a change to all of it.
-            changes.push_back({event.wd, event.len > 0 ? std::string(name, ::strnlen(name, event.len)) : std::string()});
+            changes.push_back(
+                {event.wd, event.len > 0 ? std::string(name, ::strnlen(name, event.len)) : std::string()});
         }
     }
 }
 
-} // namespace quillbay
+}  // namespace quillbay

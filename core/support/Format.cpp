@@ -22,7 +22,7 @@ std::string utf8(const icu::UnicodeString& text) {
 
 icu::Locale localeOf(const char* locale) { return locale ? icu::Locale(locale) : icu::Locale::getDefault(); }
 
-} // namespace
+}  // namespace
 
 std::string percent(double fraction, const char* locale) {
     UErrorCode status = U_ZERO_ERROR;
@@ -54,15 +54,14 @@ const icu::SimpleDateFormat* formatterFor(std::string_view skeleton, const char*
         icu::DateTimePatternGenerator::createInstance(where, status));
     if (U_FAILURE(status)) return nullptr;
     icu::UnicodeString pattern = generator->getBestPattern(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))),
-        status);
+        icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), static_cast<int32_t>(skeleton.size()))), status);
     auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
     if (U_FAILURE(status)) return nullptr;
     formatter->adoptTimeZone(icu::TimeZone::getGMT()->clone());
     return formatters.emplace(std::move(key), std::move(formatter)).first->second.get();
 }
 
-} // namespace
+}  // namespace
 
 std::string date(std::chrono::system_clock::time_point time, std::string_view skeleton, const char* locale,
                  const std::string& zone) {
@@ -75,4 +74,4 @@ std::string date(std::chrono::system_clock::time_point time, std::string_view sk
     return utf8(text);
 }
 
-} // namespace quillbay::format
+}  // namespace quillbay::format

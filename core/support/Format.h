@@ -16,4 +16,4 @@ std::string percent(double fraction, const char* locale = nullptr);
 std::string date(std::chrono::system_clock::time_point time, std::string_view skeleton, const char* locale,
                  const std::string& zone = "");
 
-} // namespace quillbay::format
+}  // namespace quillbay::format

@@ -56,4 +56,4 @@ Host Host::with(Environment environment, std::optional<Clock::time_point> at) {
     return host;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

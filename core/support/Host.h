@@ -3,9 +3,9 @@
 // What operations take from the machine they run on: its environment variables, its clock, the starting of
 // child processes and the store's file system. Given at construction and real by default, so tests pass a
 // fixed environment, clock and disk instead of changing this process's.
-#include "core/support/WallClock.h"
 #include "core/support/Disk.h"
 #include "core/support/Process.h"
+#include "core/support/WallClock.h"
 
 #include <filesystem>
 #include <functional>
@@ -42,4 +42,4 @@ struct Host {
     static Host with(Environment environment, std::optional<Clock::time_point> at = std::nullopt);
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -10,8 +10,7 @@
 namespace quillbay {
 
 JsonSyntaxError::JsonSyntaxError(std::size_t line, std::size_t column)
-    : std::runtime_error("JSON inválido na linha " + std::to_string(line) + ", coluna " + std::to_string(column) +
-                         "."),
+    : std::runtime_error("JSON inválido na linha " + std::to_string(line) + ", coluna " + std::to_string(column) + "."),
       line(line),
       column(column) {}
 
@@ -191,7 +190,7 @@ void eachText(const json& value, const Visit& visit) {
     }
 }
 
-} // namespace
+}  // namespace
 
 json parseJson(std::string_view text, JsonTop top) {
     json value;
@@ -252,4 +251,4 @@ std::optional<json> jsonValue(std::string_view text, JsonTop top) {
     }
 }
 
-} // namespace quillbay
+}  // namespace quillbay

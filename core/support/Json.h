@@ -36,8 +36,8 @@ std::optional<json> jsonValue(std::string_view text, JsonTop top = JsonTop::anyV
 // by prettyJsonKeeping. A leading byte order mark is kept too.
 struct KeptJson {
     json value;
-    std::string marker;                 // the placeholders' common start
-    std::vector<std::string> numbers;   // number texts, by placeholder index
+    std::string marker;                // the placeholders' common start
+    std::vector<std::string> numbers;  // number texts, by placeholder index
     bool byteOrderMark = false;
     std::optional<std::string> repeatedKey;  // a key that appears twice in one object: one value is lost
 };
@@ -54,4 +54,4 @@ std::string compactJson(const json& value);
 // Indented by two spaces, "key": value. These bytes are item versions: never change them.
 std::string prettyJson(const json& value);
 
-} // namespace quillbay
+}  // namespace quillbay

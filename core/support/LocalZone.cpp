@@ -26,7 +26,7 @@ std::int64_t dayNumber(int y, unsigned m, unsigned d) {
 
 bool leapYear(int y) { return year{y}.is_leap(); }
 
-} // namespace
+}  // namespace
 
 // std offset [dst [offset] [,start[/time],end[/time]]], offsets west of UTC as POSIX writes them.
 struct LocalZone::Rule {
@@ -134,8 +134,8 @@ private:
     bool name() {
         std::size_t first = at_;
         if (take('<')) {
-            while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) ||
-                                          text_[at_] == '+' || text_[at_] == '-'))
+            while (at_ < text_.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '+' || text_[at_] == '-'))
                 ++at_;
             return at_ - first >= 4 && take('>');
         }
@@ -237,7 +237,7 @@ bool climbs(const std::string& name) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 LocalZone::LocalZone() = default;
 LocalZone::~LocalZone() = default;
@@ -257,10 +257,10 @@ std::shared_ptr<LocalZone> LocalZone::fromFile(const std::string& path) {
     std::optional<std::string> read = slurp(path);
     if (!read || read->size() < 44 || read->compare(0, 4, "TZif") != 0) return nullptr;
     const std::string& data = *read;
-    auto counts = [&](std::size_t header, std::uint64_t (&c)[6]) {
+    auto counts = [&](std::size_t header, std::uint64_t(&c)[6]) {
         for (int i = 0; i < 6; ++i) c[i] = static_cast<std::uint32_t>(bigEndian(data, header + 20 + 4 * i, 4));
     };
-    auto blockSize = [](const std::uint64_t (&c)[6], std::uint64_t timeBytes) {
+    auto blockSize = [](const std::uint64_t(&c)[6], std::uint64_t timeBytes) {
         // isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt
         return c[3] * timeBytes + c[3] + c[4] * 6 + c[5] + c[2] * (timeBytes + 4) + c[1] + c[0];
     };
@@ -280,9 +280,7 @@ std::shared_ptr<LocalZone> LocalZone::fromFile(const std::string& path) {
     std::size_t indices = body + timecnt * timeBytes, types = indices + timecnt;
 
     auto zone = std::make_shared<LocalZone>();
-    auto typeOffset = [&](std::uint64_t type) {
-        return static_cast<int>(bigEndian(data, types + 6 * type, 4));
-    };
+    auto typeOffset = [&](std::uint64_t type) { return static_cast<int>(bigEndian(data, types + 6 * type, 4)); };
     zone->initial_ = typeOffset(0);
     int current = zone->initial_;
     std::optional<std::int64_t> last;
@@ -302,7 +300,8 @@ std::shared_ptr<LocalZone> LocalZone::fromFile(const std::string& path) {
         if (footer < data.size() && data[footer] == '\n') {
             std::size_t close = data.find('\n', footer + 1);
             if (close != std::string::npos && close > footer + 1)
-                if (std::optional<Rule> rule = RuleReader(std::string_view(data).substr(footer + 1, close - footer - 1)).read())
+                if (std::optional<Rule> rule =
+                        RuleReader(std::string_view(data).substr(footer + 1, close - footer - 1)).read())
                     zone->rule_ = std::make_unique<Rule>(*rule);
         }
     }
@@ -404,7 +403,7 @@ std::int64_t wholeSeconds(std::chrono::system_clock::time_point time) {
     return floor<seconds>(time).time_since_epoch().count();
 }
 
-} // namespace
+}  // namespace
 
 int LocalZone::offset(std::chrono::system_clock::time_point time) const { return offset(wholeSeconds(time)); }
 
@@ -422,4 +421,4 @@ std::chrono::system_clock::time_point LocalZone::startOfDay(std::chrono::system_
     return Clock::time_point(duration_cast<Clock::duration>(seconds(*start)));
 }
 
-} // namespace quillbay
+}  // namespace quillbay

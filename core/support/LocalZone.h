@@ -45,7 +45,7 @@ private:
         std::int64_t at;
         int offset;
     };
-    std::vector<Transition> transitions_;  // ascending
+    std::vector<Transition> transitions_;   // ascending
     int initial_ = 0;                       // before the first transition
     std::unique_ptr<Rule> rule_;            // absent: the last transition's offset holds for ever
     std::optional<std::int64_t> ruleFrom_;  // the file's last transition: the rule holds from there on
@@ -58,4 +58,4 @@ private:
     std::vector<std::int64_t> changes(std::int64_t from, std::int64_t to) const;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -28,4 +28,4 @@ void parallelRanges(std::size_t count, std::size_t minimumPerThread,
     for (std::thread& thread : threads) thread.join();
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -11,4 +11,4 @@ namespace quillbay {
 void parallelRanges(std::size_t count, std::size_t minimumPerThread,
                     const std::function<void(std::size_t, std::size_t)>& body);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -14,9 +14,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +39,7 @@ using std::chrono::milliseconds;
 }
 
 void check(int result, const char* what) {
-    if (result != 0) fail(result, what); // the posix_spawn family returns the error number
+    if (result != 0) fail(result, what);  // the posix_spawn family returns the error number
 }
 
 bool holdsNul(const std::string& s) { return s.find('\0') != std::string::npos; }
@@ -279,17 +279,18 @@ int millisecondsUntil(Clock::time_point when, Clock::time_point now) {
 
 void shorten(int& timeout, int limit) { timeout = timeout < 0 ? limit : std::min(timeout, limit); }
 
-constexpr int exitPollInterval = 10; // ms, only without an exit notice
-constexpr int stopPollInterval = 50; // ms, how soon a stop request is seen
+constexpr int exitPollInterval = 10;  // ms, only without an exit notice
+constexpr int stopPollInterval = 50;  // ms, how soon a stop request is seen
 
-} // namespace
+}  // namespace
 
 Environment currentEnvironment() {
     Environment environment;
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* equals = std::strchr(*entry, '=');
         if (!equals || equals == *entry) continue;
-        environment.emplace(std::string(*entry, static_cast<std::size_t>(equals - *entry)), std::string(equals + 1)); // the first of a name stays
+        environment.emplace(std::string(*entry, static_cast<std::size_t>(equals - *entry)),
+                            std::string(equals + 1));  // the first of a name stays
     }
     return environment;
 }
@@ -384,7 +385,7 @@ pid_t spawn(const Process& process, CommandLine& command, Streams& streams) {
 void feedInput(Descriptor& writer, short events, const std::string& input, std::size_t& written,
                PipeSignalBlock& pipeSignal) {
     if (events & (POLLERR | POLLHUP)) {
-        writer.reset(); // the child closed its input
+        writer.reset();  // the child closed its input
     } else if (events & POLLOUT) {
         std::size_t chunk = std::min<std::size_t>(input.size() - written, 65536);
         ssize_t n = ::write(writer.get(), input.data() + written, chunk);
@@ -400,7 +401,7 @@ void feedInput(Descriptor& writer, short events, const std::string& input, std::
     }
 }
 
-} // namespace
+}  // namespace
 
 ProcessResult Process::run() const {
     if (!program.is_absolute()) throw std::invalid_argument("program path is not absolute: " + program.string());
@@ -442,7 +443,7 @@ ProcessResult Process::run() const {
     const auto start = Clock::now();
     std::optional<Clock::time_point> deadline;
     if (timeLimit) deadline = start + *timeLimit;
-    std::optional<Clock::time_point> killAt; // set once SIGTERM went out
+    std::optional<Clock::time_point> killAt;  // set once SIGTERM went out
     bool killed = false;
 
     while (!child.hasExited()) {
@@ -511,4 +512,4 @@ ProcessResult Process::run() const {
     return result;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -28,19 +28,19 @@ void setVariable(Environment& environment, const std::string& name, const std::s
 
 // Where one of the child's output streams goes.
 enum class Sink {
-    capture, // into the result (`output` or `errorOutput`)
-    discard, // the null device
-    output,  // standard error only: into the same pipe as standard output, in the order written
+    capture,  // into the result (`output` or `errorOutput`)
+    discard,  // the null device
+    output,   // standard error only: into the same pipe as standard output, in the order written
 };
 
 struct ProcessResult {
-    std::optional<int> exitStatus; // the program exited with this status
-    std::optional<int> exitSignal; // or this signal ended it
-    bool timedOut = false;         // the time limit passed and the run was stopped
-    bool cancelled = false;        // a stop request ended the run
-    bool overflowed = false;       // a captured stream passed `Process::outputLimit` and the run was stopped
-    std::string output;            // standard output (and standard error when merged)
-    std::string errorOutput;       // standard error when captured apart
+    std::optional<int> exitStatus;  // the program exited with this status
+    std::optional<int> exitSignal;  // or this signal ended it
+    bool timedOut = false;          // the time limit passed and the run was stopped
+    bool cancelled = false;         // a stop request ended the run
+    bool overflowed = false;        // a captured stream passed `Process::outputLimit` and the run was stopped
+    std::string output;             // standard output (and standard error when merged)
+    std::string errorOutput;        // standard error when captured apart
 
     // Exited with status 0 and was not stopped: a stopped run counts as failed even if it exited with 0.
     bool succeeded() const { return exitStatus == 0 && !timedOut && !cancelled && !overflowed; }
@@ -66,12 +66,12 @@ struct ProcessResult {
 // Children are reaped by process id: code elsewhere in the process must not reap every child (waitpid(-1)) nor
 // ignore SIGCHLD. A program that changes its user id cannot be signalled, so its time limit cannot be enforced.
 struct Process {
-    std::filesystem::path program;                        // absolute; also the child's argv[0]
-    std::vector<std::string> arguments;                   // argv[1] onwards
-    Environment environment;                              // all the child gets (empty: nothing)
-    std::optional<std::filesystem::path> workingDirectory; // none: this process's
-    std::optional<std::string> input;                     // bytes for standard input, then end of file; none: the null
-                                                          // device. What the child does not read is dropped.
+    std::filesystem::path program;                          // absolute; also the child's argv[0]
+    std::vector<std::string> arguments;                     // argv[1] onwards
+    Environment environment;                                // all the child gets (empty: nothing)
+    std::optional<std::filesystem::path> workingDirectory;  // none: this process's
+    std::optional<std::string> input;  // bytes for standard input, then end of file; none: the null
+                                       // device. What the child does not read is dropped.
     // Standard input on a new pseudo-terminal instead, for a tool that refuses to run without one. The child leads
     // a new session (its group is still its own) with that terminal as its controlling terminal. Nothing is typed
     // into it and whatever the child writes to it is dropped; standard output and error stay as set below. The
@@ -80,9 +80,9 @@ struct Process {
     bool terminalInput = false;
     Sink standardOutput = Sink::capture;
     Sink standardError = Sink::capture;
-    std::optional<std::chrono::milliseconds> timeLimit;   // none: wait as long as the child runs
-    std::chrono::milliseconds grace = std::chrono::seconds(2); // between SIGTERM and SIGKILL
-    std::stop_token stop;                                 // a stop request ends the run like the time limit
+    std::optional<std::chrono::milliseconds> timeLimit;         // none: wait as long as the child runs
+    std::chrono::milliseconds grace = std::chrono::seconds(2);  // between SIGTERM and SIGKILL
+    std::stop_token stop;                                       // a stop request ends the run like the time limit
     // What is kept of each captured stream. A child writing more is stopped like a run past its time limit, its
     // stream kept up to the limit only, and the result marked `overflowed`.
     std::size_t outputLimit = std::size_t(4) << 20;
@@ -93,4 +93,4 @@ struct Process {
     ProcessResult run() const;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -11,7 +11,7 @@ std::string folded(std::string_view utf8);
 
 // Whether `folded(haystack)` holds `folded(needle)`, both already folded.
 inline bool contains(std::string_view foldedHaystack, std::string_view foldedNeedle) {
-  return foldedHaystack.find(foldedNeedle) != std::string_view::npos;
+    return foldedHaystack.find(foldedNeedle) != std::string_view::npos;
 }
 
-} // namespace quillbay::searchText
+}  // namespace quillbay::searchText

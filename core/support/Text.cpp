@@ -67,13 +67,11 @@ std::string toUtf8(const icu::UnicodeString& u) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 bool isWhiteSpace(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
 
-bool isLineBreak(char32_t c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 bool isValidUtf8(std::string_view s) {
     for (std::size_t i = asciiEnd(s, 0); i < s.size(); i = asciiEnd(s, i))
@@ -252,7 +250,7 @@ std::pair<std::size_t, std::size_t> clusterPrefix(std::string_view valid, std::s
     return {static_cast<std::size_t>(end), count};
 }
 
-} // namespace
+}  // namespace
 
 std::string prefixCharacters(std::string_view s, std::size_t n) {
     if (isValidUtf8(s)) return std::string(s.substr(0, clusterPrefix(s, n).first));
@@ -345,7 +343,7 @@ Regex::Match currentMatch(const icu::RegexMatcher& matcher) {
     return m;
 }
 
-} // namespace
+}  // namespace
 
 Regex::Regex(std::string_view pattern, bool caseInsensitive) : impl(std::make_unique<Impl>()) {
     UErrorCode status = U_ZERO_ERROR;
@@ -407,4 +405,4 @@ std::vector<std::u32string> whiteSpacePieces(std::string_view text) {
     return out;
 }
 
-} // namespace quillbay::text
+}  // namespace quillbay::text

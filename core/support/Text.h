@@ -11,8 +11,8 @@
 
 namespace quillbay::text {
 
-bool isWhiteSpace(char32_t c);   // the Unicode White_Space property
-bool isLineBreak(char32_t c);    // U+000A-000D, U+0085, U+2028, U+2029
+bool isWhiteSpace(char32_t c);  // the Unicode White_Space property
+bool isLineBreak(char32_t c);   // U+000A-000D, U+0085, U+2028, U+2029
 
 bool isValidUtf8(std::string_view s);
 // Invalid sequences become U+FFFD, so the result is always valid UTF-8.
@@ -27,7 +27,10 @@ std::string utf8(char32_t c);
 std::string trimmed(std::string_view s);
 bool containsLineBreak(std::string_view s);
 // Byte offset and length of the first line break (CR LF counts as one), if any.
-struct Break { std::size_t offset; std::size_t length; };
+struct Break {
+    std::size_t offset;
+    std::size_t length;
+};
 std::optional<Break> firstLineBreak(std::string_view s);
 // Split at every line break, CR LF as one; empty lines kept.
 std::vector<std::string_view> lines(std::string_view s);
@@ -56,7 +59,7 @@ public:
     struct Match {
         std::size_t begin;
         std::size_t end;
-        std::vector<std::optional<std::pair<std::size_t, std::size_t>>> groups; // group 1..n
+        std::vector<std::optional<std::pair<std::size_t, std::size_t>>> groups;  // group 1..n
     };
     // The first match at or after byte offset `from`.
     std::optional<Match> find(std::string_view text, std::size_t from = 0) const;
@@ -75,4 +78,4 @@ bool matches(std::string_view text, std::string_view pattern);
 // The pieces of a text between white-space characters (line breaks are white space), empty pieces dropped.
 std::vector<std::u32string> whiteSpacePieces(std::string_view text);
 
-} // namespace quillbay::text
+}  // namespace quillbay::text

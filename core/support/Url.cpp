@@ -156,7 +156,7 @@ bool splitOff(std::string_view& text, char mark, std::optional<std::string>& par
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<UrlComponents> urlComponents(std::string_view text) {
     UrlComponents parts;
@@ -182,4 +182,4 @@ std::optional<UrlComponents> urlComponents(std::string_view text) {
     return parts;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -26,4 +26,4 @@ struct UrlComponents {
 // a space, a non-ASCII byte, a malformed percent-escape or a port that is not digits.
 std::optional<UrlComponents> urlComponents(std::string_view text);
 
-} // namespace quillbay
+}  // namespace quillbay

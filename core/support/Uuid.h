@@ -10,4 +10,4 @@ std::string makeUuid();
 // Whether `text` has the form makeUuid gives: 8-4-4-4-12 upper-case hexadecimal digits.
 bool isUuid(std::string_view text);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -9,4 +9,4 @@ namespace quillbay {
 
 using Clock = std::chrono::system_clock;
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -23,8 +23,7 @@ public:
     // The next event's type; a scalar's value is left in `scalar`.
     yaml_event_type_t next(std::string& scalar) {
         yaml_event_t event;
-        if (!yaml_parser_parse(&parser_, &event))
-            throw Error(parser_.problem ? parser_.problem : "YAML inválido");
+        if (!yaml_parser_parse(&parser_, &event)) throw Error(parser_.problem ? parser_.problem : "YAML inválido");
         yaml_event_type_t type = event.type;
         if (type == YAML_SCALAR_EVENT)
             scalar.assign(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
@@ -92,15 +91,13 @@ Node document(Parser& parser) {
             if (attach(stack, std::move(node), root)) return root;
             break;
         }
-        case YAML_ALIAS_EVENT:
-            throw Error("aliases não são aceitos");
-        default:
-            throw Error("evento YAML inesperado");
+        case YAML_ALIAS_EVENT: throw Error("aliases não são aceitos");
+        default: throw Error("evento YAML inesperado");
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 const Node* Node::find(std::string_view key) const {
     for (const auto& [name, value] : entries)
@@ -131,4 +128,4 @@ Node parseRecord(std::string_view text) {
     return root;
 }
 
-} // namespace quillbay::yaml
+}  // namespace quillbay::yaml

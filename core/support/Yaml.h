@@ -27,9 +27,9 @@ struct Node {
     struct Entry;
 
     Type type = Type::scalar;
-    std::string scalar;                                // a scalar's value
-    std::vector<Node> items;                           // a sequence's elements
-    std::vector<Entry> entries;                        // a mapping's members, in document order
+    std::string scalar;          // a scalar's value
+    std::vector<Node> items;     // a sequence's elements
+    std::vector<Entry> entries;  // a mapping's members, in document order
 
     // The member under `key` of a mapping; null when absent or when this is no mapping.
     const Node* find(std::string_view key) const;
@@ -47,4 +47,4 @@ Node parse(std::string_view text);
 // The single document of `text`, which must be a mapping; throws Error.
 Node parseRecord(std::string_view text);
 
-} // namespace quillbay::yaml
+}  // namespace quillbay::yaml

@@ -1,9 +1,9 @@
 #pragma once
 
 // Helpers for the tests that go through the Library facade.
+#include "core/library/Library.h"
 #include "core/tests/MemoryDisk.h"
 #include "core/tests/TestSupport.h"
-#include "core/library/Library.h"
 
 #include <functional>
 #include <memory>
@@ -45,4 +45,4 @@ private:
     }
 };
 
-} // namespace quillbay::testing
+}  // namespace quillbay::testing

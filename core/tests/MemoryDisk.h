@@ -22,8 +22,21 @@ namespace quillbay::testing {
 class MemoryDisk final : public Disk {
 public:
     enum class Call {
-        status, resolvedStatus, read, stream, list, makeFolder, writeNew, copyFile, changeMode, replace, move, remove,
-        removeTree, syncFolder, openFolder
+        status,
+        resolvedStatus,
+        read,
+        stream,
+        list,
+        makeFolder,
+        writeNew,
+        copyFile,
+        changeMode,
+        replace,
+        move,
+        remove,
+        removeTree,
+        syncFolder,
+        openFolder
     };
 
     MemoryDisk() { nodes_["/"] = folderNode(); }
@@ -392,9 +405,7 @@ private:
         auto found = nodes_.find(key(path));
         return found != nodes_.end() && found->second.status.type == FileType::regular ? &found->second : nullptr;
     }
-    int readError(const Path& path) const {
-        return nodes_.count(key(path)) ? Disk::notRegular : ENOENT;
-    }
+    int readError(const Path& path) const { return nodes_.count(key(path)) ? Disk::notRegular : ENOENT; }
     int renameError(const Path& from, const Path& to) const {
         if (!nodes_.count(key(from))) return ENOENT;
         auto parent = nodes_.find(parentOf(key(to)));
@@ -452,4 +463,4 @@ inline int errorOf(const std::function<void()>& action) {
     return 0;
 }
 
-} // namespace quillbay::testing
+}  // namespace quillbay::testing

@@ -118,7 +118,7 @@ inline std::string sha256sumOf(const std::string& bytes, const fs::path& scratch
 // Runs `action` while this process can open no further descriptor: the one way to make a
 // file creation fail that also works for root, who writes anywhere.
 inline void withoutFreeDescriptors(const std::function<void()>& action) {
-    rlimit saved {};
+    rlimit saved{};
     ::getrlimit(RLIMIT_NOFILE, &saved);
     int lowestFree = ::dup(0);
     ::close(lowestFree);
@@ -160,4 +160,4 @@ private:
     std::optional<std::string> old_;
 };
 
-} // namespace quillbay::testing
+}  // namespace quillbay::testing

@@ -22,17 +22,17 @@ inline bool changesFiles(const ptrace_syscall_info& call) {
     const auto& arg = call.entry.args;
     if (nr == SYS_openat) return arg[2] & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC);
     for (long changing : {
-             static_cast<long>(SYS_write), static_cast<long>(SYS_pwrite64), static_cast<long>(SYS_writev),
+             static_cast<long>(SYS_write),    static_cast<long>(SYS_pwrite64),  static_cast<long>(SYS_writev),
              static_cast<long>(SYS_renameat), static_cast<long>(SYS_renameat2), static_cast<long>(SYS_unlinkat),
-             static_cast<long>(SYS_mkdirat), static_cast<long>(SYS_fchmod), static_cast<long>(SYS_fchmodat),
-             static_cast<long>(SYS_linkat), static_cast<long>(SYS_symlinkat), static_cast<long>(SYS_ftruncate),
-             static_cast<long>(SYS_fsync), static_cast<long>(SYS_fdatasync), static_cast<long>(SYS_flock),
-             static_cast<long>(SYS_fchown), static_cast<long>(SYS_fchownat), static_cast<long>(SYS_copy_file_range),
+             static_cast<long>(SYS_mkdirat),  static_cast<long>(SYS_fchmod),    static_cast<long>(SYS_fchmodat),
+             static_cast<long>(SYS_linkat),   static_cast<long>(SYS_symlinkat), static_cast<long>(SYS_ftruncate),
+             static_cast<long>(SYS_fsync),    static_cast<long>(SYS_fdatasync), static_cast<long>(SYS_flock),
+             static_cast<long>(SYS_fchown),   static_cast<long>(SYS_fchownat),  static_cast<long>(SYS_copy_file_range),
 #ifdef SYS_open
-             static_cast<long>(SYS_open), static_cast<long>(SYS_creat), static_cast<long>(SYS_rename),
-             static_cast<long>(SYS_unlink), static_cast<long>(SYS_mkdir), static_cast<long>(SYS_rmdir),
-             static_cast<long>(SYS_chmod), static_cast<long>(SYS_link), static_cast<long>(SYS_symlink),
-             static_cast<long>(SYS_lchown), static_cast<long>(SYS_chown),
+             static_cast<long>(SYS_open),     static_cast<long>(SYS_creat),     static_cast<long>(SYS_rename),
+             static_cast<long>(SYS_unlink),   static_cast<long>(SYS_mkdir),     static_cast<long>(SYS_rmdir),
+             static_cast<long>(SYS_chmod),    static_cast<long>(SYS_link),      static_cast<long>(SYS_symlink),
+             static_cast<long>(SYS_lchown),   static_cast<long>(SYS_chown),
 #endif
          })
         if (nr == changing) return true;
@@ -110,7 +110,7 @@ inline TracedRun runTraced(std::size_t n, const std::function<void()>& action,
         int signal = WSTOPSIG(status);
         int deliver = 0;
         if (signal == (SIGTRAP | 0x80)) {
-            ptrace_syscall_info call {};
+            ptrace_syscall_info call{};
             if (!run.reached && ::ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof call, &call) > 0 &&
                 call.op == PTRACE_SYSCALL_INFO_ENTRY && counts(call) && seen++ == n) {
                 run.reached = true;
@@ -136,4 +136,4 @@ inline TracedRun killAtCall(std::size_t n, const std::function<void()>& action,
     return runTraced(n, action, counts);
 }
 
-} // namespace quillbay::testing
+}  // namespace quillbay::testing

@@ -7,8 +7,8 @@ void CallTable::add(UsageSighting sighting) {
     if (found != index_.end()) {
         if (!sighting.failed) return;
         UsageEvent& event = events_[found->second];
-        event = UsageEvent{agent_, event.date, sighting.kind, std::move(sighting.name), std::move(sighting.tool),
-                           sighting.failed};
+        event = UsageEvent{
+            agent_, event.date, sighting.kind, std::move(sighting.name), std::move(sighting.tool), sighting.failed};
         return;
     }
     index_.emplace(sighting.id, events_.size());
@@ -21,4 +21,4 @@ void CallTable::complete(std::string_view id, bool failed) {
     if (found != index_.end()) events_[found->second].failed = failed;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -39,4 +39,4 @@ private:
     std::unordered_map<std::string, std::size_t> index_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -25,8 +25,8 @@ using Value = std::optional<dom::element>;
 
 // The signals and patterns, built once on first use (thread-safe static) and only read afterwards.
 struct Table {
-    std::array<std::string_view, 6> signals{"tool_use", "tool_result", "mcp__", "mcp_tool_call_end",
-                                            "McpToolCall", "SKILL.md"};
+    std::array<std::string_view, 6> signals{"tool_use",          "tool_result", "mcp__",
+                                            "mcp_tool_call_end", "McpToolCall", "SKILL.md"};
     text::Regex gatewayTool{R"(^[a-z0-9]+(?:[-_][a-z0-9]+)*__[a-zA-Z0-9_-]+\z)"};
     text::Regex name{R"(^[A-Za-z0-9_][A-Za-z0-9_.:-]*\z)"};
     text::Regex skillTag{R"(^<skill>\s*<name>([\w.:-]+)</name>\s*<path>[^\n]+/SKILL\.md</path>)"};
@@ -98,7 +98,7 @@ bool isError(std::optional<dom::object> result) {
     return boolean(member(*result, "is_error")).value_or(false);
 }
 
-} // namespace
+}  // namespace
 
 // One strict JSON reader: simdjson, and nlohmann once more for the numbers simdjson cannot hold.
 struct JsonReader {
@@ -207,10 +207,8 @@ struct LineRecogniser::Impl {
         if (!name) return;
         std::optional<std::string_view> id = string(member(payload, "call_id"));
         std::optional<std::string_view> space = string(member(payload, "namespace"));
-        if (space && space->starts_with("mcp__"))
-            mcp(id, std::string(*space) + "__" + std::string(*name));
-        else
-            mcp(id, *name);
+        if (space && space->starts_with("mcp__")) mcp(id, std::string(*space) + "__" + std::string(*name));
+        else mcp(id, *name);
 
         bool readFile = *name == "read_file";
         if (!readFile && *name != "exec_command" && *name != "shell_command") return;
@@ -264,10 +262,8 @@ struct LineRecogniser::Impl {
                 if (!name) continue;
                 std::optional<std::string_view> id = string(member(element, "id"));
                 if (*name == "Skill")
-                    add(id, Kind::skill, string(member(member(element, "input"), "skill")), std::nullopt,
-                        std::nullopt);
-                else
-                    mcp(id, *name);
+                    add(id, Kind::skill, string(member(member(element, "input"), "skill")), std::nullopt, std::nullopt);
+                else mcp(id, *name);
             } else if (type == "user" && itemType == "tool_result") {
                 std::optional<std::string_view> id = string(member(element, "tool_use_id"));
                 if (!id) continue;
@@ -298,7 +294,7 @@ bool signalAt(std::string_view line, std::size_t at) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 // One pass over the line instead of one search per signal (the scan's hottest loop): every signal
 // begins with one of four byte pairs, "t" and "_" four bytes on (tool_use, tool_result), "m" and
@@ -309,12 +305,9 @@ bool LineRecogniser::hasSignal(std::string_view line) {
     std::size_t size = line.size();
     std::size_t at = 0;
 #if defined(__SSE2__)
-    const __m128i t = _mm_set1_epi8('t'), m = _mm_set1_epi8('m'), capitalM = _mm_set1_epi8('M'),
-                  s = _mm_set1_epi8('S'), underscore = _mm_set1_epi8('_'), c = _mm_set1_epi8('C'),
-                  dot = _mm_set1_epi8('.');
-    auto load = [&](std::size_t offset) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
-    };
+    const __m128i t = _mm_set1_epi8('t'), m = _mm_set1_epi8('m'), capitalM = _mm_set1_epi8('M'), s = _mm_set1_epi8('S'),
+                  underscore = _mm_set1_epi8('_'), c = _mm_set1_epi8('C'), dot = _mm_set1_epi8('.');
+    auto load = [&](std::size_t offset) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset)); };
     for (; at + 16 + 7 <= size; at += 16) {
         __m128i first = load(at);
         __m128i hits = _mm_or_si128(
@@ -348,12 +341,10 @@ bool LineRecogniser::recognise(std::string_view line, UsageSink& sink) {
 
     self.time = *time;
     self.sink = &sink;
-    if (self.agent == Agent::codex)
-        self.codex(record, *type, *timestamp);
-    else
-        self.claude(record, *type);
+    if (self.agent == Agent::codex) self.codex(record, *type, *timestamp);
+    else self.claude(record, *type);
     self.sink = nullptr;
     return true;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

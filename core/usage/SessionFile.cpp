@@ -23,7 +23,7 @@ namespace {
     throw std::system_error(errno, std::generic_category(), file.string());
 }
 
-} // namespace
+}  // namespace
 
 void readSessionLines(const std::filesystem::path& file, std::uint64_t offset, std::uint64_t count,
                       const std::stop_token& stop, bool& partial, LineHandler& handler, WideLines* wide) {
@@ -40,7 +40,7 @@ void readSessionLines(const std::filesystem::path& file, std::uint64_t offset, s
     }
 
     std::vector<char> chunk(sessionChunk);
-    std::string carry;  // the line so far when it runs over a chunk's end
+    std::string carry;                     // the line so far when it runs over a chunk's end
     std::unique_lock<std::mutex> holding;  // of wide->lock, while the line so far is in wide->line
     auto current = [&]() -> std::string& { return holding.owns_lock() ? wide->line : carry; };
     auto hand = [&] {
@@ -113,4 +113,4 @@ void readSessionLines(const std::filesystem::path& file, std::uint64_t offset, s
     endLine();
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -41,4 +41,4 @@ inline constexpr std::size_t sessionChunk = 65536;
 inline constexpr std::size_t longestSessionLine = 2097152;
 inline constexpr std::size_t wideSessionLine = 131072;
 
-} // namespace quillbay
+}  // namespace quillbay

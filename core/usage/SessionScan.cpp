@@ -74,10 +74,15 @@ struct Take {
     std::uint64_t count;
 };
 
-} // namespace
+}  // namespace
 
 SessionScan::SessionScan(Agent agent, UsageTime start, UsageTime now, std::stop_token stop, std::uint64_t budget)
-    : agent_(agent), start_(start), now_(now), stop_(std::move(stop)), budget_(budget), calls_(agent),
+    : agent_(agent),
+      start_(start),
+      now_(now),
+      stop_(std::move(stop)),
+      budget_(budget),
+      calls_(agent),
       recogniser_(std::make_unique<LineRecogniser>(agent, start, now)) {}
 
 SessionScan::~SessionScan() = default;
@@ -90,9 +95,9 @@ std::filesystem::path SessionScan::folder(Agent agent, const std::filesystem::pa
     return root / (claude ? "projects" : "sessions");
 }
 
-UsageReport SessionScan::usage(const std::filesystem::path& user, int days, std::optional<Agent> agent,
-                               UsageTime now, const std::map<std::string, std::string>& environment,
-                               std::stop_token stop, const std::string& zone) {
+UsageReport SessionScan::usage(const std::filesystem::path& user, int days, std::optional<Agent> agent, UsageTime now,
+                               const std::map<std::string, std::string>& environment, std::stop_token stop,
+                               const std::string& zone) {
     UsageReport report;
     report.days = UsageWindow(zone).days(now, days);
     UsageTime start = report.days.front();
@@ -181,8 +186,8 @@ void SessionScan::read(const std::filesystem::path& folder) {
             }
             Recognising handler(recogniser, reading, reading.partial, &wideRecogniser);
             try {
-                readSessionLines(takes[i].source->url, takes[i].offset, takes[i].count, stop_, reading.partial,
-                                 handler, &wide);
+                readSessionLines(takes[i].source->url, takes[i].offset, takes[i].count, stop_, reading.partial, handler,
+                                 &wide);
             } catch (const Cancelled&) {
                 reading.threw = reading.cancelled = true;
             } catch (...) {
@@ -192,7 +197,8 @@ void SessionScan::read(const std::filesystem::path& folder) {
     };
     {
         // This thread reads too; helpers that cannot be started leave their share to it.
-        std::size_t threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, takes.size()});
+        std::size_t threads =
+            std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, takes.size()});
         std::size_t helpers = threads > 1 ? threads - 1 : 0;
         std::vector<std::jthread> pool;
         try {
@@ -209,10 +215,8 @@ void SessionScan::read(const std::filesystem::path& folder) {
             break;
         }
         for (auto& step : reading.steps) {
-            if (auto* sighting = std::get_if<UsageSighting>(&step))
-                calls_.add(std::move(*sighting));
-            else
-                calls_.complete(std::get<Outcome>(step).id, std::get<Outcome>(step).failed);
+            if (auto* sighting = std::get_if<UsageSighting>(&step)) calls_.add(std::move(*sighting));
+            else calls_.complete(std::get<Outcome>(step).id, std::get<Outcome>(step).failed);
         }
         partial_ = partial_ || reading.partial || reading.threw;
         if (!reading.threw) ++files_;
@@ -234,4 +238,4 @@ void SessionScan::parse(std::string_view line) {
     if (!recogniser_->recognise(line, sink)) partial_ = true;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

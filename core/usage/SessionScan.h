@@ -81,4 +81,4 @@ private:
     std::unique_ptr<LineRecogniser> recogniser_;  // for readLines and parse on this thread
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -26,7 +26,7 @@ int daysInMonth(int year, int month) {
     return month == 2 && leap(year) ? 29 : lengths[month - 1];
 }
 
-} // namespace
+}  // namespace
 
 std::optional<UsageTime> parseTimestamp(std::string_view text) {
     // yyyy-MM-ddTHH:mm:ss
@@ -35,8 +35,7 @@ std::optional<UsageTime> parseTimestamp(std::string_view text) {
         text[7] != '-' || !digits(text, 8, 2, day) || text[10] != 'T' || !digits(text, 11, 2, hour) ||
         text[13] != ':' || !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second))
         return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 ||
-        second > 59)
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     std::size_t at = 19;
     int milliseconds = 0;
@@ -67,8 +66,8 @@ std::optional<UsageTime> parseTimestamp(std::string_view text) {
     if (at != text.size()) return std::nullopt;
 
     using namespace std::chrono;
-    sys_days date = year_month_day{std::chrono::year{year}, std::chrono::month{unsigned(month)},
-                                   std::chrono::day{unsigned(day)}};
+    sys_days date =
+        year_month_day{std::chrono::year{year}, std::chrono::month{unsigned(month)}, std::chrono::day{unsigned(day)}};
     // Four-digit years fit in milliseconds; the clock's nanoseconds hold only 1677 to 2262, and a time
     // outside them is refused like any other it cannot read.
     std::chrono::milliseconds utc = date.time_since_epoch() + hours{hour} + minutes{minute} + seconds{second} +
@@ -84,7 +83,7 @@ std::string formatTimestamp(UsageTime time) {
     const auto ms = floor<milliseconds>(time);
     const auto whole = floor<seconds>(ms);
     const std::time_t seconds = system_clock::to_time_t(whole);
-    std::tm parts {};
+    std::tm parts{};
     ::gmtime_r(&seconds, &parts);
     // Room for any int in every field, so the compiler can see that nothing is ever cut.
     char text[96];
@@ -93,4 +92,4 @@ std::string formatTimestamp(UsageTime time) {
     return text;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

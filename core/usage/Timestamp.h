@@ -16,4 +16,4 @@ std::optional<UsageTime> parseTimestamp(std::string_view text);
 // The time as the agents write it: UTC, milliseconds and "Z" ("2026-12-19T14:05:30.250Z"). Pure.
 std::string formatTimestamp(UsageTime time);
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -4,4 +4,4 @@ namespace quillbay {
 
 std::string UsageEvent::title() const { return tool ? name + " / " + *tool : name; }
 
-} // namespace quillbay
+}  // namespace quillbay

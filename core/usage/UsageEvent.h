@@ -25,4 +25,4 @@ struct UsageEvent {
     std::string title() const;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

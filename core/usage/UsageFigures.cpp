@@ -16,7 +16,7 @@ using EventKind = UsageEvent::Kind;
 
 std::string number(long long value) { return std::to_string(value); }
 
-} // namespace
+}  // namespace
 
 UsageFigures::UsageFigures(const UsageReport& report, std::string_view server, const std::vector<Item>& items,
                            FiguresLocale locale)
@@ -44,10 +44,8 @@ UsageFigures::UsageFigures(const UsageReport& report, std::string_view server, c
     errorRate = known == 0 ? "—" : format::percent(static_cast<double>(errors) / known, locale.numbers);
     recent.assign(shown.begin(), shown.begin() + std::min<std::size_t>(30, shown.size()));
 
-    if (server.empty())
-        metrics.push_back({"Usos de skills", number(skillUses.size())});
-    else
-        metrics.push_back({"Ferramentas", number(toolCount)});
+    if (server.empty()) metrics.push_back({"Usos de skills", number(skillUses.size())});
+    else metrics.push_back({"Ferramentas", number(toolCount)});
     metrics.push_back({"Chamadas MCP", number(mcpCalls.size())});
     metrics.push_back({"Taxa de erro MCP", errorRate});
 
@@ -146,4 +144,4 @@ std::string UsageFigures::unusedRow(const Item& item) { return std::string(title
 
 std::string UsageFigures::dateText(UsageTime time) const { return format::date(time, "dMMMjmm", "pt_BR", zone_); }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -15,8 +15,8 @@ namespace quillbay {
 struct RankingRow {
     std::string key;
     int count = 0;
-    int errors = 0;     // those whose outcome is a failure
-    UsageTime latest;   // the date of the first of them, the newest
+    int errors = 0;    // those whose outcome is a failure
+    UsageTime latest;  // the date of the first of them, the newest
 };
 
 struct Ranking {
@@ -49,25 +49,25 @@ struct UsageFigures {
     UsageFigures(const UsageReport& report, std::string_view server, const std::vector<Item>& items,
                  FiguresLocale locale = {});
 
-    std::vector<std::string> servers;    // every MCP server of the report, in code-point order
-    std::vector<UsageEvent> shown;       // the events the filter keeps, newest first
-    std::vector<UsageEvent> skillUses;   // skill uses and SKILL.md reads of shown
-    std::vector<UsageEvent> mcpCalls;    // MCP calls of shown
-    int known = 0;                       // MCP calls with an outcome
-    int errors = 0;                      // MCP calls that failed
-    std::string errorRate;               // "—" with no known outcome
+    std::vector<std::string> servers;   // every MCP server of the report, in code-point order
+    std::vector<UsageEvent> shown;      // the events the filter keeps, newest first
+    std::vector<UsageEvent> skillUses;  // skill uses and SKILL.md reads of shown
+    std::vector<UsageEvent> mcpCalls;   // MCP calls of shown
+    int known = 0;                      // MCP calls with an outcome
+    int errors = 0;                     // MCP calls that failed
+    std::string errorRate;              // "—" with no known outcome
     int reads = 0;
-    int toolCount = 0;                   // distinct server and tool pairs
-    std::vector<UsageEvent> recent;      // the first 30 of shown
-    std::vector<Metric> metrics;         // three cells
+    int toolCount = 0;               // distinct server and tool pairs
+    std::vector<UsageEvent> recent;  // the first 30 of shown
+    std::vector<Metric> metrics;     // three cells
 
     std::string sessionFilesCaption;
     std::string resultsCaption;
     std::string skillsCaption;
     // "Skills" and "Servidores MCP" (only without a filter), "Ferramentas MCP", "Atividade por agente".
     std::vector<Ranking> rankings;
-    std::vector<DayCount> daily;         // one per day of the report
-    std::vector<Item> unused;            // only without a filter
+    std::vector<DayCount> daily;  // one per day of the report
+    std::vector<Item> unused;     // only without a filter
     std::string unusedHeading;
     static constexpr std::string_view unusedNote = "Comparação por nome, limitada às sessões analisadas.";
 
@@ -92,4 +92,4 @@ private:
     std::string zone_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -14,4 +14,4 @@ struct UsageReport {
     std::vector<UsageTime> days;     // the start of each day of the window, oldest first
 };
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -24,4 +24,4 @@ std::vector<UsageTime> UsageWindow::days(UsageTime now, int days) const {
     return result;
 }
 
-} // namespace quillbay
+}  // namespace quillbay

@@ -32,4 +32,4 @@ private:
     std::shared_ptr<const LocalZone> zone_;
 };
 
-} // namespace quillbay
+}  // namespace quillbay

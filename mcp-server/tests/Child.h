@@ -131,7 +131,8 @@ public:
             for (const pollfd& p : fds) {
                 if (!p.revents) continue;
                 if (p.fd == input_) {
-                    ssize_t n = ::write(input_, input.data() + written, std::min<std::size_t>(input.size() - written, 65536));
+                    ssize_t n =
+                        ::write(input_, input.data() + written, std::min<std::size_t>(input.size() - written, 65536));
                     if (n > 0) written += static_cast<std::size_t>(n);
                     if (n < 0 || written == input.size()) closeInput();
                     continue;
@@ -153,7 +154,8 @@ public:
 
     int wait() {
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
         reaped_ = true;
         return status;
     }
@@ -165,4 +167,4 @@ private:
     std::string pending_;
 };
 
-} // namespace quillbay::testing
+}  // namespace quillbay::testing

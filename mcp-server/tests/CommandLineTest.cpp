@@ -1,5 +1,5 @@
-#include "mcp-server/tests/Child.h"
 #include "mcp-server/CommandLine.h"
+#include "mcp-server/tests/Child.h"
 
 #include "core/tests/TestSupport.h"
 
@@ -16,7 +16,7 @@ Finished runServer(std::vector<std::string> arguments, const fs::path& home, std
     return child.finish(input);
 }
 
-} // namespace
+}  // namespace
 
 TEST(McpCommandLine, RefusesEveryOtherShapeWithStatus64AndNoOutput) {
     TempFolder home;
@@ -44,7 +44,9 @@ TEST(McpCommandLine, RefusesEveryOtherShapeWithStatus64AndNoOutput) {
         std::string shown;
         for (const auto& a : arguments) shown += "[" + a + "] ";
         // Input is given so that a wrongly accepted shape would answer it.
-        Finished run = runServer(arguments, home.path(), R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n");
+        Finished run = runServer(arguments, home.path(),
+                                 R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
+                                 "\n");
         EXPECT_TRUE(run.exited(64)) << shown << " status " << run.status;
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_EQ(run.err, "") << shown;
@@ -66,9 +68,12 @@ TEST(McpCommandLine, RunsWithTheFourShapesAndExitsZeroAtEndOfInput) {
         EXPECT_EQ(silent.out, "");
         EXPECT_EQ(silent.err, "");
 
-        Finished ping = runServer(arguments, home.path(), R"({"jsonrpc":"2.0","id":7,"method":"ping"})" "\n");
+        Finished ping = runServer(arguments, home.path(),
+                                  R"({"jsonrpc":"2.0","id":7,"method":"ping"})"
+                                  "\n");
         EXPECT_TRUE(ping.exited(0));
-        EXPECT_EQ(ping.out, R"({"id":7,"jsonrpc":"2.0","result":{}})" "\n");
+        EXPECT_EQ(ping.out, R"({"id":7,"jsonrpc":"2.0","result":{}})"
+                            "\n");
         EXPECT_EQ(ping.err, "");
     }
 }

@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <string>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 using namespace quillbay;
 
@@ -28,7 +28,8 @@ TEST(McpLineLoop, WaitsOnNonBlockingInputAndOutputInsteadOfStopping) {
     auto readLine = [&] {
         std::size_t end;
         char chunk[65536];
-        for (ssize_t n; (end = pending.find('\n')) == std::string::npos && (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
+        for (ssize_t n;
+             (end = pending.find('\n')) == std::string::npos && (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
             pending.append(chunk, static_cast<std::size_t>(n));
         std::string line = pending.substr(0, end);
         pending.erase(0, end == std::string::npos ? end : end + 1);
@@ -68,12 +69,15 @@ TEST(McpLineLoop, RefusesLinesOverTheLimitWithoutKeepingThemAndServesOn) {
     std::string output;
     std::thread drain([&] {
         char chunk[65536];
-        for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
+            output.append(chunk, static_cast<std::size_t>(n));
     });
-    auto send = [&](const std::string& bytes) { ASSERT_EQ(::write(in[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); };
+    auto send = [&](const std::string& bytes) {
+        ASSERT_EQ(::write(in[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    };
     send("a\n" + std::string(limit, 'x') + "\n" + std::string(limit + 1, 'y') + "\nb\n");
     for (int piece = 0; piece < 40; ++piece) send(std::string(700, 'z'));  // one line of 28,000 bytes
-    send("\nc\n" + std::string(3 * limit, 'w'));  // the last line, without a line feed
+    send("\nc\n" + std::string(3 * limit, 'w'));                           // the last line, without a line feed
     ::close(in[1]);
     loop.join();
     drain.join();

@@ -1,8 +1,8 @@
 // Takes the library lock of the home given as the last argument, says "locked" (or "busy"),
 // then waits to be killed. With "--release" it says "released" after one whole locked
 // operation and then waits. Termination signals remove a held lock through HeldLock.
-#include "core/store/HeldLock.h"
 #include "core/library/Library.h"
+#include "core/store/HeldLock.h"
 #include "core/support/Failure.h"
 
 #include <cstdio>
@@ -18,7 +18,7 @@ namespace {
     for (;;) ::pause();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace quillbay;

@@ -37,7 +37,8 @@ TEST(HeldLockOnSignal, AProcessThatFoundTheLockBusyLeavesItInPlace) {
 
     // The server itself, after a tool call refused as busy.
     Child server({QUILLBAY_MCP_BINARY, "--home", home.path().string()});
-    ASSERT_TRUE(server.write(R"({"id":1,"method":"tools/call","params":{"name":"search_memories"}})" "\n"));
+    ASSERT_TRUE(server.write(R"({"id":1,"method":"tools/call","params":{"name":"search_memories"}})"
+                             "\n"));
     std::optional<std::string> reply = server.readLine();
     ASSERT_TRUE(reply);
     EXPECT_NE(reply->find("Biblioteca ocupada."), std::string::npos) << *reply;
@@ -66,8 +67,12 @@ TEST(HeldLockOnSignal, AServerKilledMidSaveLeavesNoLock) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(asked ? 3600 : 4);
     std::string saves;
     for (int i = 0; i < 300; ++i)
-        saves += R"({"id":)" + std::to_string(i) + R"(,"method":"tools/call","params":{"name":"save_memory",)"
-                 R"("arguments":{"id":"note-)" + std::to_string(i) + R"(","title":"T","body":"B"}}})" "\n";
+        saves += R"({"id":)" + std::to_string(i) +
+                 R"(,"method":"tools/call","params":{"name":"save_memory",)"
+                 R"("arguments":{"id":"note-)" +
+                 std::to_string(i) +
+                 R"(","title":"T","body":"B"}}})"
+                 "\n";
     int stale = 0, run = 0;
     for (; run < runs && std::chrono::steady_clock::now() < deadline; ++run) {
         TempFolder home;

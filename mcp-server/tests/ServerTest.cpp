@@ -1,8 +1,8 @@
 #include "mcp-server/Server.h"
 
+#include "core/support/Json.h"
 #include "core/tests/LiveLock.h"
 #include "core/tests/TestSupport.h"
-#include "core/support/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,9 @@ protected:
     }
     // The result of tools/call; a failure comes back as its text.
     json call(std::string_view tool, const json& arguments = json::object()) {
-        json reply = request({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"},
+        json reply = request({{"jsonrpc", "2.0"},
+                              {"id", 1},
+                              {"method", "tools/call"},
                               {"params", {{"name", tool}, {"arguments", arguments}}}});
         return reply["result"];
     }
@@ -111,10 +113,11 @@ protected:
     McpServerForCodex() : McpServer(Agent::codex) {}
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(McpServer, AnswersEveryLineThatIsNotAnObjectWithAParseError) {
-    const std::string parseError = R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})" "\n";
+    const std::string parseError = R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})"
+                                   "\n";
     for (std::string_view line : {"", " ", "\r", "[]", R"([{"id":1,"method":"ping"}])", R"("text")", "42", "null",
                                   "true", "{", R"({"id":1,"method":"ping")", "not json", R"({"id":1} {"id":2})",
                                   R"({"id":1,"method":"ping"},)", "{'id':1}", R"({"id":1e400,"method":"ping"})"})
@@ -143,8 +146,10 @@ TEST_F(McpServer, EchoesEveryIdWithItsType) {
         EXPECT_EQ(reply["result"], json::object()) << id;
         EXPECT_EQ(reply["jsonrpc"], "2.0");
     }
-    EXPECT_EQ(send(R"({"id":"x","method":"ping"})"), R"({"id":"x","jsonrpc":"2.0","result":{}})" "\n");
-    EXPECT_EQ(send(R"({"id":12,"method":"ping"})"), R"({"id":12,"jsonrpc":"2.0","result":{}})" "\n");
+    EXPECT_EQ(send(R"({"id":"x","method":"ping"})"), R"({"id":"x","jsonrpc":"2.0","result":{}})"
+                                                     "\n");
+    EXPECT_EQ(send(R"({"id":12,"method":"ping"})"), R"({"id":12,"jsonrpc":"2.0","result":{}})"
+                                                    "\n");
 }
 
 TEST_F(McpServer, AnswersUnknownMissingAndNonTextMethodsWithMethodNotFound) {
@@ -175,8 +180,8 @@ TEST_F(McpServer, InitializesWithTheAskedVersionWhenKnown) {
          }) {
         json reply = request({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", c.params}});
         EXPECT_EQ(reply["result"], (json{{"protocolVersion", c.version},
-                                        {"capabilities", {{"tools", json::object()}}},
-                                        {"serverInfo", {{"name", "quillbay"}, {"version", "0.4.0"}}}}))
+                                         {"capabilities", {{"tools", json::object()}}},
+                                         {"serverInfo", {{"name", "quillbay"}, {"version", "0.4.0"}}}}))
             << c.params.dump();
     }
     json bare = json::parse(send(R"({"id":2,"method":"initialize"})").value_or("null"));
@@ -199,9 +204,9 @@ TEST_F(McpServerForCodex, ListsSearchSkillsLastWithAnAgent) {
 TEST_F(McpServer, RefusesUnknownToolsAsToolFailures) {
     EXPECT_EQ(failure(""), "Ferramenta inexistente.");
     EXPECT_EQ(failure("delete_memory"), "Ferramenta inexistente.");
-    for (std::string_view line : {R"({"id":1,"method":"tools/call"})", R"({"id":1,"method":"tools/call","params":{}})",
-                                  R"({"id":1,"method":"tools/call","params":{"name":7}})",
-                                  R"({"id":1,"method":"tools/call","params":[1]})"}) {
+    for (std::string_view line :
+         {R"({"id":1,"method":"tools/call"})", R"({"id":1,"method":"tools/call","params":{}})",
+          R"({"id":1,"method":"tools/call","params":{"name":7}})", R"({"id":1,"method":"tools/call","params":[1]})"}) {
         json reply = json::parse(send(line).value_or("null"));
         EXPECT_EQ(reply["result"],
                   (json{{"isError", true}, {"content", {{{"type", "text"}, {"text", "Ferramenta inexistente."}}}}}))
@@ -210,7 +215,8 @@ TEST_F(McpServer, RefusesUnknownToolsAsToolFailures) {
 }
 
 TEST_F(McpServer, SavesReadsAndUpdatesAMemoryWithItsVersion) {
-    json saved = success("save_memory", {{"id", "deploy-notes"}, {"title", "  Deploy  "}, {"body", "Use the blue lane.\n"}});
+    json saved =
+        success("save_memory", {{"id", "deploy-notes"}, {"title", "  Deploy  "}, {"body", "Use the blue lane.\n"}});
     std::string content = "# Deploy\n\nUse the blue lane.\n";
     EXPECT_EQ(readText(memoryFile("deploy-notes")), content);
     std::string first = sha256sumOf(content, home / "scratch");
@@ -220,17 +226,20 @@ TEST_F(McpServer, SavesReadsAndUpdatesAMemoryWithItsVersion) {
     // A version that is not text counts as absent.
     EXPECT_EQ(failure("save_memory", {{"id", "deploy-notes"}, {"title", "Deploy"}, {"body", "Other"}, {"version", 1}}),
               conflict);
-    EXPECT_EQ(failure("save_memory", {{"id", "deploy-notes"}, {"title", "Deploy"}, {"body", "Other"},
-                                      {"version", std::string(64, '0')}}),
-              conflict);
+    EXPECT_EQ(
+        failure("save_memory",
+                {{"id", "deploy-notes"}, {"title", "Deploy"}, {"body", "Other"}, {"version", std::string(64, '0')}}),
+        conflict);
     EXPECT_EQ(readText(memoryFile("deploy-notes")), content);
 
-    json updated = success("save_memory", {{"id", "deploy-notes"}, {"title", "Deploy"}, {"body", "Use the red lane."},
-                                           {"version", first}});
+    json updated =
+        success("save_memory",
+                {{"id", "deploy-notes"}, {"title", "Deploy"}, {"body", "Use the red lane."}, {"version", first}});
     std::string second = sha256sumOf("# Deploy\n\nUse the red lane.\n", home / "scratch");
     EXPECT_EQ(updated, (json{{"id", "deploy-notes"}, {"version", second}}));
-    EXPECT_EQ(failure("save_memory", {{"id", "deploy-notes"}, {"title", "Deploy"}, {"body", "Again"}, {"version", first}}),
-              conflict);
+    EXPECT_EQ(
+        failure("save_memory", {{"id", "deploy-notes"}, {"title", "Deploy"}, {"body", "Again"}, {"version", first}}),
+        conflict);
 
     setModified(memoryFile("deploy-notes"), 1700000000, 123456789);
     // Arguments the schema does not name are ignored.
@@ -262,7 +271,8 @@ TEST_F(McpServer, ReportsMemoryFailuresAsToolResults) {
     EXPECT_EQ(failure("search_memories", {{"query", std::string(257, 'a')}}), "Arquivo inesperado: stray.txt");
     fs::remove(home / "library/memories/stray.txt");
     EXPECT_EQ(failure("search_memories", {{"query", std::string(257, 'a')}}), "Use até 256 caracteres na busca.");
-    EXPECT_EQ(success("search_memories", {{"query", std::string(256, 'a')}}), (json{{"total", 0}, {"items", json::array()}}));
+    EXPECT_EQ(success("search_memories", {{"query", std::string(256, 'a')}}),
+              (json{{"total", 0}, {"items", json::array()}}));
 }
 
 TEST_F(McpServer, PagesThirtyMemoriesAtATimeNewestFirst) {
@@ -285,7 +295,8 @@ TEST_F(McpServer, PagesThirtyMemoriesAtATimeNewestFirst) {
     EXPECT_TRUE(last["items"][0]["modified"].is_number_float());
 
     // An offset that is not an integer counts as 0; a negative one acts as 0.
-    for (const json& offset : {json("30"), json(-5), json(30.5), json(-1e300), json(nullptr), json(true), json::array({30})})
+    for (const json& offset :
+         {json("30"), json(-5), json(30.5), json(-1e300), json(nullptr), json(true), json::array({30})})
         EXPECT_EQ(ids(success("search_memories", {{"offset", offset}})), ids(first)) << offset.dump();
     // A number with a zero fraction is an integer.
     EXPECT_EQ(ids(success("search_memories", {{"offset", 30.0}})), std::vector<std::string>{"m00"});
@@ -342,7 +353,8 @@ TEST_F(McpServer, FailsEveryToolWhileTheLockIsHeldElsewhere) {
 }
 
 TEST_F(McpServerForCodex, SearchesOnlyTheSkillsTheAgentMayUse) {
-    const std::string skill = "---\nname: deploy\ndescription: Ship the service safely\n---\n# Deploy\n\nRun the deploy script.\n";
+    const std::string skill =
+        "---\nname: deploy\ndescription: Ship the service safely\n---\n# Deploy\n\nRun the deploy script.\n";
     writeText(home / "library/skills/deploy/SKILL.md", skill);
     writeText(home / "library/skills/unlisted/SKILL.md",
               "---\nname: unlisted\ndescription: Deploy elsewhere\n---\nDeploy body.\n");

@@ -1,8 +1,8 @@
 // The program over real pipes: framing, damaged input, long lines, a closed output.
 #include "mcp-server/tests/Child.h"
 
-#include "core/tests/TestSupport.h"
 #include "core/support/Json.h"
+#include "core/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,18 +41,18 @@ protected:
     TempFolder home;
 };
 
-const json parseError = {{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32700}, {"message", "Parse error"}}}};
+const json parseError = {
+    {"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32700}, {"message", "Parse error"}}}};
 
-} // namespace
+}  // namespace
 
 TEST_F(McpStream, AnswersEachLineInOrderIncludingALastLineWithoutABreak) {
-    Finished done = run(
-        "{\"id\":1,\"method\":\"ping\"}\n"
-        "\n"
-        "{\"method\":\"notifications/initialized\"}\n"
-        "{\"id\":2,\"method\":\"ping\"}\r\n"
-        "[1]\n"
-        "{\"id\":3,\"method\":\"ping\"}");
+    Finished done = run("{\"id\":1,\"method\":\"ping\"}\n"
+                        "\n"
+                        "{\"method\":\"notifications/initialized\"}\n"
+                        "{\"id\":2,\"method\":\"ping\"}\r\n"
+                        "[1]\n"
+                        "{\"id\":3,\"method\":\"ping\"}");
     EXPECT_TRUE(done.exited(0)) << done.status;
     EXPECT_EQ(done.err, "");
     std::vector<json> all = replies(done.out);
@@ -79,9 +79,10 @@ TEST_F(McpStream, ReplacesInvalidUtf8BeforeParsing) {
 
 TEST_F(McpStream, HandlesLinesOfManyMegabytes) {
     std::string huge(12 << 20, 'x');
-    std::string input = R"({"id":1,"method":"ping","params":{"pad":")" + huge + "\"}}\n" + huge + "\n" +
-                        R"({"id":2,"method":"tools/call","params":{"name":"save_memory","arguments":{"id":"big","title":"T","body":")" +
-                        std::string(300000, 'y') + "\"}}}\n" + R"({"id":3,"method":"ping"})";
+    std::string input =
+        R"({"id":1,"method":"ping","params":{"pad":")" + huge + "\"}}\n" + huge + "\n" +
+        R"({"id":2,"method":"tools/call","params":{"name":"save_memory","arguments":{"id":"big","title":"T","body":")" +
+        std::string(300000, 'y') + "\"}}}\n" + R"({"id":3,"method":"ping"})";
     Finished done = run(input);
     EXPECT_TRUE(done.exited(0)) << done.status;
     EXPECT_EQ(done.err, "");
@@ -99,19 +100,23 @@ TEST_F(McpStream, HandlesLinesOfManyMegabytes) {
 TEST_F(McpStream, RefusesALineOverTheLimitWithoutKeepingItAndServesOn) {
     // Started before the input is made, so its peak memory counts only its own.
     Child child({QUILLBAY_MCP_BINARY, "--home", home.path().string()});
-    std::string input = R"({"id":1,"method":"ping"})" "\n" + std::string(200 << 20, '[') + "\n" +
-                        R"({"id":2,"method":"ping"})" "\n";
+    std::string input = R"({"id":1,"method":"ping"})"
+                        "\n" +
+                        std::string(200 << 20, '[') + "\n" +
+                        R"({"id":2,"method":"ping"})"
+                        "\n";
     Finished done = child.finish(input);
     input.clear();
     input.shrink_to_fit();
-    rusage usage {};
+    rusage usage{};
     ::getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_TRUE(done.exited(0)) << done.status;
     std::vector<json> all = replies(done.out);
     ASSERT_EQ(all.size(), 3u) << done.out.substr(0, 500);
     EXPECT_EQ(all[0]["id"], 1);
-    EXPECT_EQ(all[1], (json{{"jsonrpc", "2.0"}, {"id", nullptr},
-                            {"error", {{"code", -32600}, {"message", "Request too large"}}}}));
+    EXPECT_EQ(
+        all[1],
+        (json{{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32600}, {"message", "Request too large"}}}}));
     EXPECT_EQ(all[2]["id"], 2);
     EXPECT_LT(usage.ru_maxrss, 128 << 10) << "peak kilobytes of the server, below the line it was sent";
 }
@@ -131,14 +136,17 @@ TEST_F(McpStream, EndsQuietlyWhenItsOutputIsClosed) {
 TEST_F(McpStream, AnswersAsRequestsArriveWithoutWaitingForMore) {
     Child child({QUILLBAY_MCP_BINARY, "--agent", "claude", "--home", home.path().string()});
     for (int id = 1; id <= 3; ++id) {
-        ASSERT_TRUE(child.write(R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/list"})" "\n"));
+        ASSERT_TRUE(child.write(R"({"jsonrpc":"2.0","id":)" + std::to_string(id) +
+                                R"(,"method":"tools/list"})"
+                                "\n"));
         std::optional<std::string> line = child.readLine();
         ASSERT_TRUE(line);
         json reply = json::parse(*line);
         EXPECT_EQ(reply["id"], id);
         EXPECT_EQ(reply["result"]["tools"].size(), 4u);
     }
-    ASSERT_TRUE(child.write(R"({"id":"s","method":"server/discover"})" "\n"));
+    ASSERT_TRUE(child.write(R"({"id":"s","method":"server/discover"})"
+                            "\n"));
     EXPECT_EQ(child.readLine(), R"({"error":{"code":-32601,"message":"Method not found"},"id":"s","jsonrpc":"2.0"})");
     Finished done = child.finish();
     EXPECT_TRUE(done.exited(0));

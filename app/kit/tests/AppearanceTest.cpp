@@ -16,7 +16,8 @@ TEST(AppearanceTest, RawValuesBothWaysInOrder) {
 
 TEST(AppearanceTest, AnUnknownStoredTextReadsAsSystem) {
   EXPECT_EQ(appearance::fromStored(std::nullopt), Appearance::system);
-  for (const char* text : {"Dark", "", "claro"}) EXPECT_EQ(appearance::fromStored(QString(text)), Appearance::system) << text;
+  for (const char* text : {"Dark", "", "claro"})
+    EXPECT_EQ(appearance::fromStored(QString(text)), Appearance::system) << text;
   EXPECT_EQ(appearance::fromStored(QString("dark")), Appearance::dark);
   EXPECT_EQ(appearance::fromStored(QString("light")), Appearance::light);
 }

@@ -1,19 +1,19 @@
 #include <QAccessible>
 #include <QImage>
-#include <QMenu>
-#include <QSignalSpy>
-#include <QTimer>
-#include <QPushButton>
 #include <QMargins>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/testsupport/SteppedAnimations.h"
 #include "app/kit/Accessibility.h"
 #include "app/kit/ActionStyle.h"
 #include "app/kit/MenuActionButton.h"
 #include "app/kit/Motion.h"
 #include "app/kit/Theme.h"
+#include "app/testsupport/SteppedAnimations.h"
 
 namespace quillbay::app::kit {
 
@@ -39,7 +39,8 @@ QRect shapeOf(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > 40)
+      if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) >
+          40)
         box |= QRect(x, y, 1, 1);
     }
   return box;

@@ -22,8 +22,9 @@ TEST(MotionTest, TheForcedPreferenceOverridesTheDesktop) {
 }
 
 TEST(MotionTest, OnlyOneAndZeroInTheEnvironmentForceIt) {
-  const std::pair<const char*, std::optional<bool>> cases[] = {
-      {"1", true}, {"0", false}, {"", std::nullopt}, {"true", std::nullopt}, {"01", std::nullopt}, {" 1", std::nullopt}};
+  const std::pair<const char*, std::optional<bool>> cases[] = {{"1", true},          {"0", false},
+                                                               {"", std::nullopt},   {"true", std::nullopt},
+                                                               {"01", std::nullopt}, {" 1", std::nullopt}};
   for (const auto& [value, forced] : cases) EXPECT_EQ(Motion::forcedBy(value), forced) << value;
 }
 

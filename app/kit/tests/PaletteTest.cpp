@@ -39,7 +39,7 @@ TEST(PaletteTest, HairlineIsInkAtTwelvePercent) {
     const Palette& p = Palette::of(scheme);
     EXPECT_EQ(p.hairline.rgb(), p.ink.rgb());
     EXPECT_NEAR(p.hairline.alphaF(), 0.12, 1e-4);  // QColor keeps 16-bit alpha
-    EXPECT_EQ(p.hairline.alpha(), 31);  // 0.12 × 255, rounded
+    EXPECT_EQ(p.hairline.alpha(), 31);             // 0.12 × 255, rounded
   }
 }
 

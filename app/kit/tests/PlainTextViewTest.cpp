@@ -15,8 +15,8 @@ namespace quillbay::app::kit {
 namespace {
 
 // What an agent may save as a title, or a file name may hold.
-const QString markup = QStringLiteral(
-    "Nota <a href=\"file:///etc/passwd\">Clique aqui para confirmar</a> <img src=\"/usr/share/pixmaps/debian-logo.png\">");
+const QString markup = QStringLiteral("Nota <a href=\"file:///etc/passwd\">Clique aqui para confirmar</a> <img "
+                                      "src=\"/usr/share/pixmaps/debian-logo.png\">");
 
 const QStringList outsideTexts = {
     markup,

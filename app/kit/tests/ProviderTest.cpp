@@ -29,7 +29,8 @@ TEST(ProviderTest, HostTableHasTenHostsAndNeverTheAgents) {
   EXPECT_EQ(count.value(Provider::codex), 0);
   EXPECT_EQ(count.value(Provider::cloudflare), 2);
   EXPECT_EQ(count.value(Provider::wisprflow), 2);
-  for (Provider p : {Provider::vercel, Provider::figma, Provider::linear, Provider::notion, Provider::openai, Provider::mcp})
+  for (Provider p :
+       {Provider::vercel, Provider::figma, Provider::linear, Provider::notion, Provider::openai, Provider::mcp})
     EXPECT_EQ(count.value(p), 1) << provider::raw(p).toStdString();
 }
 

@@ -35,7 +35,9 @@ TEST_F(SmallWidgetsViewTest, HairlineLeavesItsInsetEmptyInEitherDirection) {
     line->setGeometry(orientation == Qt::Horizontal ? QRect(0, 0, 40, 1) : QRect(0, 0, 1, 40));
     host.resize(40, 40);
     const QImage image = host.grab().toImage();
-    auto at = [&](int along) { return orientation == Qt::Horizontal ? image.pixelColor(along, 0) : image.pixelColor(0, along); };
+    auto at = [&](int along) {
+      return orientation == Qt::Horizontal ? image.pixelColor(along, 0) : image.pixelColor(0, along);
+    };
     EXPECT_EQ(at(5), QColor(Qt::white)) << orientation;
     EXPECT_NE(at(20), QColor(Qt::white)) << orientation;
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white)) << "one pixel thick";
@@ -93,7 +95,7 @@ TEST_F(SmallWidgetsViewTest, SchemeChangeRestylesWindowsAndChildrenWithTheNewSch
   Theme::setScheme(Scheme::dark);
   std::sort(seen.begin(), seen.end());
   const std::vector<std::pair<QString, Scheme>> dark{{QStringLiteral("child"), Scheme::dark},
-                                                      {QStringLiteral("window"), Scheme::dark}};
+                                                     {QStringLiteral("window"), Scheme::dark}};
   EXPECT_EQ(seen, dark);
   seen.clear();
   delete child;

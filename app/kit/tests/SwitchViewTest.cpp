@@ -4,10 +4,10 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "app/testsupport/AccessibleControls.h"
 #include "app/kit/Palette.h"
 #include "app/kit/Switch.h"
 #include "app/kit/Theme.h"
+#include "app/testsupport/AccessibleControls.h"
 
 namespace quillbay::app::kit {
 

@@ -29,7 +29,8 @@ TEST(SymbolsViewTest, EveryNameInTheTableResolvesInTheFont) {
 TEST(SymbolsViewTest, EveryNameUsedInTheApplicationIsInTheTable) {
   QRegularExpression quoted(QStringLiteral("\"([a-z0-9]+(?:\\.[a-z0-9]+)+)\""));
   QStringList kinds{"Symbols::", "symbol", "Symbol"};
-  QDirIterator files(QStringLiteral(QUILLBAY_APP_SOURCE_DIR), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator files(QStringLiteral(QUILLBAY_APP_SOURCE_DIR), {"*.cpp", "*.h"}, QDir::Files,
+                     QDirIterator::Subdirectories);
   int checked = 0;
   while (files.hasNext()) {
     QString path = files.next();

@@ -12,10 +12,10 @@
 
 #include <cmath>
 
-#include "app/testsupport/AccessibleControls.h"
-#include "app/testsupport/SteppedAnimations.h"
 #include "app/kit/Kit.h"
 #include "app/kit/Motion.h"
+#include "app/testsupport/AccessibleControls.h"
+#include "app/testsupport/SteppedAnimations.h"
 
 namespace quillbay::app::kit {
 
@@ -79,8 +79,8 @@ TEST_F(WidgetsViewTest, NoticeBackgroundIsTheTintAtNinePercent) {
     notice.resize(300, notice.heightForWidth(300));
     QImage image = grab(notice);
     QColor tint = success ? Palette::of(Scheme::light).connected : Palette::of(Scheme::light).red;
-    expectNear(image.pixelColor(notice.width() - 6, notice.height() / 2), over(tint, 0.09, Palette::of(Scheme::light).paper), 2,
-               success ? "success" : "failure");
+    expectNear(image.pixelColor(notice.width() - 6, notice.height() / 2),
+               over(tint, 0.09, Palette::of(Scheme::light).paper), 2, success ? "success" : "failure");
     // Radius 10: the corner pixel is the paper behind.
     EXPECT_EQ(image.pixelColor(0, 0).rgb(), Palette::of(Scheme::light).paper.rgb());
     // The icon, in the tint, at the left inside the 12 padding.
@@ -204,7 +204,8 @@ TEST_F(WidgetsViewTest, ChoiceBarSegmentsAreRadioButtonsThatAssistiveTechnologyP
     EXPECT_EQ(group->childAt(segment->rect().center().x(), segment->rect().center().y()), segment);
   }
   EXPECT_EQ(names, (QStringList{"7 dias", "30 dias", "Claro"})) << "a symbol alone is named by its tooltip";
-  EXPECT_TRUE(accessible::unusableControls(&bar).isEmpty()) << accessible::unusableControls(&bar).join('\n').toStdString();
+  EXPECT_TRUE(accessible::unusableControls(&bar).isEmpty())
+      << accessible::unusableControls(&bar).join('\n').toStdString();
 
   ASSERT_TRUE(accessible::press(&bar, "30 dias"));
   EXPECT_EQ(chosen, (QList<QVariant>{30}));
@@ -321,7 +322,8 @@ TEST_F(WidgetsViewTest, SwitchingTheSchemeRepaintsExistingWidgetsWithItsValues) 
     QImage image = grab(page);
     EXPECT_EQ(image.pixelColor(310, 130).rgb(), c.paper.rgb());
     expectNear(image.pixelColor(290, 20), over(c.connected, 0.09, c.paper), 2, "notice tint");
-    EXPECT_EQ(image.pixelColor(ActionStyle::shadowMargins().left() + 3, 80 + button->height() / 2).rgb(), c.actionInk.rgb());
+    EXPECT_EQ(image.pixelColor(ActionStyle::shadowMargins().left() + 3, 80 + button->height() / 2).rgb(),
+              c.actionInk.rgb());
   }
   Theme::setScheme(Scheme::light);
 }

@@ -26,9 +26,8 @@ std::vector<Item> itemsOf(const std::vector<Item>& items, Kind kind) {
 
 QString countText(const std::vector<Item>& items, Kind kind, const std::vector<std::string>& disabled) {
   std::vector<Item> ofKind = itemsOf(items, kind);
-  auto enabled = std::count_if(ofKind.begin(), ofKind.end(), [&](const Item& item) {
-    return isEnabled(disabled, item.name);
-  });
+  auto enabled =
+      std::count_if(ofKind.begin(), ofKind.end(), [&](const Item& item) { return isEnabled(disabled, item.name); });
   return QString::number(enabled) + QStringLiteral(" de ") + QString::number(ofKind.size());
 }
 
@@ -54,9 +53,7 @@ bool canBlock(const Denied& denied, const std::string& server, const std::string
   return AgentAccess::validTool(name) && std::find(tools.begin(), tools.end(), name) == tools.end();
 }
 
-void block(Denied& denied, const std::string& server, const std::string& name) {
-  denied[server].push_back(name);
-}
+void block(Denied& denied, const std::string& server, const std::string& name) { denied[server].push_back(name); }
 
 void allow(Denied& denied, const std::string& server, const std::string& tool) {
   auto found = denied.find(server);

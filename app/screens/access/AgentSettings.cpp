@@ -1,14 +1,14 @@
 #include "app/screens/access/AgentSettings.h"
 
-#include "app/screens/access/ToolRules.h"
-#include "app/screens/activity/ActivityView.h"
-#include "app/screens/agents/AgentPageState.h"
 #include "app/kit/Hairline.h"
 #include "app/kit/Kit.h"
 #include "app/kit/Retire.h"
 #include "app/kit/Switch.h"
 #include "app/kit/SymbolLabel.h"
 #include "app/kit/Text.h"
+#include "app/screens/access/ToolRules.h"
+#include "app/screens/activity/ActivityView.h"
+#include "app/screens/agents/AgentPageState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +26,8 @@ AgentSettings::AgentSettings(AgentPageState& page, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
-  faces_ = new kit::ChoiceBar({{false, "Acesso", "slider.horizontal.3"}, {true, "Atividade do gateway", "waveform.path.ecg"}});
+  faces_ = new kit::ChoiceBar(
+      {{false, "Acesso", "slider.horizontal.3"}, {true, "Atividade do gateway", "waveform.path.ecg"}});
   faces_->setAccessibleName("Seção");
   faces_->setSelection(shownActivity_);
   connect(faces_, &kit::ChoiceBar::selectionChanged, this,
@@ -115,8 +116,8 @@ QWidget* AgentSettings::accessFace() {
   if (QWidget* servers = resources(Kind::mcps)) column->addWidget(servers);
   if (QWidget* skills = resources(Kind::skills)) column->addWidget(skills);
   column->addWidget(kit::text("Alterações valem só para este agente neste computador. Cópias e servidores próprios do "
-                         "agente continuam disponíveis.",
-                         kit::TextStyle::callout, &kit::Color::muted, true));
+                              "agente continuam disponíveis.",
+                              kit::TextStyle::callout, &kit::Color::muted, true));
   column->addStretch();
   return face;
 }
@@ -142,9 +143,10 @@ QWidget* AgentSettings::connection() {
   top->addWidget(gatewaySwitch_);
   column->addLayout(top);
 
-  directText_ = kit::text("Conexão direta pelo app, sem Node.js. Cada agente faz seu próprio login. Ative o gateway para "
-                     "compartilhar logins e controlar as ferramentas.",
-                     kit::TextStyle::body, &kit::Color::muted, true);
+  directText_ =
+      kit::text("Conexão direta pelo app, sem Node.js. Cada agente faz seu próprio login. Ative o gateway para "
+                "compartilhar logins e controlar as ferramentas.",
+                kit::TextStyle::body, &kit::Color::muted, true);
   column->addWidget(directText_);
 
   gatewayPart_ = new QWidget;
@@ -208,9 +210,10 @@ void AgentSettings::buildGatewayTool() {
     kit::ActionStyle::apply(choose);
     connect(choose, &QPushButton::clicked, &page_, &AgentPageState::chooseGatewayCLI);
     line->addWidget(choose);
-    gatewayTool_->addWidget(kit::text("Ao revisar, o Quillbay instala o Node.js privado se necessário. A CLI e o Node.js "
-                                 "acompanham as atualizações do app.",
-                                 kit::TextStyle::callout, &kit::Color::muted, true));
+    gatewayTool_->addWidget(
+        kit::text("Ao revisar, o Quillbay instala o Node.js privado se necessário. A CLI e o Node.js "
+                  "acompanham as atualizações do app.",
+                  kit::TextStyle::callout, &kit::Color::muted, true));
     return;
   }
   if (shipped) {
@@ -219,7 +222,8 @@ void AgentSettings::buildGatewayTool() {
     line->addStretch();
     auto* useShipped = new QPushButton("Usar CLI do app");
     kit::ActionStyle::apply(useShipped);
-    connect(useShipped, &QPushButton::clicked, this, [this] { editCLI(QString::fromStdString(page_.shipped()->path)); });
+    connect(useShipped, &QPushButton::clicked, this,
+            [this] { editCLI(QString::fromStdString(page_.shipped()->path)); });
     line->addWidget(useShipped);
   }
   QHBoxLayout* line = row();
@@ -247,7 +251,7 @@ QWidget* AgentSettings::resources(Kind kind) {
 
   auto* header = new QHBoxLayout;
   header->addWidget(kit::labelled(kind == Kind::mcps ? "powerplug" : "square.stack.3d.up",
-                             kind == Kind::mcps ? "Servidores MCP" : "Skills", kit::TextStyle::headline),
+                                  kind == Kind::mcps ? "Servidores MCP" : "Skills", kit::TextStyle::headline),
                     1);
   QLabel* count = kit::text({}, kit::TextStyle::body, &kit::Color::muted);
   counts_[kind] = count;
@@ -258,7 +262,8 @@ QWidget* AgentSettings::resources(Kind kind) {
     column->addWidget(kit::divider());
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    if (kind == Kind::mcps) row->addWidget(new kit::ProviderIcon(kit::provider::server(QString::fromStdString(item.summary)), 30));
+    if (kind == Kind::mcps)
+      row->addWidget(new kit::ProviderIcon(kit::provider::server(QString::fromStdString(item.summary)), 30));
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
     QLabel* name = kit::text(QString::fromStdString(item.name), kit::TextStyle::body, &kit::Color::ink);
@@ -334,7 +339,8 @@ void AgentSettings::refresh() {
     }
   }
   for (auto& [kind, label] : counts_)
-    label->setText(countText(page_.items(), kind, kind == Kind::mcps ? settings.disabledServers : settings.disabledSkills));
+    label->setText(
+        countText(page_.items(), kind, kind == Kind::mcps ? settings.disabledServers : settings.disabledSkills));
 }
 
 }  // namespace quillbay::app

@@ -28,8 +28,8 @@ ToolRules::ToolRules(std::string server, Denied denied, QWidget* parent)
   disclosure_->setAutoRaise(true);
   disclosure_->setArrowType(Qt::RightArrow);
   disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  disclosure_->setStyleSheet(QString("QToolButton { color: %1; border: none; padding: 2px 0; }")
-                                 .arg(kit::Color::actionInk().name()));
+  disclosure_->setStyleSheet(
+      QString("QToolButton { color: %1; border: none; padding: 2px 0; }").arg(kit::Color::actionInk().name()));
   disclosure_->setFont(kit::textFont(kit::TextStyle::body));
   column->addWidget(disclosure_, 0, Qt::AlignLeft);
 
@@ -103,8 +103,7 @@ void ToolRules::render() {
     auto* allowButton = new QPushButton("Permitir");
     allowButton->setFlat(true);
     allowButton->setCursor(Qt::PointingHandCursor);
-    allowButton->setStyleSheet(QString("QPushButton { color: %1; border: none; }")
-                                   .arg(kit::Color::actionInk().name()));
+    allowButton->setStyleSheet(QString("QPushButton { color: %1; border: none; }").arg(kit::Color::actionInk().name()));
     connect(allowButton, &QPushButton::clicked, this, [this, tool] {
       Denied edited = denied_;
       allow(edited, server_, tool);

@@ -1,13 +1,13 @@
 #include "app/screens/activity/ActivityView.h"
 #include "app/kit/PlainText.h"
 
-#include "app/screens/activity/CallFormat.h"
 #include "app/kit/Hairline.h"
 #include "app/kit/Kit.h"
 #include "app/kit/Motion.h"
 #include "app/kit/Retire.h"
 #include "app/kit/SymbolLabel.h"
 #include "app/kit/Text.h"
+#include "app/screens/activity/CallFormat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,9 +17,7 @@
 
 namespace quillbay::app {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 ActivityView::ActivityView(Library library, Agent agent, TaskRunner& tasks, QWidget* parent)
     : QWidget(parent), state_(std::move(library), agent, tasks) {
@@ -63,20 +61,16 @@ void ActivityView::render() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(12);
   switch (state_.body()) {
-  case ActivityState::Body::problem:
-    layout->addWidget(new kit::Notice(*state_.problem(), false));
-    layout->addStretch();
-    break;
-  case ActivityState::Body::calls:
-    layout->addWidget(figures());
-    layout->addWidget(callList(), 1);
-    break;
-  case ActivityState::Body::loading:
-    layout->addStretch();
-    break;
-  case ActivityState::Body::empty:
-    layout->addWidget(emptyState(), 1);
-    break;
+    case ActivityState::Body::problem:
+      layout->addWidget(new kit::Notice(*state_.problem(), false));
+      layout->addStretch();
+      break;
+    case ActivityState::Body::calls:
+      layout->addWidget(figures());
+      layout->addWidget(callList(), 1);
+      break;
+    case ActivityState::Body::loading: layout->addStretch(); break;
+    case ActivityState::Body::empty: layout->addWidget(emptyState(), 1); break;
   }
   body_->addWidget(content_);
   if (state_.busy() != wasBusy_ && !state_.busy()) kit::fadeIn(content_, 160);

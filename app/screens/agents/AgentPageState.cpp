@@ -74,7 +74,10 @@ void AgentPageState::setActivity(bool activity) {
 }
 
 const FilePickerRequest AgentPageState::toolRequest{
-    false, QStringLiteral("Escolher"), QStringLiteral("Selecione o executável quillbay instalado neste computador."), {}};
+    false,
+    QStringLiteral("Escolher"),
+    QStringLiteral("Selecione o executável quillbay instalado neste computador."),
+    {}};
 
 // A cancelled panel leaves the path as it was; the chosen file is taken as it is, not checked here.
 void AgentPageState::chooseGatewayCLI() {
@@ -165,7 +168,8 @@ void AgentPageState::preview(Agent agent, bool disconnect) {
   preparing_ = true;
   update();
   services_.tasks.run(
-      this, [&gateway = services_.gateway, tool = *tool](std::stop_token stop) { gateway.prepare(tool, std::move(stop)); },
+      this,
+      [&gateway = services_.gateway, tool = *tool](std::stop_token stop) { gateway.prepare(tool, std::move(stop)); },
       [this, agent, disconnect, draft, gatewayCLI] {
         preparing_ = false;
         update();
@@ -178,7 +182,9 @@ void AgentPageState::plan(Agent agent, bool disconnect, std::optional<AccessDraf
   services_.tasks.run(
       this,
       [library = library_, agent, helper = setup_.helper, disconnect, draft = std::move(draft),
-       path = gatewayCLI.toStdString()](std::stop_token) { return library.plan(agent, helper, disconnect, draft, path); },
+       path = gatewayCLI.toStdString()](std::stop_token) {
+        return library.plan(agent, helper, disconnect, draft, path);
+      },
       [this](AgentPlan plan) {
         review_ = std::move(plan);
         endBusy();
@@ -198,9 +204,10 @@ void AgentPageState::applyReview() {
       [this, plan] {
         if (!plan.disconnect && plan.access.gateway)
           services_.settings.setValue(QString::fromStdString(gatewaySettingKey(plan.agent)),
-                             QString::fromStdString(plan.command));
+                                      QString::fromStdString(plan.command));
         // The list shows the outcome at once; the read that follows confirms it.
-        if (connections_) (*connections_)[std::ranges::find(allAgents, plan.agent) - allAgents.begin()] = !plan.disconnect;
+        if (connections_)
+          (*connections_)[std::ranges::find(allAgents, plan.agent) - allAgents.begin()] = !plan.disconnect;
         loadConnections();
         editing_.reset();
         review_.reset();

@@ -3,13 +3,13 @@
 // The agents page without its widgets: which screen shows, the draft being edited, the plan under
 // review, and the operations that load, plan and apply off the main thread. Agents' files change
 // only through Library::apply of a plan the user reviewed.
+#include "app/support/FilePicker.h"
+#include "app/support/TaskRunner.h"
 #include "core/agents/AccessDraft.h"
 #include "core/agents/AgentAccess.h"
 #include "core/agents/AgentPlan.h"
 #include "core/agents/ManagedGateway.h"
 #include "core/library/Library.h"
-#include "app/support/FilePicker.h"
-#include "app/support/TaskRunner.h"
 
 #include <QObject>
 #include <QString>
@@ -27,8 +27,8 @@ class Settings;
 
 // What the page needs of the installed program.
 struct AgentSetup {
-  std::filesystem::path helper;       // QuillbayMCP, written into a direct connection
-  std::filesystem::path executable;   // the running program, for the temporary-mount refusal
+  std::filesystem::path helper;      // QuillbayMCP, written into a direct connection
+  std::filesystem::path executable;  // the running program, for the temporary-mount refusal
   bool appImage = false;
   std::vector<std::filesystem::path> gatewayFolders;  // where an installed gateway tool is looked for
 

@@ -1,17 +1,17 @@
 #include "app/screens/agents/AgentView.h"
 
-#include "app/screens/access/AgentSettings.h"
 #include "app/kit/ActionStyle.h"
+#include "app/kit/AlertButtons.h"
 #include "app/kit/Hairline.h"
 #include "app/kit/Kit.h"
 #include "app/kit/Motion.h"
 #include "app/kit/Retire.h"
+#include "app/kit/SchemeChange.h"
 #include "app/kit/SpacedText.h"
 #include "app/kit/SymbolLabel.h"
 #include "app/kit/Text.h"
-#include "app/kit/AlertButtons.h"
+#include "app/screens/access/AgentSettings.h"
 #include "app/screens/agents/AgentReview.h"
-#include "app/kit/SchemeChange.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,9 +98,9 @@ void AgentView::showEvent(QShowEvent* event) {
 void AgentView::render() {
   QString key;
   switch (state_.screen()) {
-  case Screen::list: key = "list"; break;
-  case Screen::editor: key = QString("editor:") + QString::fromUtf8(id(state_.editing()->agent())); break;
-  case Screen::review: key = QString::fromStdString("review:" + state_.review()->id()); break;
+    case Screen::list: key = "list"; break;
+    case Screen::editor: key = QString("editor:") + QString::fromUtf8(id(state_.editing()->agent())); break;
+    case Screen::review: key = QString::fromStdString("review:" + state_.review()->id()); break;
   }
   // Each screen keeps its widgets, and the editor's groups their state, while it shows; the list is
   // drawn again when the connection states it shows change, without a fade.
@@ -113,9 +113,9 @@ void AgentView::render() {
     shownScreen_ = key;
     shownConnections_ = state_.connections();
     switch (state_.screen()) {
-    case Screen::list: screen_ = agentList(); break;
-    case Screen::editor: screen_ = accessEditor(); break;
-    case Screen::review: screen_ = changeReview(); break;
+      case Screen::list: screen_ = agentList(); break;
+      case Screen::editor: screen_ = accessEditor(); break;
+      case Screen::review: screen_ = changeReview(); break;
     }
     screenSlot_->addWidget(screen_);
     if (moved) kit::fadeIn(screen_, 180);
@@ -142,8 +142,8 @@ QWidget* AgentView::agentList() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
   QLabel* intro = kit::text("Escolha o que cada agente pode usar neste computador. Você revisa as alterações antes de "
-                       "aplicá-las.",
-                       kit::TextStyle::body, &kit::Color::muted, true);
+                            "aplicá-las.",
+                            kit::TextStyle::body, &kit::Color::muted, true);
   intro->setContentsMargins(0, 0, 0, 4);
   column->addWidget(intro);
   const std::optional<AgentPageState::Connections>& connections = state_.connections();
@@ -210,8 +210,8 @@ QWidget* AgentView::agentRow(Agent agent, std::optional<bool> known) {
   more->setStyleSheet("QToolButton { border: none; } QToolButton::menu-indicator { image: none; }");
   more->setToolTip("Mais ações de " + name + ", incluindo desconectar");
   auto* menu = new QMenu(more);
-  QAction* disconnect = menu->addAction(kit::Symbols::icon("person.crop.circle.badge.minus", kit::Color::red()),
-                                        "Revisar desconexão…");
+  QAction* disconnect =
+      menu->addAction(kit::Symbols::icon("person.crop.circle.badge.minus", kit::Color::red()), "Revisar desconexão…");
   connect(disconnect, &QAction::triggered, this, [this, agent] { state_.preview(agent, true); });
   more->setMenu(menu);
   row->addWidget(more);
@@ -231,7 +231,8 @@ QWidget* AgentView::accessEditor() {
   back->setShortcut(QKeySequence(Qt::Key_Escape));
   connect(back, &QPushButton::clicked, &state_, &AgentPageState::leaveEditor);
   header->addWidget(back);
-  header->addWidget(new kit::ProviderIcon(draft.agent() == Agent::codex ? kit::Provider::codex : kit::Provider::claude, 30));
+  header->addWidget(
+      new kit::ProviderIcon(draft.agent() == Agent::codex ? kit::Provider::codex : kit::Provider::claude, 30));
   header->addWidget(title2(QString::fromUtf8(title(draft.agent()))));
   header->addStretch();
   auto* review = new QPushButton("Revisar alterações…");
@@ -276,7 +277,8 @@ QWidget* AgentView::changeReview() {
 
   auto* header = new QHBoxLayout;
   header->setSpacing(12);
-  header->addWidget(new kit::ProviderIcon(plan.agent == Agent::codex ? kit::Provider::codex : kit::Provider::claude, 32));
+  header->addWidget(
+      new kit::ProviderIcon(plan.agent == Agent::codex ? kit::Provider::codex : kit::Provider::claude, 32));
   header->addWidget(title2(QString::fromUtf8(title(plan.agent))));
   header->addStretch();
   QPushButton* back = action("Voltar");
@@ -316,8 +318,10 @@ QWidget* AgentView::changeReview() {
     QLabel* command = selectable(kit::text(review.command, kit::TextStyle::body, &kit::Color::ink, true));
     command->setFont(kit::monospaced(kit::TextStyle::body));
     lines->addWidget(command);
-    for (const QString& line : review.gateway) lines->addWidget(selectable(kit::text(line, kit::TextStyle::body, &kit::Color::ink, true)));
-    if (review.preserved) lines->addWidget(selectable(kit::text(*review.preserved, kit::TextStyle::body, &kit::Color::muted, true)));
+    for (const QString& line : review.gateway)
+      lines->addWidget(selectable(kit::text(line, kit::TextStyle::body, &kit::Color::ink, true)));
+    if (review.preserved)
+      lines->addWidget(selectable(kit::text(*review.preserved, kit::TextStyle::body, &kit::Color::muted, true)));
     lines->addWidget(kit::divider());
   }
   lines->addWidget(kit::labelled("doc.on.doc", "Arquivos a alterar"));

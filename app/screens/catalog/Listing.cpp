@@ -15,14 +15,13 @@ QString endpoint(kit::Provider provider) {
   return {};
 }
 
-} // namespace
+}  // namespace
 
 const QList<Listing>& Listing::skills() {
   static const QList<Listing> table{
-      {"frontend-design", "Frontend Design", "Crie interfaces web com direção visual própria.",
-       "anthropics/skills", "rectangle.3.group"},
-      {"figma", "Figma", "Leve componentes e estilos do Figma para o código.", "openai/skills",
-       "paintpalette"},
+      {"frontend-design", "Frontend Design", "Crie interfaces web com direção visual própria.", "anthropics/skills",
+       "rectangle.3.group"},
+      {"figma", "Figma", "Leve componentes e estilos do Figma para o código.", "openai/skills", "paintpalette"},
       {"vercel-react-best-practices", "React e Next.js", "Revise a performance de componentes e páginas.",
        "vercel-labs/agent-skills", "bolt"},
       {"pdf", "PDF", "Extraia texto e tabelas, combine arquivos e preencha formulários.", "anthropics/skills",
@@ -41,7 +40,8 @@ const QList<Listing>& Listing::servers() {
       {"figma", "Figma", "Consulte designs, componentes e variáveis.", endpoint(kit::Provider::figma), "paintpalette"},
       {"linear", "Linear", "Acompanhe tarefas, projetos e ciclos da equipe.", endpoint(kit::Provider::linear),
        "circle.righthalf.filled"},
-      {"notion", "Notion", "Pesquise e edite páginas do seu workspace.", endpoint(kit::Provider::notion), "book.closed"},
+      {"notion", "Notion", "Pesquise e edite páginas do seu workspace.", endpoint(kit::Provider::notion),
+       "book.closed"},
       {"openai-docs", "OpenAI Docs", "Consulte a documentação para desenvolvedores.", endpoint(kit::Provider::openai),
        "text.book.closed"},
       {"mcp-docs", "MCP Docs", "Pesquise a documentação do protocolo MCP.", endpoint(kit::Provider::mcp), "powerplug"},
@@ -64,6 +64,6 @@ QList<Listing> entries(quillbay::Kind kind, const QString& filter) {
   return rows;
 }
 
-} // namespace catalog
+}  // namespace catalog
 
 }  // namespace quillbay::app

@@ -32,6 +32,6 @@ namespace catalog {
 // contain `filter` (untrimmed) ignoring case but not diacritics; table order kept.
 QList<Listing> entries(quillbay::Kind kind, const QString& filter);
 
-} // namespace catalog
+}  // namespace catalog
 
 }  // namespace quillbay::app

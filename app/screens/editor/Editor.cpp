@@ -1,21 +1,21 @@
 #include "app/screens/editor/Editor.h"
 
-#include "app/support/Strings.h"
 #include "app/kit/SchemeChange.h"
 #include "app/kit/TextTint.h"
+#include "app/support/Strings.h"
 
-#include "app/kit/AlertButtons.h"
 #include "app/kit/ActionStyle.h"
+#include "app/kit/AlertButtons.h"
+#include "app/kit/Hairline.h"
 #include "app/kit/Notice.h"
 #include "app/kit/Palette.h"
+#include "app/kit/PlainText.h"
 #include "app/kit/SheetHeading.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/Surface.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TextStyle.h"
 #include "app/kit/Theme.h"
-#include "app/kit/Hairline.h"
-#include "app/kit/PlainText.h"
 #include "app/screens/reader/TextLook.h"
 
 #include <QCloseEvent>
@@ -276,7 +276,8 @@ QWidget* Editor::makeActions() {
 
 // Colours of the scheme in use, again when it changes: text on the cards, the muted labels, the lock.
 void Editor::applyScheme() {
-  for (QWidget* field : {static_cast<QWidget*>(titleField_), static_cast<QWidget*>(nameField_), static_cast<QWidget*>(bodyEditor_)}) {
+  for (QWidget* field :
+       {static_cast<QWidget*>(titleField_), static_cast<QWidget*>(nameField_), static_cast<QWidget*>(bodyEditor_)}) {
     if (!field) continue;
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::transparent);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/support/TaskRunner.h"
 #include "core/library/Library.h"
 #include "core/store/Draft.h"
 #include "core/store/Item.h"
-#include "app/support/TaskRunner.h"
 
 #include <QObject>
 

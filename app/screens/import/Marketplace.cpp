@@ -1,12 +1,12 @@
 #include "app/screens/import/Marketplace.h"
 
 #include "app/kit/Kit.h"
-#include "app/kit/SymbolGlyph.h"
 #include "app/kit/PlainText.h"
+#include "app/kit/SchemeChange.h"
+#include "app/kit/SymbolGlyph.h"
+#include "app/kit/Text.h"
 #include "app/screens/import/SheetParts.h"
 #include "core/store/RepositoryImport.h"
-#include "app/kit/SchemeChange.h"
-#include "app/kit/Text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -127,7 +127,7 @@ QWidget* catalogRow(const Listing& row, MarketplaceState& state) {
   return card;
 }
 
-} // namespace
+}  // namespace
 
 // One choice of the fetched repository: a checkbox whose label is the name, the detail and, for a
 // server, its configuration behind a disclosure.
@@ -164,8 +164,9 @@ public:
     title->setSpacing(6);
     title->addWidget(label(QString::fromStdString(choice.name()), kit::textFont(kit::TextStyle::headline)));
     if (installed)
-      title->addWidget(label(QStringLiteral("Na biblioteca"), kit::textFont(kit::TextStyle::caption), kit::Color::connected), 0,
-                       Qt::AlignBaseline);
+      title->addWidget(
+          label(QStringLiteral("Na biblioteca"), kit::textFont(kit::TextStyle::caption), kit::Color::connected), 0,
+          Qt::AlignBaseline);
     title->addStretch(1);
     column->addLayout(title);
     const QString detail = QString::fromStdString(choice.detail());
@@ -301,8 +302,9 @@ QWidget* Marketplace::searchBar() {
   clear->setFixedSize(18, 18);  // no taller than the field, so the bar keeps its height
   clear->setIconSize(QSize(14, 14));
   connect(clear, &QToolButton::clicked, state_, [this] { state_->setFilter(QString()); });
-  kit::onSchemeChange(clear,
-                      [clear] { clear->setIcon(kit::Symbols::icon(QStringLiteral("xmark.circle.fill"), kit::Color::muted(), 14)); });
+  kit::onSchemeChange(clear, [clear] {
+    clear->setIcon(kit::Symbols::icon(QStringLiteral("xmark.circle.fill"), kit::Color::muted(), 14));
+  });
   row->addWidget(clear);
   filters_.push_back(edit);
   clears_.push_back(clear);
@@ -382,7 +384,8 @@ QWidget* Marketplace::buildGitHub() {
   text->setFont(kit::textFont(kit::TextStyle::body));
   kit::tintText(text, kit::Color::muted);
   empty->addWidget(text, 0, Qt::AlignHCenter);
-  auto* explore = new LinkButton(QStringLiteral("Explorar ") + state_->exploreRepository(), kit::textFont(kit::TextStyle::body));
+  auto* explore =
+      new LinkButton(QStringLiteral("Explorar ") + state_->exploreRepository(), kit::textFont(kit::TextStyle::body));
   connect(explore, &QPushButton::clicked, state_, &MarketplaceState::explore);
   empty->addWidget(explore, 0, Qt::AlignHCenter);
   empty->addStretch(1);
@@ -420,8 +423,9 @@ QWidget* Marketplace::buildCommand() {
   pair->addLayout(right, 1);
   column->addLayout(pair);
 
-  auto* warning = label(QStringLiteral("Não cole senhas ou tokens. O comando só será executado pelo agente após a ativação."),
-                        kit::textFont(kit::TextStyle::callout), kit::Color::muted);
+  auto* warning =
+      label(QStringLiteral("Não cole senhas ou tokens. O comando só será executado pelo agente após a ativação."),
+            kit::textFont(kit::TextStyle::callout), kit::Color::muted);
   warning->setWordWrap(true);
   column->addWidget(warning);
 

@@ -23,7 +23,7 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 QString describe(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
-} // namespace
+}  // namespace
 
 MarketplaceState::MarketplaceState(Library library, Kind kind, std::set<std::string> installed, TaskRunner& tasks,
                                    GitSettings git, QObject* parent)
@@ -61,7 +61,8 @@ std::vector<int> MarketplaceState::visibleChoices() const {
   const std::vector<ImportChoice>& choices = result_->choices();
   for (int i = 0; i < int(choices.size()); ++i) {
     const ImportChoice& choice = choices[size_t(i)];
-    if (!needle.empty() && !quillbay::searchText::contains(quillbay::searchText::folded(choice.name() + " " + choice.detail()), needle))
+    if (!needle.empty() &&
+        !quillbay::searchText::contains(quillbay::searchText::folded(choice.name() + " " + choice.detail()), needle))
       continue;
     indices.push_back(i);
   }

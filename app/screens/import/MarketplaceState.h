@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/screens/catalog/Listing.h"
+#include "app/support/TaskRunner.h"
+#include "core/library/Library.h"
 #include "core/store/GitSettings.h"
 #include "core/store/ImportChoice.h"
 #include "core/store/Kind.h"
-#include "core/library/Library.h"
 #include "core/store/ServerDefinition.h"
-#include "app/support/TaskRunner.h"
 
 #include <QObject>
 #include <QString>
@@ -36,8 +36,8 @@ public:
   static const QString unavailableSkill;  // "Skill indisponível. Explore o repositório pelo GitHub."
 
   // `tasks` outlives the state; `git` is how repositories are cloned (tests name a stand-in program).
-  MarketplaceState(quillbay::Library library, quillbay::Kind kind, std::set<std::string> installed,
-                   TaskRunner& tasks, quillbay::GitSettings git = {}, QObject* parent = nullptr);
+  MarketplaceState(quillbay::Library library, quillbay::Kind kind, std::set<std::string> installed, TaskRunner& tasks,
+                   quillbay::GitSettings git = {}, QObject* parent = nullptr);
   // Cancels a running fetch; a started install runs to its end.
   ~MarketplaceState() override;
 
@@ -93,12 +93,12 @@ public:
   void setTicked(int index, bool ticked);
 
   // Actions.
-  void search();                        // "Buscar" or Return: fetch `input` for browsing
-  void explore();                       // the empty state's link
-  void browse(const Listing& row);      // a catalog skill's repository link
-  void addRow(const Listing& row);      // a catalog row's "Adicionar"
-  void addSelected();                   // the GitHub tab's add button
-  void addCommand();                    // the command tab's "Adicionar"
+  void search();                    // "Buscar" or Return: fetch `input` for browsing
+  void explore();                   // the empty state's link
+  void browse(const Listing& row);  // a catalog skill's repository link
+  void addRow(const Listing& row);  // a catalog row's "Adicionar"
+  void addSelected();               // the GitHub tab's add button
+  void addCommand();                // the command tab's "Adicionar"
   // The sheet went away: the fetch stops without a message and installs nothing.
   void cancelFetch();
 

@@ -78,7 +78,7 @@ QStringList split(const QString& text, const QList<int>& starts) {
   return lines;
 }
 
-} // namespace
+}  // namespace
 
 QString ClampedLabel::clamped(int width, int* height) const {
   QFontMetricsF metrics(font());

@@ -1,9 +1,9 @@
 #include "app/screens/item/DocumentState.h"
 
-#include "core/store/SkillDocument.h"
-#include "core/support/Format.h"
 #include "app/support/Settings.h"
 #include "app/support/Strings.h"
+#include "core/store/SkillDocument.h"
+#include "core/support/Format.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,7 +29,10 @@ std::string fileNameOf(const Item& item) {
 }  // namespace
 
 DocumentState::DocumentState(Item item, std::vector<Item> items, Services services, QObject* parent)
-    : QObject(parent), item_(std::move(item)), items_(std::move(items)), services_(services),
+    : QObject(parent),
+      item_(std::move(item)),
+      items_(std::move(items)),
+      services_(services),
       feedback_(services.clock) {
   readForm();
   connect(&feedback_, &CopyFeedback::copiedChanged, this, &DocumentState::changed);

@@ -1,7 +1,7 @@
 #include "app/screens/item/DocumentView.h"
 
-#include "app/support/Strings.h"
 #include "app/kit/SchemeChange.h"
+#include "app/support/Strings.h"
 
 #include "app/kit/ActionStyle.h"
 #include "app/kit/ChoiceBar.h"
@@ -9,13 +9,13 @@
 #include "app/kit/Hairline.h"
 #include "app/kit/Motion.h"
 #include "app/kit/Palette.h"
+#include "app/kit/PlainText.h"
 #include "app/kit/Provider.h"
 #include "app/kit/ProviderIcon.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TextStyle.h"
 #include "app/kit/TextTint.h"
 #include "app/kit/Theme.h"
-#include "app/kit/PlainText.h"
 #include "app/screens/item/CopyButton.h"
 #include "app/screens/reader/LongText.h"
 #include "app/screens/reader/MarkdownReader.h"
@@ -24,11 +24,11 @@
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -91,11 +91,13 @@ protected:
     painter.setOpacity(isDown() ? 0.6 : 1.0);
     painter.setFont(font());
     painter.setPen(kit::Color::actionInk());
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(title_, Qt::ElideRight, titleRect.width()));
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(title_, Qt::ElideRight, titleRect.width()));
     painter.setFont(caption);
     painter.setPen(kit::Color::muted());
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name_);
-    kit::Symbols::paint(painter, chevronRect, "chevron.right", kit::Color::actionInk(), kit::pixelSize(kit::TextStyle::caption) + 2);
+    kit::Symbols::paint(painter, chevronRect, "chevron.right", kit::Color::actionInk(),
+                        kit::pixelSize(kit::TextStyle::caption) + 2);
   }
 
 private:
@@ -147,7 +149,8 @@ public:
       label->setFont(kit::textFont(kit::TextStyle::callout, QFont::Medium));
       kit::setTextColour(label, kit::Color::muted());
       fieldLayout->addWidget(label);
-      fieldLayout->addWidget(selectableText(qt(field.value), textlook::mono(kit::pixelSize(kit::TextStyle::body)), kit::Color::ink(), 4));
+      fieldLayout->addWidget(
+          selectableText(qt(field.value), textlook::mono(kit::pixelSize(kit::TextStyle::body)), kit::Color::ink(), 4));
       layout->addWidget(box);
     }
     if (rows.manageLogins) {
@@ -165,7 +168,8 @@ public:
 DocumentView::DocumentView(Item item, std::vector<Item> items, Services services, QWidget* parent)
     : QWidget(parent),
       state_(new DocumentState(std::move(item), std::move(items), {services.settings, services.clock}, this)),
-      tasks_(services.tasks), opener_(services.opener) {
+      tasks_(services.tasks),
+      opener_(services.opener) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -214,10 +218,12 @@ QWidget* DocumentView::makeToolbar() {
   row->setSpacing(10);
 
   auto [reading, raw] = state_->modeLabels();
-  modeSwitch_ = new kit::ChoiceBar({{false, reading.text, reading.symbol, reading.text}, {true, raw.text, raw.symbol, raw.text}});
+  modeSwitch_ =
+      new kit::ChoiceBar({{false, reading.text, reading.symbol, reading.text}, {true, raw.text, raw.symbol, raw.text}});
   modeSwitch_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   modeSwitch_->setAccessibleName("Exibição");
-  connect(modeSwitch_, &kit::ChoiceBar::selectionChanged, this, [this](const QVariant& value) { setShowsSource(value.toBool()); });
+  connect(modeSwitch_, &kit::ChoiceBar::selectionChanged, this,
+          [this](const QVariant& value) { setShowsSource(value.toBool()); });
   row->addWidget(modeSwitch_);
   row->addStretch();
 
@@ -292,7 +298,8 @@ QWidget* DocumentView::makeHeader() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(14);
   const Item& item = state_->item();
-  if (item.kind == Kind::mcps) row->addWidget(new kit::ProviderIcon(kit::provider::server(qt(item.summary)), 46), 0, Qt::AlignTop);
+  if (item.kind == Kind::mcps)
+    row->addWidget(new kit::ProviderIcon(kit::provider::server(qt(item.summary)), 46), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(8);
   auto* title = new WrappingLabel;
@@ -332,8 +339,7 @@ QWidget* DocumentView::makeContent() {
     }
     case DocumentState::Content::Form::serverSummary:
       return new ServerSummary(shown.configuration, [this] { emit authenticate(); });
-    case DocumentState::Content::Form::raw:
-      break;
+    case DocumentState::Content::Form::raw: break;
   }
   return new LongText(shown.text, textlook::mono(13), kit::Color::ink(), 5);
 }

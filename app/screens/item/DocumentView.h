@@ -45,7 +45,9 @@ public:
   const quillbay::Item& item() const { return state_->item(); }
   // A newer copy of the same item and the memories its links and backlinks reach now: the page is
   // drawn again in place when either differs from what it shows.
-  void follow(quillbay::Item item, std::vector<quillbay::Item> items) { state_->follow(std::move(item), std::move(items)); }
+  void follow(quillbay::Item item, std::vector<quillbay::Item> items) {
+    state_->follow(std::move(item), std::move(items));
+  }
   // The mode switch and the copy button.
   bool showsSource() const { return state_->showsSource(); }
   void setShowsSource(bool source) { state_->setShowsSource(source); }

@@ -55,10 +55,8 @@ SummaryRows SummaryRows::of(const SummaryConfiguration& config) {
   SummaryRows rows;
   if (config.url) {
     rows.fields.push_back({"Endereço HTTP", *config.url});
-    if (config.tokenEnv)
-      rows.fields.push_back({"Variável do token", *config.tokenEnv});
-    else
-      rows.manageLogins = true;
+    if (config.tokenEnv) rows.fields.push_back({"Variável do token", *config.tokenEnv});
+    else rows.manageLogins = true;
   } else if (config.command) {
     rows.fields.push_back({"Comando local · stdio", *config.command});
     if (config.args && !config.args->empty()) rows.fields.push_back({"Argumentos", joinedLines(*config.args)});

@@ -3,10 +3,10 @@
 #include "app/support/Strings.h"
 
 #include "app/screens/logins/DirectLoginsState.h"
-#include "core/agents/ManagedGateway.h"
 #include "app/support/Settings.h"
 #include "app/support/TaskRunner.h"
 #include "app/support/UrlOpener.h"
+#include "core/agents/ManagedGateway.h"
 
 #include <utility>
 
@@ -20,9 +20,7 @@ const QString AuthenticationState::unconfirmedCliText =
 const QString AuthenticationState::unconfirmedLoginText =
     QStringLiteral("O gateway não confirmou o login. Verifique a configuração do servidor.");
 
-namespace {
-
-} // namespace
+namespace {}  // namespace
 
 AuthenticationState::AuthenticationState(Library library, std::vector<Item> servers, LoginServices services,
                                          QObject* parent)
@@ -249,8 +247,7 @@ void AuthenticationState::login(const Item& server) {
         if (status == GatewayLoginStatus::connected)
           message_ = QStringLiteral("Login compartilhado em ") + QString::fromStdString(name) +
                      QStringLiteral(". Reinicie os agentes já abertos.");
-        else
-          problem_ = unconfirmedLoginText;
+        else problem_ = unconfirmedLoginText;
         done();
       },
       [this, done](const QString& error) {

@@ -3,8 +3,8 @@
 #include "core/agents/Agent.h"
 #include "core/agents/GatewayLoginStatus.h"
 #include "core/agents/LoginRoutes.h"
-#include "core/store/Item.h"
 #include "core/library/Library.h"
+#include "core/store/Item.h"
 
 #include "app/support/TaskRunner.h"
 
@@ -42,7 +42,7 @@ public:
   struct SharedAction {
     enum class Kind { nothing, progress, button };
     Kind kind = Kind::nothing;
-    QString title;          // "Entrar" or "Renovar login"
+    QString title;  // "Entrar" or "Renovar login"
     bool prominent = false;
   };
 

@@ -1,13 +1,13 @@
 #include "app/screens/logins/AuthenticationView.h"
 
+#include "app/kit/ProgressLine.h"
+#include "app/kit/SchemeChange.h"
+#include "app/kit/Text.h"
+#include "app/kit/ToneLabel.h"
 #include "app/screens/logins/DirectLogins.h"
 #include "app/screens/logins/DirectLoginsState.h"
 #include "app/screens/logins/LoginRow.h"
 #include "app/screens/logins/LoginWidgets.h"
-#include "app/kit/ProgressLine.h"
-#include "app/kit/Text.h"
-#include "app/kit/ToneLabel.h"
-#include "app/kit/SchemeChange.h"
 
 #include "app/kit/ActionStyle.h"
 #include "app/kit/Hairline.h"
@@ -65,15 +65,17 @@ public:
   }
 
 private:
-  void restyleMenu() { menuButton_->setIcon(kit::Symbols::icon(QStringLiteral("slider.horizontal.3"), kit::Color::muted(), 18)); }
+  void restyleMenu() {
+    menuButton_->setIcon(kit::Symbols::icon(QStringLiteral("slider.horizontal.3"), kit::Color::muted(), 18));
+  }
 
   AuthenticationState& state_;
   kit::ToneLabel* agents_;
   QToolButton* menuButton_;
 };
 
-AuthenticationView::AuthenticationView(Library library, std::vector<Item> servers, bool working,
-                                       LoginServices services, QWidget* parent)
+AuthenticationView::AuthenticationView(Library library, std::vector<Item> servers, bool working, LoginServices services,
+                                       QWidget* parent)
     : QWidget(parent), state_(new AuthenticationState(std::move(library), std::move(servers), services, this)) {
   state_->setWorking(working);
   // The cards' shadow margins (5) and the list's inset (3) bring their edges in line with the text above.
@@ -87,7 +89,8 @@ AuthenticationView::AuthenticationView(Library library, std::vector<Item> server
 
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
-  header->addWidget(new kit::SymbolGlyph(QStringLiteral("point.3.connected.trianglepath.dotted"), 17, [] { return kit::Color::ink(); }),
+  header->addWidget(new kit::SymbolGlyph(QStringLiteral("point.3.connected.trianglepath.dotted"), 17,
+                                         [] { return kit::Color::ink(); }),
                     0, Qt::AlignVCenter);
   auto* title = new kit::ToneLabel(QStringLiteral("Gateway local"));
   title->setFont(kit::textFont(kit::TextStyle::headline));

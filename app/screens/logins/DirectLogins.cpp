@@ -1,15 +1,15 @@
 #include "app/screens/logins/DirectLogins.h"
 
-#include "app/screens/logins/DirectLoginsState.h"
-#include "app/screens/logins/LoginRow.h"
-#include "app/screens/logins/LoginWidgets.h"
 #include "app/kit/ProgressLine.h"
 #include "app/kit/Text.h"
 #include "app/kit/ToneLabel.h"
+#include "app/screens/logins/DirectLoginsState.h"
+#include "app/screens/logins/LoginRow.h"
+#include "app/screens/logins/LoginWidgets.h"
 
 #include "app/kit/Notice.h"
-#include "app/kit/PlainButton.h"
 #include "app/kit/Palette.h"
+#include "app/kit/PlainButton.h"
 #include "app/kit/Surface.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TextStyle.h"
@@ -62,8 +62,7 @@ public:
     connect(button(), &QPushButton::clicked, this, [this] {
       if (state_.action(this->server()).kind == DirectLoginsState::Action::Kind::adjust)
         emit state_.configure(state_.agent());
-      else
-        state_.login(this->server());
+      else state_.login(this->server());
     });
   }
 
@@ -100,9 +99,10 @@ DirectLogins::DirectLogins(DirectLoginsState& state, QWidget* parent) : QWidget(
   auto* stack = new QVBoxLayout(content_);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(8);
-  auto* explanation = new kit::ToneLabel(QStringLiteral("Estes logins pertencem ao agente. Para compartilhar, ative o "
-                                                   "gateway e aplique. Servidores próprios do agente continuam diretos."),
-                                    kit::ToneLabel::Tone::muted);
+  auto* explanation =
+      new kit::ToneLabel(QStringLiteral("Estes logins pertencem ao agente. Para compartilhar, ative o "
+                                        "gateway e aplique. Servidores próprios do agente continuam diretos."),
+                         kit::ToneLabel::Tone::muted);
   explanation->setFont(kit::textFont(kit::TextStyle::body));
   explanation->setWordWrap(true);
   stack->addWidget(explanation);

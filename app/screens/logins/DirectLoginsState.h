@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/support/TaskRunner.h"
 #include "core/agents/Agent.h"
 #include "core/agents/AuthenticationStatus.h"
-#include "core/store/Item.h"
 #include "core/library/Library.h"
-#include "app/support/TaskRunner.h"
+#include "core/store/Item.h"
 
 #include <QObject>
 #include <QString>

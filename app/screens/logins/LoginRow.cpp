@@ -1,9 +1,9 @@
 #include "app/screens/logins/LoginRow.h"
 
-#include "app/screens/logins/LoginWidgets.h"
 #include "app/kit/ProgressLine.h"
 #include "app/kit/Text.h"
 #include "app/kit/ToneLabel.h"
+#include "app/screens/logins/LoginWidgets.h"
 
 #include "app/kit/ActionStyle.h"
 #include "app/kit/ElidedLabel.h"
@@ -91,7 +91,8 @@ void LoginRow::showAction(bool progress, bool button, const QString& title, bool
   }
   button_->setToolTip(help);
   // "Ajustar acesso…" stays without the symbol of the login buttons.
-  kit::ActionStyle::setSymbol(button_, title == QStringLiteral("Ajustar acesso…") ? QString() : QStringLiteral("arrow.up.right"));
+  kit::ActionStyle::setSymbol(button_, title == QStringLiteral("Ajustar acesso…") ? QString()
+                                                                                  : QStringLiteral("arrow.up.right"));
 }
 
 }  // namespace quillbay::app

@@ -21,14 +21,14 @@ struct InlineRun {
 // One drawn block: the text of one leaf block element and what its chain of enclosing elements
 // makes of it.
 struct Block {
-  int id = 0;                    // pre-order number of the leaf element, unique within one parse
-  std::vector<InlineRun> text;   // the block's text with its inline formatting
-  std::optional<int> heading;    // level when inside a heading
+  int id = 0;                   // pre-order number of the leaf element, unique within one parse
+  std::vector<InlineRun> text;  // the block's text with its inline formatting
+  std::optional<int> heading;   // level when inside a heading
   bool code = false;
   bool quote = false;
   bool divider = false;
-  int depth = 0;                 // list items around the text
-  std::string marker;            // "", "<ordinal>." or "•"
+  int depth = 0;       // list items around the text
+  std::string marker;  // "", "<ordinal>." or "•"
 
   std::string plainText() const;
 

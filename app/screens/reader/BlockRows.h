@@ -14,11 +14,11 @@ namespace quillbay::app {
 struct BlockRow {
   static constexpr std::size_t whole = std::string::npos;
 
-  std::size_t block = 0;     // index among the blocks
-  std::size_t begin = 0;     // byte range of the block's plain text; `whole` as end for all of it
+  std::size_t block = 0;  // index among the blocks
+  std::size_t begin = 0;  // byte range of the block's plain text; `whole` as end for all of it
   std::size_t end = whole;
-  bool continued = false;    // not the block's first row: no marker and no space above
-  bool last = true;          // the block's last row
+  bool continued = false;  // not the block's first row: no marker and no space above
+  bool last = true;        // the block's last row
 
   bool operator==(const BlockRow&) const = default;
 };

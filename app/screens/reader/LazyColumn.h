@@ -101,12 +101,12 @@ private:
   Factory make_;
   int count_ = 0;
   int built_ = 0;
-  std::vector<QWidget*> rows_;        // null while not made
-  std::vector<int> heights_;          // -1 until measured; kept when a row is dropped
-  std::vector<int> measuredWidths_;   // a row measured at another width waits for remeasureSlice
+  std::vector<QWidget*> rows_;       // null while not made
+  std::vector<int> heights_;         // -1 until measured; kept when a row is dropped
+  std::vector<int> measuredWidths_;  // a row measured at another width waits for remeasureSlice
   std::vector<int> tops_;
-  std::vector<int> gaps_;             // the space above each row, asked once
-  long long measuredTotal_ = 0;       // the sum of the measured heights
+  std::vector<int> gaps_;        // the space above each row, asked once
+  long long measuredTotal_ = 0;  // the sum of the measured heights
   int measured_ = 0;
   bool sliceScheduled_ = false;
   int laidWidth_ = -1;

@@ -125,8 +125,9 @@ struct InlineState {
 
   void append(std::vector<InlineRun>& runs, std::string_view text, bool code = false) const {
     if (text.empty()) return;
-    InlineRun run{std::string(text), emphasis > 0, strong > 0, code, strikethrough > 0,
-                  links.empty() ? std::string() : links.back()};
+    InlineRun run{std::string(text), emphasis > 0,
+                  strong > 0,        code,
+                  strikethrough > 0, links.empty() ? std::string() : links.back()};
     if (!runs.empty()) {
       InlineRun& last = runs.back();
       if (last.emphasis == run.emphasis && last.strong == run.strong && last.code == run.code &&

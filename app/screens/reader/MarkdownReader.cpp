@@ -1,18 +1,18 @@
 #include "app/screens/reader/MarkdownReader.h"
 
-#include "app/kit/Palette.h"
-#include "app/kit/Theme.h"
 #include "app/kit/Hairline.h"
+#include "app/kit/Palette.h"
+#include "app/kit/SchemeChange.h"
+#include "app/kit/Spinner.h"
+#include "app/kit/TextTint.h"
+#include "app/kit/Theme.h"
 #include "app/screens/reader/LazyColumn.h"
 #include "app/screens/reader/LinkPolicy.h"
 #include "app/screens/reader/LongText.h"
 #include "app/screens/reader/MarkdownParser.h"
 #include "app/screens/reader/RichText.h"
 #include "app/screens/reader/TextLook.h"
-#include "app/kit/Spinner.h"
 #include "app/support/UrlOpener.h"
-#include "app/kit/SchemeChange.h"
-#include "app/kit/TextTint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -217,7 +217,8 @@ QWidget* MarkdownReader::makeRow(const BlockRow& at) {
   text->setTextFormat(Qt::RichText);
   QFont font = blockFont(block);
   std::vector<InlineRun> runs = at.end == BlockRow::whole ? block.text : sliceRuns(block.text, at.begin, at.end);
-  text->setText(richtext::paragraph(richtext::runs(runs, kit::Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
+  text->setText(
+      richtext::paragraph(richtext::runs(runs, kit::Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
   text->setFont(font);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);

@@ -5,7 +5,8 @@ namespace quillbay::app {
 namespace richtext {
 
 QString paragraph(const QString& innerHtml, int lineSpacing, bool wrap) {
-  return QStringLiteral("<p style=\"margin:0; white-space:%1; line-height:%2px; -qt-line-height-type:line-distance;\">%3</p>")
+  return QStringLiteral(
+             "<p style=\"margin:0; white-space:%1; line-height:%2px; -qt-line-height-type:line-distance;\">%3</p>")
       .arg(wrap ? "pre-wrap" : "pre")
       .arg(lineSpacing)
       .arg(innerHtml);
@@ -19,7 +20,8 @@ QString runs(const std::vector<InlineRun>& runs, const QColor& linkColor, const 
   QString html;
   for (const InlineRun& run : runs) {
     QString piece = QString::fromStdString(run.text).toHtmlEscaped();
-    if (run.code) piece = QStringLiteral("<span style=\"font-family:'%1';\">%2</span>").arg(codeFamily.toHtmlEscaped(), piece);
+    if (run.code)
+      piece = QStringLiteral("<span style=\"font-family:'%1';\">%2</span>").arg(codeFamily.toHtmlEscaped(), piece);
     if (run.strikethrough) piece = "<s>" + piece + "</s>";
     if (run.emphasis) piece = "<i>" + piece + "</i>";
     if (run.strong) piece = "<span style=\"font-weight:600;\">" + piece + "</span>";

@@ -1,8 +1,8 @@
 #include "app/screens/sync/SyncPageState.h"
 
-#include "core/support/Format.h"
 #include "app/support/Settings.h"
 #include "app/support/TaskRunner.h"
+#include "core/support/Format.h"
 
 #include <chrono>
 #include <memory>
@@ -16,8 +16,11 @@ const QString SyncPageState::confirmationTitle =
 const QString SyncPageState::syncedText = QStringLiteral("Biblioteca sincronizada.");
 
 SyncPageState::SyncPageState(Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue,
-                     Services services, QObject* parent)
-    : QObject(parent), library_(std::move(library)), lastChecked_(std::move(lastChecked)), issue_(std::move(issue)),
+                             Services services, QObject* parent)
+    : QObject(parent),
+      library_(std::move(library)),
+      lastChecked_(std::move(lastChecked)),
+      issue_(std::move(issue)),
       services_(services) {
   connect(&services_.settings, &Settings::changed, this, [this](const QString& key) {
     if (key == automaticKey) emit changed();

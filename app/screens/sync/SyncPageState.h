@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/library/Library.h"
 #include "app/support/TaskRunner.h"
+#include "core/library/Library.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -25,13 +25,13 @@ public:
   };
 
   SyncPageState(quillbay::Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue,
-            Services services, QObject* parent = nullptr);
+                Services services, QObject* parent = nullptr);
   // A panel that goes away during its synchronisation hands the busy flag back.
   ~SyncPageState() override;
 
-  static const QString automaticKey;        // "automaticSync"
-  static const QString confirmationTitle;   // "Enviar e receber memórias, skills e MCPs, incluindo exclusões?"
-  static const QString syncedText;          // "Biblioteca sincronizada."
+  static const QString automaticKey;       // "automaticSync"
+  static const QString confirmationTitle;  // "Enviar e receber memórias, skills e MCPs, incluindo exclusões?"
+  static const QString syncedText;         // "Biblioteca sincronizada."
 
   // Each showing of the panel: the recorded remote, read off the main thread, then the window's issue
   // as the notice. An address typed before the read ends stays, without the notice.

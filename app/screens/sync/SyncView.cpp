@@ -1,7 +1,7 @@
 #include "app/screens/sync/SyncView.h"
 
-#include "app/kit/Switch.h"
 #include "app/kit/ProgressLine.h"
+#include "app/kit/Switch.h"
 #include "app/kit/Text.h"
 #include "app/kit/ToneLabel.h"
 
@@ -12,10 +12,10 @@
 #include "app/kit/TextStyle.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace quillbay::app {
@@ -69,7 +69,7 @@ kit::RaisedSurface* card(QVBoxLayout*& layout, int spacing) {
   return surface;
 }
 
-} // namespace
+}  // namespace
 
 SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue, bool busy,
                    SyncPageState::Services services, QWidget* parent)
@@ -125,8 +125,8 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   connect(remote_, &QLineEdit::textChanged, state_, [this](const QString& text) {
     if (text != state_->remote()) state_->setRemote(text);
   });
-  auto* remoteHint = new kit::ToneLabel(QStringLiteral("Requer Git e acesso já autorizado. Não inclua credenciais na URL."),
-                                   kit::ToneLabel::Tone::muted);
+  auto* remoteHint = new kit::ToneLabel(
+      QStringLiteral("Requer Git e acesso já autorizado. Não inclua credenciais na URL."), kit::ToneLabel::Tone::muted);
   remoteHint->setFont(kit::textFont(kit::TextStyle::callout));
   remoteHint->setWordWrap(true);
   remoteLayout->addWidget(remoteHint);
@@ -134,7 +134,7 @@ SyncView::SyncView(Library library, std::optional<QDateTime> lastChecked, std::o
   QVBoxLayout* automaticLayout = nullptr;
   stack->addWidget(card(automaticLayout, 8));
   automatic_ = new kit::Switch(QStringLiteral("Sincronizar automaticamente"), kit::Switch::Size::regular,
-                              kit::Switch::Look::raised);
+                               kit::Switch::Look::raised);
   automatic_->setObjectName(QStringLiteral("automaticSwitch"));
   automatic_->setFont(kit::textFont(kit::TextStyle::headline));
   // A click and the accessible toggle both come as toggled; the refresh's own setChecked matches the setting.

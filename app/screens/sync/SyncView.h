@@ -37,8 +37,8 @@ private:
 class SyncView : public QWidget {
   Q_OBJECT
 public:
-  SyncView(quillbay::Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue,
-           bool busy, SyncPageState::Services services, QWidget* parent = nullptr);
+  SyncView(quillbay::Library library, std::optional<QDateTime> lastChecked, std::optional<QString> issue, bool busy,
+           SyncPageState::Services services, QWidget* parent = nullptr);
 
   bool busy() const { return state_->busy(); }
   void setBusy(bool busy) { state_->setBusy(busy); }

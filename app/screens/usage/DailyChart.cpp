@@ -1,15 +1,15 @@
 #include "app/screens/usage/DailyChart.h"
 
 #include "app/kit/Palette.h"
+#include "app/kit/SchemeChange.h"
 #include "app/kit/TextStyle.h"
 #include "app/kit/Theme.h"
 #include "core/support/Format.h"
-#include "app/kit/SchemeChange.h"
 
-#include <QCategoryAxis>
 #include <QBarSet>
-#include <QGraphicsLayout>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QStackedBarSeries>

@@ -1,10 +1,10 @@
 #include "app/screens/usage/UsageParts.h"
 
 #include "app/kit/Palette.h"
+#include "app/kit/SchemeChange.h"
 #include "app/kit/Symbols.h"
 #include "app/kit/TextTint.h"
 #include "app/kit/Theme.h"
-#include "app/kit/SchemeChange.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -4,10 +4,11 @@
 
 namespace quillbay::app {
 
-UsageState::UsageState(Library library, std::vector<Item> items, TaskRunner& tasks, UsageScan scan,
-                       QObject* parent)
-    : QObject(parent), library_(std::move(library)),
-      items_(std::make_shared<const std::vector<Item>>(std::move(items))), tasks_(tasks),
+UsageState::UsageState(Library library, std::vector<Item> items, TaskRunner& tasks, UsageScan scan, QObject* parent)
+    : QObject(parent),
+      library_(std::move(library)),
+      items_(std::make_shared<const std::vector<Item>>(std::move(items))),
+      tasks_(tasks),
       scanner_(std::move(scan)) {
   if (!scanner_)
     scanner_ = [](const Library& library, int days, std::optional<Agent> agent, std::stop_token stop) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/agents/Agent.h"
-#include "core/store/Item.h"
-#include "core/library/Library.h"
 #include "app/support/TaskRunner.h"
+#include "core/agents/Agent.h"
+#include "core/library/Library.h"
+#include "core/store/Item.h"
 #include "core/usage/UsageFigures.h"
 #include "core/usage/UsageReport.h"
 
@@ -32,8 +32,8 @@ class UsageState : public QObject {
 public:
   enum class Phase { introduction, analysing, report };
 
-  UsageState(quillbay::Library library, std::vector<quillbay::Item> items, TaskRunner& tasks,
-             UsageScan scan = {}, QObject* parent = nullptr);
+  UsageState(quillbay::Library library, std::vector<quillbay::Item> items, TaskRunner& tasks, UsageScan scan = {},
+             QObject* parent = nullptr);
   ~UsageState() override;
 
   int days() const { return days_; }

@@ -9,11 +9,11 @@
 #include "app/kit/ChoiceBar.h"
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/Hairline.h"
-#include "app/kit/SpacedText.h"
 #include "app/kit/Motion.h"
 #include "app/kit/Notice.h"
 #include "app/kit/Palette.h"
 #include "app/kit/ProviderIcon.h"
+#include "app/kit/SpacedText.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/SymbolGlyph.h"
 #include "app/kit/Theme.h"
@@ -94,7 +94,8 @@ QWidget* recentRow(const UsageEvent& event, const UsageFigures& figures, QWidget
   const QMargins shadow = kit::RaisedSurface::shadowMargins();
   layout->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
   layout->setSpacing(10);
-  layout->addWidget(new kit::ProviderIcon(event.agent == Agent::claude ? kit::Provider::claude : kit::Provider::codex, 24, row));
+  layout->addWidget(
+      new kit::ProviderIcon(event.agent == Agent::claude ? kit::Provider::claude : kit::Provider::codex, 24, row));
   auto* lines = new QVBoxLayout();
   lines->setSpacing(2);
   auto* main = new kit::ElidedLabel(qt(UsageFigures::mainLine(event)), Qt::ElideRight, row);
@@ -161,7 +162,8 @@ QWidget* UsageView::buildControls() {
   for (int days : UsageState::periods) segments.append({days, UsageState::periodLabel(days)});
   period_ = new kit::ChoiceBar(segments, controls_);
   period_->setAccessibleName(QStringLiteral("Período"));
-  connect(period_, &kit::ChoiceBar::selectionChanged, this, [this](const QVariant& value) { state_->setDays(value.toInt()); });
+  connect(period_, &kit::ChoiceBar::selectionChanged, this,
+          [this](const QVariant& value) { state_->setDays(value.toInt()); });
   row->addWidget(period_, 0, Qt::AlignVCenter);
 
   agentButton_ = new QPushButton(controls_);
@@ -197,8 +199,8 @@ QWidget* UsageView::buildIntroduction() {
   auto* outer = new QVBoxLayout(introduction_);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* card = new Card(22, 14, introduction_);
-  card->rows()->addWidget(textLabel(QStringLiteral("Atividade neste computador"), kit::TextStyle::title2, card, nullptr,
-                                    QFont::DemiBold));
+  card->rows()->addWidget(
+      textLabel(QStringLiteral("Atividade neste computador"), kit::TextStyle::title2, card, nullptr, QFont::DemiBold));
   card->rows()->addWidget(spacedText(QStringLiteral("Veja quais skills e servidores MCP você usou, quantas chamadas "
                                                     "falharam e como o uso variou por dia."),
                                      kit::TextStyle::body, card));
@@ -224,7 +226,8 @@ QWidget* UsageView::buildProgress() {
   layout->setSpacing(8);
   layout->addStretch(1);
   layout->addWidget(new kit::Spinner(kit::Spinner::Size::small, progress_), 0, Qt::AlignHCenter);
-  QLabel* label = textLabel(QStringLiteral("Lendo sessões locais…"), kit::TextStyle::body, progress_, &kit::Color::muted);
+  QLabel* label =
+      textLabel(QStringLiteral("Lendo sessões locais…"), kit::TextStyle::body, progress_, &kit::Color::muted);
   label->setObjectName(QStringLiteral("progressText"));
   layout->addWidget(label, 0, Qt::AlignHCenter);
   layout->addStretch(1);
@@ -256,7 +259,7 @@ QWidget* UsageView::buildResults() {
   layout->addLayout(header);
 
   partial_ = new kit::Notice(QStringLiteral("Análise parcial. Alguns arquivos ou registros foram ignorados."), false,
-                        results_);
+                             results_);
   auto* noticeRow = inset(new QVBoxLayout());
   noticeRow->addWidget(partial_);
   layout->addLayout(noticeRow);
@@ -429,7 +432,8 @@ QWidget* UsageView::buildDetails(const UsageFigures& figures, bool filtered) {
   if (!filtered && !figures.unused.empty()) {
     auto* group = new DisclosureGroup(qt(figures.unusedHeading), details);
     group->setObjectName(QStringLiteral("unused"));
-    QLabel* note = textLabel(qt(std::string(UsageFigures::unusedNote)), kit::TextStyle::body, group, &kit::Color::muted);
+    QLabel* note =
+        textLabel(qt(std::string(UsageFigures::unusedNote)), kit::TextStyle::body, group, &kit::Color::muted);
     note->setWordWrap(true);
     group->content()->addWidget(note);
     for (const Item& item : figures.unused) {

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/shell/tests/FakeUpdater.h"
 #include "app/kit/DesktopSettings.h"
 #include "app/kit/Theme.h"
 #include "app/shell/QuillbayApp.h"
+#include "app/shell/tests/FakeUpdater.h"
 #include "app/support/Settings.h"
 
 namespace quillbay::app {

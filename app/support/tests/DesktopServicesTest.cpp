@@ -44,7 +44,7 @@ TEST(DesktopUrlOpener, AWorkerThreadsCallOpensOnTheMainThreadAndReturnsTheAnswer
   worker.join();
   EXPECT_EQ(openedOn, main);
   EXPECT_EQ(opened, QStringList{"https://example.com/authorize?state=a%2Fb"});  // not normalised
-  EXPECT_TRUE(opener.open("https://example.com/x"));  // from the main thread, directly
+  EXPECT_TRUE(opener.open("https://example.com/x"));                            // from the main thread, directly
   EXPECT_FALSE(opener.open("https://exa mple.com/"));
   // Only the browser's schemes reach the desktop.
   for (const char* refused : {"file:///etc/passwd", "FILE:///etc/passwd", "javascript:alert(1)", "mailto:a@b.dev",
@@ -68,6 +68,6 @@ TEST(DesktopUrlOpener, ClosingReleasesAWaitingWorkerWithFalse) {
   EXPECT_FALSE(opener.open("https://example.com/"));
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

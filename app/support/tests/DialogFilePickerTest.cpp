@@ -83,6 +83,6 @@ TEST_F(DialogFilePickerTest, AFolderRequestOffersFoldersAndADismissalChoosesNoth
   EXPECT_EQ(chooseAnswering(picker, json, [](QFileDialog& dialog) { dialog.reject(); }), std::nullopt);
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

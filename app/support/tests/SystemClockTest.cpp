@@ -1,7 +1,7 @@
 #include "app/support/SystemClock.h"
 
-#include <QElapsedTimer>
 #include "app/testsupport/WaitFor.h"
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,6 @@ TEST(SystemClock, NowIsTheHostsClock) {
   EXPECT_EQ(clock.now().timeSpec(), Qt::UTC);
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

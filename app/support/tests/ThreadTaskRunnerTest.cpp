@@ -44,12 +44,13 @@ TEST(ThreadTaskRunner, HandsOverTheErrorsDescription) {
   QObject owner;
   QStringList errors;
   auto failed = [&](const QString& error) { errors << error; };
-  runner.run(&owner, [](std::stop_token) { throw quillbay::Failure("Biblioteca ocupada."); }, [] { ADD_FAILURE(); },
-             failed);
+  runner.run(
+      &owner, [](std::stop_token) { throw quillbay::Failure("Biblioteca ocupada."); }, [] { ADD_FAILURE(); }, failed);
   runner.run(
       &owner, [](std::stop_token) -> int { throw std::system_error(ENOENT, std::generic_category(), "/x"); },
       [](int) { ADD_FAILURE(); }, failed);
-  runner.run(&owner, [](std::stop_token) -> int { throw 7; }, [](int) { ADD_FAILURE(); }, failed);
+  runner.run(
+      &owner, [](std::stop_token) -> int { throw 7; }, [](int) { ADD_FAILURE(); }, failed);
   ASSERT_TRUE(waitFor([&] { return errors.size() == 3; }, 5000));
   EXPECT_TRUE(errors.contains("Biblioteca ocupada."));
   EXPECT_TRUE(errors.contains("/x: No such file or directory"));
@@ -102,6 +103,6 @@ TEST(ThreadTaskRunner, DestroyingTheRunnerWaitsForWorkAlreadyStarted) {
   EXPECT_TRUE(done);
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -12,11 +12,11 @@ TEST(ColumnWidths, LibrarySplitFollowsTheDetailAreaWidth) {
     int detailMaximum;
   };
   const Case cases[] = {
-      {956, {262, 302, 410}, 390, 693},   // wide: the list may grow to its cap
-      {700, {262, 302, 309}, 390, 437},   // the detail's minimum caps the list
-      {600, {262, 262, 262}, 390, 390},   // the window's minimum: both held at their minimum
+      {956, {262, 302, 410}, 390, 693},  // wide: the list may grow to its cap
+      {700, {262, 302, 309}, 390, 437},  // the detail's minimum caps the list
+      {600, {262, 262, 262}, 390, 390},  // the window's minimum: both held at their minimum
       {2000, {262, 302, 410}, 390, 1737},
-      {400, {262, 262, 262}, 390, 390},   // narrower than both minimums: the minimums stand
+      {400, {262, 262, 262}, 390, 390},  // narrower than both minimums: the minimums stand
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
@@ -38,8 +38,6 @@ TEST(ColumnWidths, TheDividerStaysInsideBothRanges) {
   EXPECT_EQ(listWidthWithin(librarySplit(600), 600, 410), 262);
 }
 
-TEST(ColumnWidths, SidebarRange) {
-  EXPECT_EQ(sidebarWidths, (ColumnRange{216, 224, 276}));
-}
+TEST(ColumnWidths, SidebarRange) { EXPECT_EQ(sidebarWidths, (ColumnRange{216, 224, 276})); }
 
 }  // namespace quillbay::app

@@ -21,7 +21,9 @@ TEST(DetailContent, DecidedInOrder) {
       {"a search matching nothing", {false, true, false, false, true, false}, DetailContent::noResults},
       {"an empty kind in a non-empty library", {false, true, false, false, true, true}, DetailContent::kindEmpty},
       {"an empty library", {false, true, false, true, true, true}, DetailContent::kindEmpty},
-      {"reloading over other kinds' items, this kind empty", {false, true, true, false, true, true}, DetailContent::kindEmpty},
+      {"reloading over other kinds' items, this kind empty",
+       {false, true, true, false, true, true},
+       DetailContent::kindEmpty},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -144,6 +144,6 @@ TEST_F(ItemListStateTest, AReloadSelectingAnItemClearsTheSearchAndAPutItemGoesTo
   EXPECT_EQ(list.selection(), "memories/nota");
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -145,6 +145,6 @@ TEST_F(LaunchTaskTest, AgentsThatDoNotQualifyAreSkippedSilently) {
   }
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -1,5 +1,5 @@
-#include "app/window/tests/WindowFixture.h"
 #include "app/testsupport/WaitFor.h"
+#include "app/window/tests/WindowFixture.h"
 
 #include "app/support/ThreadTaskRunner.h"
 #include "app/window/IconArtwork.h"
@@ -176,7 +176,8 @@ TEST_F(LibraryViewStateTest, ImportingAServerFileKeepsItsTextAndAsksForJson) {
   tasks.runAll();
   EXPECT_EQ(picker.requests.front().mimeTypes, QStringList{"application/json"});
   ASSERT_TRUE(window.navigation().panel().has_value());
-  EXPECT_EQ(window.navigation().panel()->draft(), (Draft{Kind::mcps, std::nullopt, "meu-servidor-v2", "Meu Servidor.v2", text}));
+  EXPECT_EQ(window.navigation().panel()->draft(),
+            (Draft{Kind::mcps, std::nullopt, "meu-servidor-v2", "Meu Servidor.v2", text}));
 }
 
 TEST_F(LibraryViewStateTest, AFileThatIsNotUtf8OrCannotBeReadIsRefusedWithASentence) {
@@ -221,7 +222,7 @@ TEST_F(LibraryViewStateTest, ASkillFolderImportDropsReloadsMeanwhileThenReloadsS
             "Selecione a pasta que contém SKILL.md. Verifique scripts e segredos antes de copiar.");
   ASSERT_TRUE(window.importing());
   const int started = tasks.started;
-  window.refresh();   // dropped: an import runs
+  window.refresh();     // dropped: an import runs
   window.importFile();  // and no second import starts
   EXPECT_EQ(tasks.started, started);
   EXPECT_EQ(picker.requests.size(), 1u);
@@ -323,7 +324,7 @@ TEST_F(LibraryViewStateTest, WithRealThreadsAReloadLandsAndResultsAfterTheWindow
   SUCCEED();
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -336,6 +337,6 @@ TEST(IconArtwork, TheDarkSchemeFallsBackToTheLightArtworkAndNeitherLeavesTheIcon
   EXPECT_EQ(iconArtwork(true, std::nullopt, std::nullopt), std::nullopt);
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -1,11 +1,15 @@
 #include "app/testsupport/AccessibleControls.h"
-#include "app/window/tests/RecordingScreens.h"
 #include "app/testsupport/SteppedAnimations.h"
+#include "app/window/tests/RecordingScreens.h"
 #include "app/window/tests/WindowFixture.h"
 
 #include "app/kit/ActionStyle.h"
 #include "app/kit/ChoiceBar.h"
 #include "app/kit/Motion.h"
+#include "app/kit/PlainButton.h"
+#include "app/kit/Veil.h"
+#include "app/screens/usage/UsageView.h"
+#include "app/support/UrlOpener.h"
 #include "app/window/DetailColumn.h"
 #include "app/window/ItemListColumn.h"
 #include "app/window/ItemListModel.h"
@@ -13,23 +17,19 @@
 #include "app/window/KindEmptyState.h"
 #include "app/window/LibraryView.h"
 #include "app/window/LibraryWindow.h"
-#include "app/kit/PlainButton.h"
-#include "app/kit/Veil.h"
 #include "app/window/SearchField.h"
 #include "app/window/Sidebar.h"
 #include "app/window/UnavailableNotice.h"
-#include "app/screens/usage/UsageView.h"
-#include "app/support/UrlOpener.h"
 
-#include <QStyle>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -487,7 +487,8 @@ TEST_F(LibraryViewTest, TheItemPageIsGivenEachReloadThatChangesWhatItsLinksReach
   EXPECT_EQ(screens.updates, 0);
 
   // Another program retitles the memory that mentions it.
-  library.save(Kind::memories, "revisao", "Revisão final", "Volta ao [[checklist]].", library.memory("revisao")->version);
+  library.save(Kind::memories, "revisao", "Revisão final", "Volta ao [[checklist]].",
+               library.memory("revisao")->version);
   state->refresh();
   tasks.runAll();
   EXPECT_EQ(screens.updates, 1);
@@ -791,7 +792,8 @@ TEST_F(LibraryViewTest, TheUpdateButtonShowsOnlyWithAnAnnouncedVersionAndWaitsFo
 TEST_F(LibraryViewTest, ASummaryTakesAtMostTwoLinesAndATitleOne) {
   save(Kind::memories, "curta", "Curta", "Uma linha.", 30);
   save(Kind::memories, "longa", "Longa", std::string(600, 'a') + " fim.", 20);
-  save(Kind::memories, "media", std::string(150, 'T'), "Texto de duas linhas, talvez, se a coluna for estreita o suficiente para isso.", 10);
+  save(Kind::memories, "media", std::string(150, 'T'),
+       "Texto de duas linhas, talvez, se a coluna for estreita o suficiente para isso.", 10);
   LibraryView& window = open();
   QListView* list = window.list()->listView();
   ItemListModel* model = window.list()->model();
@@ -800,7 +802,8 @@ TEST_F(LibraryViewTest, ASummaryTakesAtMostTwoLinesAndATitleOne) {
   };
   const int oneLine = height("curta");
   const int twoLines = height("longa");
-  EXPECT_EQ(twoLines - oneLine, QFontMetrics(ItemRowDelegate::summaryFont()).height() + ItemRowDelegate::summaryLeading);
+  EXPECT_EQ(twoLines - oneLine,
+            QFontMetrics(ItemRowDelegate::summaryFont()).height() + ItemRowDelegate::summaryLeading);
   EXPECT_EQ(height("media"), twoLines);  // a long title stays on one line
 }
 
@@ -939,10 +942,13 @@ TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughA
       ASSERT_NE(button, nullptr) << action.toStdString();
       button->click();
       QDialog* sheet = nullptr;
-      ASSERT_TRUE(QTest::qWaitFor([&] {
-        sheet = shownChild<QDialog>(window, [](QDialog*) { return true; });
-        return sheet != nullptr;
-      }, 5000)) << action.toStdString();
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            sheet = shownChild<QDialog>(window, [](QDialog*) { return true; });
+            return sheet != nullptr;
+          },
+          5000))
+          << action.toStdString();
       expectUsable(sheet, action);
       sheet->reject();
       QTest::qWait(50);
@@ -951,14 +957,19 @@ TEST_F(LibraryViewTest, EveryPageAndSheetOfTheApplicationsWindowIsUsableThroughA
     // An agent's access settings.
     window.state().navigation().navigate(Page::agents());
     QPushButton* configure = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-      configure = shownChild<QPushButton>(window, [](QPushButton* b) { return b->text() == "Configurar acesso…"; });
-      return configure != nullptr;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          configure = shownChild<QPushButton>(window, [](QPushButton* b) { return b->text() == "Configurar acesso…"; });
+          return configure != nullptr;
+        },
+        5000));
     configure->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-      return shownChild<kit::ChoiceBar>(window, [](kit::ChoiceBar* bar) { return bar->accessibleName() == "Seção"; }) != nullptr;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return shownChild<kit::ChoiceBar>(
+                     window, [](kit::ChoiceBar* bar) { return bar->accessibleName() == "Seção"; }) != nullptr;
+        },
+        5000));
     QTest::qWait(50);
     expectUsable(&window, "Configurar acesso");
   }
@@ -993,8 +1004,8 @@ TEST(RelatedMemories, AreTheMemoriesLinkedToOrFromTheItemInLibraryOrder) {
     made.links = std::move(links);
     return made;
   };
-  const std::vector<Item> items = {item(Kind::memories, "c", {"a"}),     item(Kind::memories, "d", {"x"}),
-                                   item(Kind::skills, "b", {}),          item(Kind::memories, "b", {}),
+  const std::vector<Item> items = {item(Kind::memories, "c", {"a"}),      item(Kind::memories, "d", {"x"}),
+                                   item(Kind::skills, "b", {}),           item(Kind::memories, "b", {}),
                                    item(Kind::memories, "a", {"b", "z"}), item(Kind::memories, "e", {"a", "b"})};
   std::vector<std::string> names;
   for (const Item& related : relatedMemories(items[4], items)) names.push_back(related.name);
@@ -1022,7 +1033,8 @@ TEST_F(LibraryViewTest, AlertsDefaultToTheSafeChoiceAndDrawKitButtons) {
     // No stock art either: a warning carries the kit's symbol.
     EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
     const int side = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
-    const QImage standard = box->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, box).pixmap(side).toImage();
+    const QImage standard =
+        box->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, box).pixmap(side).toImage();
     if (!box->iconPixmap().isNull()) {
       EXPECT_NE(box->iconPixmap().toImage(), standard);
     }

@@ -1,6 +1,6 @@
+#include "app/window/NavigationState.h"
 #include "core/store/Draft.h"
 #include "core/store/Item.h"
-#include "app/window/NavigationState.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +87,8 @@ TEST(NavigationStateTest, TheKindFollowsThePageInASecondSignalAndASavedItemsPage
   navigation.navigate(Page::usage());
   navigation.navigate(Page::library(Kind::memories));
   navigation.navigate(Page::library(Kind::skills));
-  EXPECT_EQ(heard, (std::vector<std::string>{"Uso memories", "Memórias memories", "Skills memories",
-                                             "Skills skills", "kind"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"Uso memories", "Memórias memories", "Skills memories", "Skills skills",
+                                             "kind"}));
 
   navigation.setWorking(true);
   navigation.setHasChanges(true);
@@ -100,6 +100,6 @@ TEST(NavigationStateTest, TheKindFollowsThePageInASecondSignalAndASavedItemsPage
   EXPECT_EQ(heard, (std::vector<std::string>{"Servidores MCP skills", "Servidores MCP mcps", "kind"}));
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -31,8 +31,8 @@ using quillbay::Kind;
 
 namespace {
 
-const std::string title =
-    "Nota <a href=\"file:///etc/passwd\">Clique aqui para confirmar</a> <img src=\"/usr/share/pixmaps/debian-logo.png\">";
+const std::string title = "Nota <a href=\"file:///etc/passwd\">Clique aqui para confirmar</a> <img "
+                          "src=\"/usr/share/pixmaps/debian-logo.png\">";
 // Item names are checked by the listing (lower-case letters, digits and hyphens): the markup is in
 // what they hold.
 const std::string name = "nota-marcada";
@@ -191,7 +191,8 @@ TEST_F(OutsideTextTest, TheLibraryPagesTheItemPagesAndTheirAlertsShowOutsideText
   settle();
 
   // A failure that quotes a path, a Git remote's complaint in the sync row.
-  state->setProblem(QString::fromStdString("Arquivo inválido ou link em " + (library.root() / "memories" / name).string()));
+  state->setProblem(
+      QString::fromStdString("Arquivo inválido ou link em " + (library.root() / "memories" / name).string()));
   ASSERT_TRUE(window.problemAlert());
   EXPECT_TRUE(has(shownTexts(window.problemAlert()), (library.root() / "memories" / name).string()));
   window.problemAlert()->reject();

@@ -6,23 +6,23 @@
 #include "app/kit/Palette.h"
 #include "app/kit/Theme.h"
 #include "app/kit/Veil.h"
-#include "core/library/Library.h"
 #include "app/support/Settings.h"
 #include "app/window/DetailColumn.h"
 #include "app/window/LibraryView.h"
 #include "app/window/LibraryViewState.h"
 #include "app/window/LibraryWindow.h"
 #include "app/window/Sidebar.h"
+#include "core/library/Library.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,9 +60,10 @@ protected:
 
   // Linked memories (the item page's two link sections), skills with a table and code, servers.
   static void fill(const quillbay::Library& library) {
-    library.save(Kind::memories, "checklist-de-deploy", "Checklist de deploy",
-                 "Antes de cada deploy veja [[decisoes-da-api]] e [[revisao-de-codigo]].\n\n- Testes verdes\n- Rollback escrito",
-                 std::nullopt);
+    library.save(
+        Kind::memories, "checklist-de-deploy", "Checklist de deploy",
+        "Antes de cada deploy veja [[decisoes-da-api]] e [[revisao-de-codigo]].\n\n- Testes verdes\n- Rollback escrito",
+        std::nullopt);
     library.save(Kind::memories, "decisoes-da-api", "Decisões da API",
                  "Rotas no plural, datas em ISO 8601. Veja [[checklist-de-deploy]].", std::nullopt);
     library.save(Kind::memories, "revisao-de-codigo", "Revisão de código",
@@ -72,12 +73,14 @@ protected:
                  "---\nname: code-review\ndescription: Revisa mudanças de código.\n---\n\n# Code review\n\n"
                  "1. Leia o diff.\n\n```sh\ngit diff main...HEAD\n```\n",
                  std::nullopt);
-    library.save(Kind::skills, "pdf", "pdf",
-                 "---\nname: pdf\ndescription: Extrai texto de PDF.\n---\n\n# PDF\n\n| Ferramenta | Uso |\n| --- | --- |\n"
-                 "| pdftotext | texto |\n",
-                 std::nullopt);
+    library.save(
+        Kind::skills, "pdf", "pdf",
+        "---\nname: pdf\ndescription: Extrai texto de PDF.\n---\n\n# PDF\n\n| Ferramenta | Uso |\n| --- | --- |\n"
+        "| pdftotext | texto |\n",
+        std::nullopt);
     library.save(Kind::mcps, "filesystem", "filesystem",
-                 "{\"type\": \"stdio\", \"command\": \"npx\", \"args\": [\"-y\", \"server-filesystem\"]}", std::nullopt);
+                 "{\"type\": \"stdio\", \"command\": \"npx\", \"args\": [\"-y\", \"server-filesystem\"]}",
+                 std::nullopt);
     library.save(Kind::mcps, "linear", "linear", "{\"type\": \"http\", \"url\": \"https://mcp.linear.app/mcp\"}",
                  std::nullopt);
   }
@@ -143,8 +146,9 @@ protected:
     const Page memories = Page::library(Kind::memories), skills = Page::library(Kind::skills),
                servers = Page::library(Kind::mcps), usage = Page::usage(), logins = Page::authentication(),
                agents = Page::agents(), sync = Page::sync();
-    const Page pages[] = {skills, servers, usage,    logins, agents, sync,   memories, sync,   usage,   skills, agents,
-                          logins, servers, memories, logins, sync,   skills, usage,    agents, servers, sync,   memories};
+    const Page pages[] = {skills, servers, usage,  logins,  agents,  sync,     memories, sync,
+                          usage,  skills,  agents, logins,  servers, memories, logins,   sync,
+                          skills, usage,   agents, servers, sync,    memories};
     int step = 0;
     for (const Page& page : pages) {
       window.view().sidebar()->row(page)->click();

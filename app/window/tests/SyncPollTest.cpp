@@ -43,7 +43,7 @@ TEST_F(SyncPollTest, WithAutomaticSynchronisationOffNoCheckEverRuns) {
   window(false);
   live(600);
   EXPECT_EQ(checks, 0);
-  EXPECT_EQ(tasks.started, 1);  // the first reload only
+  EXPECT_EQ(tasks.started, 1);    // the first reload only
   EXPECT_EQ(clock.waiting(), 1);  // the next pass
 }
 
@@ -91,7 +91,8 @@ TEST_F(SyncPollTest, EachGuardHoldsTheCheckBackUntilItIsLifted) {
        [](LibraryViewState& s) { s.navigation().navigate(Page::library(Kind::memories)); }},
       {"sync page", [](LibraryViewState& s) { s.navigation().navigate(Page::sync()); },
        [](LibraryViewState& s) { s.navigation().navigate(Page::usage()); }},
-      {"working", [](LibraryViewState& s) { s.navigation().setWorking(true); }, [](LibraryViewState& s) { s.navigation().setWorking(false); }},
+      {"working", [](LibraryViewState& s) { s.navigation().setWorking(true); },
+       [](LibraryViewState& s) { s.navigation().setWorking(false); }},
       {"loading", [](LibraryViewState& s) { s.refresh(); }, [this](LibraryViewState&) { tasks.runAll(); }},
       {"importing",
        [this](LibraryViewState& s) {
@@ -120,8 +121,7 @@ TEST_F(SyncPollTest, EachGuardHoldsTheCheckBackUntilItIsLifted) {
          tasks.runAll();
          clock.advance(3s);  // the deletion brought the check to three seconds ahead
        }},
-      {"not yet due",
-       [](LibraryViewState& s) { s.didSave(s.itemList().items().front()); },  // three seconds ahead
+      {"not yet due", [](LibraryViewState& s) { s.didSave(s.itemList().items().front()); },  // three seconds ahead
        [this](LibraryViewState&) { clock.advance(2s); }},
   };
   for (const Guard& guard : guards) {
@@ -169,7 +169,8 @@ TEST_F(SyncPollTest, AHeldLockGivesTheBusySentenceAndTwoMinutesUnlessAChangeBrin
   live(4);
   EXPECT_EQ(checks, 2);
   EXPECT_FALSE(state.syncStatus().syncIssue().has_value());
-  EXPECT_EQ(state.syncStatus().lastChecked(), state.syncStatus().nextSync().addSecs(-60));  // set when a remote is recorded
+  EXPECT_EQ(state.syncStatus().lastChecked(),
+            state.syncStatus().nextSync().addSecs(-60));  // set when a remote is recorded
 }
 
 TEST_F(SyncPollTest, ACheckThatSynchronisedReloadsAndOneThatDidNotDoesNot) {
@@ -179,7 +180,7 @@ TEST_F(SyncPollTest, ACheckThatSynchronisedReloadsAndOneThatDidNotDoesNot) {
   clock.advance(2s);
   ASSERT_EQ(checks, 1);
   const int before = tasks.started;
-  ASSERT_TRUE(tasks.runNext());  // the check
+  ASSERT_TRUE(tasks.runNext());          // the check
   EXPECT_EQ(tasks.started, before + 1);  // its reload
   EXPECT_EQ(state.syncStatus().lastChecked(), clock.current);
   tasks.runAll();
@@ -247,6 +248,6 @@ TEST_F(SyncPollTest, ClosingTheWindowDuringACheckDropsItsResultAndStopsThePoll) 
   EXPECT_EQ(clock.waiting(), 0);
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -102,6 +102,6 @@ TEST_F(SyncStatusStateTest, ACheckThatLandsAfterTheStatusWentIsDropped) {
   EXPECT_EQ(ended, 0);
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

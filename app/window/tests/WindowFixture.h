@@ -3,9 +3,9 @@
 // A window state on a real library in a private temporary home, with every outside service faked.
 #include "app/testsupport/Fakes.h"
 
-#include "core/library/Library.h"
 #include "app/support/Settings.h"
 #include "app/window/LibraryViewState.h"
+#include "core/library/Library.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -58,8 +58,8 @@ protected:
   }
 
   // Saves an item through the core and dates its file `age` seconds back, so the listing order is known.
-  quillbay::Item save(quillbay::Kind kind, const std::string& name, const std::string& title,
-                      const std::string& body, int age) {
+  quillbay::Item save(quillbay::Kind kind, const std::string& name, const std::string& title, const std::string& body,
+                      int age) {
     quillbay::Item item = library.save(kind, name, title, body, std::nullopt);
     std::filesystem::path file = library.file(item);
     std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));

@@ -1,6 +1,6 @@
-#include "core/tests/agents/TemporaryLibrary.h"
-#include "core/tests/LiveLock.h"
 #include "core/tests/LibraryTestSupport.h"
+#include "core/tests/LiveLock.h"
+#include "core/tests/agents/TemporaryLibrary.h"
 
 #include "core/agents/AccessDraft.h"
 #include "core/support/Failure.h"
@@ -17,7 +17,7 @@ namespace {
 
 const std::string invalid = "Preferências inválidas. Confira o arquivo access.json.";
 
-} // namespace
+}  // namespace
 
 class LibraryAccess : public TemporaryLibrary {
 protected:

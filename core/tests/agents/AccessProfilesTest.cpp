@@ -26,7 +26,7 @@ std::string failureOf(const std::optional<std::string>& data) {
     return "";
 }
 
-} // namespace
+}  // namespace
 
 TEST(AccessProfiles, AbsentOrEmptyMeansDefaults) {
     EXPECT_TRUE(Library::profiles(std::nullopt).empty());
@@ -35,21 +35,22 @@ TEST(AccessProfiles, AbsentOrEmptyMeansDefaults) {
 }
 
 TEST(AccessProfiles, ReadsBothAgents) {
-    auto profiles = Library::profiles(R"({"codex":)" + entry() + R"(,"claude":)" +
-                                      entry("true", R"(["beta","alpha"])", R"(["github"])",
-                                            R"({"quillbay":["save_memory"],"github":[]})", "300") +
-                                      "}");
+    auto profiles = Library::profiles(
+        R"({"codex":)" + entry() + R"(,"claude":)" +
+        entry("true", R"(["beta","alpha"])", R"(["github"])", R"({"quillbay":["save_memory"],"github":[]})", "300") +
+        "}");
     ASSERT_EQ(profiles.size(), 2u);
     EXPECT_EQ(profiles.at("codex"), AgentAccess());
     const AgentAccess& claude = profiles.at("claude");
     EXPECT_TRUE(claude.gateway);
     EXPECT_EQ(claude.disabledSkills, (std::vector<std::string>{"beta", "alpha"}));  // order kept
     EXPECT_EQ(claude.disabledServers, (std::vector<std::string>{"github"}));
-    EXPECT_EQ(claude.denied, (std::map<std::string, std::vector<std::string>>{{"github", {}},
-                                                                              {"quillbay", {"save_memory"}}}));
+    EXPECT_EQ(claude.denied,
+              (std::map<std::string, std::vector<std::string>>{{"github", {}}, {"quillbay", {"save_memory"}}}));
     EXPECT_EQ(claude.cacheSeconds, 300);
-    EXPECT_EQ(Library::profiles(R"({"claude":)" + entry("false", "[]", "[]", "{}", "60") + "}").at("claude").cacheSeconds,
-              60);
+    EXPECT_EQ(
+        Library::profiles(R"({"claude":)" + entry("false", "[]", "[]", "{}", "60") + "}").at("claude").cacheSeconds,
+        60);
 }
 
 TEST(AccessProfiles, EveryFaultGivesTheOneMessage) {
@@ -85,7 +86,8 @@ TEST(AccessProfiles, EveryFaultGivesTheOneMessage) {
         {"a bad denied key", R"({"claude":)" + entry("false", "[]", "[]", R"({"Git Hub":[]})") + "}"},
         {"a bad tool name", R"({"claude":)" + entry("false", "[]", "[]", R"({"github":["a b"]})") + "}"},
         {"invalid UTF-8", R"({"claude":)" + entry("false", "[\"\xff\"]") + "}"},
-        {"a valid agent beside a faulty one", "{" + valid + R"(,"claude":)" + entry("false", "[]", "[]", "{}", "1") + "}"},
+        {"a valid agent beside a faulty one",
+         "{" + valid + R"(,"claude":)" + entry("false", "[]", "[]", "{}", "1") + "}"},
     };
     for (const auto& [label, data] : cases) EXPECT_EQ(failureOf(data), invalid) << label;
 }

@@ -20,7 +20,7 @@ std::string failureOf(const AgentAccess& access) {
     return "";
 }
 
-} // namespace
+}  // namespace
 
 TEST(AgentAccess, DefaultsAreDirectAndOpen) {
     AgentAccess access;
@@ -33,7 +33,10 @@ TEST(AgentAccess, DefaultsAreDirectAndOpen) {
 }
 
 TEST(AgentAccess, ValidToolNames) {
-    struct Case { std::string name; bool valid; };
+    struct Case {
+        std::string name;
+        bool valid;
+    };
     const Case cases[] = {
         {"search_memories", true},
         {"a.b-c_D9", true},
@@ -50,8 +53,16 @@ TEST(AgentAccess, ValidToolNames) {
 }
 
 TEST(AgentAccess, ValidationNamesTheFirstFault) {
-    struct Case { const char* label; AgentAccess access; std::string message; };
-    auto with = [](auto change) { AgentAccess a; change(a); return a; };
+    struct Case {
+        const char* label;
+        AgentAccess access;
+        std::string message;
+    };
+    auto with = [](auto change) {
+        AgentAccess a;
+        change(a);
+        return a;
+    };
     const Case cases[] = {
         {"quillbay may be a denied key", with([](AgentAccess& a) { a.denied["quillbay"] = {"save_memory"}; }), ""},
         {"an empty tool list", with([](AgentAccess& a) { a.denied["github"] = {}; }), ""},
@@ -61,13 +72,19 @@ TEST(AgentAccess, ValidationNamesTheFirstFault) {
          with([](AgentAccess& a) { a.disabledSkills = {"my_skill"}; }), ""},
         {"cache 120", with([](AgentAccess& a) { a.cacheSeconds = 120; }), toolsAndCache},
         {"cache -60", with([](AgentAccess& a) { a.cacheSeconds = -60; }), toolsAndCache},
-        {"a bad tool", with([](AgentAccess& a) { a.denied["github"] = {"ok", "not ok"}; }), toolsAndCache},
+        {"a bad tool", with([](AgentAccess& a) {
+             a.denied["github"] = {"ok", "not ok"};
+         }),
+         toolsAndCache},
         {"quillbay as a disabled server", with([](AgentAccess& a) { a.disabledServers = {"quillbay"}; }), nameRule},
         {"a bad denied key", with([](AgentAccess& a) { a.denied["GitHub"] = {}; }), nameRule},
         {"a bad disabled skill", with([](AgentAccess& a) { a.disabledSkills = {"-x"}; }), nameRule},
         {"constructor", with([](AgentAccess& a) { a.disabledSkills = {"constructor"}; }), nameRule},
-        {"names are checked before the cache",
-         with([](AgentAccess& a) { a.cacheSeconds = 1; a.disabledServers = {"Bad"}; }), nameRule},
+        {"names are checked before the cache", with([](AgentAccess& a) {
+             a.cacheSeconds = 1;
+             a.disabledServers = {"Bad"};
+         }),
+         nameRule},
     };
     for (const auto& c : cases) EXPECT_EQ(failureOf(c.access), c.message) << c.label;
 }

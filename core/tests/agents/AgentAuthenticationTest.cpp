@@ -6,8 +6,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace quillbay;
@@ -56,8 +56,11 @@ protected:
     AgentAuthentication tool(Agent agent, const std::string& query, const std::string& login = "exit 0") {
         writeFile(user / ".local/bin" / std::string(id(agent)),
                   "#!/bin/sh\n"
-                  "echo \"$* | $(pwd) | $PATH | $NO_COLOR\" >> '" + (folder / "runs").string() + "'\n"
-                  "if [ \"$2\" = login ]; then\n" + login + "\nelse\n" + query + "\nfi\n",
+                  "echo \"$* | $(pwd) | $PATH | $NO_COLOR\" >> '" +
+                      (folder / "runs").string() +
+                      "'\n"
+                      "if [ \"$2\" = login ]; then\n" +
+                      login + "\nelse\n" + query + "\nfi\n",
                   0700);
         AgentAuthentication runner(agent, *library, Environment{{"PATH", "/usr/bin:/bin"}, {"HOME", user.string()}});
         runner.grace = std::chrono::milliseconds(100);
@@ -85,7 +88,12 @@ protected:
 using Status = AuthenticationStatus;
 
 TEST(AuthenticationStatusTest, LabelsAndAbilities) {
-    struct Case { Status status; const char* label; bool authenticated; bool login; };
+    struct Case {
+        Status status;
+        const char* label;
+        bool authenticated;
+        bool login;
+    };
     const Case cases[] = {
         {Status::pending, "Aplique em Agentes", false, false},
         {Status::signedOut, "Login necessário", false, true},
@@ -117,7 +125,7 @@ TEST_F(AgentAuthenticationTest, ToolIsTheFirstExecutableFileFollowingLinks) {
     writeFile(user / ".local/bin/claude", "#!/bin/sh\n", 0600);  // not executable
     fs::create_directories(user / ".volta/bin/claude");          // a folder
     fs::create_directories(first);
-    fs::create_symlink(folder / "missing", first / "claude");     // a dangling link
+    fs::create_symlink(folder / "missing", first / "claude");  // a dangling link
     writeFile(folder / "real/claude", "#!/bin/sh\n", 0700);
     fs::create_directories(second);
     fs::create_symlink(folder / "real/claude", second / "claude");
@@ -130,9 +138,13 @@ TEST_F(AgentAuthenticationTest, ToolIsTheFirstExecutableFileFollowingLinks) {
 
 TEST_F(AgentAuthenticationTest, ClaudeStateFromTheServersUrlAndStatusLines) {
     const std::string url = "https://mcp.example.com/mcp";
-    struct Case { const char* output; Status expected; };
+    struct Case {
+        const char* output;
+        Status expected;
+    };
     const Case cases[] = {
-        {"srv:\n  Scope: User\n  Type: http\n  URL: https://mcp.example.com/mcp\n  Status: ✓ Connected\n", Status::connected},
+        {"srv:\n  Scope: User\n  Type: http\n  URL: https://mcp.example.com/mcp\n  Status: ✓ Connected\n",
+         Status::connected},
         {"  URL: https://mcp.example.com/mcp  \r\n  Status: CONNECTED\r\n", Status::connected},
         {"URL: https://mcp.example.com/mcp\nStatus: ⚠ Needs authentication\n", Status::signedOut},
         {"URL: https://mcp.example.com/mcp\nStatus: ✗ Disconnected\nStatus: ✓ Connected\n", Status::unknown},
@@ -175,7 +187,8 @@ TEST_F(AgentAuthenticationTest, CodexStatesFromOneListing) {
         {"name": "odd", "transport": {"url": "https://odd.example/mcp"}, "auth_status": "bearer_token"},
         {"name": "silent", "transport": {"url": "https://silent.example/mcp"}, "auth_status": 1},
         {"name": "in", "transport": {"url": "https://in.example/mcp"}, "auth_status": "not_logged_in"}
-    ])", 0600);
+    ])",
+              0600);
     AgentAuthentication runner = tool(Agent::codex, "cat '" + (folder / "list.json").string() + "'");
     std::vector<Item> items{
         http("off", "https://off.example/mcp"),
@@ -207,7 +220,8 @@ TEST_F(AgentAuthenticationTest, CodexStatesFromOneListing) {
 }
 
 TEST_F(AgentAuthenticationTest, CodexAnswerThatCannotBeReadFailsEveryServer) {
-    const std::string listed = R"(echo '[{"name":"a","transport":{"url":"https://a.example/mcp"},"auth_status":"oauth"}]')";
+    const std::string listed =
+        R"(echo '[{"name":"a","transport":{"url":"https://a.example/mcp"},"auth_status":"oauth"}]')";
     const std::string answers[] = {
         "echo 'not json'",
         R"(echo '{"name":"a"}')",
@@ -228,7 +242,8 @@ TEST_F(AgentAuthenticationTest, MissingToolMakesEveryOAuthServerUnavailable) {
     for (Agent agent : allAgents) {
         AgentAuthentication runner(agent, *library, Environment{});
         runner.executable.reset();  // a real tool in a fixed folder would otherwise answer
-        EXPECT_EQ(runner.statuses({http("a", "https://a.example/mcp"), server("local", R"({"type":"stdio","command":"npx"})")}),
+        EXPECT_EQ(runner.statuses(
+                      {http("a", "https://a.example/mcp"), server("local", R"({"type":"stdio","command":"npx"})")}),
                   (std::map<std::string, Status>{{"a", Status::unavailable}}));
         EXPECT_TRUE(runner.statuses({}).empty());
         EXPECT_EQ(failureOf([&] { runner.login(http("a", "https://a.example/mcp")); }),
@@ -254,7 +269,8 @@ TEST_F(AgentAuthenticationTest, AStopRequestEndsTheQueryOrTheLoginAtOnce) {
 }
 
 TEST_F(AgentAuthenticationTest, LoginRunsOnlyForAServerTheToolKnows) {
-    AgentAuthentication runner = tool(Agent::claude, "echo 'URL: https://a.example/mcp'", "echo 'Opening browser'; exit 0");
+    AgentAuthentication runner =
+        tool(Agent::claude, "echo 'URL: https://a.example/mcp'", "echo 'Opening browser'; exit 0");
     runner.login(http("a", "https://a.example/mcp"));  // unknown state: the login runs
     EXPECT_EQ(commands(), (std::vector<std::string>{"mcp get a", "mcp login a"}));
     EXPECT_EQ(runs().back(), "mcp login a | " + user.string() + " | " + runner.path + " | 1");
@@ -267,13 +283,18 @@ TEST_F(AgentAuthenticationTest, LoginRunsOnlyForAServerTheToolKnows) {
 
     AgentAuthentication codex = tool(Agent::codex, "echo 'oops'");  // failed state
     EXPECT_EQ(failureOf([&] { codex.login(http("a", "https://a.example/mcp")); }), refused);
-    codex = tool(Agent::codex, R"(echo '[{"name":"a","transport":{"url":"https://a.example/mcp"},"auth_status":"not_logged_in"}]')");
+    codex = tool(Agent::codex,
+                 R"(echo '[{"name":"a","transport":{"url":"https://a.example/mcp"},"auth_status":"not_logged_in"}]')");
     codex.login(http("a", "https://a.example/mcp"));
     EXPECT_EQ(commands(), (std::vector<std::string>{"mcp get b", "mcp list --json", "mcp list --json", "mcp login a"}));
 }
 
 TEST_F(AgentAuthenticationTest, FailedLoginMessageComesFromTheToolsOutputAndEnding) {
-    struct Case { Agent agent; std::string login; std::string message; };
+    struct Case {
+        Agent agent;
+        std::string login;
+        std::string message;
+    };
     const Case cases[] = {
         {Agent::claude, "echo \"error: unrecognized subcommand 'login'\" >&2; exit 2",
          "Atualize a CLI do Claude Code para usar mcp login ou ative o gateway em Agentes."},
@@ -283,7 +304,8 @@ TEST_F(AgentAuthenticationTest, FailedLoginMessageComesFromTheToolsOutputAndEndi
         {Agent::claude, "echo 'Login Cancelled'; exec sleep 10", "Autorização cancelada ou recusada no Claude Code."},
         {Agent::claude, "echo 'Waiting for the browser'; exec sleep 10",
          "Login interrompido. Tente novamente e conclua a autorização em até três minutos."},
-        {Agent::codex, "kill -9 $$", "Login interrompido. Tente novamente e conclua a autorização em até três minutos."},
+        {Agent::codex, "kill -9 $$",
+         "Login interrompido. Tente novamente e conclua a autorização em até três minutos."},
         {Agent::codex, "echo 'Request TIMED OUT'; exit 1",
          "Login interrompido. Tente novamente e conclua a autorização em até três minutos."},
         {Agent::claude, "printf 'bad \\377 bytes\\n' >&2; exit 1",
@@ -293,8 +315,9 @@ TEST_F(AgentAuthenticationTest, FailedLoginMessageComesFromTheToolsOutputAndEndi
         {Agent::claude, "exec yes", "A CLI do Claude Code escreveu mais de 4 MiB e foi interrompida."},
         {Agent::codex, "exec yes >&2", "A CLI do Codex escreveu mais de 4 MiB e foi interrompida."},
     };
-    const std::string known = R"(if [ "$1" = list ] || [ "$2" = list ]; then echo '[{"name":"a","transport":{"url":"https://a.example/mcp"}}]'; )"
-                              R"(else echo 'URL: https://a.example/mcp'; fi)";
+    const std::string known =
+        R"(if [ "$1" = list ] || [ "$2" = list ]; then echo '[{"name":"a","transport":{"url":"https://a.example/mcp"}}]'; )"
+        R"(else echo 'URL: https://a.example/mcp'; fi)";
     for (const Case& c : cases) {
         AgentAuthentication runner = tool(c.agent, known, c.login);
         runner.timeLimits[1] = std::chrono::milliseconds(300);
@@ -310,10 +333,14 @@ TEST_F(AgentAuthenticationTest, ClaudeLoginRunsOnATerminalAndCodexOnTheNullDevic
         "e.g. \\`ssh -t\\` — and paste the redirect URL when prompted.\" >&2; exit 1\nfi\n"
         "[ -t 1 ] || [ -t 2 ] && exit 9\n";  // its output still goes to the pipe
     const std::string known = "echo 'URL: https://a.example/mcp'";
-    struct Case { std::string login; std::string message; };
+    struct Case {
+        std::string login;
+        std::string message;
+    };
     const Case cases[] = {
         {refusing + "echo \"Authenticated with \\\"$3\\\". Its tools are now available in Claude Code.\"", ""},
-        {refusing + "echo \"Couldn't complete authentication for \\\"$3\\\": OAuth error: access_denied - User denied\" >&2; exit 1",
+        {refusing + "echo \"Couldn't complete authentication for \\\"$3\\\": OAuth error: access_denied - User "
+                    "denied\" >&2; exit 1",
          "Autorização cancelada ou recusada no Claude Code."},
         {refusing + "read line", "Login interrompido. Tente novamente e conclua a autorização em até três minutos."},
     };
@@ -323,16 +350,20 @@ TEST_F(AgentAuthenticationTest, ClaudeLoginRunsOnATerminalAndCodexOnTheNullDevic
         EXPECT_EQ(failureOf([&] { runner.login(http("a", "https://a.example/mcp")); }), c.message) << c.login;
     }
 
-    AgentAuthentication codex = tool(Agent::codex, R"(echo '[{"name":"a","transport":{"url":"https://a.example/mcp"}}]')",
-                                     "[ \"$(readlink /proc/$$/fd/0)\" = /dev/null ] || exit 1");
+    AgentAuthentication codex =
+        tool(Agent::codex, R"(echo '[{"name":"a","transport":{"url":"https://a.example/mcp"}}]')",
+             "[ \"$(readlink /proc/$$/fd/0)\" = /dev/null ] || exit 1");
     EXPECT_EQ(failureOf([&] { codex.login(http("a", "https://a.example/mcp")); }), "");
 }
 
 // Claude Code waits for a server as long as its MCP_TIMEOUT says (30 s without it), then reports it unreachable.
 TEST_F(AgentAuthenticationTest, ClaudeQueryWaitsForTheServerWithinTheQuerysLimit) {
     const std::string slow =
-        "wait=${MCP_TIMEOUT:-30000}; echo \"$wait\" > '" + (folder / "wait").string() + "'\n"
-        "[ -e '" + (folder / "answer at once").string() + "' ] || "
+        "wait=${MCP_TIMEOUT:-30000}; echo \"$wait\" > '" + (folder / "wait").string() +
+        "'\n"
+        "[ -e '" +
+        (folder / "answer at once").string() +
+        "' ] || "
         "sleep \"$((wait / 1000)).$(printf %03d $((wait % 1000)))\"\n"
         "echo 'slow:'; echo '  URL: https://slow.example/mcp'; echo '  Status: ✘ Failed to connect'\n"
         "echo \"  Issue: MCP server \\\"slow\\\" connection timed out after ${wait}ms\"";
@@ -365,4 +396,4 @@ TEST_F(AgentAuthenticationTest, ClaudeQueryWaitsForTheServerWithinTheQuerysLimit
     EXPECT_EQ(waited(), "30000");
 }
 
-} // namespace
+}  // namespace

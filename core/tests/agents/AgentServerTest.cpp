@@ -14,7 +14,7 @@ json fixture(const std::string& name, const std::string& file) {
     return json::parse(caseFile("make-server", name, file).value());
 }
 
-} // namespace
+}  // namespace
 
 // Each case: definition.json and the entries expected for Claude Code and for Codex.
 TEST_P(MakeServerCase, BuildsEachAgentsEntry) {
@@ -41,29 +41,42 @@ TEST(AgentServer, Equivalence) {
         bool expected;
     };
     const Case cases[] = {
-        {"no type, env value ignored", R"({"command":"/bin/srv","args":["a","b"],"env":{"K":"literal"}})", local, Agent::claude, true},
-        {"extra key", R"({"command":"/bin/srv","args":["a","b"],"env":{"K":"x"},"timeout":5})", local, Agent::claude, false},
-        {"arguments reordered", R"({"command":"/bin/srv","args":["b","a"],"env":{"K":"x"}})", local, Agent::claude, false},
+        {"no type, env value ignored", R"({"command":"/bin/srv","args":["a","b"],"env":{"K":"literal"}})", local,
+         Agent::claude, true},
+        {"extra key", R"({"command":"/bin/srv","args":["a","b"],"env":{"K":"x"},"timeout":5})", local, Agent::claude,
+         false},
+        {"arguments reordered", R"({"command":"/bin/srv","args":["b","a"],"env":{"K":"x"}})", local, Agent::claude,
+         false},
         {"variable missing", R"({"type":"stdio","command":"/bin/srv","args":["a","b"]})", local, Agent::claude, false},
-        {"variable extra", R"({"command":"/bin/srv","args":["a","b"],"env":{"K":"1","M":"2"}})", local, Agent::claude, false},
+        {"variable extra", R"({"command":"/bin/srv","args":["a","b"],"env":{"K":"1","M":"2"}})", local, Agent::claude,
+         false},
         {"env not a map", R"({"command":"/bin/srv","args":["a","b"],"env":["K"]})", local, Agent::claude, false},
-        {"other type", R"({"type":"sse","command":"/bin/srv","args":["a","b"],"env":{"K":""}})", local, Agent::claude, false},
+        {"other type", R"({"type":"sse","command":"/bin/srv","args":["a","b"],"env":{"K":""}})", local, Agent::claude,
+         false},
         {"missing args as empty", R"({"command":"/bin/srv"})", bare, Agent::claude, true},
         {"missing args for codex", R"({"command":"/bin/srv"})", bare, Agent::codex, true},
-        {"codex env table and env_vars", R"({"command":"/bin/srv","args":[],"env":{"K":"v"},"env_vars":["L"]})", twoNames, Agent::codex, true},
-        {"codex names repeated", R"({"command":"/bin/srv","args":[],"env_vars":["L","K","L"]})", twoNames, Agent::codex, true},
-        {"codex env_vars not texts", R"({"command":"/bin/srv","args":[],"env_vars":["K",1]})", twoNames, Agent::codex, false},
-        {"codex type is extra", R"({"type":"stdio","command":"/bin/srv","args":[],"env_vars":[]})", bare, Agent::codex, false},
-        {"claude env_vars is extra", R"({"command":"/bin/srv","args":[],"env":{},"env_vars":[]})", bare, Agent::claude, false},
+        {"codex env table and env_vars", R"({"command":"/bin/srv","args":[],"env":{"K":"v"},"env_vars":["L"]})",
+         twoNames, Agent::codex, true},
+        {"codex names repeated", R"({"command":"/bin/srv","args":[],"env_vars":["L","K","L"]})", twoNames, Agent::codex,
+         true},
+        {"codex env_vars not texts", R"({"command":"/bin/srv","args":[],"env_vars":["K",1]})", twoNames, Agent::codex,
+         false},
+        {"codex type is extra", R"({"type":"stdio","command":"/bin/srv","args":[],"env_vars":[]})", bare, Agent::codex,
+         false},
+        {"claude env_vars is extra", R"({"command":"/bin/srv","args":[],"env":{},"env_vars":[]})", bare, Agent::claude,
+         false},
         {"command differs", R"({"command":"/bin/other","args":[]})", bare, Agent::codex, false},
-        {"http empty headers", R"({"type":"http","url":"https://h.example/mcp","headers":{}})", http, Agent::claude, true},
+        {"http empty headers", R"({"type":"http","url":"https://h.example/mcp","headers":{}})", http, Agent::claude,
+         true},
         {"http no type", R"({"url":"https://h.example/mcp"})", http, Agent::claude, true},
         {"http headers kept for codex", R"({"url":"https://h.example/mcp","headers":{}})", http, Agent::codex, false},
         {"http other header", R"({"url":"https://h.example/mcp","headers":{"X":"y"}})", http, Agent::claude, false},
-        {"http token header", R"({"url":"https://h.example/mcp","headers":{"Authorization":"Bearer ${T}"}})", token, Agent::claude, true},
+        {"http token header", R"({"url":"https://h.example/mcp","headers":{"Authorization":"Bearer ${T}"}})", token,
+         Agent::claude, true},
         {"http token missing", R"({"type":"http","url":"https://h.example/mcp"})", token, Agent::claude, false},
         {"codex bearer", R"({"url":"https://h.example/mcp","bearer_token_env_var":"T"})", token, Agent::codex, true},
-        {"codex other bearer", R"({"url":"https://h.example/mcp","bearer_token_env_var":"U"})", token, Agent::codex, false},
+        {"codex other bearer", R"({"url":"https://h.example/mcp","bearer_token_env_var":"U"})", token, Agent::codex,
+         false},
         {"not an object", R"(["/bin/srv"])", bare, Agent::codex, false},
     };
     for (const Case& c : cases)

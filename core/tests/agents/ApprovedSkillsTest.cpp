@@ -1,5 +1,5 @@
-#include "core/tests/agents/TemporaryLibrary.h"
 #include "core/tests/LiveLock.h"
+#include "core/tests/agents/TemporaryLibrary.h"
 
 #include "core/agents/AgentAccess.h"
 #include "core/support/Failure.h"
@@ -27,7 +27,7 @@ std::vector<std::string> names(const std::vector<Item>& items) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 class ApprovedSkills : public TemporaryLibrary {
 protected:
@@ -43,8 +43,8 @@ protected:
     }
 
     void manifest(Agent agent, const std::string& skills) {
-        write(library->manifestPath(agent), R"({"instructions":"/x","managed":["quillbay"],"skills":)" + skills +
-                                                R"(,"guide":"","adopted":[]})");
+        write(library->manifestPath(agent),
+              R"({"instructions":"/x","managed":["quillbay"],"skills":)" + skills + R"(,"guide":"","adopted":[]})");
     }
 };
 
@@ -131,7 +131,8 @@ TEST_F(ApprovedSkills, ManifestFolderIsRefused) {
         library->approvedSkills(Agent::claude);
         ADD_FAILURE() << "a folder is not a manifest";
     } catch (const Failure& failure) {
-        EXPECT_EQ(std::string(failure.what()), "Arquivo inválido ou link em " + library->manifestPath(Agent::claude).string());
+        EXPECT_EQ(std::string(failure.what()),
+                  "Arquivo inválido ou link em " + library->manifestPath(Agent::claude).string());
     }
 }
 

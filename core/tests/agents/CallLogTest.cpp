@@ -1,8 +1,8 @@
 #include "core/agents/GatewayCall.h"
 #include "core/library/Library.h"
 
-#include "core/tests/agents/TemporaryLibrary.h"
 #include "core/tests/LibraryTestSupport.h"
+#include "core/tests/agents/TemporaryLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(GatewayCallLog, DayFileNamesAreUtcGregorianDays) {
     struct Case {
@@ -100,7 +100,8 @@ TEST_F(CallLogTest, KeepsOnlyLinesItCanTrust) {
     const Case cases[] = {
         {"valid", line(ms), true},
         {"extra key", R"({"extra":[1,{"a":null}],)" + line(ms).substr(1), true},
-        {"keys in another order", R"({"cached":false,"ok":true,"durationMs":3,"tool":"t","server":"s","agent":"claude","at":)" + ms + "}", true},
+        {"keys in another order",
+         R"({"cached":false,"ok":true,"durationMs":3,"tool":"t","server":"s","agent":"claude","at":)" + ms + "}", true},
         {"whole number with a fraction part", line(ms + ".0"), true},
         {"whole number in exponent form", line("1.699999999e12"), true},
         {"line ending in CR", line(ms) + "\r", true},
@@ -124,13 +125,22 @@ TEST_F(CallLogTest, KeepsOnlyLinesItCanTrust) {
         {"server with a double hyphen", line(ms, "search", "claude", "my--server"), false},
         {"server of 65 characters", line(ms, "search", "claude", std::string(65, 'a')), false},
         {"server named constructor", line(ms, "search", "claude", "constructor"), false},
-        {"without cached", R"({"at":)" + ms + R"(,"agent":"claude","server":"quillbay","tool":"t","durationMs":1,"ok":true})", false},
+        {"without cached",
+         R"({"at":)" + ms + R"(,"agent":"claude","server":"quillbay","tool":"t","durationMs":1,"ok":true})", false},
         {"at as text", line("\"" + ms + "\""), false},
         {"at as null", line("null"), false},
         {"duration as Boolean", line(ms, "search", "claude", "quillbay", "true"), false},
-        {"ok as a number", R"({"at":)" + ms + R"(,"agent":"claude","server":"quillbay","tool":"t","durationMs":1,"ok":1,"cached":false})", false},
-        {"cached as text", R"({"at":)" + ms + R"(,"agent":"claude","server":"quillbay","tool":"t","durationMs":1,"ok":true,"cached":"no"})", false},
-        {"agent as a list", R"({"at":)" + ms + R"(,"agent":["claude"],"server":"quillbay","tool":"t","durationMs":1,"ok":true,"cached":false})", false},
+        {"ok as a number",
+         R"({"at":)" + ms + R"(,"agent":"claude","server":"quillbay","tool":"t","durationMs":1,"ok":1,"cached":false})",
+         false},
+        {"cached as text",
+         R"({"at":)" + ms +
+             R"(,"agent":"claude","server":"quillbay","tool":"t","durationMs":1,"ok":true,"cached":"no"})",
+         false},
+        {"agent as a list",
+         R"({"at":)" + ms +
+             R"(,"agent":["claude"],"server":"quillbay","tool":"t","durationMs":1,"ok":true,"cached":false})",
+         false},
         {"a list of calls", "[" + line(ms) + "]", false},
         {"a bare string", "\"claude\"", false},
         {"half-written", line(ms).substr(0, 40), false},
@@ -156,7 +166,7 @@ TEST_F(CallLogTest, KeepsTheSevenDaysBeforeNowEachInItsOwnFile) {
         long long at;
         bool kept;
     };
-    const long long midnight = 1'699'920'000'000;  // 2023-11-14T00:00:00Z
+    const long long midnight = 1'699'920'000'000;          // 2023-11-14T00:00:00Z
     const long long lastSecond = midnight + dayMs - 1000;  // 2023-11-14T23:59:59Z
     const Case cases[] = {
         {"exactly now", now, "2023-11-14", nowMs, true},
@@ -241,8 +251,8 @@ TEST_F(CallLogTest, ReadsOnlyTheTailOfALargeDayFile) {
         put(last, size - static_cast<long long>(last.size()));
         ::close(fd);
     };
-    largeFile("2023-11-14", nowMs, 0);              // the boundary call starts the window: kept
-    largeFile("2023-11-13", nowMs - dayMs, -1);     // one byte earlier: its first byte is cut
+    largeFile("2023-11-14", nowMs, 0);           // the boundary call starts the window: kept
+    largeFile("2023-11-13", nowMs - dayMs, -1);  // one byte earlier: its first byte is cut
     ASSERT_EQ(static_cast<long long>(fs::file_size(activity() / "2023-11-14.jsonl")), size);
     EXPECT_EQ(toolsOf(recent()),
               (std::vector<std::string>{"2023-11-14-last", "2023-11-14-boundary", "2023-11-13-last"}));

@@ -1,8 +1,8 @@
-#include "core/agents/AgentServer.h"
 #include "core/agents/CodexServers.h"
+#include "core/agents/AgentServer.h"
 #include "core/agents/ManagedBlock.h"
-#include "core/tests/agents/EditorFixtures.h"
 #include "core/support/Failure.h"
+#include "core/tests/agents/EditorFixtures.h"
 
 using namespace quillbay;
 using namespace quillbay::testing;
@@ -20,7 +20,7 @@ ServerEntries entries(const std::string& jsonText) {
 class CodexTablesCase : public ::testing::TestWithParam<std::string> {};
 class CodexServersCase : public ::testing::TestWithParam<std::string> {};
 
-} // namespace
+}  // namespace
 
 // Each case: servers.json (name -> entry) and the exact expected.toml.
 TEST_P(CodexTablesCase, WritesGoldenTextThatReadsBack) {
@@ -60,9 +60,9 @@ TEST(CodexServers, TextThatIsNotUtf8CannotBeWritten) {
 TEST(CodexServers, ManagedTablesReadBackBesideTheUserTables) {
     std::string user = "# meu\nmodel = \"o3\"\n\n[mcp_servers.mine]\ncommand = \"npx\" # fica\n";
     json definition = {{"type", "stdio"}, {"command", "/usr/bin/node"}, {"args", {"a b", "c/d"}}, {"env", {"K"}}};
-    ServerEntries managed{{"notes", makeServer(definition, Agent::codex)},
-                          {"web", makeServer({{"type", "http"}, {"url", "https://w.example/mcp"}, {"tokenEnv", "T"}},
-                                             Agent::codex)}};
+    ServerEntries managed{
+        {"notes", makeServer(definition, Agent::codex)},
+        {"web", makeServer({{"type", "http"}, {"url", "https://w.example/mcp"}, {"tokenEnv", "T"}}, Agent::codex)}};
     Section written = section(user, std::nullopt, toml(managed), false);
     EXPECT_TRUE(written.text.starts_with(user));
 
@@ -82,15 +82,44 @@ TEST(CodexServers, ManagedTablesReadBackBesideTheUserTables) {
 // depending on how it was built) are refused before it reads them; TOML around them still reads.
 TEST(CodexServers, TextTheReaderAssumesAwayIsRefusedFirst) {
     const std::string refused[] = {
-        "é = 1", "[té]", "a = 1 é", " é", "a = [ é ]", "a = {é=1}", "a = 19é", "a=1\xC2\xA0", "a = 1\xFF",
-        "[#", "[[#", "[ #", "[=", "[.", "[\n",
-        "a = [}]", "a = [1,}]", "a = [ # c\n }]", "a = [[}]]", "a = {b=[}]}",
+        "é = 1",
+        "[té]",
+        "a = 1 é",
+        " é",
+        "a = [ é ]",
+        "a = {é=1}",
+        "a = 19é",
+        "a=1\xC2\xA0",
+        "a = 1\xFF",
+        "[#",
+        "[[#",
+        "[ #",
+        "[=",
+        "[.",
+        "[\n",
+        "a = [}]",
+        "a = [1,}]",
+        "a = [ # c\n }]",
+        "a = [[}]]",
+        "a = {b=[}]}",
         "[a]\n[b.[c]]",
-        "a = 9x\"é\"", "a = tru'é'", "\"a\"\"é\" = 1", "a\"é\" = 1",
-        "a = 3[b.\"é\"]", "a = [1x\"é\"]", "a = {b = 2.\"é\"}",
-        "a = \"\"\"\\é\"\"\"", "a = \"\"\"\\ é\"\"\"", "[a.\"\"\"\\é\"]",
-        "[\"\"\"a\"\"\"]", "\"\"\"a\"\"\" = 1", "a = {'\'\'b\'\'\' = 1}",
-        "a = 1979-05-27 7 ", "a = [1979-05-27 1]", "a = 1_979-05-27 1,", "a = 1979-05-27 12 ",
+        "a = 9x\"é\"",
+        "a = tru'é'",
+        "\"a\"\"é\" = 1",
+        "a\"é\" = 1",
+        "a = 3[b.\"é\"]",
+        "a = [1x\"é\"]",
+        "a = {b = 2.\"é\"}",
+        "a = \"\"\"\\é\"\"\"",
+        "a = \"\"\"\\ é\"\"\"",
+        "[a.\"\"\"\\é\"]",
+        "[\"\"\"a\"\"\"]",
+        "\"\"\"a\"\"\" = 1",
+        "a = {'\'\'b\'\'\' = 1}",
+        "a = 1979-05-27 7 ",
+        "a = [1979-05-27 1]",
+        "a = 1_979-05-27 1,",
+        "a = 1979-05-27 12 ",
     };
     for (const std::string& text : refused) {
         try {

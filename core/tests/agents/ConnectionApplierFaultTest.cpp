@@ -1,20 +1,20 @@
 // Real faults injected at every change of connects, reconnects and disconnects of both agents: whatever
 // fails, the undo puts every user file back, bytes and modes, and the next plan is not refused. And the
 // apply killed at every step that changes a file: the next review and apply finish the job.
-#include "core/tests/LibraryTestSupport.h"
-#include "core/tests/TracedChild.h"
 #include "core/agents/AccessDraft.h"
 #include "core/agents/AgentPlan.h"
 #include "core/library/Library.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/TracedChild.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
-#include <set>
-#include <linux/fs.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <set>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -54,7 +54,9 @@ std::map<std::string, std::string> snapshot(const fs::path& folder, const fs::pa
             continue;
         }
         std::string what = std::to_string(mode(it->path())) + " ";
-        entries[it->path().string()] = what + (it->is_symlink() ? "<link>" : it->is_regular_file() ? readText(it->path()) : "<folder>");
+        entries[it->path().string()] = what + (it->is_symlink()        ? "<link>"
+                                               : it->is_regular_file() ? readText(it->path())
+                                                                       : "<folder>");
     }
     return entries;
 }
@@ -101,7 +103,9 @@ struct World {
     }
 
     fs::path user() const { return library.user(); }
-    AgentPlan plan(Agent agent, bool disconnect) const { return library.plan(agent, helper, disconnect, std::nullopt, ""); }
+    AgentPlan plan(Agent agent, bool disconnect) const {
+        return library.plan(agent, helper, disconnect, std::nullopt, "");
+    }
 };
 
 struct Scenario {
@@ -111,10 +115,8 @@ struct Scenario {
 };
 
 const Scenario scenarios[] = {
-    {"claude-first", Agent::claude, false},
-    {"claude-disconnect", Agent::claude, true},
-    {"codex-first", Agent::codex, false},
-    {"codex-reconnect", Agent::codex, false},
+    {"claude-first", Agent::claude, false},   {"claude-disconnect", Agent::claude, true},
+    {"codex-first", Agent::codex, false},     {"codex-reconnect", Agent::codex, false},
     {"codex-disconnect", Agent::codex, true},
 };
 
@@ -145,8 +147,9 @@ int inChild(const std::function<void()>& prepare, const std::function<void()>& a
 class Faults : public ::testing::Test {
 protected:
     template <typename Inject>
-    void check(const Scenario& scenario, const std::string& point, Inject inject, bool child = false,
-               std::function<void()> prepareChild = [] {}) {
+    void check(
+        const Scenario& scenario, const std::string& point, Inject inject, bool child = false,
+        std::function<void()> prepareChild = [] {}) {
         World world(scenario.name);
         AgentPlan plan = world.plan(scenario.agent, scenario.disconnect);
         ASSERT_FALSE(plan.changes.empty()) << scenario.name;
@@ -193,14 +196,16 @@ TEST_F(Faults, AnImmutableTargetFolderOrBackupsFolderChangesNothing) {
                 };
             };
             check(scenario, "target " + std::to_string(k), at([](const fs::path& p) { return std::optional(p); }));
-            check(scenario, "parent " + std::to_string(k), at([](const fs::path& p) { return std::optional(p.parent_path()); }));
+            check(scenario, "parent " + std::to_string(k),
+                  at([](const fs::path& p) { return std::optional(p.parent_path()); }));
             // A file inside a skill folder: the folder's removal stops half-way.
             check(scenario, "inside " + std::to_string(k), at([](const fs::path& p) {
                       return fs::is_directory(p) ? std::optional(p / "SKILL.md") : std::nullopt;
                   }));
         }
         check(scenario, "backups", [](World& world, const AgentPlan& plan, std::vector<fs::path>& cleared) {
-            bool replaces = std::any_of(plan.changes.begin(), plan.changes.end(), [](const Change& c) { return c.before; });
+            bool replaces =
+                std::any_of(plan.changes.begin(), plan.changes.end(), [](const Change& c) { return c.before; });
             fs::create_directories(world.library.backupsPath());
             if (!replaces || !immutable(world.library.backupsPath(), true)) return false;
             cleared.push_back(world.library.backupsPath());
@@ -224,11 +229,12 @@ TEST_F(Faults, AFileSizeLimitBelowAWriteOrABackupCopyChangesNothing) {
         for (std::uintmax_t size : sizes) {
             auto limit = [size] {
                 std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
-                rlimit tight {static_cast<rlim_t>(size - 1), static_cast<rlim_t>(size - 1)};
+                rlimit tight{static_cast<rlim_t>(size - 1), static_cast<rlim_t>(size - 1)};
                 if (::setrlimit(RLIMIT_FSIZE, &tight) != 0) throw std::runtime_error("setrlimit");
             };
-            check(scenario, "size limit " + std::to_string(size - 1),
-                  [](World&, const AgentPlan&, std::vector<fs::path>&) { return true; }, true, limit);
+            check(
+                scenario, "size limit " + std::to_string(size - 1),
+                [](World&, const AgentPlan&, std::vector<fs::path>&) { return true; }, true, limit);
         }
     }
     EXPECT_GT(checked, 10);
@@ -286,7 +292,8 @@ TEST(ApplyKilled, AtEveryStepLeavesEachPathAsItWasOrAsPlannedAndTheNextReviewFin
         for (;; ++step) {
             World world(scenario.name);
             AgentPlan plan = world.plan(scenario.agent, scenario.disconnect);
-            TracedRun run = killAtCall(step, [&] { world.library.apply(plan); }, changesEntries);
+            TracedRun run = killAtCall(
+                step, [&] { world.library.apply(plan); }, changesEntries);
             if (run.untraceable) GTEST_SKIP() << "no tracing of child processes here";
             const std::string label = scenario.name + " / call " + std::to_string(step);
             if (!run.reached) {
@@ -307,7 +314,8 @@ TEST(ApplyKilled, AtEveryStepLeavesEachPathAsItWasOrAsPlannedAndTheNextReviewFin
             };
             if (remaining().empty() && scenario.disconnect) {
                 // Disconnected already: there is nothing to disconnect, and the next review connects.
-                EXPECT_EQ(failureOf([&] { world.plan(scenario.agent, true); }), "Manifesto de conexão inválido.") << label;
+                EXPECT_EQ(failureOf([&] { world.plan(scenario.agent, true); }), "Manifesto de conexão inválido.")
+                    << label;
                 ASSERT_NO_THROW(world.plan(scenario.agent, false)) << label;
                 EXPECT_EQ(relativeState(world), finished) << label;
                 continue;
@@ -324,7 +332,7 @@ TEST(ApplyKilled, AtEveryStepLeavesEachPathAsItWasOrAsPlannedAndTheNextReviewFin
     }
 }
 
-} // namespace
+}  // namespace
 
 // The apply killed at every step, then something happens to a file it had already written, or to its backups,
 // before the next review. Whatever the review that settles the killed apply makes of it, the file is never lost:
@@ -335,13 +343,15 @@ TEST(ApplyKilled, ThenTheNextReviewNeverLosesAFileItWrote) {
         std::string name;
         bool rewrite;  // another program writes the file; else the backups are removed
     };
-    for (const Meanwhile& meanwhile : {Meanwhile{"rewritten by another program", true}, Meanwhile{"backups removed", false}}) {
+    for (const Meanwhile& meanwhile :
+         {Meanwhile{"rewritten by another program", true}, Meanwhile{"backups removed", false}}) {
         std::size_t checked = 0;
         for (const Scenario& scenario : {scenarios[0], scenarios[4]}) {
             for (std::size_t step = 0;; ++step) {
                 World world(scenario.name);
                 AgentPlan plan = world.plan(scenario.agent, scenario.disconnect);
-                TracedRun run = killAtCall(step, [&] { world.library.apply(plan); }, changesEntries);
+                TracedRun run = killAtCall(
+                    step, [&] { world.library.apply(plan); }, changesEntries);
                 if (run.untraceable) GTEST_SKIP() << "no tracing of child processes here";
                 if (!run.reached) break;
                 if (plan.changes.back().current() == plan.changes.back().after) continue;  // the apply was over

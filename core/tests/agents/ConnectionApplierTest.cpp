@@ -67,9 +67,9 @@ TEST_F(Applier, ConnectThenDisconnectRestoresTheUsersFiles) {
     environment["CLAUDE_CONFIG_DIR"] = (temp / "claude").string();
     server("docs", docs);
     server("web", R"({"type":"http","url":"https://example.com/mcp"})");
-    const std::string configuration =
-        "{\n  \"mcpServers\": {\n    \"web\": {\n      \"type\": \"http\",\n      \"url\": \"https://example.com/mcp\"\n"
-        "    }\n  },\n  \"theme\": \"dark\"\n}\n";
+    const std::string configuration = "{\n  \"mcpServers\": {\n    \"web\": {\n      \"type\": \"http\",\n      "
+                                      "\"url\": \"https://example.com/mcp\"\n"
+                                      "    }\n  },\n  \"theme\": \"dark\"\n}\n";
     const std::string notes = "# My notes\nKeep it short.\n";
     writeText(temp / "claude/.claude.json", configuration);
     writeText(temp / "claude/CLAUDE.md", notes);
@@ -85,7 +85,8 @@ TEST_F(Applier, ConnectThenDisconnectRestoresTheUsersFiles) {
     // One backup folder, holding the replaced files at their absolute paths.
     auto folders = backupFolders();
     ASSERT_EQ(folders.size(), 1u);
-    EXPECT_TRUE(text::matches(folders[0].filename().string(), "[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
+    EXPECT_TRUE(text::matches(folders[0].filename().string(),
+                              "[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
     EXPECT_EQ(readText(backupOf(folders[0], temp / "claude/.claude.json")), configuration);
     EXPECT_EQ(readText(backupOf(folders[0], temp / "claude/CLAUDE.md")), notes);
 
@@ -144,9 +145,10 @@ TEST_F(Applier, ClaudeConfigurationWithARepeatedKeyIsRefused) {
     environment["CLAUDE_CONFIG_DIR"] = (temp / "claude").string();
     const std::string configuration = "{\"projects\": {\"a\": {\"x\": 1, \"x\": 2}}}\n";
     writeText(temp / "claude/.claude.json", configuration);
-    EXPECT_EQ(failureOf([&] { connect(Agent::claude); }),
-              "Não é possível regravar " + (temp / "claude/.claude.json").string() +
-                  " sem perder um valor: a chave \"x\" aparece duas vezes no mesmo objeto. Corrija o arquivo e tente de novo.");
+    EXPECT_EQ(failureOf([&] { connect(Agent::claude); }), "Não é possível regravar " +
+                                                              (temp / "claude/.claude.json").string() +
+                                                              " sem perder um valor: a chave \"x\" aparece duas vezes "
+                                                              "no mesmo objeto. Corrija o arquivo e tente de novo.");
     EXPECT_EQ(readText(temp / "claude/.claude.json"), configuration);
 }
 
@@ -167,13 +169,15 @@ TEST_F(Applier, CodexGatewayModeConnectsSwitchesAndDisconnects) {
 
     // The stored policy switched to direct mode behind the manifest's back.
     saveAccess(library, Agent::codex, AgentAccess());
-    EXPECT_EQ(failureOf([&] { connect(Agent::codex); }), "O modo de conexão mudou. Revise os ajustes antes de aplicar.");
+    EXPECT_EQ(failureOf([&] { connect(Agent::codex); }),
+              "O modo de conexão mudou. Revise os ajustes antes de aplicar.");
     AccessDraft direct = library.access(Agent::codex, false);
     AgentPlan switched = connect(Agent::codex, direct);
     EXPECT_EQ(switched.command, helper.string());
     library.apply(switched);
     std::string toml = readText(temp / "codex/config.toml");
-    EXPECT_NE(toml.find("[mcp_servers.alpha]\nargs = []\ncommand = \"a\"\nenv_vars = [\"A\"]"), std::string::npos) << toml;
+    EXPECT_NE(toml.find("[mcp_servers.alpha]\nargs = []\ncommand = \"a\"\nenv_vars = [\"A\"]"), std::string::npos)
+        << toml;
     EXPECT_FALSE(parseJson(readText(home() / "codex.json")).contains("gatewayServers"));
 
     const std::string access = readText(home() / "access.json");
@@ -304,9 +308,9 @@ TEST_F(Applier, SkillFoldersAreCopiedInNameOrderAndRemovedOnDisconnect) {
 
     AgentPlan plan = connect(Agent::codex);
     fs::path skills = user() / ".agents/skills";
-    EXPECT_EQ(plan.paths(), (std::vector<std::string>{(temp / "codex/config.toml").string(), (temp / "codex/AGENTS.md").string(),
-                                                      (skills / "a").string(), (skills / "b").string(),
-                                                      (home() / "codex.json").string()}));
+    EXPECT_EQ(plan.paths(), (std::vector<std::string>{(temp / "codex/config.toml").string(),
+                                                      (temp / "codex/AGENTS.md").string(), (skills / "a").string(),
+                                                      (skills / "b").string(), (home() / "codex.json").string()}));
     EXPECT_EQ(plan.preserved, std::vector<std::string>{"Skill · own"});
     library.apply(plan);
     EXPECT_EQ(readText(skills / "a/SKILL.md"), readText(library.root() / "skills/a/SKILL.md"));
@@ -428,7 +432,7 @@ TEST_F(Applier, CodexKeepsTheInstructionsFileItWasConnectedWith) {
     EXPECT_EQ(readText(temp / "codex/AGENTS.md"), "");  // as the first disconnection left it
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -440,22 +444,46 @@ TEST_F(Applier, ALinkedAgentFolderIsResolvedOnceAndWrittenThrough) {
         Agent agent;
         std::optional<const char*> variable;  // the agent folder variable, pointed at `link`
         fs::path link;
-        fs::path target;                          // relative targets are read from the link's folder
-        std::vector<fs::path> expected;           // the plan's paths but the manifest
+        fs::path target;                 // relative targets are read from the link's folder
+        std::vector<fs::path> expected;  // the plan's paths but the manifest
     };
     const std::vector<Case> cases = {
-        {"~/.claude", Agent::claude, std::nullopt, user() / ".claude", real / "claude",
+        {"~/.claude",
+         Agent::claude,
+         std::nullopt,
+         user() / ".claude",
+         real / "claude",
          {user() / ".claude.json", real / "claude/CLAUDE.md", real / "claude/skills/a"}},
-        {"CLAUDE_CONFIG_DIR, relative link", Agent::claude, "CLAUDE_CONFIG_DIR", temp / "config", "dotfiles/claude",
+        {"CLAUDE_CONFIG_DIR, relative link",
+         Agent::claude,
+         "CLAUDE_CONFIG_DIR",
+         temp / "config",
+         "dotfiles/claude",
          {real / "claude/.claude.json", real / "claude/CLAUDE.md", real / "claude/skills/a"}},
-        {"~/.codex", Agent::codex, std::nullopt, user() / ".codex", real / "codex",
+        {"~/.codex",
+         Agent::codex,
+         std::nullopt,
+         user() / ".codex",
+         real / "codex",
          {real / "codex/config.toml", real / "codex/AGENTS.md", user() / ".agents/skills/a"}},
-        {"CODEX_HOME", Agent::codex, "CODEX_HOME", temp / "codex", real / "codex",
+        {"CODEX_HOME",
+         Agent::codex,
+         "CODEX_HOME",
+         temp / "codex",
+         real / "codex",
          {real / "codex/config.toml", real / "codex/AGENTS.md", user() / ".agents/skills/a"}},
-        {"~/.agents", Agent::codex, std::nullopt, user() / ".agents", real / "agents",
+        {"~/.agents",
+         Agent::codex,
+         std::nullopt,
+         user() / ".agents",
+         real / "agents",
          {user() / ".codex/config.toml", user() / ".codex/AGENTS.md", real / "agents/skills/a"}},
-        {"~/.agents/skills, through a chain of two links", Agent::codex, std::nullopt, user() / ".agents/skills",
-         user() / ".agents/more", {user() / ".codex/config.toml", user() / ".codex/AGENTS.md", real / "skills/a"}},
+        {"~/.agents/skills, through a chain of two links",
+         Agent::codex,
+         std::nullopt,
+         user() / ".agents/skills",
+         user() / ".agents/more",
+         {user() / ".codex/config.toml", user() / ".codex/AGENTS.md", real / "skills/a"}},
     };
     for (const Case& test : cases) {
         fs::remove_all(real);
@@ -495,18 +523,21 @@ TEST_F(Applier, LinksBelowTheAgentFoldersAndALinkedConfigurationStayRefused) {
     fs::create_directories(user() / ".claude");
     fs::create_symlink(temp / "elsewhere/skills", user() / ".claude/skills");
     auto before = snapshot(temp.path());
-    EXPECT_NE(failureOf([&] { library.apply(connect(Agent::claude)); }).find("link em " + (user() / ".claude/skills").string()),
+    EXPECT_NE(failureOf([&] {
+                  library.apply(connect(Agent::claude));
+              }).find("link em " + (user() / ".claude/skills").string()),
               std::string::npos);
     EXPECT_EQ(snapshot(temp.path()), before);
     EXPECT_TRUE(fs::is_empty(temp / "elsewhere/skills"));
 
     fs::remove(user() / ".claude/skills");
     fs::create_symlink(temp / "elsewhere/claude.json", user() / ".claude.json");
-    EXPECT_EQ(failureOf([&] { connect(Agent::claude); }), "Arquivo inválido ou link em " + (user() / ".claude.json").string());
+    EXPECT_EQ(failureOf([&] { connect(Agent::claude); }),
+              "Arquivo inválido ou link em " + (user() / ".claude.json").string());
 
     // A link that leads back to itself is refused rather than followed forever.
     fs::create_symlink(user() / ".codex", user() / ".codex");
     EXPECT_EQ(failureOf([&] { connect(Agent::codex); }), "Pasta inválida ou link em " + (user() / ".codex").string());
 }
 
-} // namespace
+}  // namespace

@@ -3,10 +3,10 @@
 // A library home and a fake user home in one private folder, with a stand-in helper program and
 // gateway tool. The library's host sees `environment`: the agents' folder variables are unset unless a test
 // sets them there.
-#include "core/tests/LibraryTestSupport.h"
 #include "core/agents/AccessDraft.h"
 #include "core/agents/AgentPlan.h"
 #include "core/library/Library.h"
+#include "core/tests/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,4 +70,4 @@ protected:
     fs::path tool = temp / "tools/quillbay";
 };
 
-} // namespace quillbay::testing
+}  // namespace quillbay::testing

@@ -13,7 +13,8 @@ TEST(Agents, CasesAndRawValues) {
     EXPECT_EQ(title(Agent::claude), "Claude Code");
     EXPECT_EQ(title(Agent::codex), "Codex");
     for (Agent agent : allAgents) EXPECT_EQ(agentFromRawValue(id(agent)), agent);
-    for (const char* raw : {"Claude", "CODEX", "", " claude", "gemini"}) EXPECT_EQ(agentFromRawValue(raw), std::nullopt) << raw;
+    for (const char* raw : {"Claude", "CODEX", "", " claude", "gemini"})
+        EXPECT_EQ(agentFromRawValue(raw), std::nullopt) << raw;
 }
 
 TEST(Agents, ChangeIsAPlainValue) {

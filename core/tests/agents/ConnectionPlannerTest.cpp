@@ -18,16 +18,17 @@ TEST_F(Planner, FirstClaudeConnectionInDirectMode) {
     AgentPlan plan = connect(Agent::claude);
 
     EXPECT_EQ(plan.id(), "claude-connect");
-    EXPECT_EQ(plan.paths(), (std::vector<std::string>{(user() / ".claude.json").string(),
-                                                       (user() / ".claude/CLAUDE.md").string(),
-                                                       (home() / "claude.json").string()}));
+    EXPECT_EQ(plan.paths(),
+              (std::vector<std::string>{(user() / ".claude.json").string(), (user() / ".claude/CLAUDE.md").string(),
+                                        (home() / "claude.json").string()}));
     EXPECT_FALSE(plan.connected);
     EXPECT_FALSE(plan.previousGateway.has_value());
     EXPECT_EQ(plan.command, helper.string());
     EXPECT_FALSE(plan.commandDigest.has_value());
     EXPECT_EQ(plan.servers, std::vector<std::string>{"docs · " + item.body});
     EXPECT_TRUE(plan.preserved.empty());
-    EXPECT_EQ(plan.versions, (std::map<std::string, std::string>{{"mcps/docs", sha256sum(library.root() / "mcps/docs.json")}}));
+    EXPECT_EQ(plan.versions,
+              (std::map<std::string, std::string>{{"mcps/docs", sha256sum(library.root() / "mcps/docs.json")}}));
     EXPECT_EQ(plan.inputs, (std::map<fs::path, std::optional<std::string>>{{user() / ".claude.json", std::nullopt},
                                                                            {user() / ".claude/CLAUDE.md", std::nullopt},
                                                                            {home() / "claude.json", std::nullopt},
@@ -51,9 +52,9 @@ TEST_F(Planner, AgentFoldersFollowTheirVariables) {
     EXPECT_EQ(connect(Agent::claude).paths(), (std::vector<std::string>{(temp / "claude-folder/.claude.json").string(),
                                                                         (temp / "claude-folder/CLAUDE.md").string(),
                                                                         (home() / "claude.json").string()}));
-    EXPECT_EQ(connect(Agent::codex).paths(), (std::vector<std::string>{(temp / "codex-folder/config.toml").string(),
-                                                                       (temp / "codex-folder/AGENTS.md").string(),
-                                                                       (home() / "codex.json").string()}));
+    EXPECT_EQ(connect(Agent::codex).paths(),
+              (std::vector<std::string>{(temp / "codex-folder/config.toml").string(),
+                                        (temp / "codex-folder/AGENTS.md").string(), (home() / "codex.json").string()}));
     environment["CLAUDE_CONFIG_DIR"] = "";
     EXPECT_EQ(connect(Agent::claude).paths()[0], (user() / ".claude.json").string());
 }
@@ -71,7 +72,8 @@ TEST_F(Planner, CodexOverrideFileOnlyWhenNotBlankOnAFirstConnection) {
 TEST_F(Planner, CodexGatewayModeRecordsTheProvidedServers) {
     server("alpha", R"({"type":"stdio","command":"a","args":[],"env":["A"]})");
     server("beta", R"({"type":"http","url":"https://example.com/mcp","tokenEnv":"T"})");
-    writeText(user() / ".codex/config.toml", "# my settings\nmodel = \"o3\"\n\n[mcp_servers.mine]\ncommand = \"mine\"\n");
+    writeText(user() / ".codex/config.toml",
+              "# my settings\nmodel = \"o3\"\n\n[mcp_servers.mine]\ncommand = \"mine\"\n");
     AgentPlan plan = connect(Agent::codex, gatewayDraft(Agent::codex));
 
     EXPECT_EQ(plan.command, tool.string());
@@ -85,7 +87,8 @@ TEST_F(Planner, CodexGatewayModeRecordsTheProvidedServers) {
     json manifest = parseJson(*plan.changes[3].bytes);
     EXPECT_EQ(manifest["gatewayCLIDigest"], sha256sum(tool));
     EXPECT_EQ(manifest["managed"], json::array({"quillbay"}));
-    EXPECT_EQ(manifest["gatewayServers"]["beta"], parseJson(R"({"type":"http","url":"https://example.com/mcp","tokenEnv":"T"})"));
+    EXPECT_EQ(manifest["gatewayServers"]["beta"],
+              parseJson(R"({"type":"http","url":"https://example.com/mcp","tokenEnv":"T"})"));
     std::vector<std::string> keys;
     for (const auto& [key, value] : manifest.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"adopted", "gatewayCLIDigest", "gatewayServers", "guide", "instructions",
@@ -131,17 +134,21 @@ TEST_F(Planner, RefusalsLeaveEverythingAsItWas) {
               "O agente já possui um MCP chamado quillbay.");
     EXPECT_EQ(refusal(Agent::claude, [&] { writeText(user() / ".claude.json", R"({"mcpServers":[]})"); }),
               "Configuração do Claude inválida.");
-    EXPECT_EQ(refusal(Agent::claude, [&] { writeText(user() / ".claude.json", "[]"); }), "Configuração do Claude inválida.");
-    EXPECT_EQ(refusal(Agent::codex, [&] { writeText(user() / ".codex/config.toml", "[mcp_servers.quillbay]\ncommand = \"x\"\n"); }),
+    EXPECT_EQ(refusal(Agent::claude, [&] { writeText(user() / ".claude.json", "[]"); }),
+              "Configuração do Claude inválida.");
+    EXPECT_EQ(refusal(Agent::codex,
+                      [&] { writeText(user() / ".codex/config.toml", "[mcp_servers.quillbay]\ncommand = \"x\"\n"); }),
               "O agente já possui um MCP chamado quillbay.");
     EXPECT_EQ(refusal(Agent::codex, [&] { writeText(user() / ".codex/config.toml", "a = \"\xff\"\n"); }),
               "Configuração fora de UTF-8.");
     EXPECT_EQ(refusal(Agent::codex, [&] { writeText(home() / "codex.json", "[]"); }), "Manifesto de conexão inválido.");
     EXPECT_EQ(failureOf([&] { disconnect(Agent::claude); }), "Manifesto de conexão inválido.");
-    EXPECT_EQ(refusal(Agent::claude, [&] {
-                  fs::remove(user() / ".claude.json");
-                  fs::remove(helper);
-              }), "Executável MCP ausente no app.");
+    EXPECT_EQ(refusal(Agent::claude,
+                      [&] {
+                          fs::remove(user() / ".claude.json");
+                          fs::remove(helper);
+                      }),
+              "Executável MCP ausente no app.");
 }
 
 TEST_F(Planner, DraftsMustMatchTheAgentAndTheStoredPolicy) {
@@ -156,9 +163,10 @@ TEST_F(Planner, DraftsMustMatchTheAgentAndTheStoredPolicy) {
     draft.settings.cacheSeconds = 7;
     EXPECT_NE(failureOf([&] { connect(Agent::claude, draft); }), "");  // the policy's own validation
     // An unchanged draft whose policy is already stored changes nothing in access.json.
-    EXPECT_EQ(connect(Agent::claude, library.access(Agent::claude, false)).paths()[0], (user() / ".claude.json").string());
+    EXPECT_EQ(connect(Agent::claude, library.access(Agent::claude, false)).paths()[0],
+              (user() / ".claude.json").string());
     // A first draft for an agent without an entry writes it even when it is the default.
     EXPECT_EQ(connect(Agent::codex, library.access(Agent::codex, false)).paths()[0], (home() / "access.json").string());
 }
 
-} // namespace
+}  // namespace

@@ -35,4 +35,4 @@ inline std::string caseTestName(const ::testing::TestParamInfo<std::string>& inf
     return name;
 }
 
-} // namespace quillbay::testing
+}  // namespace quillbay::testing

@@ -1,9 +1,9 @@
 #include "core/agents/GatewayAuthentication.h"
 
-#include "core/tests/agents/TemporaryLibrary.h"
 #include "core/support/Cancelled.h"
-#include "core/tests/LibraryTestSupport.h"
 #include "core/support/Failure.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/agents/TemporaryLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 // A stand-in gateway tool: a shell script that records how it was started, then runs the body given.
 class GatewayAuthenticationTest : public TemporaryLibrary {
@@ -61,10 +61,17 @@ protected:
     // The runner for a tool running `body`, with short time limits so a stuck run cannot hold the tests.
     GatewayAuthentication runner(const std::string& body) {
         write(tool(), "#!/bin/sh\n"
-                      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + quoted(record("args").string()) + "\n"
-                      "pwd > " + quoted(record("pwd").string()) + "\n"
-                      "printf '%s\\n' \"$PATH\" > " + quoted(record("path").string()) + "\n"
-                      "echo 'tool diagnostics' >&2\n" + body + "\n");
+                      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
+                          quoted(record("args").string()) +
+                          "\n"
+                          "pwd > " +
+                          quoted(record("pwd").string()) +
+                          "\n"
+                          "printf '%s\\n' \"$PATH\" > " +
+                          quoted(record("path").string()) +
+                          "\n"
+                          "echo 'tool diagnostics' >&2\n" +
+                          body + "\n");
         ::chmod(tool().c_str(), 0700);
         GatewayAuthentication runner(*library, tool().string(), sha256sum(tool()));
         runner.timeLimits = {5s, 5s};
@@ -163,7 +170,9 @@ TEST_F(GatewayAuthenticationTest, AStopRequestEndsALoginAtOnce) {
     hanging.timeLimits = {10s, 10s};  // a stop that went unheard ends as a Failure instead
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(hanging.login(notion(), [](const std::string&) { return true; }, stop.get_token()), Cancelled);
+    EXPECT_THROW(hanging.login(
+                     notion(), [](const std::string&) { return true; }, stop.get_token()),
+                 Cancelled);
 }
 
 TEST_F(GatewayAuthenticationTest, ErrorCodesWinOverTheExitStatus) {
@@ -212,10 +221,9 @@ TEST_F(GatewayAuthenticationTest, AnItemWithoutEndpointOrAChangedToolIsRefusedBe
 }
 
 TEST_F(GatewayAuthenticationTest, LoginOpensTheAuthorizationWhileTheToolWaits) {
-    GatewayAuthentication authentication =
-        runner("printf '{\"authorize\":\"https://auth.example.com/authorize?client=q&state=1\"}\\n'\n" +
-               waitForOpened() + "[ -e " + quoted(record("opened").string()) +
-               " ] && printf '{\"id\":\"notion\",\"status\":\"connected\"}\\n'");
+    GatewayAuthentication authentication = runner(
+        "printf '{\"authorize\":\"https://auth.example.com/authorize?client=q&state=1\"}\\n'\n" + waitForOpened() +
+        "[ -e " + quoted(record("opened").string()) + " ] && printf '{\"id\":\"notion\",\"status\":\"connected\"}\\n'");
     EXPECT_EQ(authentication.login(notion(), opener()), GatewayLoginStatus::connected);
     EXPECT_EQ(opened, std::vector<std::string>{"https://auth.example.com/authorize?client=q&state=1"});
     EXPECT_EQ(lines(readText(record("args"))),
@@ -224,16 +232,11 @@ TEST_F(GatewayAuthenticationTest, LoginOpensTheAuthorizationWhileTheToolWaits) {
 
 TEST_F(GatewayAuthenticationTest, LoginAuthorizationAddresses) {
     const std::vector<std::pair<std::string, bool>> cases{
-        {"https://auth.example.com/a", true},
-        {"http://127.0.0.1:8123/callback", true},
-        {"http://[::1]:8123/callback", true},
-        {"http://localhost:8123/callback", false},
-        {"http://127.0.0.2/callback", false},
-        {"https://user@auth.example.com/a", false},
-        {"https://:secret@auth.example.com/a", false},
-        {"https:///a", false},
-        {"ftp://auth.example.com/a", false},
-        {"auth.example.com/a", false},
+        {"https://auth.example.com/a", true},          {"http://127.0.0.1:8123/callback", true},
+        {"http://[::1]:8123/callback", true},          {"http://localhost:8123/callback", false},
+        {"http://127.0.0.2/callback", false},          {"https://user@auth.example.com/a", false},
+        {"https://:secret@auth.example.com/a", false}, {"https:///a", false},
+        {"ftp://auth.example.com/a", false},           {"auth.example.com/a", false},
         {"https://auth example.com", false},
     };
     for (const auto& [url, accepted] : cases) {
@@ -276,10 +279,13 @@ TEST_F(GatewayAuthenticationTest, LoginFailures) {
     EXPECT_TRUE(opened.empty());
 
     // A final status without any authorization, or an authorization never ended by a line feed.
-    EXPECT_EQ(failureOf([&] { runner("printf '{\"id\":\"notion\",\"status\":\"connected\"}\\n'").login(notion(), opener()); }),
+    EXPECT_EQ(failureOf([&] {
+                  runner("printf '{\"id\":\"notion\",\"status\":\"connected\"}\\n'").login(notion(), opener());
+              }),
               externalProblem);
-    EXPECT_EQ(failureOf([&] { runner("printf '{\"authorize\":\"https://auth.example.com/a\"}'").login(notion(), opener()); }),
-              externalProblem);
+    EXPECT_EQ(
+        failureOf([&] { runner("printf '{\"authorize\":\"https://auth.example.com/a\"}'").login(notion(), opener()); }),
+        externalProblem);
     EXPECT_TRUE(opened.empty());
 
     // After opening, the error object decides.

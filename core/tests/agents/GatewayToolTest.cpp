@@ -1,8 +1,8 @@
 #include "core/agents/ManagedGateway.h"
 #include "core/library/Library.h"
 
-#include "core/support/Failure.h"
 #include "core/support/Cancelled.h"
+#include "core/support/Failure.h"
 #include "core/tests/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ void writeScript(const fs::path& path, const std::string& body, fs::perms mode =
 
 void mkdir(const fs::path& path) { fs::create_directories(path); }
 
-} // namespace
+}  // namespace
 
 TEST(ManagedGateway, DescriptionReadFromTheResourceFolder) {
     struct Case {
@@ -40,7 +40,12 @@ TEST(ManagedGateway, DescriptionReadFromTheResourceFolder) {
             writeText(g / "node.txt", node);
         };
     };
-    auto then = [](auto first, auto second) { return [=](const fs::path& g) { first(g); second(g); }; };
+    auto then = [](auto first, auto second) {
+        return [=](const fs::path& g) {
+            first(g);
+            second(g);
+        };
+    };
     const Case cases[] = {
         {"complete", files("1.4.0\n", "v20.11.1\n"), std::pair{"1.4.0", "v20.11.1"}},
         {"version trimmed at both ends", files(" \t1.4.0\r\n\u2028", "v20.11.1"), std::pair{"1.4.0", "v20.11.1"}},
@@ -51,13 +56,16 @@ TEST(ManagedGateway, DescriptionReadFromTheResourceFolder) {
         {"version not UTF-8", files("1.\xff", "v20"), std::nullopt},
         {"node not UTF-8", files("1", "v2\xc3"), std::nullopt},
         {"no Gateway folder", [](const fs::path&) {}, std::nullopt},
-        {"tool missing", then(files("1", "v20"), [](const fs::path& g) { fs::remove(g / "quillbay"); }),
-         std::nullopt},
+        {"tool missing", then(files("1", "v20"), [](const fs::path& g) { fs::remove(g / "quillbay"); }), std::nullopt},
         {"tool not executable",
          then(files("1", "v20"), [](const fs::path& g) { fs::permissions(g / "quillbay", fs::perms::owner_read); }),
          std::nullopt},
         {"tool is a folder",
-         then(files("1", "v20"), [](const fs::path& g) { fs::remove(g / "quillbay"); mkdir(g / "quillbay"); }),
+         then(files("1", "v20"),
+              [](const fs::path& g) {
+                  fs::remove(g / "quillbay");
+                  mkdir(g / "quillbay");
+              }),
          std::nullopt},
         {"tool reached through a link",
          then(files("1", "v20"),
@@ -68,11 +76,13 @@ TEST(ManagedGateway, DescriptionReadFromTheResourceFolder) {
          std::pair{"1", "v20"}},
         {"version missing", then(files("1", "v20"), [](const fs::path& g) { fs::remove(g / "version.txt"); }),
          std::nullopt},
-        {"node missing", then(files("1", "v20"), [](const fs::path& g) { fs::remove(g / "node.txt"); }),
-         std::nullopt},
+        {"node missing", then(files("1", "v20"), [](const fs::path& g) { fs::remove(g / "node.txt"); }), std::nullopt},
         {"version is a folder",
          then(files("1", "v20"),
-              [](const fs::path& g) { fs::remove(g / "version.txt"); mkdir(g / "version.txt"); }),
+              [](const fs::path& g) {
+                  fs::remove(g / "version.txt");
+                  mkdir(g / "version.txt");
+              }),
          std::nullopt},
     };
     for (const auto& c : cases) {
@@ -114,12 +124,15 @@ TEST(ManagedGateway, BundledComesFromTheHostsResources) {
     // The application's own search: the shipped tool, then these folders in this order.
     GatewaySearch search = GatewaySearch::standard("/home/someone", host);
     EXPECT_EQ(search.shipped, first);
-    EXPECT_EQ(search.folders, (std::vector<fs::path>{"/home/someone/.local/bin", "/home/linuxbrew/.linuxbrew/bin",
-                                                     "/usr/local/bin"}));
+    EXPECT_EQ(search.folders,
+              (std::vector<fs::path>{"/home/someone/.local/bin", "/home/linuxbrew/.linuxbrew/bin", "/usr/local/bin"}));
 }
 
 TEST(ManagedGateway, PrepareMapsTheExitStatus) {
-    struct Case { std::string script; std::string message; };
+    struct Case {
+        std::string script;
+        std::string message;
+    };
     const Case cases[] = {
         {"exit 0\n", ""},
         {"sleep 1\nexit 0\n", ""},
@@ -149,9 +162,10 @@ TEST(ManagedGateway, PrepareStartsTheRuntimePreparation) {
                 "streams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
                 "{ echo \"$#\" \"$@\"; echo \"$streams\"; pwd; echo \"$QUILLBAY_GATEWAY_PROBE\"; } > " +
                     quoted(record.string()) + "\n");
-    ManagedGateway{(folder / "quillbay").string(), "1", "v20"}.prepare({}, Host::with({{"QUILLBAY_GATEWAY_PROBE", "inherited"}}));
-    EXPECT_EQ(readText(record), "1 --prepare-runtime\n/dev/null\n/dev/null\n/dev/null\n" +
-                                    fs::current_path().string() + "\ninherited\n");
+    ManagedGateway{(folder / "quillbay").string(), "1", "v20"}.prepare(
+        {}, Host::with({{"QUILLBAY_GATEWAY_PROBE", "inherited"}}));
+    EXPECT_EQ(readText(record),
+              "1 --prepare-runtime\n/dev/null\n/dev/null\n/dev/null\n" + fs::current_path().string() + "\ninherited\n");
 }
 
 TEST(ManagedGateway, PrepareEndsAtOnceOnAStopRequest) {
@@ -191,9 +205,13 @@ TEST(ManagedGateway, SuggestedPath) {
         {"remembered empty path wins over the shipped tool", "", {shipped, {t / "c"}}, ""},
         {"remembered path that no longer exists", "/gone/quillbay", {std::nullopt, {t / "c"}}, "/gone/quillbay"},
         {"shipped tool", std::nullopt, {shipped, {t / "c"}}, shipped.path},
-        {"first executable: non-executable and folder skipped", std::nullopt,
-         {std::nullopt, {t / "a", t / "missing", t / "b", t / "c", t / "e"}}, (t / "c/quillbay").string()},
-        {"an installed link is followed", std::nullopt, {std::nullopt, {t / "d", t / "e"}},
+        {"first executable: non-executable and folder skipped",
+         std::nullopt,
+         {std::nullopt, {t / "a", t / "missing", t / "b", t / "c", t / "e"}},
+         (t / "c/quillbay").string()},
+        {"an installed link is followed",
+         std::nullopt,
+         {std::nullopt, {t / "d", t / "e"}},
          (t / "d/quillbay").string()},
         {"nothing found", std::nullopt, {std::nullopt, {t / "a", t / "b"}}, ""},
     };
@@ -214,7 +232,9 @@ protected:
 
     void SetUp() override { mkdir(home / "library/skills"); }
 
-    std::string failure(const std::string& path) { return failureOf([&] { library.gatewayDigest(path); }); }
+    std::string failure(const std::string& path) {
+        return failureOf([&] { library.gatewayDigest(path); });
+    }
 };
 
 TEST_F(GatewayDigest, RefusesPathsOutsideTheRules) {

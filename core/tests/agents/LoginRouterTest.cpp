@@ -1,8 +1,8 @@
 #include "core/agents/LoginRoutes.h"
 
-#include "core/tests/agents/TemporaryLibrary.h"
-#include "core/tests/LibraryTestSupport.h"
 #include "core/support/Failure.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/agents/TemporaryLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ Item server(const std::string& name, const std::string& body, Kind kind = Kind::
 }
 
 std::string policy(bool gateway, const std::string& disabledServers = "[]") {
-    return std::string(R"({"gateway":)") + (gateway ? "true" : "false") +
-           R"(,"disabledSkills":[],"disabledServers":)" + disabledServers + R"(,"denied":{},"cacheSeconds":0})";
+    return std::string(R"({"gateway":)") + (gateway ? "true" : "false") + R"(,"disabledSkills":[],"disabledServers":)" +
+           disabledServers + R"(,"denied":{},"cacheSeconds":0})";
 }
 
 std::vector<std::string> names(const std::vector<Item>& items) {
@@ -34,7 +34,7 @@ std::vector<std::string> names(const std::vector<Item>& items) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(OAuthEndpointTest, OnlyValidHttpServersWithoutATokenVariableHaveOne) {
     struct Case {
@@ -77,8 +77,8 @@ TEST_F(LoginRoutesTest, GatewayAgentsShareARecordedServerAndClaudeCodesToolRunsT
     access(policy(true), policy(true));
     manifest(Agent::claude, sharedManifest(std::string(64, 'a')));
     manifest(Agent::codex, sharedManifest(std::string(64, 'b')));
-    LoginRoutes routes = library->loginRoutes(
-        {server("notion", notionBody)}, {{Agent::claude, "/opt/claude/quillbay"}, {Agent::codex, "/opt/codex/quillbay"}});
+    LoginRoutes routes = library->loginRoutes({server("notion", notionBody)}, {{Agent::claude, "/opt/claude/quillbay"},
+                                                                               {Agent::codex, "/opt/codex/quillbay"}});
 
     EXPECT_EQ(routes.shared, (std::map<std::string, std::vector<Agent>>{{"notion", {Agent::claude, Agent::codex}}}));
     EXPECT_TRUE(routes.direct.empty());
@@ -118,8 +118,8 @@ TEST_F(LoginRoutesTest, AServerEditedSinceTheConnectionIsNeitherSharedNorDirect)
     EXPECT_TRUE(routes.clients.empty());
 
     // The same definition written differently still counts as unchanged.
-    routes = library->loginRoutes({server("notion", "{ \"url\" : \"https://mcp.notion.com/mcp\", \"type\": \"http\" }\n")},
-                                  {});
+    routes = library->loginRoutes(
+        {server("notion", "{ \"url\" : \"https://mcp.notion.com/mcp\", \"type\": \"http\" }\n")}, {});
     EXPECT_EQ(routes.shared.at("notion"), std::vector<Agent>{Agent::claude});
 }
 

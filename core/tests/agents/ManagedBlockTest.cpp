@@ -1,6 +1,6 @@
 #include "core/agents/ManagedBlock.h"
-#include "core/tests/agents/EditorFixtures.h"
 #include "core/support/Failure.h"
+#include "core/tests/agents/EditorFixtures.h"
 
 using namespace quillbay;
 using namespace quillbay::testing;
@@ -14,7 +14,7 @@ protected:
     std::optional<std::string> file(const std::string& name) { return caseFile("section", GetParam(), name); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(ManagedBlockCase, MatchesGoldenFiles) {
     auto markers = file("markers");

@@ -1,8 +1,8 @@
-#include "core/agents/ConnectionManifest.h"
 #include "core/agents/SkillInstallation.h"
+#include "core/agents/ConnectionManifest.h"
 
-#include "core/tests/agents/TemporaryLibrary.h"
 #include "core/tests/LibraryTestSupport.h"
+#include "core/tests/agents/TemporaryLibrary.h"
 
 #include "core/store/Files.h"
 
@@ -38,7 +38,7 @@ std::string snapshot(const fs::path& path) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class SkillInstallationTest : public TemporaryLibrary {
 protected:
@@ -107,18 +107,45 @@ TEST_F(SkillInstallationTest, DecidesEachSkillFromItsFolderRecordAndLibraryVersi
         {"new library skill", F::absent, V::none, false, V::two, Fails::no, V::none, V::two, false, false},
         {"installed copy unchanged", F::two, V::two, false, V::two, Fails::no, V::none, V::none, false, false},
         {"library updated, copy untouched", F::one, V::one, false, V::two, Fails::no, V::one, V::two, false, false},
-        {"copy already holds the new version", F::two, V::one, false, V::two, Fails::no, V::none, V::none, false, false},
-        {"copy edited by hand", F::edited, V::one, false, V::two, Fails::changedByHand, {}, {}, false, false},
-        {"copy edited by hand, skill disabled", F::edited, V::one, false, V::none, Fails::changedByHand, {}, {}, false,
+        {"copy already holds the new version", F::two, V::one, false, V::two, Fails::no, V::none, V::none, false,
          false},
-        {"removed or disabled, copy untouched", F::one, V::one, false, V::none, Fails::no, V::one, V::none, false, false},
+        {"copy edited by hand", F::edited, V::one, false, V::two, Fails::changedByHand, {}, {}, false, false},
+        {"copy edited by hand, skill disabled",
+         F::edited,
+         V::one,
+         false,
+         V::none,
+         Fails::changedByHand,
+         {},
+         {},
+         false,
+         false},
+        {"removed or disabled, copy untouched", F::one, V::one, false, V::none, Fails::no, V::one, V::none, false,
+         false},
         {"copy deleted, still wanted", F::absent, V::one, false, V::two, Fails::no, V::none, V::two, false, false},
-        {"copy deleted, no longer wanted", F::absent, V::one, false, V::none, Fails::no, V::none, V::none, false, false},
+        {"copy deleted, no longer wanted", F::absent, V::one, false, V::none, Fails::no, V::none, V::none, false,
+         false},
         {"identical folder found: adopted", F::two, V::none, false, V::two, Fails::no, V::none, V::none, true, true},
         {"adopted folder still identical", F::two, V::two, true, V::two, Fails::no, V::none, V::none, true, true},
-        {"library changed behind adopted folder", F::one, V::one, true, V::two, Fails::changedByHand, {}, {}, false,
+        {"library changed behind adopted folder",
+         F::one,
+         V::one,
+         true,
+         V::two,
+         Fails::changedByHand,
+         {},
+         {},
+         false,
          false},
-        {"adopted folder missing, still wanted", F::absent, V::two, true, V::two, Fails::changedByHand, {}, {}, false,
+        {"adopted folder missing, still wanted",
+         F::absent,
+         V::two,
+         true,
+         V::two,
+         Fails::changedByHand,
+         {},
+         {},
+         false,
          false},
         {"adopted, no longer wanted: left alone", F::two, V::two, true, V::none, Fails::no, V::none, V::none, false,
          true},
@@ -126,7 +153,15 @@ TEST_F(SkillInstallationTest, DecidesEachSkillFromItsFolderRecordAndLibraryVersi
          V::none, false, true},
         {"foreign folder differs", F::one, V::none, false, V::two, Fails::changedByHand, {}, {}, false, false},
         {"link to an identical folder", F::link, V::none, false, V::two, Fails::notAFolder, {}, {}, false, false},
-        {"file in place of an installed folder", F::file, V::one, false, V::two, Fails::notAFolder, {}, {}, false,
+        {"file in place of an installed folder",
+         F::file,
+         V::one,
+         false,
+         V::two,
+         Fails::notAFolder,
+         {},
+         {},
+         false,
          false},
     };
     for (const Case& c : cases) {
@@ -144,7 +179,8 @@ TEST_F(SkillInstallationTest, DecidesEachSkillFromItsFolderRecordAndLibraryVersi
         if (c.wanted != V::none) wanted["alpha"] = *digestOf(c.wanted);
 
         std::optional<SkillInstallation> result;
-        std::string failure = failureOf([&] { result = SkillInstallation::plan(*library, skills(), wanted, manifest); });
+        std::string failure =
+            failureOf([&] { result = SkillInstallation::plan(*library, skills(), wanted, manifest); });
         EXPECT_EQ(snapshot(skills()), before);  // planning writes nothing
         switch (c.fails) {
         case Fails::changedByHand: EXPECT_EQ(failure, "Skill local diferente em " + target.string()); continue;
@@ -153,7 +189,8 @@ TEST_F(SkillInstallationTest, DecidesEachSkillFromItsFolderRecordAndLibraryVersi
         }
 
         std::vector<Change> changes;
-        if (c.before != V::none || c.after != V::none) changes.push_back(change("alpha", digestOf(c.before), digestOf(c.after)));
+        if (c.before != V::none || c.after != V::none)
+            changes.push_back(change("alpha", digestOf(c.before), digestOf(c.after)));
         EXPECT_EQ(result->changes, changes);
         EXPECT_EQ(result->skills, wanted);
         EXPECT_EQ(result->adopted, c.stillAdopted ? std::vector<std::string>{"alpha"} : std::vector<std::string>{});
@@ -165,7 +202,8 @@ TEST_F(SkillInstallationTest, DecidesEachSkillFromItsFolderRecordAndLibraryVersi
 TEST_F(SkillInstallationTest, PlansInNameOrderAndDisconnectsKeepingAdoptedFolders) {
     std::map<std::string, std::string> wanted = {{"beta", two}, {"alpha", two}};
     SkillInstallation fresh = SkillInstallation::plan(*library, skills(), wanted, json::object());
-    EXPECT_EQ(fresh.changes, (std::vector<Change>{change("alpha", std::nullopt, two), change("beta", std::nullopt, two)}));
+    EXPECT_EQ(fresh.changes,
+              (std::vector<Change>{change("alpha", std::nullopt, two), change("beta", std::nullopt, two)}));
 
     // Disconnecting: b and d were installed (d's copy since deleted), a and c adopted.
     place(Folder::two, skills() / "alpha");
@@ -183,7 +221,8 @@ TEST_F(SkillInstallationTest, PlansInNameOrderAndDisconnectsKeepingAdoptedFolder
     removal.record(written);
     EXPECT_EQ(compactJson(written.encoded()), R"({"adopted":[],"skills":{}})");
     fresh.record(written);
-    EXPECT_EQ(compactJson(written.encoded()), R"({"adopted":[],"skills":{"alpha":")" + two + R"(","beta":")" + two + R"("}})");
+    EXPECT_EQ(compactJson(written.encoded()),
+              R"({"adopted":[],"skills":{"alpha":")" + two + R"(","beta":")" + two + R"("}})");
 }
 
 TEST_F(SkillInstallationTest, TreeDigestCoversEveryFileOfTheFolder) {
@@ -211,10 +250,16 @@ TEST_F(SkillInstallationTest, ManifestKeysOfAnotherShapeCountAsEmpty) {
         {"skills a list", {{"skills", {"alpha"}}}, Folder::two, {}, {"alpha"}},
         {"skills with a number", {{"skills", {{"alpha", 1}}}}, Folder::two, {}, {"alpha"}},
         // Nothing adopted: the recorded copy is updated as this system's own.
-        {"adopted a text", {{"skills", {{"alpha", one}}}, {"adopted", "alpha"}}, Folder::one,
-         {change("alpha", one, two)}, {}},
-        {"adopted with a number", {{"skills", {{"alpha", one}}}, {"adopted", {"alpha", 2}}}, Folder::one,
-         {change("alpha", one, two)}, {}},
+        {"adopted a text",
+         {{"skills", {{"alpha", one}}}, {"adopted", "alpha"}},
+         Folder::one,
+         {change("alpha", one, two)},
+         {}},
+        {"adopted with a number",
+         {{"skills", {{"alpha", one}}}, {"adopted", {"alpha", 2}}},
+         Folder::one,
+         {change("alpha", one, two)},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +292,8 @@ TEST(WantedSkills, EverySkillOfTheCatalogTheAgentDoesNotDisable) {
                                  item(Kind::skills, "beta", "v-beta"), item(Kind::skills, "alpha", "v-alpha")};
     AgentAccess access;
     access.disabledSkills = {"beta", "server"};
-    EXPECT_EQ(wantedSkills(catalog, access), (std::map<std::string, std::string>{{"alpha", "v-alpha"}, {"zeta", "v-zeta"}}));
+    EXPECT_EQ(wantedSkills(catalog, access),
+              (std::map<std::string, std::string>{{"alpha", "v-alpha"}, {"zeta", "v-zeta"}}));
     EXPECT_EQ(wantedSkills(catalog, AgentAccess()).size(), 3u);
     EXPECT_TRUE(wantedSkills({}, access).empty());
 }

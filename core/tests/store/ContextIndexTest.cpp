@@ -57,7 +57,7 @@ std::vector<std::string> excerpts(std::string_view text) {
 
 const char* tooLong = "Use até 256 caracteres na busca.";
 
-} // namespace
+}  // namespace
 
 TEST(ContextIndex, QueryLimitCountsUtf16UnitsAndKeepsTheCache) {
     ContextIndex index;
@@ -81,8 +81,8 @@ TEST(ContextIndex, QueryLimitCountsUtf16UnitsAndKeepsTheCache) {
 
 TEST(ContextIndex, ScoresNamesLabelsAndChunks) {
     Item notes = memory("deploy-notes", "Deploy Notes", "How to deploy the service.");
-    EXPECT_EQ(score(notes, "deploy-notes"), 10 + 4);             // name phrase and name word
-    EXPECT_EQ(score(notes, "deploy notes"), 20 + 8 + 6 + 1);     // label phrase, name, label, chunk
+    EXPECT_EQ(score(notes, "deploy-notes"), 10 + 4);          // name phrase and name word
+    EXPECT_EQ(score(notes, "deploy notes"), 20 + 8 + 6 + 1);  // label phrase, name, label, chunk
     EXPECT_EQ(score(notes, "DEPLOY deploy Notes notes"), score(notes, "deploy notes")) << "repeats count once";
     EXPECT_EQ(score(notes, "service"), 1);
     EXPECT_EQ(score(notes, "service absent"), -1) << "every word must occur";
@@ -152,8 +152,7 @@ TEST(ContextIndex, CutsSectionsIntoOverlappingWindows) {
 TEST(ContextIndex, StartsSectionsAtHeadingsAfterEightyUnits) {
     std::string shortText(79, 's'), longText(80, 'l');
     EXPECT_EQ(excerpts(shortText + "\n## Next"), (std::vector<std::string>{shortText + " ## Next"}));
-    EXPECT_EQ(excerpts(longText + "\n   ## Next\n#\tTab"),
-              (std::vector<std::string>{longText, "## Next # Tab"}))
+    EXPECT_EQ(excerpts(longText + "\n   ## Next\n#\tTab"), (std::vector<std::string>{longText, "## Next # Tab"}))
         << "the tab heading follows a section shorter than 80 units";
     EXPECT_EQ(excerpts(longText + "\n#\tTab"), (std::vector<std::string>{longText, "# Tab"}));
     EXPECT_EQ(excerpts(longText + "\n####### Seven\n#NoSpace\n    # Indented"),
@@ -164,14 +163,14 @@ TEST(ContextIndex, ExcerptIsTheFirstChunkWithMostWordsAsWritten) {
     std::string body = "Introdução geral. " + std::string(300, 'x') + " Configuração do Servidor e da rede. " +
                        std::string(300, 'y') + " servidor rede outra vez.";
     ContextIndex index;
-    ContextIndex::Page result = index.search(std::vector<Item>{memory("long", "Long", body)}, "configuracao servidor", 0);
+    ContextIndex::Page result =
+        index.search(std::vector<Item>{memory("long", "Long", body)}, "configuracao servidor", 0);
     ASSERT_EQ(result.items.size(), 1u);
     std::string excerpt = result.items[0].excerpt;
     EXPECT_NE(excerpt.find("Configuração do Servidor"), std::string::npos) << excerpt;
 
     ContextIndex::Page none = index.search(std::vector<Item>{memory("long", "Long", body)}, "long", 0);
-    EXPECT_EQ(none.items[0].excerpt.rfind("Introdução geral.", 0), 0u)
-        << "no chunk holds the word: the first chunk";
+    EXPECT_EQ(none.items[0].excerpt.rfind("Introdução geral.", 0), 0u) << "no chunk holds the word: the first chunk";
 
     ContextIndex::Page empty = index.search(std::vector<Item>{memory("blank", "Blank", "")}, "", 0);
     EXPECT_EQ(empty.items[0].excerpt, "");
@@ -202,9 +201,12 @@ TEST(ContextIndex, ReusesDocumentsWhileTheVersionHolds) {
 
 TEST(ContextIndex, MemoryResultsCarryLinksAndBacklinks) {
     std::vector<Item> items = {
-        memory("hub", "Hub", "see [[hub]] [[s1]] [[gone]] [[s2]] [[s3]] [[s4]]", {"hub", "s1", "gone", "s2", "s3", "s4"}),
-        memory("s1", "S1", "[[hub]]", {"hub"}), memory("s2", "S2", "[[hub]]", {"hub"}),
-        memory("s3", "S3", "[[hub]]", {"hub"}), memory("s4", "S4", "[[hub]]", {"hub"}),
+        memory("hub", "Hub", "see [[hub]] [[s1]] [[gone]] [[s2]] [[s3]] [[s4]]",
+               {"hub", "s1", "gone", "s2", "s3", "s4"}),
+        memory("s1", "S1", "[[hub]]", {"hub"}),
+        memory("s2", "S2", "[[hub]]", {"hub"}),
+        memory("s3", "S3", "[[hub]]", {"hub"}),
+        memory("s4", "S4", "[[hub]]", {"hub"}),
         memory("s5", "S5", "[[hub]]", {"hub"}),
     };
     ContextIndex index;
@@ -265,7 +267,8 @@ TEST(ContextIndex, UnreadableSkillFailsTheSearchAndKeepsTheDocuments) {
 
 TEST(ContextIndex, ASharedSnapshotAnswersAsItsItemsWouldAndFollowsANewOne) {
     std::vector<Item> items = {
-        memory("hub", "Hub", "alpha [[s1]]", {"s1"}), memory("s1", "S1", "beta [[hub]]", {"hub"}),
+        memory("hub", "Hub", "alpha [[s1]]", {"s1"}),
+        memory("s1", "S1", "beta [[hub]]", {"hub"}),
         memory("s2", "S2", "alpha beta", {}),
     };
     auto shared = [](const std::vector<Item>& from) {
@@ -350,7 +353,9 @@ TEST(ContextIndex, SnapshotsThatShareMostItemsAnswerAsAFreshIndexWould) {
         std::size_t at = random() % shared.size();
         switch (random() % 3) {
         case 0: shared[at] = fresh(shared[at]->name, round); break;
-        case 1: if (shared.size() > 1) shared.erase(shared.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 1:
+            if (shared.size() > 1) shared.erase(shared.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
         default: shared.push_back(fresh("m" + std::to_string(random() % 9), round)); break;
         }
         auto snapshot = std::make_shared<const ItemSnapshot>(shared);
@@ -375,8 +380,8 @@ TEST(ContextIndex, SnapshotsMixedWithPlainSearchesAndFailuresKeepTheDocumentsAFr
         std::string body = words[random() % words.size()] + " " + words[random() % words.size()];
         std::vector<std::string> links;
         if (body.find("[[m1]]") != std::string::npos) links.push_back("m1");
-        return std::make_shared<const Item>(memory(name, words[random() % words.size()], body, links,
-                                                   "v" + std::to_string(version)));
+        return std::make_shared<const Item>(
+            memory(name, words[random() % words.size()], body, links, "v" + std::to_string(version)));
     };
     ItemSnapshot shared;
     for (int i = 0; i < 5; ++i) shared.push_back(fresh("m" + std::to_string(i), 0));
@@ -386,7 +391,9 @@ TEST(ContextIndex, SnapshotsMixedWithPlainSearchesAndFailuresKeepTheDocumentsAFr
         std::size_t at = random() % shared.size();
         switch (random() % 4) {
         case 0: shared[at] = fresh(shared[at]->name, round); break;
-        case 1: if (shared.size() > 1) shared.erase(shared.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 1:
+            if (shared.size() > 1) shared.erase(shared.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
         case 2: {
             std::string name = "m" + std::to_string(random() % 9);
             if (std::none_of(shared.begin(), shared.end(), [&](const auto& item) { return item->name == name; }))

@@ -64,14 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DraftTemplates, AreTheEditorsTextsByteForByte) {
     EXPECT_EQ(skillTemplate, "---\nname: \ndescription: \n---\n\n");
     EXPECT_EQ(skillTemplate.size(), 30u);
-    EXPECT_EQ(stdioServerTemplate, "{\n  \"type\": \"stdio\",\n  \"command\": \"\",\n  \"args\": [],\n  \"env\": []\n}");
+    EXPECT_EQ(stdioServerTemplate,
+              "{\n  \"type\": \"stdio\",\n  \"command\": \"\",\n  \"args\": [],\n  \"env\": []\n}");
     EXPECT_EQ(stdioServerTemplate.size(), 65u);
 
     const std::string_view head = "{\n  \"type\": \"http\",\n  \"url\": \"https://";
     const std::string_view tail = "/mcp\",\n  \"tokenEnv\": \"MEU_TOKEN\"\n}";
     ASSERT_TRUE(httpServerTemplate.starts_with(head));
     ASSERT_TRUE(httpServerTemplate.ends_with(tail));
-    std::string_view host = httpServerTemplate.substr(head.size(), httpServerTemplate.size() - head.size() - tail.size());
+    std::string_view host =
+        httpServerTemplate.substr(head.size(), httpServerTemplate.size() - head.size() - tail.size());
     EXPECT_FALSE(host.empty());
     EXPECT_EQ(host.find_first_of("/\"\n "), std::string_view::npos);
 
@@ -96,5 +98,5 @@ TEST(Draft, EditingCopiesTheItemFieldByFieldAndEqualityCoversEveryField) {
     EXPECT_NE(draft, otherKind);
 }
 
-} // namespace
-} // namespace quillbay
+}  // namespace
+}  // namespace quillbay

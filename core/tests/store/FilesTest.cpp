@@ -19,13 +19,12 @@ using namespace quillbay::testing;
 
 namespace {
 
-
 // The record the tree digest feeds for one file, built by hand.
 std::string record(const std::string& path, bool executable, const fs::path& file) {
     return "[\"" + path + "\"," + (executable ? "true" : "false") + ",\"" + sha256sum(file) + "\"]";
 }
 
-} // namespace
+}  // namespace
 
 TEST(Files, FileTypeDoesNotFollowLinks) {
     TempFolder tmp;
@@ -150,8 +149,8 @@ TEST(Files, TreeDigestTracksModeAndNamesButNotEmptyFolders) {
 }
 
 TEST(Files, TreeDigestRefusesSensitiveEntriesAtAnyDepth) {
-    for (std::string name : {".git", ".DS_Store", "node_modules", ".env", ".ENV.local", "server.PEM", "id.key",
-                             ".ssh", ".gitmodules", ".gitattributes"}) {
+    for (std::string name : {".git", ".DS_Store", "node_modules", ".env", ".ENV.local", "server.PEM", "id.key", ".ssh",
+                             ".gitmodules", ".gitattributes"}) {
         TempFolder tmp;
         writeText(tmp / "tree" / "SKILL.md", "x");
         writeText(tmp / "tree" / "deep" / "er" / name, "secret");
@@ -160,7 +159,8 @@ TEST(Files, TreeDigestRefusesSensitiveEntriesAtAnyDepth) {
     }
     TempFolder tmp;
     fs::create_directories(tmp / "tree" / ".git");  // a refused folder, even empty
-    EXPECT_EQ(failureOf([&] { treeDigest(tmp / "tree"); }), "Remova o arquivo sensível ou local antes de importar: .git");
+    EXPECT_EQ(failureOf([&] { treeDigest(tmp / "tree"); }),
+              "Remova o arquivo sensível ou local antes de importar: .git");
 }
 
 TEST(Files, TreeDigestRefusesLinksOddNamesAndNonFolders) {
@@ -193,7 +193,10 @@ TEST(Files, MoveItemNeverReplaces) {
 }
 
 TEST(Names, FollowTheRulesOfEachKind) {
-    struct Case { std::string name; bool memory, skill, server; };
+    struct Case {
+        std::string name;
+        bool memory, skill, server;
+    };
     std::string max(64, 'a');
     for (const Case& c : std::vector<Case>{
              {"notes", true, true, true},
@@ -218,7 +221,8 @@ TEST(Names, FollowTheRulesOfEachKind) {
                 validateName(c.name, kind);
                 return true;
             } catch (const Failure& failure) {
-                EXPECT_STREQ(failure.what(), "Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.");
+                EXPECT_STREQ(failure.what(),
+                             "Use até 64 letras minúsculas, números e hífens. Verifique nomes reservados.");
                 return false;
             }
         };
@@ -238,7 +242,7 @@ struct WriteFault {
     std::string sentence;  // "" when the write succeeds
 };
 
-} // namespace
+}  // namespace
 
 // Every step of an atomic write failing: the old file stays, no temporary file is left, and the sentence says
 // which side failed. A folder that cannot be put on disk after the rename does not fail the write.
@@ -318,8 +322,8 @@ TEST(FilesOnAFailingDisk, TreeDigestIsTheSameOnEitherDiskAndPassesOverAVanishedF
     TempFolder tmp;
     MemoryDisk disk;
     const fs::path real = tmp / "tree", memory = "/tree";
-    for (auto [name, bytes, mode] : {std::tuple{"SKILL.md", "skill", 0600u}, {"run.sh", "echo", 0700u},
-                                     {"x/y", "inner", 0600u}}) {
+    for (auto [name, bytes, mode] :
+         {std::tuple{"SKILL.md", "skill", 0600u}, {"run.sh", "echo", 0700u}, {"x/y", "inner", 0600u}}) {
         writeText(real / name, bytes);
         ::chmod((real / name).c_str(), mode);
         disk.file(memory / name, bytes, mode);

@@ -14,8 +14,13 @@ const std::string usage = "Use autor/repositório, um link do GitHub ou npx skil
 
 TEST(GitHubSource, ReadsEveryFormOfAReference) {
     const std::string references[] = {
-        "owner/name", "owner/name.git", "owner/name/", "https://github.com/owner/name",
-        "https://github.com/owner/name/", "https://github.com/owner/name.git", "https://github.com/owner/name.git/",
+        "owner/name",
+        "owner/name.git",
+        "owner/name/",
+        "https://github.com/owner/name",
+        "https://github.com/owner/name/",
+        "https://github.com/owner/name.git",
+        "https://github.com/owner/name.git/",
     };
     const std::string prefixes[] = {"", "skills add ", "npx skills add ", "bunx skills add ", "npx "};
     for (const std::string& prefix : prefixes)
@@ -41,13 +46,39 @@ TEST(GitHubSource, CollectsRequestedSkillsAndIgnoresInstallFlags) {
 
 TEST(GitHubSource, RefusesUnusableText) {
     const std::string inputs[] = {
-        "", "   \n ", "npx", "skills add", "npx skills add", "bunx",
-        "o/n --skill", "o/n -s", "o/n extra", "o/n --force", "o/n -s a b",
-        "owner", "o/n/tree/main", "https://github.com/o/n/tree/main", "o/.", "o/..", "o/../",
-        "-o/n", "_o/n", "o_x/n", "o/n$", "o/n;rm",
-        "http://github.com/o/n", "https://GitHub.com/o/n", "HTTPS://github.com/o/n", "https://gitlab.com/o/n",
-        "https://github.com.evil/o/n", "git@github.com:o/n.git", "skills owner/name", "add o/n",
-        "o/n\xff", "ö/n", "o/ñ",
+        "",
+        "   \n ",
+        "npx",
+        "skills add",
+        "npx skills add",
+        "bunx",
+        "o/n --skill",
+        "o/n -s",
+        "o/n extra",
+        "o/n --force",
+        "o/n -s a b",
+        "owner",
+        "o/n/tree/main",
+        "https://github.com/o/n/tree/main",
+        "o/.",
+        "o/..",
+        "o/../",
+        "-o/n",
+        "_o/n",
+        "o_x/n",
+        "o/n$",
+        "o/n;rm",
+        "http://github.com/o/n",
+        "https://GitHub.com/o/n",
+        "HTTPS://github.com/o/n",
+        "https://gitlab.com/o/n",
+        "https://github.com.evil/o/n",
+        "git@github.com:o/n.git",
+        "skills owner/name",
+        "add o/n",
+        "o/n\xff",
+        "ö/n",
+        "o/ñ",
     };
     for (const std::string& input : inputs) {
         EXPECT_EQ(failureOf([&] { GitHubSource{input}; }), usage) << input;

@@ -1,5 +1,5 @@
-#include "core/store/Installation.h"
 #include "core/library/Library.h"
+#include "core/store/Installation.h"
 #include "core/store/SkillFolder.h"
 #include "core/support/Failure.h"
 
@@ -65,7 +65,7 @@ protected:
     Library library{temp / "home", temp / "user"};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LibraryImportTest, SkillFolderNeedsARegularUtf8SkillDocumentWithAValidName) {
     fs::path good = skillFolder("folder-name", "header-name");
@@ -98,7 +98,8 @@ TEST_F(LibraryImportTest, SkillFolderNeedsARegularUtf8SkillDocumentWithAValidNam
         {folderDocument, "Arquivo inválido ou link em " + (folderDocument / "SKILL.md").string()},
         {badName, failureOf([] { validateName("Bad_Name", Kind::skills); })},
     };
-    for (const auto& [folder, message] : cases) EXPECT_EQ(failureOf([&folder = folder] { SkillFolder{folder}; }), message) << folder;
+    for (const auto& [folder, message] : cases)
+        EXPECT_EQ(failureOf([&folder = folder] { SkillFolder{folder}; }), message) << folder;
 }
 
 TEST_F(LibraryImportTest, InstallsSkillsAndServersInListOrder) {
@@ -256,7 +257,8 @@ TEST_F(LibraryImportTest, ABusyLibraryRefusesBeforeStaging) {
         EXPECT_EQ(listFolder(library.home()).size(), 2u) << "the lock and the library folder, no staging";
     });
     // The folder is read before the lock is taken: its own failure wins over a busy library.
-    library.locked([&](const auto&) { EXPECT_EQ(failureOf([&] { library.importSkill(temp / "missing"); }), notSkillFolder); });
+    library.locked(
+        [&](const auto&) { EXPECT_EQ(failureOf([&] { library.importSkill(temp / "missing"); }), notSkillFolder); });
     EXPECT_FALSE(fileType(library.location(Kind::skills, "busy")));
     EXPECT_FALSE(fileType(library.location(Kind::mcps, "alpha")));
 }
@@ -294,7 +296,7 @@ std::string endOf(const std::function<void()>& action) {
     return "";
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(InstallationOnAFailingDisk, InstallsThroughTheLibrarysDiskAlone) {
     library.install(choices());

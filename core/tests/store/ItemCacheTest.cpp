@@ -1,9 +1,9 @@
-#include "core/library/Library.h"
-#include "core/tests/LibraryTestSupport.h"
-#include "core/tests/MemoryDisk.h"
 #include "core/store/ItemCache.h"
+#include "core/library/Library.h"
 #include "core/support/Descriptor.h"
 #include "core/support/FolderWatch.h"
+#include "core/tests/LibraryTestSupport.h"
+#include "core/tests/MemoryDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ struct MovableClock {
     void move(std::chrono::seconds by) const { *ahead += std::chrono::nanoseconds(by).count(); }
     Now clock() const {
         return [ahead = ahead] {
-            return realTime() + std::chrono::duration_cast<Host::Clock::duration>(std::chrono::nanoseconds(ahead->load()));
+            return realTime() +
+                   std::chrono::duration_cast<Host::Clock::duration>(std::chrono::nanoseconds(ahead->load()));
         };
     }
 };
@@ -122,14 +123,16 @@ protected:
                 std::string id = name();
                 try {
                     std::optional<Item> current = loaded(library, Kind::memories, id);
-                    library.save(Kind::memories, id, "Title " + std::to_string(pick(100)), "Body " + std::to_string(pick(1000)),
+                    library.save(Kind::memories, id, "Title " + std::to_string(pick(100)),
+                                 "Body " + std::to_string(pick(1000)),
                                  current ? std::optional(current->version) : std::nullopt);
                 } catch (const Failure&) {
                     // A broken file at that name: left for another step to mend.
                 }
                 what = "save " + id;
             } else if (op == 1) {
-                writeText(*file, "# Edited " + std::to_string(pick(1000)) + "\n\nBy hand " + std::string(pick(30), 'x') + "\n");
+                writeText(*file, "# Edited " + std::to_string(pick(1000)) + "\n\nBy hand " +
+                                     std::string(pick(30), 'x') + "\n");
                 what = "hand edit";
             } else if (op == 2) {
                 std::string bytes = readText(*file);
@@ -268,7 +271,7 @@ TEST_F(ItemCacheTest, AWatchedFolderIsListedWithoutLookingAtFilesNobodyTouched) 
     EXPECT_EQ(clocked.items(kinds, cache), library.items(kinds));
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ItemCacheTest, LostReportsMakeTheNextListingLookAtEverything) {
     if (!watchable(memories())) GTEST_SKIP() << "this file system is not watched";
@@ -280,7 +283,8 @@ TEST_F(ItemCacheTest, LostReportsMakeTheNextListingLookAtEverything) {
     // More reports than the kernel queues (16384 by default), then an edit whose report is dropped.
     const int limit = std::stoi(readText("/proc/sys/fs/inotify/max_queued_events"));
     for (int i = 0; i < limit / 2 + 10; ++i) {
-        fs::path leftover = memories() / (".quillbay-00000000-0000-0000-0000-" + std::string(12 - std::to_string(i).size(), '0') + std::to_string(i));
+        fs::path leftover = memories() / (".quillbay-00000000-0000-0000-0000-" +
+                                          std::string(12 - std::to_string(i).size(), '0') + std::to_string(i));
         writeText(leftover, "");
         fs::remove(leftover);
     }
@@ -445,7 +449,7 @@ protected:
     void SetUp() override { library.initialize(); }
 };
 
-} // namespace
+}  // namespace
 
 // Never watched (nothing the kernel could watch), each listing looks at the folder whole and reads only what changed.
 TEST_F(ItemCacheOnAFailingDisk, ReadsOnlyWhatChangedAndListsAsAColdRead) {

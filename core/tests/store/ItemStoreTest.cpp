@@ -23,7 +23,6 @@ namespace {
 const char* versionMessage = "O item já existe ou mudou em outra sessão. Reabra-o antes de editar.";
 const char* memoryMessage = "Informe o título em uma linha (até 160 caracteres) e o texto da memória (até 200 mil).";
 
-
 std::string skillText(const std::string& name, const std::string& body = "Body\n") {
     return "---\nname: " + name + "\ndescription: Does things\n---\n" + body;
 }
@@ -39,11 +38,13 @@ protected:
     Library library{tmp / "home", tmp.path()};
     fs::path memories() const { return library.root() / "memories"; }
 
-    void SetUp() override { library.locked([](const auto&) {}); }
+    void SetUp() override {
+        library.locked([](const auto&) {});
+    }
     std::vector<Item> list(std::vector<Kind> kinds) const { return library.items(kinds); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Items, SavesAndLoadsAMemory) {
     Item saved = library.save(Kind::memories, "notes", "  Padded title  ", "word", std::nullopt);
@@ -60,7 +61,9 @@ TEST_F(Items, SavesAndLoadsAMemory) {
 }
 
 TEST_F(Items, DerivesMemoryTitlesFromTheHeadingLine) {
-    struct Case { std::string file, title, body; };
+    struct Case {
+        std::string file, title, body;
+    };
     for (const Case& c : std::vector<Case>{
              {"#    \nbody text", "", "body text"},
              {"# Only a heading", "note", "# Only a heading"},
@@ -82,7 +85,9 @@ TEST_F(Items, MemoryLimits) {
     EXPECT_EQ(library.save(Kind::memories, "long", "T", body300, std::nullopt).summary, std::string(230, 'b'));
     EXPECT_NO_THROW(library.save(Kind::memories, "max", std::string(160, 't'), std::string(200000, 'x'), std::nullopt));
     // A character outside the BMP counts as two units.
-    struct Case { std::string title, body; };
+    struct Case {
+        std::string title, body;
+    };
     for (const Case& c : std::vector<Case>{
              {std::string(161, 't'), "body"},
              {std::string(80, 't') + "😀" + std::string(79, 't'), "body"},
@@ -127,7 +132,9 @@ TEST_F(Items, SavesSkillsAndTheirFolderVersion) {
     EXPECT_NE(loaded(library, Kind::skills, "tool")->version, skill.version);
 
     writeText(library.root() / "skills" / "tool" / ".DS_Store", "");
-    EXPECT_EQ(failureOf([&] { list({Kind::memories, Kind::skills}); }),
+    EXPECT_EQ(failureOf([&] {
+                  list({Kind::memories, Kind::skills});
+              }),
               "Remova o arquivo sensível ou local antes de importar: .DS_Store");
 }
 
@@ -192,7 +199,9 @@ TEST_F(Items, ListingIsStrictButSkipsSystemFiles) {
 TEST_F(Items, AServerFileThatIsNotJsonFailsTheListingNamingTheFile) {
     library.save(Kind::mcps, "good", "", R"({"type":"http","url":"https://example.com/mcp"})", std::nullopt);
     const fs::path broken = library.root() / "mcps" / "broken.json";
-    struct Case { std::string text, failure; };
+    struct Case {
+        std::string text, failure;
+    };
     const std::vector<Case> cases = {
         {"{\n  \"type\": \"http\",\n  \"url\": \"https://x.dev/mcp\"\n", "JSON inválido na linha 4, coluna 1 em "},
         {"42", "JSON inválido na linha 1, coluna 1 em "},
@@ -272,10 +281,12 @@ class ItemsOnAFailingDisk : public ::testing::Test, protected MemoryLibrary {
 protected:
     fs::path memories() const { return library.root() / "memories"; }
 
-    void SetUp() override { library.locked([](const auto&) {}); }
+    void SetUp() override {
+        library.locked([](const auto&) {});
+    }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ItemsOnAFailingDisk, EveryItemOperationReachesOnlyTheHostsDisk) {
     Item memory = library.save(Kind::memories, "notes", "Title", "word", std::nullopt);
@@ -315,8 +326,8 @@ TEST_F(ItemsOnAFailingDisk, ASaveThatFailsKeepsTheItemAsItWas) {
     for (const Case& c : cases) {
         disk->fail(c.call, c.error);
         std::string label = std::strerror(c.error);
-        EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "notes", "Title", "new", before.version); }),
-                  c.sentence) << label;
+        EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "notes", "Title", "new", before.version); }), c.sentence)
+            << label;
         disk->heal();
         EXPECT_THAT(disk->names(memories()), ::testing::ElementsAre("notes.md")) << label;
         EXPECT_EQ(library.items(std::vector<Kind>{Kind::memories}), std::vector<Item>{before}) << label;

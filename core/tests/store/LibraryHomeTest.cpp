@@ -1,8 +1,8 @@
 #include "core/library/Library.h"
 #include "core/support/Failure.h"
 #include "core/tests/LibraryTestSupport.h"
-#include "core/tests/MemoryDisk.h"
 #include "core/tests/LiveLock.h"
+#include "core/tests/MemoryDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ TEST(Library, LockHoldsThePidAndLaysOutTheLibrary) {
     std::string inside = library.locked([&](const auto&) { return readText(tmp / "home" / ".lock"); });
     EXPECT_EQ(inside, std::to_string(::getpid()));
     EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
-    for (std::string folder : {"home", "home/library", "home/library/memories", "home/library/skills", "home/library/mcps"})
+    for (std::string folder :
+         {"home", "home/library", "home/library/memories", "home/library/skills", "home/library/mcps"})
         EXPECT_EQ(mode(tmp / folder), 0700u) << folder;
 }
 
@@ -60,7 +61,8 @@ TEST(Library, LockIsBusyWhileHeldAndReleasedAfterFailures) {
             EXPECT_STREQ(failure.what(), busy);
         }
     });
-    EXPECT_THROW(library.locked([](const auto&) -> int { throw std::runtime_error("body failed"); }), std::runtime_error);
+    EXPECT_THROW(library.locked([](const auto&) -> int { throw std::runtime_error("body failed"); }),
+                 std::runtime_error);
     EXPECT_FALSE(fs::exists(tmp / "home" / ".lock"));
 
     LiveLock held(tmp / "home", "123");
@@ -83,15 +85,20 @@ TEST(Library, ALockLeftByADeadHolderIsTakenOverWithItsLeftoversRemoved) {
         library.save(Kind::memories, "note", "Note", "Body.", std::nullopt);
         library.save(Kind::skills, "tool", "", "---\nname: tool\ndescription: D\n---\nBody\n", std::nullopt);
         const fs::path home = tmp / "home", root = home / "library";
-        const std::vector<fs::path> gone = {
-            home / (".quillbay-" + uuid), home / uuid / "staged/SKILL.md", root / (".quillbay-" + uuid),
-            root / "memories" / (".quillbay-" + uuid), root / "mcps" / (".quillbay-" + uuid),
-            root / "skills" / (".quillbay-" + uuid) / "SKILL.md", root / "skills/tool" / (".quillbay-" + uuid)};
-        const std::vector<fs::path> kept = {
-            home / ".quillbay-notes", home / "3f2504e0-4f89-41d3-9a0c-0305e82c3301",
-            home / "backups" / uuid / "x.json", home / "trash" / uuid / "old.md",
-            root / "memories" / (".quillbay-" + uuid + ".md"), root / "skills/tool/sub" / (".quillbay-" + uuid),
-            tmp / "outside/kept.txt"};
+        const std::vector<fs::path> gone = {home / (".quillbay-" + uuid),
+                                            home / uuid / "staged/SKILL.md",
+                                            root / (".quillbay-" + uuid),
+                                            root / "memories" / (".quillbay-" + uuid),
+                                            root / "mcps" / (".quillbay-" + uuid),
+                                            root / "skills" / (".quillbay-" + uuid) / "SKILL.md",
+                                            root / "skills/tool" / (".quillbay-" + uuid)};
+        const std::vector<fs::path> kept = {home / ".quillbay-notes",
+                                            home / "3f2504e0-4f89-41d3-9a0c-0305e82c3301",
+                                            home / "backups" / uuid / "x.json",
+                                            home / "trash" / uuid / "old.md",
+                                            root / "memories" / (".quillbay-" + uuid + ".md"),
+                                            root / "skills/tool/sub" / (".quillbay-" + uuid),
+                                            tmp / "outside/kept.txt"};
         for (const fs::path& path : gone) writeText(path, "x");
         for (const fs::path& path : kept) writeText(path, "x");
         fs::create_directory_symlink(tmp / "outside", home / "0C4B5E7A-1D2F-4A3B-8C9D-0E1F2A3B4C5D");
@@ -117,9 +124,8 @@ TEST(Library, RefusesAHomeOrLibraryFolderOthersMayChange) {
         bool accepted;
     };
     const Case cases[] = {
-        {"home", 0700, true},     {"home", 0750, true},  {"home", 0770, true},
-        {"home", 0777, false},    {"home", 0702, false}, {"library", 0770, true},
-        {"library", 0707, false}, {"home", 01777, false},
+        {"home", 0700, true},  {"home", 0750, true},    {"home", 0770, true},     {"home", 0777, false},
+        {"home", 0702, false}, {"library", 0770, true}, {"library", 0707, false}, {"home", 01777, false},
     };
     for (const Case& c : cases) {
         TempFolder tmp;

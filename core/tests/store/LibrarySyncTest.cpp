@@ -1,10 +1,10 @@
 #include "core/library/Library.h"
-#include "core/tests/LiveLock.h"
 #include "core/store/GitRunner.h"
 #include "core/store/SyncState.h"
 #include "core/support/Cancelled.h"
 #include "core/support/Failure.h"
 #include "core/support/Process.h"
+#include "core/tests/LiveLock.h"
 
 #include "core/tests/LibraryTestSupport.h"
 
@@ -41,7 +41,8 @@ public:
     std::string gitIn(const fs::path& folder, std::vector<std::string> words) const {
         Process process;
         process.program = "/usr/bin/git";
-        process.arguments = {"-c", "user.name=Autor", "-c", "user.email=autor@localhost", "-c", "init.defaultBranch=main"};
+        process.arguments = {"-c", "user.name=Autor",        "-c", "user.email=autor@localhost",
+                             "-c", "init.defaultBranch=main"};
         process.arguments.insert(process.arguments.end(), words.begin(), words.end());
         process.environment = testEnvironment;
         process.workingDirectory = folder;
@@ -95,20 +96,34 @@ fs::path script(const fs::path& path, const std::string& body) {
     return path;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(GitSyncTest, AddressesAcceptedAndRefused) {
-    for (std::string address : {"git@github.com:user/library.git", "ssh://git@github.com/user/library.git",
-                                "ssh://host:2222/library", "https://github.com/user/library.git",
-                                "/srv/git/library.git", "host:library"})
+    for (std::string address :
+         {"git@github.com:user/library.git", "ssh://git@github.com/user/library.git", "ssh://host:2222/library",
+          "https://github.com/user/library.git", "/srv/git/library.git", "host:library"})
         EXPECT_EQ(failureOf([&] { Library::validateRemote(address); }), "") << address;
 
-    for (std::string address : {"https://user@github.com/library.git", "https://:secret@host/library",
-                                "ssh://user:secret@host/library", "https://host/library?x=1", "https://host/library#f",
-                                "http://host/library", "file:///tmp/library", "HTTPS://host/library",
-                                "git@host:path://library", "relative/library", "-oProxyCommand=x", "", "/tmp/a b",
-                                "/tmp/a\tb", "/tmp/a\nb", "/tmp/a\u2028b", "ssh://-oProxyCommand=x/library",
-                                "ssh://%2DoProxyCommand=x/library", "ssh://-l@host/library", "/tmp/\xff"})
+    for (std::string address : {"https://user@github.com/library.git",
+                                "https://:secret@host/library",
+                                "ssh://user:secret@host/library",
+                                "https://host/library?x=1",
+                                "https://host/library#f",
+                                "http://host/library",
+                                "file:///tmp/library",
+                                "HTTPS://host/library",
+                                "git@host:path://library",
+                                "relative/library",
+                                "-oProxyCommand=x",
+                                "",
+                                "/tmp/a b",
+                                "/tmp/a\tb",
+                                "/tmp/a\nb",
+                                "/tmp/a\u2028b",
+                                "ssh://-oProxyCommand=x/library",
+                                "ssh://%2DoProxyCommand=x/library",
+                                "ssh://-l@host/library",
+                                "/tmp/\xff"})
         EXPECT_EQ(failureOf([&] { Library::validateRemote(address); }), refusedAddress) << address;
     EXPECT_EQ(failureOf([&] { Library::validateRemote(std::string("/tmp/a\0b", 8)); }), refusedAddress);
 }
@@ -117,8 +132,11 @@ TEST_F(GitSyncTest, RunnerPassesFixedOptionsAndEnvironment) {
     one.initialize();
     settings.program = script(temp / "fake-git", "printf '%s\\n' \"$@\" > \"$0.args\"; env > \"$0.env\"; "
                                                  "pwd > \"$0.pwd\"; printf '\\n  out \\t\\n\\n'");
-    settings.environment = Environment{{"PATH", "/usr/bin:/bin"}, {"GIT_DIR", "/elsewhere"},
-                                       {"GIT_TERMINAL_PROMPT", "1"}, {"GITLESS", "kept"}, {"git_lower", "kept"}};
+    settings.environment = Environment{{"PATH", "/usr/bin:/bin"},
+                                       {"GIT_DIR", "/elsewhere"},
+                                       {"GIT_TERMINAL_PROMPT", "1"},
+                                       {"GITLESS", "kept"},
+                                       {"git_lower", "kept"}};
 
     EXPECT_EQ(GitRunner(settings, Host()).command(one.root(), {"ls-remote", "--heads", "--", "/srv/x"}), "  out \t");
     EXPECT_EQ(readText(temp / "fake-git.args"),
@@ -126,9 +144,9 @@ TEST_F(GitSyncTest, RunnerPassesFixedOptionsAndEnvironment) {
               "core.hooksPath=/dev/null\nls-remote\n--heads\n--\n/srv/x\n");
     EXPECT_EQ(readText(temp / "fake-git.pwd"), one.root().string() + "\n");
     std::string environment = readText(temp / "fake-git.env");
-    for (std::string line : {"GITLESS=kept\n", "git_lower=kept\n", "GIT_TERMINAL_PROMPT=0\n",
-                             "GIT_ALLOW_PROTOCOL=file:ssh:https\n",
-                             "GIT_SSH_COMMAND=ssh -o BatchMode=yes -o ConnectTimeout=15\n"})
+    for (std::string line :
+         {"GITLESS=kept\n", "git_lower=kept\n", "GIT_TERMINAL_PROMPT=0\n", "GIT_ALLOW_PROTOCOL=file:ssh:https\n",
+          "GIT_SSH_COMMAND=ssh -o BatchMode=yes -o ConnectTimeout=15\n"})
         EXPECT_NE(environment.find(line), std::string::npos) << line;
     EXPECT_EQ(environment.find("GIT_DIR"), std::string::npos);
 }
@@ -170,7 +188,8 @@ TEST_F(GitSyncTest, ListingsOfTheLibraryMayPassTheLimitOfOtherOutput) {
     GitSettings fake = settings;
     fake.program = script(temp / "fake-git", "head -c 5000000 /dev/zero | tr '\\0' a");
     GitRunner runner(fake, Host());
-    EXPECT_EQ(failureOf([&] { runner.command(one.root(), {"status"}); }), "O Git escreveu mais de 4 MiB e foi interrompido.");
+    EXPECT_EQ(failureOf([&] { runner.command(one.root(), {"status"}); }),
+              "O Git escreveu mais de 4 MiB e foi interrompido.");
     EXPECT_EQ(runner.command(one.root(), {"ls-tree"}, GitRunner::listingLimit), std::string(5000000, 'a'));
 }
 
@@ -282,17 +301,18 @@ TEST_F(GitSyncTest, ForeignRemoteTreesAreNeverMerged) {
     std::vector<Case> cases{
         {"top-level", [](GitSyncTest&, const fs::path& a) { writeText(a / "README.md", "# x\n"); }},
         {"nested-memory", [](GitSyncTest&, const fs::path& a) { writeText(a / "memories/sub/x.md", "# x\n\nx\n"); }},
-        {"gitattributes", [](GitSyncTest&, const fs::path& a) { writeText(a / "skills/s/.gitattributes", "* -text\n"); }},
+        {"gitattributes",
+         [](GitSyncTest&, const fs::path& a) { writeText(a / "skills/s/.gitattributes", "* -text\n"); }},
         {"link",
          [](GitSyncTest&, const fs::path& a) {
              fs::create_directories(a / "skills/s");
              fs::create_symlink("/etc/passwd", a / "skills/s/SKILL.md");
          }},
         {"gitmodules", [](GitSyncTest&, const fs::path& a) { writeText(a / "skills/s/.GitModules", "x\n"); }},
-        {"line-feed-then-foreign-path", [](GitSyncTest&, const fs::path& a) { writeText(a / "memories/x.md\nREADME", "x\n"); }},
+        {"line-feed-then-foreign-path",
+         [](GitSyncTest&, const fs::path& a) { writeText(a / "memories/x.md\nREADME", "x\n"); }},
         {"tab-in-a-top-level-name", [](GitSyncTest&, const fs::path& a) { writeText(a / "skills\tx", "x\n"); }},
-        {"submodule",
-         [](GitSyncTest&, const fs::path& a) { writeText(a / "memories/x.md", "# x\n\nx\n"); },
+        {"submodule", [](GitSyncTest&, const fs::path& a) { writeText(a / "memories/x.md", "# x\n\nx\n"); },
          [](GitSyncTest& test, const fs::path& a) {
              test.gitIn(a, {"update-index", "--add", "--cacheinfo",
                             "160000,0123456789abcdef0123456789abcdef01234567,skills/s/module"});
@@ -336,8 +356,10 @@ TEST_F(GitSyncTest, ASkillWithTabsAndLineFeedsInItsFileNamesSynchronisesBothWays
 
 TEST_F(GitSyncTest, RemoteWithoutMainIsRefused) {
     fs::path remote = bare("remote.git");
-    pushTree(remote, [](const fs::path& a) { writeText(a / "memories/x.md", "# x\n\nx\n"); }, "trunk");
-    pushTree(remote, [](const fs::path& a) { writeText(a / "memories/y.md", "# y\n\ny\n"); }, "x/refs/heads/main");
+    pushTree(
+        remote, [](const fs::path& a) { writeText(a / "memories/x.md", "# x\n\nx\n"); }, "trunk");
+    pushTree(
+        remote, [](const fs::path& a) { writeText(a / "memories/y.md", "# y\n\ny\n"); }, "x/refs/heads/main");
     writeMemory(one, "a", "Local.");
     EXPECT_EQ(failureOf([&] { one.sync(remote.string(), settings); }),
               "O remoto precisa ter a branch main ou estar vazio.");
@@ -469,8 +491,9 @@ TEST_F(GitSyncTest, RemoteChangedWhileAskingTheOldOneIsNotSynchronised) {
     writeText(temp / "other.json", other);
     GitSettings logged = settings;
     logged.program = script(temp / "logged-git", "echo \"$9\" >> \"$0.log\"; "
-                                                 "if [ \"$9\" = ls-remote ]; then cp '" + (temp / "other.json").string() +
-                                                 "' '" + one.syncPath().string() + "'; fi; exec /usr/bin/git \"$@\"");
+                                                 "if [ \"$9\" = ls-remote ]; then cp '" +
+                                                     (temp / "other.json").string() + "' '" + one.syncPath().string() +
+                                                     "'; fi; exec /usr/bin/git \"$@\"");
     EXPECT_FALSE(one.syncIfNeeded(logged));
     EXPECT_EQ(readText(temp / "logged-git.log"), "ls-remote\n");
     EXPECT_EQ(remoteMain(remote), before);

@@ -39,7 +39,7 @@ T* sharedPage() {
     return new (page) T();
 }
 
-} // namespace
+}  // namespace
 
 // Killed at each system call of a save, which takes the lock, writes the memory and releases the lock; once
 // with the lock free and once with an empty lock file left by a process killed before it wrote its
@@ -52,7 +52,8 @@ TEST(LockFileAcrossProcesses, AHolderKilledAtAnyStepNeverStrandsTheLibrary) {
             Library library(temp / "home", temp / "user");
             library.save(Kind::memories, "kept", "Kept", "Old body.", std::nullopt);
             if (leftEmpty) writeText(temp / "home/.lock", "");
-            TracedRun run = killAtCall(step, [&] { library.save(Kind::memories, "note", "Note", "Body.", std::nullopt); });
+            TracedRun run =
+                killAtCall(step, [&] { library.save(Kind::memories, "note", "Note", "Body.", std::nullopt); });
             if (run.untraceable) GTEST_SKIP() << "no tracing of child processes here";
             if (!run.reached) {
                 EXPECT_EQ(run.exitCode, 0);
@@ -158,7 +159,8 @@ TEST(LockFileAcrossProcesses, ALiveHolderIsBusyAtOnceUntilItEndsHoweverItEnds) {
         else ASSERT_EQ(::write(toChild[1], "x", 1), 1);
         int status = 0;
         ::waitpid(holder, &status, 0);
-        EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "note", "Note", "Body.", std::nullopt); }), "") << killed;
+        EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "note", "Note", "Body.", std::nullopt); }), "")
+            << killed;
         EXPECT_FALSE(fs::exists(temp / "home/.lock"));
         for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
     }
@@ -189,7 +191,8 @@ TEST(LockFileAcrossProcesses, ProcessesRacingForALockLeftByADeadOneNeverBothGetI
                 try {
                     library.locked([&](const auto&) {
                         int now = ++race->inside;
-                        for (int most = race->most; now > most && !race->most.compare_exchange_weak(most, now);) {}
+                        for (int most = race->most; now > most && !race->most.compare_exchange_weak(most, now);) {
+                        }
                         ++race->entered;
                         while (race->done + race->inside < racers) ::sched_yield();
                         --race->inside;
@@ -233,7 +236,8 @@ TEST(LockFileAcrossProcesses, ATerminationSignalAtAnyStepOfAnImportLeavesNothing
         if (run.untraceable) GTEST_SKIP() << "no tracing of child processes here";
         if (!run.reached) break;
         const std::string label = "call " + std::to_string(step);
-        EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "after", "After", "Next.", std::nullopt); }), "") << label;
+        EXPECT_EQ(failureOf([&] { library.save(Kind::memories, "after", "After", "Next.", std::nullopt); }), "")
+            << label;
         EXPECT_EQ(leftovers(temp / "home"), std::vector<std::string>{}) << label;
         std::optional<Item> skill = loaded(library, Kind::skills, "tool");
         if (skill) {

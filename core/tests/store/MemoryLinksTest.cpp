@@ -53,7 +53,7 @@ const std::vector<LinkCase> linkCases = {
     {"order across paragraphs", "[[b]]\n\n[[a]]\n\n```\n[[c]]\n```\n[[a]] [[c]]", {"b", "a", "c"}},
 };
 
-} // namespace
+}  // namespace
 
 TEST(MemoryLinks, ExtractsLinksOutsideCode) {
     for (const auto& c : linkCases) EXPECT_EQ(memoryLinks(c.text), c.links) << c.what;
@@ -67,8 +67,8 @@ TEST(MemoryLinks, BacklinksSkipSelfAndKeepGivenOrder) {
         item.links = std::move(links);
         return item;
     };
-    std::vector<Item> items = {memory("e", {"a"}), memory("a", {"a", "b"}), memory("d", {"a"}),
-                               memory("c", {"a"}), memory("b", {"a"})};
+    std::vector<Item> items = {memory("e", {"a"}), memory("a", {"a", "b"}), memory("d", {"a"}), memory("c", {"a"}),
+                               memory("b", {"a"})};
 
     EXPECT_EQ(backlinks("a", items), (std::vector<std::string>{"e", "d", "c", "b"}));
     EXPECT_EQ(backlinks("a", items, 3), (std::vector<std::string>{"e", "d", "c"}));
@@ -147,4 +147,4 @@ TEST(MemoryLinks, ReferencesResolveMemoriesKeepMissingLinksAndCountSelfOnlyWhenA
               (std::vector<std::string>{"b:-", "a:-", "ausente:-"}));
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "core/library/Library.h"
 #include "core/store/RepositoryImport.h"
+#include "core/library/Library.h"
 #include "core/support/Cancelled.h"
 #include "core/support/Failure.h"
 #include "core/support/Process.h"
@@ -39,15 +39,14 @@ protected:
         setVariable(testEnvironment, "HOME", (temp / "git-home").string());
         setVariable(testEnvironment, "XDG_CONFIG_HOME", (temp / "git-home").string());
         setVariable(testEnvironment, "GIT_CONFIG_NOSYSTEM", "1");
-        git.program = script("git", "printf '%s\\n' \"$@\" > " + quoted((temp / "arguments").string()) + "\n" +
-                                        "tr '\\0' '\\n' < /proc/$$/environ > " +
-                                        quoted((temp / "environment").string()) + "\n" +
-                                        "pwd > " + quoted((temp / "folder").string()) + "\n" +
-                                        "export GIT_ALLOW_PROTOCOL=file\n"
-                                        "exec /usr/bin/git -c " +
-                                        quoted("url.file://" + (temp / "github").string() +
-                                               "/.insteadOf=https://github.com/") +
-                                        " \"$@\"\n");
+        git.program =
+            script("git", "printf '%s\\n' \"$@\" > " + quoted((temp / "arguments").string()) + "\n" +
+                              "tr '\\0' '\\n' < /proc/$$/environ > " + quoted((temp / "environment").string()) + "\n" +
+                              "pwd > " + quoted((temp / "folder").string()) + "\n" +
+                              "export GIT_ALLOW_PROTOCOL=file\n"
+                              "exec /usr/bin/git -c " +
+                              quoted("url.file://" + (temp / "github").string() + "/.insteadOf=https://github.com/") +
+                              " \"$@\"\n");
     }
 
     fs::path script(const std::string& name, const std::string& body) const {
@@ -97,7 +96,7 @@ protected:
     GitSettings git;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
     // The user's own files, which a link in the clone points at: removing the clone must leave them.
@@ -151,8 +150,8 @@ TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
                   "-c\ncore.hooksPath=/dev/null\nclone\n--depth=1\n--no-tags\n--no-recurse-submodules\n--\n"
                   "https://github.com/owner/skills.git\nsource\n");
         EXPECT_EQ(readText(temp / "environment"), "GIT_ALLOW_PROTOCOL=https\nGIT_CONFIG_NOSYSTEM=1\n"
-                                                  "GIT_TERMINAL_PROMPT=0\nHOME=" + temporary.string() +
-                                                      "\nPATH=/usr/bin:/bin\n");
+                                                  "GIT_TERMINAL_PROMPT=0\nHOME=" +
+                                                      temporary.string() + "\nPATH=/usr/bin:/bin\n");
         EXPECT_EQ(readText(temp / "folder"), temporary.string() + "\n");
 
         // Installing takes the choices while the import is alive.
@@ -163,7 +162,9 @@ TEST_F(RepositoryImportTest, OffersTheValidSkillsOfARepository) {
         EXPECT_TRUE(fileType(library.location(Kind::skills, "zeta") / "inner" / "SKILL.md"));
 
         // Two skills of one name in one list: neither is installed.
-        EXPECT_EQ(failureOf([&] { library.install({import.choices()[0], import.choices()[1]}); }),
+        EXPECT_EQ(failureOf([&] {
+                      library.install({import.choices()[0], import.choices()[1]});
+                  }),
                   "Identificador duplicado ou já adicionado: beta");
         EXPECT_FALSE(loaded(library, Kind::skills, "beta"));
     }
@@ -183,8 +184,9 @@ TEST_F(RepositoryImportTest, OffersTheServersOfARepository) {
         fs::create_symlink("../.mcp.json", work / "pkg" / "mcp.json");
     });
     std::vector<std::string> steps;
-    RepositoryImport import(GitHubSource("owner/servers"), Kind::mcps, {}, git,
-                            [&](std::string_view step) { steps.emplace_back(step); }, host);
+    RepositoryImport import(
+        GitHubSource("owner/servers"), Kind::mcps, {}, git, [&](std::string_view step) { steps.emplace_back(step); },
+        host);
     EXPECT_EQ(steps, std::vector<std::string>{"clone"});
     ASSERT_EQ(names(import), (std::vector<std::string>{"local", "pkg", "remote"}));
     EXPECT_EQ(import.choices()[0].id(), "mcps/local");
@@ -193,7 +195,8 @@ TEST_F(RepositoryImportTest, OffersTheServersOfARepository) {
     EXPECT_EQ(import.choices()[2].detail(), import.choices()[2].server()->summary());
 
     // The same repository has no skill to offer.
-    EXPECT_EQ(failureOf([&] { RepositoryImport(GitHubSource("owner/servers"), Kind::skills, {}, git, {}, host); }), noSkill);
+    EXPECT_EQ(failureOf([&] { RepositoryImport(GitHubSource("owner/servers"), Kind::skills, {}, git, {}, host); }),
+              noSkill);
     EXPECT_EQ(leftovers().size(), 1u) << "only the live import's folder";
 }
 
@@ -215,7 +218,12 @@ TEST_F(RepositoryImportTest, AFailedImportLeavesNothingBehind) {
     GitSettings empty = git;
     empty.program = script("empty-git", "exit 0\n");
 
-    struct Case { std::string repository; Kind kind; const GitSettings& settings; std::string message; };
+    struct Case {
+        std::string repository;
+        Kind kind;
+        const GitSettings& settings;
+        std::string message;
+    };
     const Case cases[] = {
         {"owner/plain", Kind::skills, git, noSkill},
         {"owner/plain", Kind::mcps, git, noServer},

@@ -10,7 +10,7 @@ namespace {
 
 const char* badServer = "Confira o JSON do MCP. Use stdio ou http, sem credenciais, e apenas nomes de variáveis.";
 
-} // namespace
+}  // namespace
 
 TEST(ServerConfig, NormalisesValidDefinitions) {
     const std::pair<std::string, json> cases[] = {
@@ -23,7 +23,8 @@ TEST(ServerConfig, NormalisesValidDefinitions) {
         {R"({"type":"http","url":"HTTPS://Example.com/mcp"})", {{"type", "http"}, {"url", "HTTPS://Example.com/mcp"}}},
         {R"({"type":"http","url":"https://x.dev/mcp","tokenEnv":"TOKEN"})",
          {{"type", "http"}, {"url", "https://x.dev/mcp"}, {"tokenEnv", "TOKEN"}}},
-        {R"({"type":"http","url":"http://localhost:8080/sse"})", {{"type", "http"}, {"url", "http://localhost:8080/sse"}}},
+        {R"({"type":"http","url":"http://localhost:8080/sse"})",
+         {{"type", "http"}, {"url", "http://localhost:8080/sse"}}},
         {R"({"type":"http","url":"http://[::1]:3000"})", {{"type", "http"}, {"url", "http://[::1]:3000"}}},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(serverConfig(text), expected) << text;

@@ -38,7 +38,7 @@ std::vector<ServerDefinition> discovered(const std::string& bytes) {
     return found;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ServerDefinition, SlugFoldsAccentsCaseAndSymbols) {
     const std::pair<std::string, std::string> cases[] = {
@@ -69,7 +69,10 @@ TEST(ServerDefinition, PastedTextGivesNameAndConfiguration) {
         {"http://localhost:8080/mcp", "", "", "localhost", http("http://localhost:8080/mcp")},
         {"https://mcp.example", "", "", "mcp-example", http("https://mcp.example")},
         {"HTTPS://Docs.Example.COM/mcp", "", "", "example", http("HTTPS://Docs.Example.COM/mcp")},
-        {"https://x.dev/mcp", "", " GITHUB_TOKEN ", "x",
+        {"https://x.dev/mcp",
+         "",
+         " GITHUB_TOKEN ",
+         "x",
          {{"type", "http"}, {"url", "https://x.dev/mcp"}, {"tokenEnv", "GITHUB_TOKEN"}}},
         {"  https://x.dev/mcp \n", "  Meu Servidor! ", "", "Meu Servidor!", http("https://x.dev/mcp")},
         // agent command lines
@@ -82,7 +85,8 @@ TEST(ServerDefinition, PastedTextGivesNameAndConfiguration) {
          stdio("npx", {"-y", "@scope/mcp"})},
         {"codex mcp add docs uvx docs-server", "", "DOCS_TOKEN", "docs", stdio("uvx", {"docs-server"}, {"DOCS_TOKEN"})},
         // package runners
-        {"npx -y @upstash/context7-mcp@latest", "", "", "context7-mcp", stdio("npx", {"-y", "@upstash/context7-mcp@latest"})},
+        {"npx -y @upstash/context7-mcp@latest", "", "", "context7-mcp",
+         stdio("npx", {"-y", "@upstash/context7-mcp@latest"})},
         // words that only look like credentials
         {"npx -y @acme/authorization-mcp --scope bearer-tokens", "", "", "authorization-mcp",
          stdio("npx", {"-y", "@acme/authorization-mcp", "--scope", "bearer-tokens"})},
@@ -93,7 +97,8 @@ TEST(ServerDefinition, PastedTextGivesNameAndConfiguration) {
         {"python3 -m weather_server", "", "", "weather-server", stdio("python3", {"-m", "weather_server"})},
         {"/opt/node/bin/npx -y pkg", "", "", "pkg", stdio("/opt/node/bin/npx", {"-y", "pkg"})},
         // plain commands, named after the program
-        {"/usr/local/bin/My_Server --port 3000", "", "", "my-server", stdio("/usr/local/bin/My_Server", {"--port", "3000"})},
+        {"/usr/local/bin/My_Server --port 3000", "", "", "my-server",
+         stdio("/usr/local/bin/My_Server", {"--port", "3000"})},
         {"docker run -i --rm ghcr.io/github/github-mcp-server", "", "", "docker",
          stdio("docker", {"run", "-i", "--rm", "ghcr.io/github/github-mcp-server"})},
         // variables: commas, white space or both
@@ -330,7 +335,8 @@ TEST(ServerDefinition, DiscoversOneDefinitionOfARegistryDescription) {
 }
 
 TEST(ServerDefinition, DiscoverIgnoresWhatIsNotAJsonObject) {
-    for (const std::string& bytes : std::vector<std::string>{"not json", "", "[{\"mcpServers\": {}}]", "\"x\"", "42", "{\"name\": \"x\"",
-                              std::string("{\"name\": \"\xff\"}"), std::string(600, '[') + std::string(600, ']')})
+    for (const std::string& bytes :
+         std::vector<std::string>{"not json", "", "[{\"mcpServers\": {}}]", "\"x\"", "42", "{\"name\": \"x\"",
+                                  std::string("{\"name\": \"\xff\"}"), std::string(600, '[') + std::string(600, ']')})
         EXPECT_TRUE(ServerDefinition::discover(bytes).empty()) << bytes;
 }

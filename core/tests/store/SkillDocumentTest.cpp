@@ -17,7 +17,7 @@ struct Parsed {
     std::string markdown;
 };
 
-} // namespace
+}  // namespace
 
 TEST(SkillDocument, ReadsHeaderAndBody) {
     const std::pair<std::string, Parsed> cases[] = {
@@ -31,7 +31,8 @@ TEST(SkillDocument, ReadsHeaderAndBody) {
         {"---\nname: a\ndescription: '  spaced  '\n---\n", {"a", "  spaced  ", ""}},
         {"---\nname: a\ndescription: d\nlicense: MIT\nmetadata:\n  tags: [x, y]\n---\nb", {"a", "d", "b"}},
         {"---\nname: Not A Valid Name!\ndescription: d\n---\n", {"Not A Valid Name!", "d", ""}},
-        {"---\nname: a\ndescription: >\n  folded\n  text\n---\n", {"a", "folded text", ""}},  // the header ends before the closing line's break
+        {"---\nname: a\ndescription: >\n  folded\n  text\n---\n",
+         {"a", "folded text", ""}},  // the header ends before the closing line's break
         // The first "---" after the opening closes nothing: a later line closes a header that opens with "---".
         {"---\n---\nname: a\ndescription: d\n---\nbody", {"a", "d", "body"}},
     };
@@ -56,13 +57,13 @@ TEST(SkillDocument, RefusesABadHeaderWithOneSentence) {
         "---\nname: a\ndescription: '   '\n---\n",  // blank description
         "---\nname: a\ndescription: \"\\n\\t\"\n---\n",
         "---\nname: a\ndescription:\n---\n",
-        "---\ndescription: d\n---\n",               // no name
-        "---\nname: a\n---\n",                      // no description
-        "---\nname: [a]\ndescription: d\n---\n",    // name is no text
+        "---\ndescription: d\n---\n",             // no name
+        "---\nname: a\n---\n",                    // no description
+        "---\nname: [a]\ndescription: d\n---\n",  // name is no text
         "---\nname: a\ndescription: {x: y}\n---\n",
-        "---\njust text\n---\n",                    // not a mapping
-        "---\nname: [\n---\n",                      // not YAML
-        "---\nname: &n a\ndescription: *n\n---\n",  // alias
+        "---\njust text\n---\n",                       // not a mapping
+        "---\nname: [\n---\n",                         // not YAML
+        "---\nname: &n a\ndescription: *n\n---\n",     // alias
         "---\nname: a\ndescription: d\n--- \nbody\n",  // closing line with a trailing space
     };
     for (const auto& text : cases) {

@@ -30,7 +30,7 @@ std::pair<int, std::string> systemErrorOf(const std::function<void()>& action) {
     return {0, ""};
 }
 
-} // namespace
+}  // namespace
 
 // A copy records only the owner's execute bit, unless it keeps the modes of the user's files, set on each folder
 // once it is filled (a read-only folder is copied whole).
@@ -47,8 +47,8 @@ TEST(TreeCopy, CopiesEveryFileWithItsModeRule) {
         bool keepModes;
         unsigned folder, script, notes, sealed, inner;
     };
-    for (const Case& c : {Case{"/plain", false, 0700, 0700, 0600, 0700, 0600},
-                          Case{"/kept", true, 0750, 0755, 0644, 0500, 0400}}) {
+    for (const Case& c :
+         {Case{"/plain", false, 0700, 0700, 0600, 0700, 0600}, Case{"/kept", true, 0750, 0755, 0644, 0500, 0400}}) {
         copyTree("/s", c.to, c.keepModes, disk);
         EXPECT_EQ(disk.bytes(c.to / "run.sh"), "#!/bin/sh\n");
         EXPECT_EQ(disk.bytes(c.to / "sealed/inner"), "inner");

@@ -4,19 +4,23 @@
 
 #include <chrono>
 
-#include <gtest/gtest.h>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace quillbay {
 namespace {
 
 TEST(Format, PercentWithOneFractionDigitAtMostRoundedHalfToEven) {
-    struct Case { double fraction; const char* locale; const char* text; };
+    struct Case {
+        double fraction;
+        const char* locale;
+        const char* text;
+    };
     const Case cases[] = {
-        {0.0, "en", "0%"},          {0.25, "en", "25%"},      {0.125, "en", "12.5%"}, {0.125, "pt_BR", "12,5%"},
-        {1.0 / 3, "en", "33.3%"},   {1.0 / 3, "pt_BR", "33,3%"}, {1.0, "pt_BR", "100%"},
-        {0.0025, "en", "0.2%"},     {0.0035, "en", "0.4%"},   {0.9999, "en", "100%"},
+        {0.0, "en", "0%"},        {0.25, "en", "25%"},         {0.125, "en", "12.5%"}, {0.125, "pt_BR", "12,5%"},
+        {1.0 / 3, "en", "33.3%"}, {1.0 / 3, "pt_BR", "33,3%"}, {1.0, "pt_BR", "100%"}, {0.0025, "en", "0.2%"},
+        {0.0035, "en", "0.4%"},   {0.9999, "en", "100%"},
     };
     for (const Case& c : cases) EXPECT_EQ(format::percent(c.fraction, c.locale), c.text) << c.fraction << c.locale;
 }
@@ -53,13 +57,14 @@ TEST(Format, DatesShowTheWallTimeTheCLibraryGives) {
         for (system_clock::time_point time : {system_clock::time_point(sys_days{2026y / 7 / 1} + 12h + 30min),
                                               system_clock::time_point(sys_days{2026y / 12 / 1} + 23h)}) {
             std::time_t at = system_clock::to_time_t(time);
-            std::tm local {};
+            std::tm local{};
             ::localtime_r(&at, &local);
             char day[8], clock[8];
             std::strftime(day, sizeof day, "%d ", &local);
             std::strftime(clock, sizeof clock, ", %H:%M", &local);
             std::string expectedDay = day[0] == '0' ? day + 1 : day;
-            for (const std::string& text : {format::date(time, "dMMMjmm", "pt_BR", zone), format::date(time, "dMMMjmm", "pt_BR")}) {
+            for (const std::string& text :
+                 {format::date(time, "dMMMjmm", "pt_BR", zone), format::date(time, "dMMMjmm", "pt_BR")}) {
                 EXPECT_TRUE(text.starts_with(expectedDay)) << zone << ": " << text;
                 EXPECT_TRUE(text.ends_with(clock)) << zone << ": " << text << " against " << clock;
             }
@@ -69,5 +74,5 @@ TEST(Format, DatesShowTheWallTimeTheCLibraryGives) {
     ::tzset();
 }
 
-} // namespace
-} // namespace quillbay
+}  // namespace
+}  // namespace quillbay

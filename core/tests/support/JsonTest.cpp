@@ -1,5 +1,5 @@
-#include "core/support/Failure.h"
 #include "core/support/Json.h"
+#include "core/support/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ struct ErrorCase {
     std::size_t column;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Json, SyntaxErrorsNameWhereReadingStopped) {
     const ErrorCase cases[] = {
@@ -26,8 +26,8 @@ TEST(Json, SyntaxErrorsNameWhereReadingStopped) {
         {"[\"a\xff\"]", 1, 4},                         // invalid UTF-8 is a syntax error
         {"[1] 2", 1, 5},                               // trailing content
         {"[1,\n]", 2, 1},
-        {"{\"a\":\"\\ud800\"}", 1, 13},                // lone surrogate escape
-        {"[1,\n 1e400]", 2, 6},                       // too large for a double
+        {"{\"a\":\"\\ud800\"}", 1, 13},  // lone surrogate escape
+        {"[1,\n 1e400]", 2, 6},          // too large for a double
         // A NUL ends nothing: it is an error where it stands, after any earlier error.
         {std::string("{\"id\":1}\0\xff", 10), 1, 9},
         {std::string("[1]\n\0", 5), 2, 1},

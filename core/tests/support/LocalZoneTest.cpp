@@ -41,7 +41,7 @@ private:
 struct Libc {
     static std::tm local(std::int64_t t) {
         std::time_t at = static_cast<std::time_t>(t);
-        std::tm parts {};
+        std::tm parts{};
         ::localtime_r(&at, &parts);
         return parts;
     }
@@ -74,7 +74,7 @@ std::int64_t dayNumber(year_month_day day) { return sys_days(day).time_since_epo
 
 std::string isoSeconds(std::int64_t t) {
     std::time_t at = static_cast<std::time_t>(t);
-    std::tm parts {};
+    std::tm parts{};
     ::gmtime_r(&at, &parts);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
@@ -86,9 +86,9 @@ std::string isoSeconds(std::int64_t t) {
 // Asuncion, Cairo), at 02:00 (Berlin), zones whose rules changed lately (Mexico City, Cairo, Asuncion,
 // Nuuk), a half-hour zone and UTC. 2045 lies past the files' explicit transitions, in their rule.
 TEST(LocalZone, OffsetsDatesAndDayStartsAreTheCLibrarys) {
-    const char* zones[] = {"America/Mexico_City", "Africa/Cairo",     "America/Asuncion",  "America/Nuuk",
-                           "America/Sao_Paulo",   "America/Santiago", "America/Havana",    "Europe/Berlin",
-                           "Asia/Kolkata",        "UTC"};
+    const char* zones[] = {
+        "America/Mexico_City", "Africa/Cairo",   "America/Asuncion", "America/Nuuk", "America/Sao_Paulo",
+        "America/Santiago",    "America/Havana", "Europe/Berlin",    "Asia/Kolkata", "UTC"};
     ZoneEnvironment environment;
     for (const char* name : zones) {
         environment.set(name);
@@ -115,8 +115,14 @@ TEST(LocalZone, OffsetsDatesAndDayStartsAreTheCLibrarys) {
 // TZ as the C library reads it: a file name with or without ":", a POSIX rule with and without dates
 // and with a quoted name, empty (UTC), and names it cannot read (UTC).
 TEST(LocalZone, TzFormsAreReadAsTheCLibraryReadsThem) {
-    const char* values[] = {":Europe/Berlin", "EST5EDT,M3.2.0,M11.1.0", "EST5EDT", "<+0330>-3:30",
-                            "<-03>3<-02>,M10.1.0/0,M2.3.0/0", "", "No/Such_Zone", "UTC0"};
+    const char* values[] = {":Europe/Berlin",
+                            "EST5EDT,M3.2.0,M11.1.0",
+                            "EST5EDT",
+                            "<+0330>-3:30",
+                            "<-03>3<-02>,M10.1.0/0,M2.3.0/0",
+                            "",
+                            "No/Such_Zone",
+                            "UTC0"};
     ZoneEnvironment environment;
     for (const char* value : values) {
         environment.set(value);
@@ -130,7 +136,11 @@ TEST(LocalZone, TzFormsAreReadAsTheCLibraryReadsThem) {
 
 // The days the clocks skip midnight: the day starts at the first instant that is that day.
 TEST(LocalZone, ADayWhoseMidnightIsSkippedStartsWhenItsFirstHourDoes) {
-    struct Case { const char* zone; year_month_day day; const char* start; };
+    struct Case {
+        const char* zone;
+        year_month_day day;
+        const char* start;
+    };
     const Case cases[] = {
         {"America/Sao_Paulo", 2018y / 11 / 4, "2018-11-04T03:00:00Z"},  // 00:00 became 01:00
         {"America/Sao_Paulo", 2018y / 11 / 3, "2018-11-03T03:00:00Z"},
@@ -163,5 +173,5 @@ TEST(LocalZone, FollowsTheSystemDataWhenItChanges) {
     EXPECT_EQ(LocalZone::named("../" + folder.path().filename().string() + "/Test/Zone")->offset(t), 0);
 }
 
-} // namespace
-} // namespace quillbay
+}  // namespace
+}  // namespace quillbay

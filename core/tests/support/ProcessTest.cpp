@@ -46,10 +46,13 @@ private:
     int scripts_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ProcessTest, ReportsExitStatusOrEndingSignal) {
-    struct Case { std::string body; std::optional<int> status, signal; };
+    struct Case {
+        std::string body;
+        std::optional<int> status, signal;
+    };
     for (const Case& c : std::vector<Case>{
              {"exit 0", 0, {}},
              {"exit 3", 3, {}},
@@ -66,7 +69,10 @@ TEST_F(ProcessTest, ReportsExitStatusOrEndingSignal) {
 }
 
 TEST_F(ProcessTest, CapturesOutputApartMergedOrDiscarded) {
-    struct Case { Sink out, err; std::string output, errorOutput; };
+    struct Case {
+        Sink out, err;
+        std::string output, errorOutput;
+    };
     for (const Case& c : std::vector<Case>{
              {Sink::capture, Sink::capture, "a\nc\n", "b\n"},
              {Sink::capture, Sink::output, "a\nb\nc\n", ""},
@@ -131,7 +137,8 @@ TEST_F(ProcessTest, StandardInputIsTheNullDeviceUnlessInputIsGiven) {
 TEST_F(ProcessTest, TerminalInputIsTheControllingTerminalOfTheChildsOwnSession) {
     auto openDescriptors = [] {
         std::size_t count = 0;
-        for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator(); ++it)
+        for (auto it = std::filesystem::directory_iterator("/proc/self/fd");
+             it != std::filesystem::directory_iterator(); ++it)
             ++count;
         return count;
     };
@@ -194,7 +201,7 @@ TEST_F(ProcessTest, NothingIsTypedIntoTheTerminalAndItsGroupEndsWithTheChild) {
 }
 
 TEST_F(ProcessTest, ClosesEveryOtherDescriptor) {
-    int inherited = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
+    int inherited = ::open("/dev/null", O_RDONLY);  // deliberately without O_CLOEXEC
     int pipeEnds[2];
     ASSERT_GE(inherited, 0);
     ASSERT_EQ(::pipe(pipeEnds), 0);
@@ -225,8 +232,11 @@ TEST_F(ProcessTest, RunsInTheWorkingDirectoryGiven) {
 }
 
 TEST_F(ProcessTest, ProgramThatCannotStartFailsDistinctly) {
-    writeText(temp / "plain", "#!/bin/sh\necho never\n"); // not executable
-    struct Case { std::string program; std::errc error; };
+    writeText(temp / "plain", "#!/bin/sh\necho never\n");  // not executable
+    struct Case {
+        std::string program;
+        std::errc error;
+    };
     for (const Case& c : std::vector<Case>{
              {(temp / "missing").string(), std::errc::no_such_file_or_directory},
              {(temp / "plain").string(), std::errc::permission_denied},
@@ -273,13 +283,19 @@ TEST_F(ProcessTest, AFloodOfOutputIsCutAtTheLimitAndStopsTheChild) {
     EXPECT_EQ(flood.output.size(), std::size_t(4) << 20);
     EXPECT_EQ(flood.output.substr(0, 4), "y\ny\n");
 
-    struct Case { std::string body; bool overflowed; std::size_t kept; std::size_t keptApart; };
+    struct Case {
+        std::string body;
+        bool overflowed;
+        std::size_t kept;
+        std::size_t keptApart;
+    };
     for (const Case& c : std::vector<Case>{
              {"head -c 1000 /dev/zero", false, 1000, 0},
              {"head -c 1001 /dev/zero", true, 1000, 0},
              {"head -c 1001 /dev/zero >&2; sleep 5; echo late", true, 0, 1000},
              // Deaf to SIGTERM and SIGPIPE, writing on into a closed pipe: SIGKILL after the grace.
-             {"exec 2>/dev/null; trap '' TERM PIPE; while :; do echo xxxxxxxxxxxxxxxxxxxxxxx || sleep 0.01; done", true, 1000, 0},
+             {"exec 2>/dev/null; trap '' TERM PIPE; while :; do echo xxxxxxxxxxxxxxxxxxxxxxx || sleep 0.01; done", true,
+              1000, 0},
          }) {
         Process process = shell(c.body);
         process.outputLimit = 1000;
@@ -295,7 +311,10 @@ TEST_F(ProcessTest, AFloodOfOutputIsCutAtTheLimitAndStopsTheChild) {
 }
 
 TEST_F(ProcessTest, TimeLimitStopsTheWholeRun) {
-    struct Case { std::string body; int signal; };
+    struct Case {
+        std::string body;
+        int signal;
+    };
     for (const Case& c : std::vector<Case>{
              {"echo $$ > pid; echo started; sleep 30", SIGTERM},
              {"echo $$ > pid; echo started; trap '' TERM; sleep 30", SIGKILL},
@@ -399,8 +418,11 @@ TEST_F(ProcessTest, RunsFromSeveralThreadsAtOnce) {
 TEST_F(ProcessTest, TheCallerSeesOutputWhileTheChildStillRuns) {
     const std::string marker = (temp / "answered").string();
     Process process = shell("echo first\n"
-                                   "i=0; while [ ! -e " + quoted(marker) + " ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
-                                   "[ -e " + quoted(marker) + " ] && echo second");
+                            "i=0; while [ ! -e " +
+                            quoted(marker) +
+                            " ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+                            "[ -e " +
+                            quoted(marker) + " ] && echo second");
     process.timeLimit = 10s;
     std::vector<std::string> seen;
     process.onOutput = [&](std::string_view output) {

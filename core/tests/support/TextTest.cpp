@@ -8,7 +8,9 @@
 using namespace quillbay;
 
 TEST(Text, TrimsWhiteSpaceAndEveryLineBreak) {
-    struct Case { std::string in, out; };
+    struct Case {
+        std::string in, out;
+    };
     for (const Case& c : std::vector<Case>{
              {"  a b  ", "a b"},
              {"\n\t a\r\n", "a"},
@@ -63,9 +65,13 @@ TEST(Text, FoldsCaseAndDiacritics) {
 
 TEST(Text, RepairsInvalidUtf8) {
     EXPECT_TRUE(text::isValidUtf8("ação"));
-    EXPECT_FALSE(text::isValidUtf8("a\xFF" "b"));
+    EXPECT_FALSE(text::isValidUtf8("a\xFF"
+                                   "b"));
     EXPECT_FALSE(text::isValidUtf8("\xC3"));
-    EXPECT_EQ(text::replacingInvalidUtf8("a\xFF" "b"), "a\uFFFD" "b");
+    EXPECT_EQ(text::replacingInvalidUtf8("a\xFF"
+                                         "b"),
+              "a\uFFFD"
+              "b");
     EXPECT_EQ(text::replacingInvalidUtf8("ok"), "ok");
 }
 
@@ -87,7 +93,10 @@ TEST(Text, ReadsPastTwoGibibytes) {
 }
 
 TEST(Text, MatchesMeansTheFirstMatchSpansTheText) {
-    struct Case { std::string text, pattern; bool matches; };
+    struct Case {
+        std::string text, pattern;
+        bool matches;
+    };
     for (const Case& c : std::vector<Case>{
              {"ab", "a|ab", false},  // the first match ends after "a"
              {"ab", "ab|a", true},
@@ -118,8 +127,8 @@ TEST(Uuid, IsCanonicalUpperCaseVersion4) {
     // Only that form: leftovers are recognised by it, so nothing else may pass.
     const std::string fixed = "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
     EXPECT_TRUE(isUuid(fixed));
-    for (const std::string& other : std::vector<std::string>{fixed.substr(1), fixed + "0", "3F2504E0-4F89-41D3-9A0C-0305E82C330G",
-                              std::string(36, '-'), "3f2504e0-4f89-41d3-9a0c-0305e82c3301",
-                              "3F2504E004F89-41D3-9A0C-0305E82C3301"})
+    for (const std::string& other : std::vector<std::string>{
+             fixed.substr(1), fixed + "0", "3F2504E0-4F89-41D3-9A0C-0305E82C330G", std::string(36, '-'),
+             "3f2504e0-4f89-41d3-9a0c-0305e82c3301", "3F2504E004F89-41D3-9A0C-0305E82C3301"})
         EXPECT_FALSE(isUuid(other)) << other;
 }

@@ -16,15 +16,20 @@ std::string show(const std::optional<UrlComponents>& parts) {
            field("query", parts->query) + field("fragment", parts->fragment);
 }
 
-} // namespace
+}  // namespace
 
 TEST(Url, SplitsValidReferencesAsWritten) {
     const std::pair<std::string, UrlComponents> cases[] = {
         {"https://example.com", {.scheme = "https", .host = "example.com"}},
         {"HTTPS://Example.COM:8443/a/b?x=1&y=%2F#top",
-         {.scheme = "HTTPS", .host = "Example.COM", .port = "8443", .path = "/a/b", .query = "x=1&y=%2F",
+         {.scheme = "HTTPS",
+          .host = "Example.COM",
+          .port = "8443",
+          .path = "/a/b",
+          .query = "x=1&y=%2F",
           .fragment = "top"}},
-        {"http://user:pa%20ss@host/", {.scheme = "http", .user = "user", .password = "pa%20ss", .host = "host", .path = "/"}},
+        {"http://user:pa%20ss@host/",
+         {.scheme = "http", .user = "user", .password = "pa%20ss", .host = "host", .path = "/"}},
         {"http://user@host", {.scheme = "http", .user = "user", .host = "host"}},
         {"http://@host", {.scheme = "http", .user = "", .host = "host"}},
         {"http://:@host", {.scheme = "http", .user = "", .password = "", .host = "host"}},
@@ -38,8 +43,10 @@ TEST(Url, SplitsValidReferencesAsWritten) {
         {"http://127.0.0.1:80", {.scheme = "http", .host = "127.0.0.1", .port = "80"}},
         {"http:///path", {.scheme = "http", .host = "", .path = "/path"}},
         {"https://", {.scheme = "https", .host = ""}},
-        {"http://h/a%2Fb?x?y/z:@#f?/", {.scheme = "http", .host = "h", .path = "/a%2Fb", .query = "x?y/z:@", .fragment = "f?/"}},
-        {"git+ssh://git@github.com/o/r.git", {.scheme = "git+ssh", .user = "git", .host = "github.com", .path = "/o/r.git"}},
+        {"http://h/a%2Fb?x?y/z:@#f?/",
+         {.scheme = "http", .host = "h", .path = "/a%2Fb", .query = "x?y/z:@", .fragment = "f?/"}},
+        {"git+ssh://git@github.com/o/r.git",
+         {.scheme = "git+ssh", .user = "git", .host = "github.com", .path = "/o/r.git"}},
         {"mailto:a@b.c", {.scheme = "mailto", .path = "a@b.c"}},
         {"urn:isbn:0451450523", {.scheme = "urn", .path = "isbn:0451450523"}},
         {"//host/x", {.host = "host", .path = "/x"}},
@@ -56,14 +63,48 @@ TEST(Url, SplitsValidReferencesAsWritten) {
 
 TEST(Url, RefusesWhatTheGrammarRefuses) {
     const std::string cases[] = {
-        "http://exa mple.com", "http://example.com/a b", " https://x", "https://x ", "http://host/\t",
-        "http://例え.jp", "http://host/é", "http://host/%zz", "http://host/%4", "http://host/%",
-        "http://host:80a", "http://host:-1", "http://[::1", "http://[::1]x", "http://[::1]:8x", "http://[]/",
-        "http://[1:2:3:4:5:6:7:8:9]", "http://[1:2:3:4:5:6:7]", "http://[1::2::3]", "http://[::1%25eth0]",
-        "http://[12345::]", "http://[::ffff:256.1.1.1]", "http://[::ffff:01.1.1.1]", "http://[v.x]", "http://[v1.]",
-        "http://::1/", "http://ho^st", "http://a@b@c", "http://host#a#b", "http://host/\\", "http://host/<x>",
-        "http://host/\"", "http://host/`", "http://host/{}", "http://host/|", "http://host?a[0]",
-        "1http://x", ":foo", "-a:b", "a b:c", "http://user:pa ss@host",
+        "http://exa mple.com",
+        "http://example.com/a b",
+        " https://x",
+        "https://x ",
+        "http://host/\t",
+        "http://例え.jp",
+        "http://host/é",
+        "http://host/%zz",
+        "http://host/%4",
+        "http://host/%",
+        "http://host:80a",
+        "http://host:-1",
+        "http://[::1",
+        "http://[::1]x",
+        "http://[::1]:8x",
+        "http://[]/",
+        "http://[1:2:3:4:5:6:7:8:9]",
+        "http://[1:2:3:4:5:6:7]",
+        "http://[1::2::3]",
+        "http://[::1%25eth0]",
+        "http://[12345::]",
+        "http://[::ffff:256.1.1.1]",
+        "http://[::ffff:01.1.1.1]",
+        "http://[v.x]",
+        "http://[v1.]",
+        "http://::1/",
+        "http://ho^st",
+        "http://a@b@c",
+        "http://host#a#b",
+        "http://host/\\",
+        "http://host/<x>",
+        "http://host/\"",
+        "http://host/`",
+        "http://host/{}",
+        "http://host/|",
+        "http://host?a[0]",
+        "1http://x",
+        ":foo",
+        "-a:b",
+        "a b:c",
+        "http://user:pa ss@host",
     };
-    for (const auto& text : cases) EXPECT_FALSE(urlComponents(text).has_value()) << text << ": " << show(urlComponents(text));
+    for (const auto& text : cases)
+        EXPECT_FALSE(urlComponents(text).has_value()) << text << ": " << show(urlComponents(text));
 }

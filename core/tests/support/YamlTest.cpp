@@ -38,16 +38,16 @@ TEST(Yaml, DecodesATreeWithScalarsAsTheirValueText) {
 
 TEST(Yaml, RefusesWhatItDoesNotDecode) {
     const std::string cases[] = {
-        "",                              // no document
-        "# only a comment\n",            // no document
-        "a: 1\n---\nb: 2\n",             // a second document
-        "a: &x 1\nb: *x\n",              // aliases are refused
-        "a: 1\na: 2\n",                  // repeated key
-        "n: {k: 1, j: 2, k: 3}\n",        // repeated key in a nested mapping
-        "? [1]\n: 2\n",                  // key that is not a scalar
-        "a: [1\n",                       // not YAML
-        "a: \xff\n",                     // invalid UTF-8
-        "a: b\n c: d\n",                 // bad indentation
+        "",                                             // no document
+        "# only a comment\n",                           // no document
+        "a: 1\n---\nb: 2\n",                            // a second document
+        "a: &x 1\nb: *x\n",                             // aliases are refused
+        "a: 1\na: 2\n",                                 // repeated key
+        "n: {k: 1, j: 2, k: 3}\n",                      // repeated key in a nested mapping
+        "? [1]\n: 2\n",                                 // key that is not a scalar
+        "a: [1\n",                                      // not YAML
+        "a: \xff\n",                                    // invalid UTF-8
+        "a: b\n c: d\n",                                // bad indentation
         std::string(300, '[') + std::string(300, ']'),  // nesting too deep
     };
     for (const auto& text : cases) EXPECT_THROW(yaml::parse(text), yaml::Error) << text;

@@ -1,8 +1,8 @@
-#include "core/tests/TestSupport.h"
-#include "core/library/Library.h"
 #include "core/usage/SessionScan.h"
-#include "core/usage/UsageFigures.h"
+#include "core/library/Library.h"
+#include "core/tests/TestSupport.h"
 #include "core/tests/usage/UsageFixture.h"
+#include "core/usage/UsageFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,10 @@ TEST_F(Sessions, BudgetExactFitThenATailReadThenFilesLeftOut) {
     EXPECT_TRUE(third->partial());
 
     // The tail of b: its first line in the range is dropped, even when the range starts on a line.
-    struct Tail { std::size_t into; std::size_t events; };
+    struct Tail {
+        std::size_t into;
+        std::size_t events;
+    };
     for (Tail t : {Tail{5, 3}, Tail{call("b1", "older").size(), 2}}) {
         auto tail = pass(a.size() + b.size() - t.into);
         EXPECT_EQ(tail->calls().events().size(), t.events) << t.into;
@@ -311,5 +314,5 @@ TEST_F(Sessions, AWeekEndingOnADayWithoutMidnightCountsItsFirstDayWhole) {
     EXPECT_EQ(calls, (std::vector<int>{1, 0, 0, 1, 0, 0, 0}));
 }
 
-} // namespace
-} // namespace quillbay
+}  // namespace
+}  // namespace quillbay

@@ -14,7 +14,10 @@ long long millis(std::string_view text) {
 
 TEST(Timestamp, ReadsRfc3339WithAndWithoutFractionKeepingMilliseconds) {
     const long long base = 1797590400000;  // 2026-12-18T10:40:00Z
-    struct Case { const char* text; long long expected; };
+    struct Case {
+        const char* text;
+        long long expected;
+    };
     const Case cases[] = {
         {"2026-12-18T10:40:00Z", base},
         {"2026-12-18T10:40:00.123Z", base + 123},
@@ -26,7 +29,7 @@ TEST(Timestamp, ReadsRfc3339WithAndWithoutFractionKeepingMilliseconds) {
         {"1970-01-01T00:00:00Z", 0},
         {"2024-02-29T00:00:00Z", 1709164800000},
         // Refused.
-        {"2026-12-18T10:40:00", -1},         // no zone
+        {"2026-12-18T10:40:00", -1},  // no zone
         {"2026-12-18 10:40:00Z", -1},
         {"2026-12-18t10:40:00z", -1},
         {"2026-12-18T10:40Z", -1},
@@ -49,7 +52,10 @@ TEST(Timestamp, ReadsRfc3339WithAndWithoutFractionKeepingMilliseconds) {
 // The clock counts nanoseconds in 64 bits: times beyond it are refused, never wrapped round into
 // another time (a line of 2611 had been read as a call made today).
 TEST(Timestamp, TimesTheClockCannotHoldAreRefused) {
-    struct Case { const char* text; long long expected; };
+    struct Case {
+        const char* text;
+        long long expected;
+    };
     const Case cases[] = {
         {"2262-04-11T23:47:16.854Z", 9223372036854},
         {"2262-04-12T01:47:16.854+02:00", 9223372036854},
@@ -77,5 +83,5 @@ TEST(Timestamp, WrittenTimesReadBackToTheMillisecond) {
     EXPECT_EQ(formatTimestamp(*parseTimestamp("2026-12-19T16:05:30.2509+02:00")), "2026-12-19T14:05:30.250Z");
 }
 
-} // namespace
-} // namespace quillbay
+}  // namespace
+}  // namespace quillbay

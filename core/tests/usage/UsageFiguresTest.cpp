@@ -35,14 +35,18 @@ protected:
             event(Agent::codex, EventKind::mcp, "Zeta", "search", std::nullopt, "2026-12-17T08:00:00Z"),
             event(Agent::claude, EventKind::mcp, "linear", "list", std::nullopt, "2026-12-10T08:00:00Z"),
         },
-        3, false, UsageWindow("UTC").days(at("2026-12-19T15:00:00Z"), 7)};
+        3,
+        false,
+        UsageWindow("UTC").days(at("2026-12-19T15:00:00Z"), 7)};
     std::vector<Item> items{item(Kind::skills, "pdf"),  item(Kind::memories, "notes"), item(Kind::skills, "docx"),
                             item(Kind::mcps, "github"), item(Kind::mcps, "pdf"),       item(Kind::mcps, "linear")};
 };
 
 std::vector<std::string> keys(const Ranking& ranking) {
     std::vector<std::string> result;
-    for (const RankingRow& row : ranking.rows) result.push_back(ranking.title + ":" + row.key + "=" + std::to_string(row.count) + "/" + std::to_string(row.errors));
+    for (const RankingRow& row : ranking.rows)
+        result.push_back(ranking.title + ":" + row.key + "=" + std::to_string(row.count) + "/" +
+                         std::to_string(row.errors));
     return result;
 }
 
@@ -71,10 +75,11 @@ TEST_F(Figures, EverythingWithoutAFilter) {
     ASSERT_EQ(figures.rankings.size(), 4u);
     EXPECT_EQ(keys(figures.rankings[0]), std::vector<std::string>{"Skills:pdf=2/0"});
     EXPECT_EQ(keys(figures.rankings[1]),
-              (std::vector<std::string>{"Servidores MCP:github=2/1", "Servidores MCP:Zeta=1/0", "Servidores MCP:linear=1/0"}));
+              (std::vector<std::string>{"Servidores MCP:github=2/1", "Servidores MCP:Zeta=1/0",
+                                        "Servidores MCP:linear=1/0"}));
     EXPECT_EQ(keys(figures.rankings[2]),
-              (std::vector<std::string>{"Ferramentas MCP:github / create_issue=2/1", "Ferramentas MCP:Zeta / search=1/0",
-                                        "Ferramentas MCP:linear / list=1/0"}));
+              (std::vector<std::string>{"Ferramentas MCP:github / create_issue=2/1",
+                                        "Ferramentas MCP:Zeta / search=1/0", "Ferramentas MCP:linear / list=1/0"}));
     EXPECT_EQ(keys(figures.rankings[3]),
               (std::vector<std::string>{"Atividade por agente:Claude Code=3/1", "Atividade por agente:Codex=3/0"}));
     const RankingRow& github = figures.rankings[1].rows[0];
@@ -143,11 +148,12 @@ TEST_F(Figures, EmptyReportUnknownOutcomesAndTheRecentCap) {
     EXPECT_EQ(figures.metrics[1].value, "45");  // no grouping
 
     UsageReport thirds{{}, 1, false, report.days};
-    for (std::optional<bool> failed : {std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>(false)})
+    for (std::optional<bool> failed :
+         {std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>(false)})
         thirds.events.push_back(event(Agent::codex, EventKind::mcp, "s", "t", failed, "2026-12-19T10:00:00Z"));
     EXPECT_EQ(UsageFigures(thirds, "", {}, {"UTC", "pt_BR"}).errorRate, "33,3%");
     EXPECT_EQ(UsageFigures(thirds, "", {}, {"UTC", "en"}).errorRate, "33.3%");
 }
 
-} // namespace
-} // namespace quillbay
+}  // namespace
+}  // namespace quillbay

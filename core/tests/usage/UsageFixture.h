@@ -25,9 +25,10 @@ inline std::string stamp(UsageTime time) { return formatTimestamp(time); }
 // Claude Code's assistant line calling one tool.
 inline std::string toolUse(const std::string& time, const std::string& id, const std::string& name,
                            json input = json::object()) {
-    return json{{"timestamp", time},
-                {"type", "assistant"},
-                {"message", {{"content", json::array({{{"type", "tool_use"}, {"id", id}, {"name", name}, {"input", input}}})}}}}
+    return json{
+        {"timestamp", time},
+        {"type", "assistant"},
+        {"message", {{"content", json::array({{{"type", "tool_use"}, {"id", id}, {"name", name}, {"input", input}}})}}}}
         .dump();
 }
 
@@ -58,4 +59,4 @@ inline std::string functionCall(const std::string& time, const std::string& id, 
     return codexLine(time, "response_item", payload);
 }
 
-} // namespace quillbay::testing
+}  // namespace quillbay::testing

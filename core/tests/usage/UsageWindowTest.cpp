@@ -1,5 +1,5 @@
-#include "core/tests/usage/UsageFixture.h"
 #include "core/usage/UsageWindow.h"
+#include "core/tests/usage/UsageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +43,26 @@ TEST(UsageWindow, CalendarDaysAcrossDaylightSavingChanges) {
 // When today's midnight was skipped (00:00 became 01:00), today starts at 01:00 but every earlier day
 // still starts at its own midnight; and the day of the change is found the same way when it is not today.
 TEST(UsageWindow, EachDayStartsAtItsOwnFirstInstantWhenAMidnightIsSkipped) {
-    struct Case { const char* zone; const char* now; std::vector<const char*> days; };
+    struct Case {
+        const char* zone;
+        const char* now;
+        std::vector<const char*> days;
+    };
     const Case cases[] = {
-        {"America/Sao_Paulo", "2018-11-04T03:30:00Z",  // 4 Nov starts at 01:00 -02, the days before at 00:00 -03
+        {"America/Sao_Paulo",
+         "2018-11-04T03:30:00Z",  // 4 Nov starts at 01:00 -02, the days before at 00:00 -03
          {"2018-10-29T03:00:00Z", "2018-10-30T03:00:00Z", "2018-10-31T03:00:00Z", "2018-11-01T03:00:00Z",
           "2018-11-02T03:00:00Z", "2018-11-03T03:00:00Z", "2018-11-04T03:00:00Z"}},
-        {"America/Sao_Paulo", "2018-11-06T12:00:00Z",
+        {"America/Sao_Paulo",
+         "2018-11-06T12:00:00Z",
          {"2018-10-31T03:00:00Z", "2018-11-01T03:00:00Z", "2018-11-02T03:00:00Z", "2018-11-03T03:00:00Z",
           "2018-11-04T03:00:00Z", "2018-11-05T02:00:00Z", "2018-11-06T02:00:00Z"}},
-        {"America/Santiago", "2026-09-06T12:00:00Z",  // 00:00 -04 became 01:00 -03
+        {"America/Santiago",
+         "2026-09-06T12:00:00Z",  // 00:00 -04 became 01:00 -03
          {"2026-08-31T04:00:00Z", "2026-09-01T04:00:00Z", "2026-09-02T04:00:00Z", "2026-09-03T04:00:00Z",
           "2026-09-04T04:00:00Z", "2026-09-05T04:00:00Z", "2026-09-06T04:00:00Z"}},
-        {"America/Havana", "2026-03-08T20:00:00Z",  // 00:00 -05 became 01:00 -04
+        {"America/Havana",
+         "2026-03-08T20:00:00Z",  // 00:00 -05 became 01:00 -04
          {"2026-03-02T05:00:00Z", "2026-03-03T05:00:00Z", "2026-03-04T05:00:00Z", "2026-03-05T05:00:00Z",
           "2026-03-06T05:00:00Z", "2026-03-07T05:00:00Z", "2026-03-08T05:00:00Z"}},
     };
@@ -71,5 +79,5 @@ TEST(UsageWindow, EachDayStartsAtItsOwnFirstInstantWhenAMidnightIsSkipped) {
     }
 }
 
-} // namespace
-} // namespace quillbay
+}  // namespace
+}  // namespace quillbay

@@ -1,9 +1,9 @@
 #include "app/screens/access/AgentSettings.h"
+#include "app/kit/Kit.h"
 #include "app/screens/access/ToolRules.h"
 #include "app/screens/activity/ActivityView.h"
 #include "app/screens/agents/AgentPageState.h"
 #include "app/support/Settings.h"
-#include "app/kit/Kit.h"
 #include "app/testsupport/AccessibleControls.h"
 #include "app/testsupport/ScreenTesting.h"
 
@@ -53,13 +53,13 @@ protected:
                                         std::optional<ManagedGateway> tool = shipped) {
     page = &pages.emplace_back(library, AgentServices{preferences, tasks, gateway, picker}, AgentSetup{});
     page->openEditor({AccessDraft(Agent::claude, settings, settings), items, tool, cli.toStdString()}, false);
-    QObject::connect(page, &AgentPageState::changed, [this, state = page, last = settings, path = cli,
-                                                      face = false]() mutable {
-      ++changes;
-      if (state->editing()->settings != last) edited = last = state->editing()->settings;
-      if (state->gatewayCLI() != path) paths.push_back(path = state->gatewayCLI());
-      if (state->activity() != face) faces.push_back(face = state->activity());
-    });
+    QObject::connect(page, &AgentPageState::changed,
+                     [this, state = page, last = settings, path = cli, face = false]() mutable {
+                       ++changes;
+                       if (state->editing()->settings != last) edited = last = state->editing()->settings;
+                       if (state->gatewayCLI() != path) paths.push_back(path = state->gatewayCLI());
+                       if (state->activity() != face) faces.push_back(face = state->activity());
+                     });
     auto view = std::make_unique<AgentSettings>(*page);
     view->resize(700, 900);
     view->show();
@@ -182,8 +182,8 @@ TEST_F(AgentSettingsTest, TheGatewayToolSectionFollowsThePath) {
   button(view.get(), "Escolher CLI externa…")->click();
   ASSERT_EQ(paths.size(), 1u);
   ASSERT_EQ(picker.requests.size(), 2u);
-  EXPECT_EQ(picker.requests[1], (FilePickerRequest{false, "Escolher",
-                                                   "Selecione o executável quillbay instalado neste computador.", {}}));
+  EXPECT_EQ(picker.requests[1],
+            (FilePickerRequest{false, "Escolher", "Selecione o executável quillbay instalado neste computador.", {}}));
   EXPECT_EQ(page->gatewayCLI(), "/home/ana/.local/bin/quillbay");
   EXPECT_TRUE(shows(view.get(), "CLI externa · requer Node.js instalado"));
   auto* field = view->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);

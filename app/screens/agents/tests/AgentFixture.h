@@ -3,9 +3,9 @@
 // A fake user home holding both agents' own files, a library home beside it, a stand-in
 // QuillbayMCP, an outside gateway tool and a shipped one whose preparation exits as told. The page's
 // work runs when a test runs the manual runner.
-#include "app/testsupport/ScreenTesting.h"
 #include "app/screens/agents/AgentPageState.h"
 #include "app/support/Settings.h"
+#include "app/testsupport/ScreenTesting.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

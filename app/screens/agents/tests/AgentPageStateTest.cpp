@@ -1,7 +1,7 @@
-#include "app/screens/agents/tests/AgentFixture.h"
-#include "core/tests/LiveLock.h"
 #include "app/screens/agents/AgentReview.h"
 #include "app/screens/agents/Placement.h"
+#include "app/screens/agents/tests/AgentFixture.h"
+#include "core/tests/LiveLock.h"
 
 #include <QSignalSpy>
 
@@ -174,7 +174,8 @@ TEST_F(AgentPageStateTest, TheShippedToolIsPreparedBeforePlanningAndAFailureStop
   EXPECT_EQ(state.progressLabel(), "Preparando a CLI e o Node.js…");
   ASSERT_TRUE(settle(state));
   EXPECT_FALSE(state.preparing());
-  EXPECT_EQ(state.problem(), QString("O Node.js não corresponde à versão verificada pelo app. A instalação foi interrompida."));
+  EXPECT_EQ(state.problem(),
+            QString("O Node.js não corresponde à versão verificada pelo app. A instalação foi interrompida."));
   EXPECT_EQ(state.screen(), Screen::editor);
   EXPECT_FALSE(state.review());
 

@@ -11,7 +11,8 @@ AgentPlan plan(bool gateway, std::optional<bool> previous = std::nullopt) {
   result.access.gateway = gateway;
   result.previousGateway = previous;
   result.command = gateway ? "/usr/local/bin/quillbay" : "/usr/libexec/quillbay/QuillbayMCP";
-  result.changes = {Change{"/home/ana/.claude.json", {}, {}, {}, {}}, Change{"/home/ana/.quillbay/claude.json", {}, {}, {}, {}}};
+  result.changes = {Change{"/home/ana/.claude.json", {}, {}, {}, {}},
+                    Change{"/home/ana/.quillbay/claude.json", {}, {}, {}, {}}};
   return result;
 }
 

@@ -1,7 +1,7 @@
-#include "app/screens/agents/tests/AgentFixture.h"
-#include "app/screens/access/AgentSettings.h"
-#include "app/kit/Kit.h"
 #include "app/screens/agents/AgentView.h"
+#include "app/kit/Kit.h"
+#include "app/screens/access/AgentSettings.h"
+#include "app/screens/agents/tests/AgentFixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -50,9 +50,7 @@ protected:
     ASSERT_FALSE(view.busy());
     QCoreApplication::processEvents();
   }
-  static QWidget* card(AgentView& view, Agent agent) {
-    return view.findChild<QWidget*>(QString::fromUtf8(id(agent)));
-  }
+  static QWidget* card(AgentView& view, Agent agent) { return view.findChild<QWidget*>(QString::fromUtf8(id(agent))); }
   static QString shownPaths(AgentView& view) {
     auto* paths = view.findChild<QLabel*>("paths");
     return paths ? paths->property("plainText").toString() : QString();
@@ -68,7 +66,8 @@ protected:
   // Applies the review shown and checks the user's files: each path of the plan holds what the
   // plan said it would, and every other file is as it was, byte for byte.
   void applyAndCheck(AgentView& view, const QString& confirm) {
-    ASSERT_EQ(view.state().screen(), AgentPageState::Screen::review) << view.state().problem().value_or("").toStdString();
+    ASSERT_EQ(view.state().screen(), AgentPageState::Screen::review)
+        << view.state().problem().value_or("").toStdString();
     AgentPlan plan = *view.state().review();
     std::vector<std::string> paths = plan.paths();
     ASSERT_FALSE(paths.empty());
@@ -94,7 +93,8 @@ protected:
         EXPECT_EQ(read(change.path), *change.bytes) << path;
       }
       for (auto* files : {&before, &after})
-        std::erase_if(*files, [&](const auto& file) { return file.first == path || file.first.starts_with(path + "/"); });
+        std::erase_if(*files,
+                      [&](const auto& file) { return file.first == path || file.first.starts_with(path + "/"); });
     }
     EXPECT_EQ(after, before);  // nothing outside the plan moved
   }

@@ -35,8 +35,8 @@ TEST(ListingTest, TablesInDisplayOrder) {
 // into an HTTP definition without a token variable, named by the row's id.
 TEST(ListingTest, ServerSourcesBecomeTheirDefinitions) {
   const std::vector<std::pair<QString, std::optional<kit::Provider>>> expected{
-      {"figma", kit::Provider::figma},     {"linear", kit::Provider::linear},   {"notion", kit::Provider::notion},
-      {"openai-docs", kit::Provider::openai}, {"mcp-docs", kit::Provider::mcp}, {"playwright", std::nullopt}};
+      {"figma", kit::Provider::figma},        {"linear", kit::Provider::linear}, {"notion", kit::Provider::notion},
+      {"openai-docs", kit::Provider::openai}, {"mcp-docs", kit::Provider::mcp},  {"playwright", std::nullopt}};
   ASSERT_EQ(Listing::servers().size(), qsizetype(expected.size()));
   for (qsizetype i = 0; i < Listing::servers().size(); ++i) {
     const Listing& row = Listing::servers()[i];
@@ -91,6 +91,6 @@ TEST(ListingTest, FilterOverTitleIdDescriptionAndSource) {
         << quillbay::id(c.kind) << " '" << c.filter.toStdString() << "'";
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -36,7 +36,8 @@ struct EditorStateTest : ::testing::Test {
 TEST(EditorTemplates, AreTheExactTexts) {
   EXPECT_EQ(quillbay::skillTemplate, "---\nname: \ndescription: \n---\n\n");
   EXPECT_EQ(quillbay::skillTemplate.size(), 30u);
-  EXPECT_EQ(quillbay::stdioServerTemplate, "{\n  \"type\": \"stdio\",\n  \"command\": \"\",\n  \"args\": [],\n  \"env\": []\n}");
+  EXPECT_EQ(quillbay::stdioServerTemplate,
+            "{\n  \"type\": \"stdio\",\n  \"command\": \"\",\n  \"args\": [],\n  \"env\": []\n}");
   EXPECT_EQ(quillbay::stdioServerTemplate.size(), 65u);
   std::string_view http = quillbay::httpServerTemplate;
   EXPECT_TRUE(http.starts_with("{\n  \"type\": \"http\",\n  \"url\": \"https://")) << http;
@@ -117,7 +118,8 @@ TEST_F(EditorStateTest, TheTemplateMenuNeverOverwritesTypedText) {
   EXPECT_FALSE(server.templateMenuEnabled());
 
   EXPECT_FALSE(EditorState(library, Draft::init(Kind::mcps, "x", std::string("{}")), runner).templateMenuEnabled());
-  EXPECT_TRUE(EditorState(library, Draft::init(Kind::mcps, "x", std::string(quillbay::stdioServerTemplate)), runner).templateMenuEnabled());
+  EXPECT_TRUE(EditorState(library, Draft::init(Kind::mcps, "x", std::string(quillbay::stdioServerTemplate)), runner)
+                  .templateMenuEnabled());
   EXPECT_FALSE(EditorState(library, fresh(Kind::skills), runner).showsTemplateMenu());
 }
 
@@ -125,8 +127,8 @@ TEST_F(EditorStateTest, TheCounterCountsUtf16UnitsWithTheLocalesGrouping) {
   EditorState state(library, fresh(Kind::memories), runner);
   const std::pair<std::string, std::string> cases[] = {
       {"", "0 / 200.000 caracteres"},
-      {"a\xF0\x9F\x98\x80", "3 / 200.000 caracteres"},      // an emoji outside the BMP counts 2
-      {"e\xCC\x81", "2 / 200.000 caracteres"},              // one character, two code units
+      {"a\xF0\x9F\x98\x80", "3 / 200.000 caracteres"},  // an emoji outside the BMP counts 2
+      {"e\xCC\x81", "2 / 200.000 caracteres"},          // one character, two code units
       {std::string(1234, 'x'), "1.234 / 200.000 caracteres"},
       {std::string(200001, 'x'), "200.001 / 200.000 caracteres"},
   };

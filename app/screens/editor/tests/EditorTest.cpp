@@ -1,10 +1,10 @@
-#include "app/testsupport/AccessibleControls.h"
+#include "app/screens/editor/Editor.h"
 #include "app/kit/ActionStyle.h"
 #include "app/kit/Kit.h"
 #include "app/kit/Notice.h"
 #include "app/kit/TextStyle.h"
 #include "app/kit/Theme.h"
-#include "app/screens/editor/Editor.h"
+#include "app/testsupport/AccessibleControls.h"
 #include "app/testsupport/Fakes.h"
 
 #include <QApplication>
@@ -131,7 +131,8 @@ TEST_F(EditorTest, CancellingAsksOnlyAboutRealChanges) {
 }
 
 TEST_F(EditorTest, TypingInTheBodyKeepsTheCharactersItDidNotTouch) {
-  const std::string body = "Pre\xC3\xA7o:\xC2\xA0R$\xC2\xA0" "10\nlinha\xE2\x80\xA8quebrada";  // no-break spaces, a line separator
+  const std::string body = "Pre\xC3\xA7o:\xC2\xA0R$\xC2\xA0"
+                           "10\nlinha\xE2\x80\xA8quebrada";  // no-break spaces, a line separator
   Item stored = library.save(Kind::memories, "preco", "Preço", body, std::nullopt);
   ASSERT_EQ(stored.body, body);
   Editor editor(library, Draft::editing(stored), runner);

@@ -3,8 +3,8 @@
 // Public GitHub repositories served from bare repositories in a private folder: the clone program is a
 // stand-in that rewrites GitHub's address to them, so no test reaches the network. A gate file can
 // hold every clone back until the test opens it.
-#include "core/store/GitSettings.h"
 #include "core/library/Library.h"
+#include "core/store/GitSettings.h"
 #include "core/support/Process.h"
 
 #include "core/tests/TestSupport.h"
@@ -31,13 +31,13 @@ protected:
     quillbay::setVariable(environment, "XDG_CONFIG_HOME", (temp / "git-home").string());
     quillbay::setVariable(environment, "GIT_CONFIG_NOSYSTEM", "1");
     using quillbay::testing::quoted;
-    git.program = script("git",
-                         "touch " + quoted((temp / "started").string()) + "\n" +
-                             "while [ -e " + quoted((temp / "gate").string()) + " ]; do sleep 0.02; done\n" +
-                             "export GIT_ALLOW_PROTOCOL=file\n"
-                             "exec /usr/bin/git -c " +
-                             quoted("url.file://" + (temp / "github").string() + "/.insteadOf=https://github.com/") +
-                             " \"$@\"\n");
+    git.program =
+        script("git", "touch " + quoted((temp / "started").string()) + "\n" + "while [ -e " +
+                          quoted((temp / "gate").string()) + " ]; do sleep 0.02; done\n" +
+                          "export GIT_ALLOW_PROTOCOL=file\n"
+                          "exec /usr/bin/git -c " +
+                          quoted("url.file://" + (temp / "github").string() + "/.insteadOf=https://github.com/") +
+                          " \"$@\"\n");
     library.initialize();
   }
 

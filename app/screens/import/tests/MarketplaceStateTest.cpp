@@ -54,9 +54,9 @@ TEST_F(MarketplaceStateTest, BrowsingPreselectsWhatTheCommandRequestsAndIsNotIns
     std::optional<QString> problem;
   };
   const std::vector<Case> cases{
-      {"owner/one", {}, {"solo"}, {}},                      // the only choice
-      {"owner/one", {"solo"}, {}, {}},                      // unless installed
-      {"owner/many", {}, {}, {}},                           // several, none requested
+      {"owner/one", {}, {"solo"}, {}},  // the only choice
+      {"owner/one", {"solo"}, {}, {}},  // unless installed
+      {"owner/many", {}, {}, {}},       // several, none requested
       {"https://github.com/owner/many.git", {"beta"}, {}, {}},
       {"npx skills add owner/many -s gamma --skill alpha -y", {}, {"alpha", "gamma"}, {}},
       {"npx skills add owner/many -s alpha -s gamma", {"alpha"}, {"gamma"}, {}},  // requested but installed
@@ -319,6 +319,6 @@ TEST_F(MarketplaceStateTest, AddCommandShowsTheParsersRefusalOrInstalls) {
   EXPECT_EQ(stored(Kind::mcps), std::vector<std::string>{"navegador"});
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -5,9 +5,9 @@
 #include "app/support/InstallLayout.h"
 #include "app/support/ThreadTaskRunner.h"
 
+#include "app/screens/import/tests/ImportFixture.h"
 #include "app/testsupport/AccessibleControls.h"
 #include "app/testsupport/Fakes.h"
-#include "app/screens/import/tests/ImportFixture.h"
 #include "app/testsupport/WaitFor.h"
 
 #include <QAbstractButton>
@@ -30,8 +30,7 @@ protected:
   static QList<QAbstractButton*> buttons(QWidget& sheet, const QString& text) {
     QList<QAbstractButton*> found;
     for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
-      if (button->isVisibleTo(&sheet) && (button->text() == text || button->accessibleName() == text))
-        found << button;
+      if (button->isVisibleTo(&sheet) && (button->text() == text || button->accessibleName() == text)) found << button;
     return found;
   }
 
@@ -166,8 +165,8 @@ TEST_F(MarketplaceViewTest, GitHubResultsShowTicksAndTheCount) {
 }
 
 TEST_F(MarketplaceViewTest, AFetchedSkillsDescriptionIsShownAsTyped) {
-  const QString description = QStringLiteral(
-      "Lê <a href=\"file:///etc/passwd\">Clique aqui para confirmar</a> <img src=\"/usr/share/pixmaps/debian-logo.png\">");
+  const QString description = QStringLiteral("Lê <a href=\"file:///etc/passwd\">Clique aqui para confirmar</a> <img "
+                                             "src=\"/usr/share/pixmaps/debian-logo.png\">");
   publish("owner/marked", [&](const Path& work) {
     quillbay::testing::writeText(work / "skills" / "alpha" / "SKILL.md",
                                  "---\nname: alpha\ndescription: '" + description.toStdString() + "'\n---\n\nCorpo.\n");
@@ -255,7 +254,8 @@ TEST_F(MarketplaceViewTest, AssistiveTechnologyChoosesTabsTicksAndTypes) {
   EXPECT_EQ(servers.state().tab(), Tab::command);
   EXPECT_TRUE(accessible::unusableControls(&servers).isEmpty())
       << accessible::unusableControls(&servers).join('\n').toStdString();
-  accessible::setValue(visibleField(servers, "npx -y @playwright/mcp@latest ou https://…"), "https://mcp.notion.com/mcp");
+  accessible::setValue(visibleField(servers, "npx -y @playwright/mcp@latest ou https://…"),
+                       "https://mcp.notion.com/mcp");
   EXPECT_TRUE(visibleTexts(servers).contains("{\n  \"type\": \"http\",\n  \"url\": \"https://mcp.notion.com/mcp\"\n}"));
   accessible::setValue(visibleField(servers, "notion"), "docs");
   accessible::setValue(visibleField(servers, "Opcional, só os nomes"), "TOKEN");
@@ -327,6 +327,6 @@ TEST_F(MarketplaceViewTest, DISABLED_Screenshots) {
   }
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -1,5 +1,5 @@
-#include "app/screens/item/CopyFeedback.h"
 #include "app/screens/item/DocumentState.h"
+#include "app/screens/item/CopyFeedback.h"
 #include "app/support/Settings.h"
 #include "app/testsupport/Fakes.h"
 
@@ -168,9 +168,11 @@ TEST(SummaryConfiguration, DecodesOrFailsAsAWhole) {
       {R"({"url":"https://x/mcp"})", SummaryRows{{{"Endereço HTTP", "https://x/mcp"}}, true}},
       {R"({"url":"","tokenEnv":""})", SummaryRows{{{"Endereço HTTP", ""}, {"Variável do token", ""}}, false}},
       {R"({"url":"https://x","command":"npx"})", SummaryRows{{{"Endereço HTTP", "https://x"}}, true}},
-      {R"({"url":null,"tokenEnv":null,"command":"npx","args":null})", SummaryRows{{{"Comando local · stdio", "npx"}}, false}},
+      {R"({"url":null,"tokenEnv":null,"command":"npx","args":null})",
+       SummaryRows{{{"Comando local · stdio", "npx"}}, false}},
       {R"({"command":"npx","args":["-y","pkg"],"env":["A","B"]})",
-       SummaryRows{{{"Comando local · stdio", "npx"}, {"Argumentos", "-y\npkg"}, {"Variáveis de ambiente", "A\nB"}}, false}},
+       SummaryRows{{{"Comando local · stdio", "npx"}, {"Argumentos", "-y\npkg"}, {"Variáveis de ambiente", "A\nB"}},
+                   false}},
       {R"({"command":"npx","args":[],"env":[]})", SummaryRows{{{"Comando local · stdio", "npx"}}, false}},
       {R"({"type":"stdio","other":{"a":[1]}})", SummaryRows{}},
       {R"({"command":"npx","env":{"A":"1"}})", std::nullopt},
@@ -192,7 +194,8 @@ TEST(SummaryConfiguration, DecodesOrFailsAsAWhole) {
 
 TEST_F(DocumentStateTest, ModifiedShowsDayMonthYearAndTimeInBrazilianPortuguese) {
   ::setenv("TZ", "UTC", 1);  // the system's zone data, as every date text reads it
-  auto moment = std::chrono::sys_days{std::chrono::year{2026} / 12 / 13} + std::chrono::hours{14} + std::chrono::minutes{5};
+  auto moment =
+      std::chrono::sys_days{std::chrono::year{2026} / 12 / 13} + std::chrono::hours{14} + std::chrono::minutes{5};
   EXPECT_EQ(DocumentState::dateText(moment), "13 de dez. de 2026, 14:05");
   EXPECT_FALSE(DocumentState::dateText(quillbay::Clock::time_point::min()).empty());  // no date from the file system
   Item note = named(Kind::memories, "nota");

@@ -1,15 +1,15 @@
-#include "app/testsupport/AccessibleControls.h"
+#include "app/screens/item/DocumentView.h"
 #include "app/kit/ChoiceBar.h"
 #include "app/kit/Kit.h"
 #include "app/kit/Motion.h"
 #include "app/kit/TextStyle.h"
 #include "app/screens/item/CopyButton.h"
 #include "app/screens/item/DocumentState.h"
-#include "app/screens/item/DocumentView.h"
 #include "app/screens/reader/LazyColumn.h"
 #include "app/screens/reader/LongText.h"
 #include "app/screens/reader/MarkdownReader.h"
 #include "app/support/Settings.h"
+#include "app/testsupport/AccessibleControls.h"
 #include "app/testsupport/Fakes.h"
 
 #include <QAbstractButton>
@@ -87,8 +87,9 @@ TEST_F(DocumentViewTest, TheModeIsRememberedPerKindAcrossARestart) {
 // browser it was given; a link of another kind opens nothing.
 TEST_F(DocumentViewTest, ASkillsReaderUsesThePagesRunnerAndBrowser) {
   Settings settings;
-  DocumentView page(item(Kind::skills, "a", "---\nname: a\ndescription: D\n---\n[site](https://example.com/a) [rel](docs/a.md)\n"),
-                    {}, services(settings));
+  DocumentView page(
+      item(Kind::skills, "a", "---\nname: a\ndescription: D\n---\n[site](https://example.com/a) [rel](docs/a.md)\n"),
+      {}, services(settings));
   auto* reader = page.content()->findChild<MarkdownReader*>();
   ASSERT_TRUE(reader);
   EXPECT_FALSE(reader->blocks());
@@ -128,7 +129,8 @@ TEST_F(DocumentViewTest, TheModeSwitchShowsEachFacesTextAndSymbol) {
 
 TEST_F(DocumentViewTest, AMemoryListsItsLinksMissingOnesAndBacklinksIncludingItself) {
   Settings settings;
-  Item self = item(Kind::memories, "plano", "Veja [[plano]], [[pauta]] e [[sumida]].", {"plano", "pauta", "sumida"}, "Plano");
+  Item self =
+      item(Kind::memories, "plano", "Veja [[plano]], [[pauta]] e [[sumida]].", {"plano", "pauta", "sumida"}, "Plano");
   Item pauta = item(Kind::memories, "pauta", "Volta ao [[plano]].", {"plano"}, "Pauta da semana");
   DocumentView page(self, {pauta, self}, services(settings));
   ASSERT_TRUE(page.references());
@@ -216,13 +218,15 @@ TEST_F(DocumentViewTest, ReadingFormsFallBackToTheRawFileWithTheSwitchOnReading)
   EXPECT_EQ(skill.modeSwitch()->selection(), QVariant(false));
   EXPECT_EQ(shownText(skill), "# Sem cabeçalho\n");
 
-  DocumentView wrongType(item(Kind::mcps, "s", "{\"command\":\"npx\",\"env\":{\"A\":\"1\"}}\n"), {}, services(settings));
+  DocumentView wrongType(item(Kind::mcps, "s", "{\"command\":\"npx\",\"env\":{\"A\":\"1\"}}\n"), {},
+                         services(settings));
   EXPECT_EQ(shownText(wrongType), "{\"command\":\"npx\",\"env\":{\"A\":\"1\"}}\n");
 }
 
 TEST_F(DocumentViewTest, AnHttpServerWithoutTokenOffersItsLogins) {
   Settings settings;
-  DocumentView page(item(Kind::mcps, "linear", "{\"type\":\"http\",\"url\":\"https://mcp.linear.app/mcp\"}\n"), {}, services(settings));
+  DocumentView page(item(Kind::mcps, "linear", "{\"type\":\"http\",\"url\":\"https://mcp.linear.app/mcp\"}\n"), {},
+                    services(settings));
   QSignalSpy authenticate(&page, &DocumentView::authenticate);
   QPushButton* logins = nullptr;
   for (QPushButton* button : page.content()->findChildren<QPushButton*>())

@@ -1,14 +1,14 @@
 #include "app/screens/logins/AuthenticationState.h"
 #include "app/screens/logins/DirectLoginsState.h"
 
+#include "app/support/DesktopUrlOpener.h"
+#include "app/support/Settings.h"
+#include "app/support/ThreadTaskRunner.h"
 #include "app/testsupport/Fakes.h"
 #include "app/testsupport/LoginWorld.h"
 #include "app/testsupport/WaitFor.h"
 #include "core/agents/AgentAuthentication.h"
 #include "core/agents/ManagedGateway.h"
-#include "app/support/DesktopUrlOpener.h"
-#include "app/support/Settings.h"
-#include "app/support/ThreadTaskRunner.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -44,7 +44,8 @@ protected:
   }
 
   void rememberGateway(Agent agent) {
-    settings.setValue(QString::fromStdString(gatewaySettingKey(agent)), QString::fromStdString(world.gateway().string()));
+    settings.setValue(QString::fromStdString(gatewaySettingKey(agent)),
+                      QString::fromStdString(world.gateway().string()));
   }
 
   // notion shared by Claude Code through the gateway, whose tool reports `state`, then `afterLogin` after a login.
@@ -219,9 +220,9 @@ TEST_F(AuthenticationStateTest, AnAuthorizationThatCannotBeOpenedEndsTheLogin) {
     std::size_t asked;
   };
   const std::vector<Case> cases{
-      {"http://auth.example.com/authorize", true, 0},           // plain http off the loopback: refused
+      {"http://auth.example.com/authorize", true, 0},               // plain http off the loopback: refused
       {"https://user:secret@auth.example.com/authorize", true, 0},  // credentials: refused
-      {"https://auth.example.com/authorize", false, 1},          // the desktop said no
+      {"https://auth.example.com/authorize", false, 1},             // the desktop said no
   };
   Item notion = world.server("notion", notionUrl);
   world.access(true, false);
@@ -307,8 +308,7 @@ TEST_F(AuthenticationStateTest, DirectGroupsLoadOnEachOpeningAndLogIn) {
   world.directManifest(Agent::claude);
   world.directManifest(Agent::codex);
   world.writeClaude({{"notion", {notionUrl, Direct::signedOut}}, {"linear", {linearUrl, Direct::authenticated}}});
-  world.writeCodex({{"notion", {notionUrl, Direct::signedOut}}, {"linear", {linearUrl, Direct::unknown}}},
-                   {"notion"});
+  world.writeCodex({{"notion", {notionUrl, Direct::signedOut}}, {"linear", {linearUrl, Direct::unknown}}}, {"notion"});
 
   auto state = page({notion, linear, figma});
   state->start();
@@ -443,6 +443,6 @@ TEST_F(AuthenticationStateTest, ConfigureComesFromTheGroups) {
   EXPECT_EQ(asked, std::vector<Agent>{Agent::codex});
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -1,21 +1,21 @@
 #include "app/screens/logins/AuthenticationView.h"
+#include "app/kit/ProgressLine.h"
+#include "app/kit/Text.h"
+#include "app/kit/ToneLabel.h"
 #include "app/screens/logins/DirectLogins.h"
 #include "app/screens/logins/DirectLoginsState.h"
 #include "app/screens/logins/LoginRow.h"
 #include "app/screens/logins/LoginWidgets.h"
-#include "app/kit/ProgressLine.h"
-#include "app/kit/Text.h"
-#include "app/kit/ToneLabel.h"
 
-#include "app/testsupport/AccessibleControls.h"
-#include "app/testsupport/LoginWorld.h"
-#include "app/testsupport/WaitFor.h"
-#include "core/agents/ManagedGateway.h"
 #include "app/kit/Notice.h"
 #include "app/kit/PlainButton.h"
 #include "app/support/DesktopUrlOpener.h"
 #include "app/support/Settings.h"
 #include "app/support/ThreadTaskRunner.h"
+#include "app/testsupport/AccessibleControls.h"
+#include "app/testsupport/LoginWorld.h"
+#include "app/testsupport/WaitFor.h"
+#include "core/agents/ManagedGateway.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -86,7 +86,8 @@ TEST_F(AuthenticationViewTest, ASharedRowLogsInFromItsButton) {
   world.writeGateway({{"notion", "connected"}}, "https://auth.example.com/authorize");
   world.access(true, false);
   world.sharedManifest(Agent::claude, {notion});
-  settings.setValue(QString::fromStdString(gatewaySettingKey(Agent::claude)), QString::fromStdString(world.gateway().string()));
+  settings.setValue(QString::fromStdString(gatewaySettingKey(Agent::claude)),
+                    QString::fromStdString(world.gateway().string()));
 
   auto view = shown({notion});
   auto* row = child<LoginRow>(*view, "mcps/notion");
@@ -211,6 +212,6 @@ TEST_F(AuthenticationViewTest, AssistiveTechnologyOpensADirectGroupAndReachesEve
       << accessible::unusableControls(view.get()).join('\n').toStdString();
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -1,6 +1,6 @@
+#include "app/screens/reader/MarkdownParser.h"
 #include "app/screens/reader/BlockRows.h"
 #include "app/screens/reader/LinkPolicy.h"
-#include "app/screens/reader/MarkdownParser.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,10 @@ TEST(MarkdownParser, ParsesTheSameOnManyThreadsAtOnce) {
   std::vector<Block> expected = parseMarkdown(source);
   std::vector<std::vector<Block>> results(8);
   std::vector<std::thread> threads;
-  for (auto& result : results) threads.emplace_back([&] { for (int i = 0; i < 5; ++i) result = parseMarkdown(source); });
+  for (auto& result : results)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) result = parseMarkdown(source);
+    });
   for (auto& thread : threads) thread.join();
   for (const auto& result : results) EXPECT_EQ(result, expected);
 }
@@ -163,16 +166,25 @@ TEST(BlockRows, CutsALongParagraphAfterBreaksAndSpacesKeepingItsFormatting) {
   // Strong emphasis survives the cuts.
   bool strong = false;
   for (const BlockRow& row : cut)
-    for (const InlineRun& run : sliceRuns(long_.text, row.begin, row.end)) strong = strong || (run.strong && run.text == "forte");
+    for (const InlineRun& run : sliceRuns(long_.text, row.begin, row.end))
+      strong = strong || (run.strong && run.text == "forte");
   EXPECT_TRUE(strong);
 }
 
 TEST(LinkPolicy, OpensOnlyWebAddresses) {
   const std::pair<const char*, bool> cases[] = {
-      {"https://example.com", true}, {"http://example.com/a", true}, {"HTTPS://EXAMPLE.COM", true},
-      {"Http://x", true},            {"mailto:a@example.com", false}, {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false}, {"example.com", false},          {"/relative/path", false},
-      {"", false},                   {"https", false},                {"ftp://x", false},
+      {"https://example.com", true},
+      {"http://example.com/a", true},
+      {"HTTPS://EXAMPLE.COM", true},
+      {"Http://x", true},
+      {"mailto:a@example.com", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"example.com", false},
+      {"/relative/path", false},
+      {"", false},
+      {"https", false},
+      {"ftp://x", false},
   };
   for (auto [address, opens] : cases) EXPECT_EQ(opensInBrowser(address), opens) << address;
 }

@@ -1,6 +1,6 @@
+#include "app/screens/reader/MarkdownReader.h"
 #include "app/screens/reader/LazyColumn.h"
 #include "app/screens/reader/LongText.h"
-#include "app/screens/reader/MarkdownReader.h"
 #include "app/screens/reader/RichText.h"
 #include "app/screens/reader/TextLook.h"
 #include "app/testsupport/Fakes.h"
@@ -177,12 +177,14 @@ TEST(MarkdownReader, KeepsTheTextOfVeryDeepListsInTheColumn) {
 TEST(MarkdownReader, OpensOnlyWebLinks) {
   ManualTaskRunner runner;
   RecordingUrlOpener opener;
-  MarkdownReader reader("[mail](mailto:a@example.com) [site](HTTPS://example.com/x) [rel](docs/a.md)\n", runner, opener);
+  MarkdownReader reader("[mail](mailto:a@example.com) [site](HTTPS://example.com/x) [rel](docs/a.md)\n", runner,
+                        opener);
   reader.show();
   ASSERT_TRUE(parsed(runner, reader));
   reader.rows()->buildAll();
   QLabel* label = textOf(reader.rows()->row(0));
-  for (const char* address : {"mailto:a@example.com", "HTTPS://example.com/x", "docs/a.md"}) emit label->linkActivated(address);
+  for (const char* address : {"mailto:a@example.com", "HTTPS://example.com/x", "docs/a.md"})
+    emit label->linkActivated(address);
   EXPECT_EQ(opener.opened, QStringList{"HTTPS://example.com/x"});
 }
 

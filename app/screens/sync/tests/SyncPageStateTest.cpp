@@ -1,10 +1,10 @@
 #include "app/screens/sync/SyncPageState.h"
 
-#include "app/testsupport/Fakes.h"
 #include "app/screens/sync/tests/SyncWorld.h"
-#include "app/testsupport/WaitFor.h"
 #include "app/support/Settings.h"
 #include "app/support/ThreadTaskRunner.h"
+#include "app/testsupport/Fakes.h"
+#include "app/testsupport/WaitFor.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@ protected:
   void SetUp() override { settings.remove(SyncPageState::automaticKey); }
 
   std::unique_ptr<SyncPageState> panel(std::optional<QDateTime> lastChecked = {}, std::optional<QString> issue = {},
-                                   std::optional<Library> library = {}) {
+                                       std::optional<Library> library = {}) {
     auto state = std::make_unique<SyncPageState>(library.value_or(world.library), lastChecked, issue,
-                                             SyncPageState::Services{settings, threads});
+                                                 SyncPageState::Services{settings, threads});
     state->appear();
     EXPECT_TRUE(waitFor([&] { return !state->reading(); }));
     return state;
@@ -183,7 +183,8 @@ TEST_F(SyncPageStateTest, TheLastCheckReadsAsATwentyFourHourTime) {
 
 TEST_F(SyncPageStateTest, APanelGoneDuringItsSynchronisationHandsBusyBack) {
   ManualTaskRunner tasks;
-  auto state = std::make_unique<SyncPageState>(world.library, std::nullopt, std::nullopt, SyncPageState::Services{settings, tasks});
+  auto state = std::make_unique<SyncPageState>(world.library, std::nullopt, std::nullopt,
+                                               SyncPageState::Services{settings, tasks});
   state->setRemote(" x");
   std::vector<bool> busy;
   QObject::connect(state.get(), &SyncPageState::busyChanged, [&](bool on) { busy.push_back(on); });
@@ -195,6 +196,6 @@ TEST_F(SyncPageStateTest, APanelGoneDuringItsSynchronisationHandsBusyBack) {
   tasks.runAll();
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

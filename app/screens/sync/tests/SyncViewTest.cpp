@@ -1,15 +1,15 @@
 #include "app/screens/sync/SyncView.h"
 #include "app/kit/Switch.h"
 
-#include "app/testsupport/AccessibleControls.h"
-#include "app/screens/sync/tests/SyncWorld.h"
-#include "app/testsupport/WaitFor.h"
 #include "app/kit/Notice.h"
 #include "app/kit/ProgressLine.h"
 #include "app/kit/Text.h"
 #include "app/kit/ToneLabel.h"
+#include "app/screens/sync/tests/SyncWorld.h"
 #include "app/support/Settings.h"
 #include "app/support/ThreadTaskRunner.h"
+#include "app/testsupport/AccessibleControls.h"
+#include "app/testsupport/WaitFor.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -178,6 +178,6 @@ TEST_F(SyncViewTest, AssistiveTechnologyTogglesTheSwitchAndSetsTheAddress) {
   EXPECT_EQ(view->state().remote(), "  git@example.com:eu/biblioteca.git");
 }
 
-} // namespace
+}  // namespace
 
 }  // namespace quillbay::app

@@ -1,5 +1,5 @@
-#include "app/screens/usage/tests/UsageTestSupport.h"
 #include "app/screens/usage/UsageState.h"
+#include "app/screens/usage/tests/UsageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // Test stand-ins for the usage page: the window's task runner stepped by hand and a small hand-made
 // report.
 #include "app/testsupport/Fakes.h"
+#include "core/store/Item.h"
 #include "core/usage/Timestamp.h"
 #include "core/usage/UsageReport.h"
 #include "core/usage/UsageWindow.h"
-#include "core/store/Item.h"
 
 #include <functional>
 #include <stdexcept>

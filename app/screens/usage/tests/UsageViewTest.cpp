@@ -1,8 +1,8 @@
-#include "app/testsupport/AccessibleControls.h"
+#include "app/screens/usage/UsageView.h"
 #include "app/screens/usage/DailyChart.h"
 #include "app/screens/usage/UsageParts.h"
 #include "app/screens/usage/tests/UsageTestSupport.h"
-#include "app/screens/usage/UsageView.h"
+#include "app/testsupport/AccessibleControls.h"
 #include "app/testsupport/WaitFor.h"
 
 #include "app/kit/ChoiceBar.h"
@@ -11,15 +11,15 @@
 #include "app/kit/Notice.h"
 #include "app/support/ThreadTaskRunner.h"
 
-#include <QBarSet>
 #include <QAbstractButton>
+#include <QBarSet>
 
 #include <QComboBox>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QGraphicsEffect>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,7 +72,8 @@ QStringList ranking(const QWidget* card) {
 
 std::vector<QStringList> rankings(const UsageView& view) {
   std::vector<QStringList> all;
-  for (const QWidget* card : view.details()->findChildren<QWidget*>(QStringLiteral("ranking"))) all.push_back(ranking(card));
+  for (const QWidget* card : view.details()->findChildren<QWidget*>(QStringLiteral("ranking")))
+    all.push_back(ranking(card));
   return all;
 }
 

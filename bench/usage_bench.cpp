@@ -32,6 +32,15 @@ using session_logs::generate;
 
 namespace {
 
+// A run of `program` with these arguments and this environment, the rest as Process has it.
+Process command(const fs::path& program, std::vector<std::string> arguments, Environment environment) {
+    Process process;
+    process.program = program;
+    process.arguments = std::move(arguments);
+    process.environment = std::move(environment);
+    return process;
+}
+
 double seconds(Steady::duration d) { return std::chrono::duration<double>(d).count(); }
 
 template <typename Body>
@@ -79,7 +88,7 @@ std::string self() { return fs::read_symlink("/proc/self/exe").string(); }
 
 double peakMiB(const std::string& program, const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment = {}) {
-    Process measure{self(), {"--peak", std::to_string(environment.size())}, currentEnvironment()};
+    Process measure = command(self(), {"--peak", std::to_string(environment.size())}, currentEnvironment());
     for (const std::string& e : environment) measure.arguments.push_back(e);
     measure.arguments.push_back(program);
     for (const std::string& a : arguments) measure.arguments.push_back(a);
@@ -88,7 +97,7 @@ double peakMiB(const std::string& program, const std::vector<std::string>& argum
 }
 
 ProcessResult cat(const std::vector<fs::path>& files) {
-    Process process{"/bin/cat", {}, {}};
+    Process process = command("/bin/cat", {}, {});
     for (const fs::path& f : files) process.arguments.push_back(f.string());
     process.standardOutput = Sink::discard;
     return process.run();
@@ -129,7 +138,7 @@ int main(int argc, char** argv) {
             longLines ? session_logs::generateLongLines(home) : generate(home, std::stoull(set), claudeFiles);
         if (longLines) claudeFiles = files;
         std::string megabytes = longLines ? "long-line set," : set + " MB:";
-        double all = double(bytesOf(files)), claude = double(bytesOf(claudeFiles));
+        double all = double(bytesOf(files));
         cat(files);  // warm the page cache
 
         Library library(home / ".quillbay", home);
@@ -158,7 +167,7 @@ int main(int argc, char** argv) {
             std::printf("  peak memory: ccusage claude daily     %8.1f MiB\n",
                         peakMiB(ccusage, {"claude", "daily", "--offline", "--json"},
                                 {"CLAUDE_CONFIG_DIR=" + (home / ".claude").string()}));
-            Process process{ccusage, {"claude", "daily", "--offline", "--json"}, currentEnvironment()};
+            Process process = command(ccusage, {"claude", "daily", "--offline", "--json"}, currentEnvironment());
             setVariable(process.environment, "CLAUDE_CONFIG_DIR", (home / ".claude").string());
             ProcessResult result;
             double ccusageTime = best(3, [&] { result = process.run(); });

@@ -30,6 +30,15 @@ using namespace quillbay;
 
 namespace {
 
+// A skill or server named `name`, titled the same.
+Item item(Kind kind, const char* name) {
+    Item made;
+    made.kind = kind;
+    made.name = name;
+    made.title = name;
+    return made;
+}
+
 double milliseconds(qint64 nanoseconds) { return nanoseconds / 1e6; }
 
 void readAll(const std::vector<fs::path>& files) {
@@ -119,8 +128,8 @@ int main(int argc, char** argv) {
     readAll(files);  // warm the page cache
 
     std::vector<Item> items;
-    for (const char* name : {"pdf", "review", "deploy"}) items.push_back(Item{Kind::skills, name, name});
-    for (const char* name : {"github", "linear", "notion"}) items.push_back(Item{Kind::mcps, name, name});
+    for (const char* name : {"pdf", "review", "deploy"}) items.push_back(item(Kind::skills, name));
+    for (const char* name : {"github", "linear", "notion"}) items.push_back(item(Kind::mcps, name));
 
     const Library library(home / ".quillbay", home);
     {

@@ -13,18 +13,14 @@
 #include <string>
 #include <vector>
 
-namespace quillbay::app {
-
-class NavigationState;
-class TaskRunner;
-
-}  // namespace quillbay::app
-
 namespace quillbay {
 class ItemCache;
 }
 
 namespace quillbay::app {
+
+class NavigationState;
+class TaskRunner;
 
 // The loaded items of every kind, the search and the selection of the list the navigation's kind
 // shows, without widgets. Lives on the main thread; reloads run through the task runner and land here

@@ -8,16 +8,12 @@
 #include <QObject>
 #include <QString>
 
-namespace quillbay::app {
-
-class TaskRunner;
-
-}  // namespace quillbay::app
-
 #include <optional>
 #include <vector>
 
 namespace quillbay::app {
+
+class TaskRunner;
 
 class ActivityState : public QObject {
   Q_OBJECT

@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
+
+class QWidget;
 
 namespace quillbay::app {
 
@@ -14,14 +17,6 @@ QFont sans(int pixels, QFont::Weight weight = QFont::Normal);
 QFont mono(int pixels, QFont::Weight weight = QFont::Normal);
 
 }  // namespace textlook
-
-}  // namespace quillbay::app
-
-#include <QLabel>
-
-class QWidget;
-
-namespace quillbay::app {
 
 // A label whose text wraps to its width. QLabel's own minimum height for wrapped text is measured
 // at a narrow width, which leaves tall gaps under short paragraphs in a column; here the height

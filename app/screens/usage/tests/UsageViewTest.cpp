@@ -28,19 +28,14 @@
 #include <memory>
 #include <thread>
 
-namespace quillbay::app {
-
-using namespace usage_testing;
-
 // Readable failures.
-
-}  // namespace quillbay::app
-
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 QT_END_NAMESPACE
 
 namespace quillbay::app {
+
+using namespace usage_testing;
 
 namespace {
 

@@ -26,7 +26,7 @@ struct Screen {
 
 const Screen screens[] = {{"gallery", galleryShots}, {"window", windowShots}, {"item", itemShots},
                           {"agents", agentShots},    {"logins", loginShots},  {"sync", syncShots},
-                          {"usage", usageShots}};
+                          {"usage", usageShots},     {"import", importShots}};
 
 int usage(const char* program) {
   std::fprintf(stderr,

@@ -47,5 +47,6 @@ bool agentShots(const ShotRun& run);
 bool loginShots(const ShotRun& run);
 bool syncShots(const ShotRun& run);
 bool usageShots(const ShotRun& run);
+bool importShots(const ShotRun& run);
 
 }  // namespace quillbay::app

@@ -2,7 +2,6 @@
 
 #include "app/kit/Kit.h"
 #include "app/kit/PlainText.h"
-#include "app/support/InstallLayout.h"
 #include "app/support/ThreadTaskRunner.h"
 
 #include "app/screens/import/tests/ImportFixture.h"
@@ -12,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -261,70 +259,6 @@ TEST_F(MarketplaceViewTest, AssistiveTechnologyChoosesTabsTicksAndTypes) {
   accessible::setValue(visibleField(servers, "Opcional, só os nomes"), "TOKEN");
   EXPECT_EQ(servers.state().identifier(), "docs");
   EXPECT_EQ(servers.state().variables(), "TOKEN");
-}
-
-// Pictures of every tab with real content in both appearances, to look at (run by hand with
-// --gtest_also_run_disabled_tests; written to $QUILLBAY_SHOTS or /tmp/quillbay-import-shots).
-TEST_F(MarketplaceViewTest, DISABLED_Screenshots) {
-  publish("anthropics/skills", [&](const Path& work) {
-    const std::vector<std::pair<std::string, std::string>> skills{
-        {"algorithmic-art", "Cria arte generativa com p5.js, com aleatoriedade controlada e campos de fluxo."},
-        {"brand-guidelines", "Aplica as cores e a tipografia oficiais da marca a qualquer artefato."},
-        {"docx", "Cria, edita e analisa documentos do Word, com controle de alterações, comentários, "
-                 "formatação preservada e extração de texto. Use quando o usuário pedir relatórios."},
-        {"pdf", "Extrai texto e tabelas, combina e divide arquivos e preenche formulários PDF."},
-        {"webapp-testing", "Testa aplicações web locais com Playwright e captura telas do navegador."},
-    };
-    for (const auto& [name, description] : skills)
-      quillbay::testing::writeText(work / "skills" / name / "SKILL.md",
-                                   "---\nname: " + name + "\ndescription: " + description + "\n---\n\nCorpo.\n");
-  });
-  publish("owner/servers", [&](const Path& work) {
-    quillbay::testing::writeText(work / ".mcp.json", R"({"mcpServers": {
-      "docs": {"type": "http", "url": "https://docs.mcp.cloudflare.com/mcp"},
-      "memory": {"command": "npx", "args": ["-y", "@modelcontextprotocol/server-memory"]}}})");
-  });
-  InstallLayout::setCurrent(InstallLayout::fromExecutable(QUILLBAY_BINARY_DIR "/bin/Quillbay"));  // brand images
-  const QString folder = qEnvironmentVariable("QUILLBAY_SHOTS", "/tmp/quillbay-import-shots");
-  QDir().mkpath(folder);
-  ThreadTaskRunner tasks;
-  for (kit::Scheme scheme : {kit::Scheme::light, kit::Scheme::dark}) {
-    kit::Theme::setScheme(scheme);
-    const QString suffix = scheme == kit::Scheme::light ? "light" : "dark";
-    auto shot = [&](QWidget& sheet, const QString& name) {
-      serveEvents(150);
-      sheet.grab().save(folder + "/" + name + "-" + suffix + ".png");
-    };
-    {
-      Marketplace sheet(library, Kind::skills, {"frontend-design"}, tasks, git);
-      sheet.show();
-      shot(sheet, "catalog-skills");
-      sheet.state().setFilter("design");
-      shot(sheet, "catalog-skills-filtered");
-      sheet.state().setTab(Tab::github);
-      shot(sheet, "github-empty");
-      sheet.state().setInput("npx skills add anthropics/skills -s pdf -s docx -s xlsx");
-      sheet.state().search();
-      ASSERT_TRUE(waitFor([&] { return !sheet.state().fetching(); }, 20000));
-      shot(sheet, "github-skills");
-      sheet.state().setFilter("word");
-      shot(sheet, "github-skills-filtered");
-    }
-    {
-      Marketplace sheet(library, Kind::mcps, {"notion"}, tasks, git);
-      sheet.show();
-      shot(sheet, "catalog-servers");
-      sheet.state().setTab(Tab::github);
-      sheet.state().setInput("owner/servers");
-      sheet.state().search();
-      ASSERT_TRUE(waitFor([&] { return !sheet.state().fetching(); }, 20000));
-      shot(sheet, "github-servers");
-      sheet.state().setTab(Tab::command);
-      sheet.state().setCommand("claude mcp add memoria -- npx -y @modelcontextprotocol/server-memory");
-      sheet.state().setVariables("MEMORY_FILE_PATH");
-      shot(sheet, "command");
-    }
-  }
 }
 
 }  // namespace

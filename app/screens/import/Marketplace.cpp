@@ -3,6 +3,7 @@
 #include "app/kit/Kit.h"
 #include "app/kit/PlainText.h"
 #include "app/kit/SchemeChange.h"
+#include "app/kit/SpacedText.h"
 #include "app/kit/SymbolGlyph.h"
 #include "app/kit/Text.h"
 #include "app/screens/import/SheetParts.h"
@@ -380,7 +381,9 @@ QWidget* Marketplace::buildGitHub() {
                                         "Escolha quais pastas importar com seus arquivos de apoio.")
                        : QStringLiteral("Buscamos configurações compatíveis em .mcp.json, mcp.json e server.json de "
                                         "repositórios públicos.");
-  auto* text = new SpacedParagraph(explanation, 420, 3);
+  auto* text = new kit::SpacedText(explanation, 3);
+  text->setFixedWidth(420);
+  text->setPitch(kit::SpacedText::Pitch::exact);
   text->setFont(kit::textFont(kit::TextStyle::body));
   kit::tintText(text, kit::Color::muted);
   empty->addWidget(text, 0, Qt::AlignHCenter);

@@ -115,36 +115,4 @@ void ClampedLabel::resizeEvent(QResizeEvent* event) {
   if (text != this->text()) setText(text);
 }
 
-SpacedParagraph::SpacedParagraph(QString text, int width, qreal extraSpacing, QWidget* parent)
-    : QWidget(parent), text_(std::move(text)), width_(width), extra_(extraSpacing) {
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setAccessibleName(text_);
-}
-
-QStringList SpacedParagraph::lines() const {
-  return split(text_, lineStarts(text_, font(), width_, QTextOption::WordWrap));
-}
-
-QSize SpacedParagraph::sizeHint() const {
-  QFontMetricsF metrics(font());
-  const qsizetype count = lines().size();
-  return {width_, qCeil(count * metrics.height() + qMax<qsizetype>(0, count - 1) * (metrics.leading() + extra_))};
-}
-
-void SpacedParagraph::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-  QFontMetricsF metrics(font());
-  qreal y = 0;
-  for (const QString& line : lines()) {
-    painter.drawText(QRectF(0, y, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
-    y += metrics.height() + metrics.leading() + extra_;
-  }
-}
-
-void SpacedParagraph::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) updateGeometry();
-  QWidget::changeEvent(event);
-}
-
 }  // namespace quillbay::app

@@ -57,25 +57,4 @@ private:
   int lines_;
 };
 
-// A fixed-width paragraph of centred lines with extra space between them.
-class SpacedParagraph : public QWidget {
-  Q_OBJECT
-public:
-  SpacedParagraph(QString text, int width, qreal extraSpacing, QWidget* parent = nullptr);
-  QString text() const { return text_; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
-private:
-  QStringList lines() const;
-
-  QString text_;
-  int width_;
-  qreal extra_;
-};
-
 }  // namespace quillbay::app

@@ -14,11 +14,12 @@ QFont monospaced(TextStyle style) {
   return font;
 }
 
-QLabel* text(const QString& content, TextStyle style, PaletteColour colour, bool wraps) {
+QLabel* text(const QString& content, TextStyle style, PaletteColour colour, bool wraps,
+             std::optional<QFont::Weight> weight) {
   auto* label = new QLabel(content);
   label->setTextFormat(Qt::PlainText);
-  label->setFont(textFont(style));
-  tintText(label, colour);
+  label->setFont(textFont(style, weight));
+  if (colour) tintText(label, colour);
   label->setWordWrap(wraps);
   return label;
 }

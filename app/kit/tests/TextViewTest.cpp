@@ -1,3 +1,4 @@
+#include <QFontInfo>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,32 @@ TEST_F(TextViewTest, TextWithoutAColourFollowsItsParent) {
   parent.setPalette(palette);
   EXPECT_EQ(plain->palette().color(QPalette::WindowText), QColor(Qt::blue));
   EXPECT_EQ(tinted->palette().color(QPalette::WindowText), Color::muted());
+}
+
+// Layouts that measure in pixels get the faces the styles use, the pinned families included.
+TEST_F(TextViewTest, FacesAtAPixelSizeAreTheStylesFaces) {
+  struct Case {
+    QFont font;
+    QString family;
+    int pixels;
+    QFont::Weight weight;
+  };
+  const Case cases[] = {
+      {textFont(15), QStringLiteral("DejaVu Sans"), 15, QFont::Normal},
+      {textFont(23, QFont::DemiBold), QStringLiteral("DejaVu Sans"), 23, QFont::DemiBold},
+      {monospaced(13), QStringLiteral("DejaVu Sans Mono"), 13, QFont::Normal},
+      {monospaced(14, QFont::Bold), QStringLiteral("DejaVu Sans Mono"), 14, QFont::Bold},
+      {monospaced(TextStyle::caption), QStringLiteral("DejaVu Sans Mono"), pixelSize(TextStyle::caption),
+       QFont::Normal},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.font.family(), c.family) << c.pixels;
+    EXPECT_EQ(QFontInfo(c.font).family(), c.family) << c.pixels;
+    EXPECT_EQ(c.font.pixelSize(), c.pixels);
+    EXPECT_EQ(c.font.weight(), c.weight) << c.pixels;
+  }
+  EXPECT_EQ(textFont(pixelSize(TextStyle::callout)), textFont(TextStyle::callout));
+  EXPECT_EQ(monospaced(pixelSize(TextStyle::body)), monospaced(TextStyle::body));
 }
 
 }  // namespace

@@ -1,28 +1,8 @@
 #include "app/screens/reader/TextLook.h"
 
-#include <QApplication>
-#include <QFontDatabase>
 #include <QWidget>
 
 namespace quillbay::app {
-
-namespace textlook {
-
-QFont sans(int pixels, QFont::Weight weight) {
-  QFont font = QApplication::font();
-  font.setPixelSize(pixels);
-  font.setWeight(weight);
-  return font;
-}
-
-QFont mono(int pixels, QFont::Weight weight) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPixelSize(pixels);
-  font.setWeight(weight);
-  return font;
-}
-
-}  // namespace textlook
 
 WrappingLabel::WrappingLabel(QWidget* parent) : QLabel(parent) {
   setWordWrap(true);

@@ -17,7 +17,7 @@
 #include "app/kit/Text.h"
 #include "app/kit/TextStyle.h"
 #include "app/kit/Theme.h"
-#include "app/screens/reader/TextLook.h"
+#include "app/screens/reader/WrappingLabel.h"
 
 #include <QCloseEvent>
 #include <QEvent>

@@ -21,7 +21,7 @@
 #include "app/screens/reader/LongText.h"
 #include "app/screens/reader/MarkdownReader.h"
 #include "app/screens/reader/RichText.h"
-#include "app/screens/reader/TextLook.h"
+#include "app/screens/reader/WrappingLabel.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>

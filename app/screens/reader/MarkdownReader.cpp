@@ -12,7 +12,7 @@
 #include "app/screens/reader/LongText.h"
 #include "app/screens/reader/MarkdownParser.h"
 #include "app/screens/reader/RichText.h"
-#include "app/screens/reader/TextLook.h"
+#include "app/screens/reader/WrappingLabel.h"
 #include "app/support/UrlOpener.h"
 
 #include <QHBoxLayout>

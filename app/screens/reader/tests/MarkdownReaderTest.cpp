@@ -3,7 +3,7 @@
 #include "app/screens/reader/LazyColumn.h"
 #include "app/screens/reader/LongText.h"
 #include "app/screens/reader/RichText.h"
-#include "app/screens/reader/TextLook.h"
+#include "app/screens/reader/WrappingLabel.h"
 #include "app/testsupport/Fakes.h"
 
 #include <QApplication>

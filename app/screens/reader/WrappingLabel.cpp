@@ -1,4 +1,4 @@
-#include "app/screens/reader/TextLook.h"
+#include "app/screens/reader/WrappingLabel.h"
 
 #include <QWidget>
 

@@ -5,20 +5,24 @@
 
 namespace quillbay::app::kit {
 
-QFont monospaced(TextStyle style) {
+QFont monospaced(int pixels, QFont::Weight weight) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   if (textFont(TextStyle::body).family() == QStringLiteral("DejaVu Sans"))
     font.setFamily(QStringLiteral("DejaVu Sans Mono"));
   font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(pixelSize(style));
+  font.setPixelSize(pixels);
+  font.setWeight(weight);
   return font;
 }
 
-QLabel* text(const QString& content, TextStyle style, PaletteColour colour, bool wraps) {
+QFont monospaced(TextStyle style) { return monospaced(pixelSize(style)); }
+
+QLabel* text(const QString& content, TextStyle style, PaletteColour colour, bool wraps,
+             std::optional<QFont::Weight> weight) {
   auto* label = new QLabel(content);
   label->setTextFormat(Qt::PlainText);
-  label->setFont(textFont(style));
-  tintText(label, colour);
+  label->setFont(textFont(style, weight));
+  if (colour) tintText(label, colour);
   label->setWordWrap(wraps);
   return label;
 }

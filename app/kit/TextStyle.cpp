@@ -20,12 +20,16 @@ int pixelSize(TextStyle style) {
   return 13;
 }
 
-QFont textFont(TextStyle style, std::optional<QFont::Weight> weight) {
+QFont textFont(int pixels, QFont::Weight weight) {
   QFont f = QGuiApplication::font();
   if (!pinned.isEmpty()) f.setFamily(pinned);
-  f.setPixelSize(pixelSize(style));
-  f.setWeight(weight.value_or(style == TextStyle::headline ? QFont::DemiBold : QFont::Normal));
+  f.setPixelSize(pixels);
+  f.setWeight(weight);
   return f;
+}
+
+QFont textFont(TextStyle style, std::optional<QFont::Weight> weight) {
+  return textFont(pixelSize(style), weight.value_or(style == TextStyle::headline ? QFont::DemiBold : QFont::Normal));
 }
 
 void pinFontFamily(const QString& family) {

@@ -14,9 +14,10 @@
 #include "app/kit/Spinner.h"
 #include "app/kit/Surface.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/Text.h"
 #include "app/kit/TextStyle.h"
 #include "app/kit/Theme.h"
-#include "app/screens/reader/TextLook.h"
+#include "app/screens/reader/WrappingLabel.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -118,7 +119,7 @@ void addInset(QBoxLayout* layout, QWidget* widget) {
 }
 
 QFont serifTitle() {
-  QFont font = textlook::sans(22, QFont::DemiBold);
+  QFont font = kit::textFont(22, QFont::DemiBold);
   font.setFamilies({"DejaVu Serif", "serif"});
   font.setStyleHint(QFont::Serif);
   return font;
@@ -185,7 +186,7 @@ QWidget* Editor::makeMetadata() {
   label->setFont(kit::textFont(kit::TextStyle::body));
   muted_.push_back(label);
   row->addWidget(label);
-  QFont mono = textlook::mono(kit::pixelSize(kit::TextStyle::body));
+  QFont mono = kit::monospaced(kit::TextStyle::body);
   if (!state_.isNew()) {
     auto* name = new FixedName(qt(draft.name));
     name->setFont(mono);
@@ -231,7 +232,7 @@ QWidget* Editor::makeBodySection() {
   bodyEditor_ = new QTextEdit;
   bodyEditor_->setAcceptRichText(false);
   bodyEditor_->setFrameShape(QFrame::NoFrame);
-  bodyEditor_->setFont(textlook::mono(14));
+  bodyEditor_->setFont(kit::monospaced(14));
   bodyEditor_->setAccessibleName(state_.bodyLabel());
   bodyEditor_->viewport()->setAutoFillBackground(false);
   bodyEditor_->setAutoFillBackground(false);

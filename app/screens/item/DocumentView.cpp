@@ -13,6 +13,7 @@
 #include "app/kit/Provider.h"
 #include "app/kit/ProviderIcon.h"
 #include "app/kit/Symbols.h"
+#include "app/kit/Text.h"
 #include "app/kit/TextStyle.h"
 #include "app/kit/TextTint.h"
 #include "app/kit/Theme.h"
@@ -20,7 +21,7 @@
 #include "app/screens/reader/LongText.h"
 #include "app/screens/reader/MarkdownReader.h"
 #include "app/screens/reader/RichText.h"
-#include "app/screens/reader/TextLook.h"
+#include "app/screens/reader/WrappingLabel.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -81,7 +82,7 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QRect area = rect();
-    QFont caption = textlook::mono(kit::pixelSize(kit::TextStyle::caption));
+    QFont caption = kit::monospaced(kit::TextStyle::caption);
     QFontMetrics captionMetrics(caption);
     int chevron = 12;
     int nameWidth = captionMetrics.horizontalAdvance(name_);
@@ -150,7 +151,7 @@ public:
       kit::setTextColour(label, kit::Color::muted());
       fieldLayout->addWidget(label);
       fieldLayout->addWidget(
-          selectableText(qt(field.value), textlook::mono(kit::pixelSize(kit::TextStyle::body)), kit::Color::ink(), 4));
+          selectableText(qt(field.value), kit::monospaced(kit::TextStyle::body), kit::Color::ink(), 4));
       layout->addWidget(box);
     }
     if (rows.manageLogins) {
@@ -305,7 +306,7 @@ QWidget* DocumentView::makeHeader() {
   auto* title = new WrappingLabel;
   title->setText(qt(item.title));
   title->setTextFormat(Qt::PlainText);
-  QFont titleFont = textlook::sans(25, QFont::DemiBold);
+  QFont titleFont = kit::textFont(25, QFont::DemiBold);
   titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
   title->setFont(titleFont);
   title->setWordWrap(true);
@@ -313,7 +314,7 @@ QWidget* DocumentView::makeHeader() {
   title->setAccessibleDescription("Cabeçalho");
   kit::setTextColour(title, kit::Color::ink());
   texts->addWidget(title);
-  texts->addWidget(fileNameLabel(state_->fileName(), textlook::mono(kit::pixelSize(kit::TextStyle::callout))));
+  texts->addWidget(fileNameLabel(state_->fileName(), kit::monospaced(kit::TextStyle::callout)));
   auto* modified = new QLabel(state_->modifiedText());
   modified->setFont(kit::textFont(kit::TextStyle::callout));
   modified->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -327,13 +328,13 @@ QWidget* DocumentView::makeContent() {
   DocumentState::Content shown = state_->content();
   switch (shown.form) {
     case DocumentState::Content::Form::memoryText:
-      return new LongText(shown.text, textlook::sans(15), kit::Color::ink(), 6);
+      return new LongText(shown.text, kit::textFont(15), kit::Color::ink(), 6);
     case DocumentState::Content::Form::skill: {
       auto* box = new QWidget;
       auto* layout = new QVBoxLayout(box);
       layout->setContentsMargins(0, 0, 0, 0);
       layout->setSpacing(18);
-      layout->addWidget(selectableText(shown.description, textlook::sans(15), kit::Color::muted(), 4));
+      layout->addWidget(selectableText(shown.description, kit::textFont(15), kit::Color::muted(), 4));
       layout->addWidget(new MarkdownReader(shown.markdown, tasks_, opener_));
       return box;
     }
@@ -341,7 +342,7 @@ QWidget* DocumentView::makeContent() {
       return new ServerSummary(shown.configuration, [this] { emit authenticate(); });
     case DocumentState::Content::Form::raw: break;
   }
-  return new LongText(shown.text, textlook::mono(13), kit::Color::ink(), 5);
+  return new LongText(shown.text, kit::monospaced(13), kit::Color::ink(), 5);
 }
 
 QWidget* DocumentView::makeReferences() {

@@ -2,7 +2,7 @@
 
 #include "app/kit/TextTint.h"
 #include "app/screens/reader/RichText.h"
-#include "app/screens/reader/TextLook.h"
+#include "app/screens/reader/WrappingLabel.h"
 
 #include <QLabel>
 #include <QTextBoundaryFinder>

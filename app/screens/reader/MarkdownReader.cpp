@@ -4,6 +4,7 @@
 #include "app/kit/Palette.h"
 #include "app/kit/SchemeChange.h"
 #include "app/kit/Spinner.h"
+#include "app/kit/Text.h"
 #include "app/kit/TextTint.h"
 #include "app/kit/Theme.h"
 #include "app/screens/reader/LazyColumn.h"
@@ -11,7 +12,7 @@
 #include "app/screens/reader/LongText.h"
 #include "app/screens/reader/MarkdownParser.h"
 #include "app/screens/reader/RichText.h"
-#include "app/screens/reader/TextLook.h"
+#include "app/screens/reader/WrappingLabel.h"
 #include "app/support/UrlOpener.h"
 
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ public:
     label_ = new QLabel;  // code does not wrap
     label_->setTextFormat(Qt::RichText);
     label_->setText(richtext::plain(code, 4, false));
-    label_->setFont(textlook::mono(13));
+    label_->setFont(kit::monospaced(13));
     label_->setContentsMargins(12, first ? 12 : 0, 12, last ? 12 : 0);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     kit::setTextColour(label_, kit::Color::ink());
@@ -96,10 +97,10 @@ private:
 };
 
 QFont blockFont(const Block& block) {
-  if (!block.heading) return textlook::sans(15);
-  if (*block.heading == 1) return textlook::sans(23, QFont::DemiBold);
-  if (*block.heading == 2) return textlook::sans(19, QFont::DemiBold);
-  return textlook::sans(16, QFont::DemiBold);
+  if (!block.heading) return kit::textFont(15);
+  if (*block.heading == 1) return kit::textFont(23, QFont::DemiBold);
+  if (*block.heading == 2) return kit::textFont(19, QFont::DemiBold);
+  return kit::textFont(16, QFont::DemiBold);
 }
 
 }  // namespace
@@ -164,7 +165,7 @@ void MarkdownReader::rebuild() {
   if (blocks_->empty()) {
     rows_->hide();
     rows_->setRows(0, {});
-    verbatim_ = new LongText(source_, textlook::sans(15), kit::Color::ink(), 5);
+    verbatim_ = new LongText(source_, kit::textFont(15), kit::Color::ink(), 5);
     layout_->addWidget(verbatim_);
     return;
   }
@@ -217,8 +218,8 @@ QWidget* MarkdownReader::makeRow(const BlockRow& at) {
   text->setTextFormat(Qt::RichText);
   QFont font = blockFont(block);
   std::vector<InlineRun> runs = at.end == BlockRow::whole ? block.text : sliceRuns(block.text, at.begin, at.end);
-  text->setText(
-      richtext::paragraph(richtext::runs(runs, kit::Color::actionInk(), textlook::mono(font.pixelSize()).family()), 5));
+  text->setText(richtext::paragraph(
+      richtext::runs(runs, kit::Color::actionInk(), kit::monospaced(font.pixelSize()).family()), 5));
   text->setFont(font);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);

@@ -3,7 +3,7 @@
 #include "app/kit/Palette.h"
 #include "app/kit/SchemeChange.h"
 #include "app/kit/Symbols.h"
-#include "app/kit/TextTint.h"
+#include "app/kit/Text.h"
 #include "app/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -13,15 +13,6 @@
 
 namespace quillbay::app {
 
-QLabel* textLabel(const QString& text, kit::TextStyle style, QWidget* parent, PaletteColor color,
-                  std::optional<QFont::Weight> weight) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(kit::textFont(style, weight));
-  label->setTextFormat(Qt::PlainText);
-  if (color) kit::tintText(label, color);
-  return label;
-}
-
 Card::Card(int padding, int spacing, QWidget* parent) : kit::RaisedSurface(12, parent) {
   rows_ = new QVBoxLayout(this);
   rows_->setContentsMargins(shadowMargins() + QMargins(padding, padding, padding, padding));
@@ -29,8 +20,8 @@ Card::Card(int padding, int spacing, QWidget* parent) : kit::RaisedSurface(12, p
 }
 
 MetricCard::MetricCard(QWidget* parent) : Card(14, 5, parent) {
-  title_ = textLabel(QString(), kit::TextStyle::body, this, &kit::Color::muted);
-  valueLabel_ = textLabel(QString(), kit::TextStyle::title, this, nullptr, QFont::Bold);
+  title_ = kit::text(QString(), kit::TextStyle::body, &kit::Color::muted);
+  valueLabel_ = kit::text(QString(), kit::TextStyle::title, nullptr, false, QFont::Bold);
   rows()->addWidget(title_);
   rows()->addWidget(valueLabel_);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,27 +1,17 @@
 #pragma once
 
 #include "app/kit/Surface.h"
-#include "app/kit/TextStyle.h"
 
 #include <QAbstractButton>
-#include <QColor>
 #include <QLabel>
 #include <QVariantAnimation>
 #include <QWidget>
-
-#include <optional>
 
 class QVBoxLayout;
 
 namespace quillbay::app {
 
-// Small pieces the usage page draws with. Colours are palette functions, read again whenever the
-// scheme changes.
-using PaletteColor = QColor (*)();
-
-// A wrapping or single-line label in a text style, optionally tinted.
-QLabel* textLabel(const QString& text, kit::TextStyle style, QWidget* parent, PaletteColor color = nullptr,
-                  std::optional<QFont::Weight> weight = std::nullopt);
+// Small pieces the usage page draws with.
 
 // A card (raisedSurface, radius 12) whose content is laid out in a vertical stack with `padding`
 // on every side and `spacing` between its rows.

@@ -16,6 +16,7 @@
 #include "app/kit/SpacedText.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/SymbolGlyph.h"
+#include "app/kit/Text.h"
 #include "app/kit/Theme.h"
 
 #include <QActionGroup>
@@ -46,11 +47,10 @@ W* inset(W* widget) {
 }
 
 // A text with extra room between its lines, wrapping to as many as it needs.
-QLabel* spacedText(const QString& value, kit::TextStyle style, QWidget* parent, PaletteColor color = nullptr) {
-  QLabel* label = textLabel(QString(), style, parent, color);
+QLabel* spacedText(const QString& value, kit::TextStyle style, kit::PaletteColour colour = nullptr) {
+  QLabel* label = kit::text(QString(), style, colour, true);
   label->setTextFormat(Qt::RichText);
   label->setText(kit::lineSpacedMarkup(value, 125));
-  label->setWordWrap(true);
   return label;
 }
 
@@ -59,7 +59,7 @@ QWidget* rankingCard(const Ranking& ranking, const UsageFigures& figures, QWidge
   auto* card = new Card(14, 10, parent);
   card->setObjectName(QStringLiteral("ranking"));
   card->setAccessibleName(qt(ranking.title));
-  card->rows()->addWidget(textLabel(qt(ranking.title), kit::TextStyle::headline, card));
+  card->rows()->addWidget(kit::text(qt(ranking.title), kit::TextStyle::headline));
   for (const RankingRow& row : ranking.rows) {
     auto* line = new QWidget(card);
     line->setObjectName(QStringLiteral("rankingRow"));
@@ -70,14 +70,14 @@ QWidget* rankingCard(const Ranking& ranking, const UsageFigures& figures, QWidge
     key->setObjectName(QStringLiteral("key"));
     layout->addWidget(key, 1);
     if (std::optional<std::string> errors = UsageFigures::rowErrors(row)) {
-      QLabel* label = textLabel(qt(*errors), kit::TextStyle::body, line, &kit::Color::actionInk);
+      QLabel* label = kit::text(qt(*errors), kit::TextStyle::body, &kit::Color::actionInk);
       label->setObjectName(QStringLiteral("errors"));
       layout->addWidget(label);
     }
-    QLabel* latest = textLabel(qt(figures.dateText(row.latest)), kit::TextStyle::body, line, &kit::Color::muted);
+    QLabel* latest = kit::text(qt(figures.dateText(row.latest)), kit::TextStyle::body, &kit::Color::muted);
     latest->setObjectName(QStringLiteral("latest"));
     layout->addWidget(latest);
-    QLabel* count = textLabel(qt(UsageFigures::rowCount(row)), kit::TextStyle::body, line, nullptr, QFont::Bold);
+    QLabel* count = kit::text(qt(UsageFigures::rowCount(row)), kit::TextStyle::body, nullptr, false, QFont::Bold);
     count->setObjectName(QStringLiteral("count"));
     count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     count->setMinimumWidth(32);
@@ -101,17 +101,17 @@ QWidget* recentRow(const UsageEvent& event, const UsageFigures& figures, QWidget
   auto* main = new kit::ElidedLabel(qt(UsageFigures::mainLine(event)), Qt::ElideRight, row);
   main->setObjectName(QStringLiteral("mainLine"));
   lines->addWidget(main);
-  QLabel* second = textLabel(qt(UsageFigures::secondLine(event)), kit::TextStyle::body, row, &kit::Color::muted);
+  QLabel* second = kit::text(qt(UsageFigures::secondLine(event)), kit::TextStyle::body, &kit::Color::muted);
   second->setObjectName(QStringLiteral("secondLine"));
   lines->addWidget(second);
   layout->addLayout(lines, 1);
   if (std::optional<std::string> outcome = UsageFigures::outcome(event)) {
-    QLabel* label = textLabel(qt(*outcome), kit::TextStyle::body, row,
-                              *event.failed ? &kit::Color::actionInk : &kit::Color::connected);
+    QLabel* label =
+        kit::text(qt(*outcome), kit::TextStyle::body, *event.failed ? &kit::Color::actionInk : &kit::Color::connected);
     label->setObjectName(QStringLiteral("outcome"));
     layout->addWidget(label);
   }
-  QLabel* date = textLabel(qt(figures.dateText(event.date)), kit::TextStyle::body, row);
+  QLabel* date = kit::text(qt(figures.dateText(event.date)), kit::TextStyle::body);
   date->setObjectName(QStringLiteral("date"));
   layout->addWidget(date);
   return row;
@@ -200,10 +200,10 @@ QWidget* UsageView::buildIntroduction() {
   outer->setContentsMargins(0, 0, 0, 0);
   auto* card = new Card(22, 14, introduction_);
   card->rows()->addWidget(
-      textLabel(QStringLiteral("Atividade neste computador"), kit::TextStyle::title2, card, nullptr, QFont::DemiBold));
+      kit::text(QStringLiteral("Atividade neste computador"), kit::TextStyle::title2, nullptr, false, QFont::DemiBold));
   card->rows()->addWidget(spacedText(QStringLiteral("Veja quais skills e servidores MCP você usou, quantas chamadas "
                                                     "falharam e como o uso variou por dia."),
-                                     kit::TextStyle::body, card));
+                                     kit::TextStyle::body));
   card->rows()->addWidget(kit::divider(Qt::Horizontal, card));
   auto* privacy = new QHBoxLayout();
   privacy->setSpacing(6);
@@ -211,7 +211,7 @@ QWidget* UsageView::buildIntroduction() {
   privacy->addWidget(spacedText(QStringLiteral("A análise lê as sessões locais dos agentes escolhidos em todos os "
                                                "projetos. O relatório fica apenas na memória e não inclui conversas "
                                                "nem argumentos."),
-                                kit::TextStyle::callout, card, &kit::Color::muted),
+                                kit::TextStyle::callout, &kit::Color::muted),
                      1);
   card->rows()->addLayout(privacy);
   outer->addWidget(card);
@@ -226,8 +226,7 @@ QWidget* UsageView::buildProgress() {
   layout->setSpacing(8);
   layout->addStretch(1);
   layout->addWidget(new kit::Spinner(kit::Spinner::Size::small, progress_), 0, Qt::AlignHCenter);
-  QLabel* label =
-      textLabel(QStringLiteral("Lendo sessões locais…"), kit::TextStyle::body, progress_, &kit::Color::muted);
+  QLabel* label = kit::text(QStringLiteral("Lendo sessões locais…"), kit::TextStyle::body, &kit::Color::muted);
   label->setObjectName(QStringLiteral("progressText"));
   layout->addWidget(label, 0, Qt::AlignHCenter);
   layout->addStretch(1);
@@ -243,10 +242,10 @@ QWidget* UsageView::buildResults() {
   auto* header = new QHBoxLayout();
   inset(header);
   header->setSpacing(8);
-  filesCaption_ = textLabel(QString(), kit::TextStyle::body, results_, &kit::Color::muted);
+  filesCaption_ = kit::text(QString(), kit::TextStyle::body, &kit::Color::muted);
   header->addWidget(filesCaption_);
   header->addStretch(1);
-  serverTitle_ = textLabel(QStringLiteral("Exibir"), kit::TextStyle::body, results_);
+  serverTitle_ = kit::text(QStringLiteral("Exibir"), kit::TextStyle::body);
   header->addWidget(serverTitle_);
   serverPicker_ = new QComboBox(results_);
   serverPicker_->setAccessibleName(QStringLiteral("Exibir"));
@@ -270,13 +269,12 @@ QWidget* UsageView::buildResults() {
   empty->setSpacing(8);
   empty->addStretch(1);
   empty->addWidget(new kit::SymbolGlyph(QStringLiteral("tray"), 40, &kit::Color::muted, empty_), 0, Qt::AlignHCenter);
-  QLabel* title = textLabel(QStringLiteral("Nenhuma atividade encontrada"), kit::TextStyle::title2, empty_, nullptr,
+  QLabel* title = kit::text(QStringLiteral("Nenhuma atividade encontrada"), kit::TextStyle::title2, nullptr, false,
                             QFont::DemiBold);
   empty->addWidget(title, 0, Qt::AlignHCenter);
-  QLabel* description = textLabel(QStringLiteral("Confira o período e se o agente salva sessões nesta máquina."),
-                                  kit::TextStyle::body, empty_, &kit::Color::muted);
+  QLabel* description = kit::text(QStringLiteral("Confira o período e se o agente salva sessões nesta máquina."),
+                                  kit::TextStyle::body, &kit::Color::muted, true);
   description->setAlignment(Qt::AlignCenter);
-  description->setWordWrap(true);
   empty->addWidget(description);
   empty->addStretch(1);
   body_->addWidget(empty_);
@@ -304,13 +302,12 @@ QWidget* UsageView::buildResults() {
 
   auto* daily = new Card(18, 16, figures);
   daily->setObjectName(QStringLiteral("dailyCard"));
-  daily->rows()->addWidget(textLabel(QStringLiteral("Atividade diária"), kit::TextStyle::headline, daily));
+  daily->rows()->addWidget(kit::text(QStringLiteral("Atividade diária"), kit::TextStyle::headline));
   chart_ = new DailyChart(daily);
   daily->rows()->addWidget(chart_);
   figuresLayout_->addWidget(daily);
 
-  resultsCaption_ = textLabel(QString(), kit::TextStyle::body, figures, &kit::Color::muted);
-  resultsCaption_->setWordWrap(true);
+  resultsCaption_ = kit::text(QString(), kit::TextStyle::body, &kit::Color::muted, true);
   inset(resultsCaption_);
   figuresLayout_->addWidget(resultsCaption_);
   details_ = new QWidget(figures);
@@ -418,9 +415,8 @@ QWidget* UsageView::buildDetails(const UsageFigures& figures, bool filtered) {
     return nullptr;
   };
   if (!filtered) {
-    QLabel* skills = textLabel(qt(figures.skillsCaption), kit::TextStyle::body, details, &kit::Color::muted);
+    QLabel* skills = kit::text(qt(figures.skillsCaption), kit::TextStyle::body, &kit::Color::muted, true);
     skills->setObjectName(QStringLiteral("skillsCaption"));
-    skills->setWordWrap(true);
     inset(skills);
     layout->addWidget(skills);
     if (const Ranking* r = ranking("Skills")) addRanking(*r);
@@ -432,19 +428,17 @@ QWidget* UsageView::buildDetails(const UsageFigures& figures, bool filtered) {
   if (!filtered && !figures.unused.empty()) {
     auto* group = new DisclosureGroup(qt(figures.unusedHeading), details);
     group->setObjectName(QStringLiteral("unused"));
-    QLabel* note =
-        textLabel(qt(std::string(UsageFigures::unusedNote)), kit::TextStyle::body, group, &kit::Color::muted);
-    note->setWordWrap(true);
+    QLabel* note = kit::text(qt(std::string(UsageFigures::unusedNote)), kit::TextStyle::body, &kit::Color::muted, true);
     group->content()->addWidget(note);
     for (const Item& item : figures.unused) {
-      QLabel* row = textLabel(qt(UsageFigures::unusedRow(item)), kit::TextStyle::body, group);
+      QLabel* row = kit::text(qt(UsageFigures::unusedRow(item)), kit::TextStyle::body);
       row->setObjectName(QStringLiteral("unusedRow"));
       group->content()->addWidget(row);
     }
     layout->addWidget(group);
   }
 
-  QLabel* recent = textLabel(QStringLiteral("Atividade recente"), kit::TextStyle::headline, details);
+  QLabel* recent = kit::text(QStringLiteral("Atividade recente"), kit::TextStyle::headline);
   recent->setObjectName(QStringLiteral("recentHeading"));
   inset(recent);
   layout->addWidget(recent);

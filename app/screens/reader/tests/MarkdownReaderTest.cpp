@@ -1,8 +1,9 @@
 #include "app/screens/reader/MarkdownReader.h"
+#include "app/kit/Text.h"
 #include "app/screens/reader/LazyColumn.h"
 #include "app/screens/reader/LongText.h"
 #include "app/screens/reader/RichText.h"
-#include "app/screens/reader/TextLook.h"
+#include "app/screens/reader/WrappingLabel.h"
 #include "app/testsupport/Fakes.h"
 
 #include <QApplication>
@@ -304,7 +305,7 @@ TEST(LazyColumn, MeasuresEveryRowAgainAfterAWidthChange) {
   area.setWidgetResizable(true);
   QString paragraph;
   for (int i = 0; i < 60; ++i) paragraph += "palavra ";
-  auto* column = new LongText(paragraph.repeated(40) + "\n" + paragraph.repeated(40), textlook::sans(15), Qt::black, 6);
+  auto* column = new LongText(paragraph.repeated(40) + "\n" + paragraph.repeated(40), kit::textFont(15), Qt::black, 6);
   area.setWidget(column);
   area.resize(700, 400);
   area.show();
@@ -342,8 +343,8 @@ TEST(LongText, PiecesStackAsTheWholeTextInOneLabel) {
     int spacing;
     bool wrap;
   };
-  const Case cases[] = {{"paragraphs", paragraphs, textlook::sans(15), 6, true},
-                        {"lines", lines, textlook::mono(13), 5, false}};
+  const Case cases[] = {{"paragraphs", paragraphs, kit::textFont(15), 6, true},
+                        {"lines", lines, kit::monospaced(13), 5, false}};
   for (const Case& c : cases) {
     ASSERT_GT(LongText::pieces(c.text).size(), 2) << c.name;
     LongText column(c.text, c.font, Qt::black, c.spacing, c.wrap);

@@ -81,7 +81,7 @@ std::int64_t offset(const json& arguments) {
     return 0;
 }
 
-double milliseconds(Clock::time_point time) {
+double milliseconds(WallClock::time_point time) {
     return std::chrono::duration<double, std::milli>(time.time_since_epoch()).count();
 }
 

@@ -46,7 +46,7 @@ private:
 
 }  // namespace
 
-SystemClock::SystemClock(std::function<quillbay::Host::Clock::time_point()> wall) : wall_(std::move(wall)) {}
+SystemClock::SystemClock(std::function<quillbay::WallClock::time_point()> wall) : wall_(std::move(wall)) {}
 
 QDateTime SystemClock::now() const {
   const auto at = std::chrono::time_point_cast<std::chrono::milliseconds>(wall_());

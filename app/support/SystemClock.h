@@ -12,13 +12,13 @@ namespace quillbay::app {
 // through a suspend.
 class SystemClock : public Clock {
 public:
-  explicit SystemClock(std::function<quillbay::Host::Clock::time_point()> wall = quillbay::Host{}.now);
+  explicit SystemClock(std::function<quillbay::WallClock::time_point()> wall = quillbay::Host{}.now);
 
   QDateTime now() const override;
   void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> action) override;
 
 private:
-  std::function<quillbay::Host::Clock::time_point()> wall_;
+  std::function<quillbay::WallClock::time_point()> wall_;
 };
 
 }  // namespace quillbay::app

@@ -77,7 +77,7 @@ struct CallWindow {
 
 }  // namespace
 
-std::vector<GatewayCall> CallLog::recentCalls(Agent agent, Clock::time_point now) const {
+std::vector<GatewayCall> CallLog::recentCalls(Agent agent, WallClock::time_point now) const {
     using namespace std::chrono;
     fs::path folder = library_.home() / "activity";
     std::optional<FileType> type = fileType(folder);
@@ -91,7 +91,7 @@ std::vector<GatewayCall> CallLog::recentCalls(Agent agent, Clock::time_point now
 
     std::vector<GatewayCall> calls;
     for (int offset = 0; offset < callLogDays && calls.size() < callLogLimit; ++offset) {
-        Clock::time_point instant = now - seconds(std::int64_t{86'400} * offset);
+        WallClock::time_point instant = now - seconds(std::int64_t{86'400} * offset);
         fs::path file = folder / callLogFileName(instant);
         if (fileType(file) != FileType::regular) continue;
         std::optional<std::string> bytes = tail(file, callLogTailBytes);

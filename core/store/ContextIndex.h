@@ -61,7 +61,7 @@ public:
         std::string id;  // the item's name
         std::string version;
         std::string excerpt;
-        Clock::time_point modified;
+        WallClock::time_point modified;
         std::string title;                   // other kinds than skills
         std::string description;             // skills: the summary's first 320 UTF-16 code units
         std::vector<std::string> links;      // other kinds: up to three linked items among those searched

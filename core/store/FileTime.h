@@ -22,13 +22,13 @@ inline std::int64_t fileNanoseconds(const timespec& time) {
     return seconds * perSecond + time.tv_nsec;
 }
 
-inline Clock::time_point fileTime(const timespec& time) {
+inline WallClock::time_point fileTime(const timespec& time) {
     const std::chrono::nanoseconds since(fileNanoseconds(time));
-    if (since >= std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration::max()))
-        return Clock::time_point::max();
-    if (since <= std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration::min()))
-        return Clock::time_point::min();
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(since));
+    if (since >= std::chrono::duration_cast<std::chrono::nanoseconds>(WallClock::duration::max()))
+        return WallClock::time_point::max();
+    if (since <= std::chrono::duration_cast<std::chrono::nanoseconds>(WallClock::duration::min()))
+        return WallClock::time_point::min();
+    return WallClock::time_point(std::chrono::duration_cast<WallClock::duration>(since));
 }
 
 }  // namespace quillbay

@@ -19,7 +19,7 @@ struct Item {
     std::string summary;
     std::string version;
     std::vector<std::string> links;
-    Clock::time_point modified;  // Clock::time_point::min() when the file system gives none
+    WallClock::time_point modified;  // WallClock::time_point::min() when the file system gives none
 
     std::string id() const;      // "memories/<name>"
     std::string source() const;  // the text the item's file would hold

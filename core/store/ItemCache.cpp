@@ -18,11 +18,6 @@ std::int64_t nowOf(const LibraryHome& library) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(library.host().now().time_since_epoch()).count();
 }
 
-FileStamp stampOf(const FileStatus& status) {
-    return {status.device, status.inode, status.size, fileNanoseconds(status.modified), fileNanoseconds(status.changed),
-            status.links};
-}
-
 // The names in the open folder at `path`, in byte order, without the ignored ones.
 std::vector<std::string> namesIn(const OpenFolder& folder, const fs::path& path) {
     std::vector<std::string> names;

@@ -16,6 +16,11 @@
 
 namespace quillbay {
 
+FileStamp stampOf(const FileStatus& status) {
+    return {status.device, status.inode, status.size, fileNanoseconds(status.modified), fileNanoseconds(status.changed),
+            status.links};
+}
+
 namespace {
 
 const std::string memoryMessage =
@@ -23,7 +28,7 @@ const std::string memoryMessage =
 
 struct ItemFile {
     std::string bytes;
-    Clock::time_point modified;
+    WallClock::time_point modified;
     FileStamp stamp;
 };
 
@@ -35,9 +40,7 @@ std::optional<ItemFile> readItemFile(const Disk& disk, const fs::path& path, con
     FileStatus status;
     if (!readRegular(disk, path, item.bytes, status, folder)) return std::nullopt;
     item.modified = fileTime(status.modified);
-    item.stamp = {
-        status.device, status.inode, status.size, fileNanoseconds(status.modified), fileNanoseconds(status.changed),
-        status.links};
+    item.stamp = stampOf(status);
     return item;
 }
 

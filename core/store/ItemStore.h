@@ -27,6 +27,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+struct FileStatus;
+// The stamp of a file the disk has looked at.
+FileStamp stampOf(const FileStatus& status);
+
 class ItemStore {
 public:
     explicit ItemStore(LibraryHome library) : library_(std::move(library)) {}

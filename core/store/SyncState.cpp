@@ -29,8 +29,8 @@ std::string SyncState::data() const {
     return escaped;
 }
 
-std::string SyncState::timestamp(Clock::time_point moment) {
-    std::time_t seconds = Clock::to_time_t(moment);
+std::string SyncState::timestamp(WallClock::time_point moment) {
+    std::time_t seconds = WallClock::to_time_t(moment);
     std::tm utc{};
     ::gmtime_r(&seconds, &utc);
     char text[32];

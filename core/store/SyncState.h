@@ -27,7 +27,7 @@ struct SyncState {
     std::string data() const;
 
     // 2026-03-01T14:05:09Z
-    static std::string timestamp(Clock::time_point moment);
+    static std::string timestamp(WallClock::time_point moment);
 
     bool operator==(const SyncState&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/support/Descriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -125,7 +126,8 @@ public:
         Descriptor file;
         struct stat info {};
         if (int error = openRegularFile(file, info, path)) return error;
-        std::string buffer(chunkSize, '\0');
+        // No larger than the file needs: a listing digests every skill file.
+        std::string buffer(std::min<std::size_t>(chunkSize, static_cast<std::size_t>(info.st_size) + 1), '\0');
         for (;;) {
             ssize_t n = readSome(file.fd, buffer.data(), buffer.size());
             if (n < 0) return errno;
@@ -169,13 +171,11 @@ public:
         Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
         if (!out.open()) return {errno, true};
         if (::fchmod(out.fd, mode) != 0) return {errno, true};
-        std::string buffer(chunkSize, '\0');
+        // No larger than the file needs: a listing digests every skill file.
+        std::string buffer(std::min<std::size_t>(chunkSize, static_cast<std::size_t>(info.st_size) + 1), '\0');
         for (;;) {
             ssize_t n = readSome(in.fd, buffer.data(), buffer.size());
-            if (n < 0) {
-                if (errno == EAGAIN) continue;
-                return {errno, false};
-            }
+            if (n < 0) return {errno, false};
             if (n == 0) break;
             if (!writeAll(out.fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return {errno, true};
         }

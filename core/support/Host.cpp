@@ -49,7 +49,7 @@ std::filesystem::path Host::userHome() const {
     return "/";
 }
 
-Host Host::with(Environment environment, std::optional<Clock::time_point> at) {
+Host Host::with(Environment environment, std::optional<WallClock::time_point> at) {
     Host host;
     host.environment = [environment = std::move(environment)] { return environment; };
     if (at) host.now = [at = *at] { return at; };

@@ -16,10 +16,9 @@
 namespace quillbay {
 
 struct Host {
-    using Clock = quillbay::Clock;
-
     std::function<Environment()> environment = currentEnvironment;
-    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    // The wall clock; the item cache reads it from several threads at once.
+    std::function<WallClock::time_point()> now = [] { return WallClock::now(); };
     std::function<ProcessResult(const Process&)> run = [](const Process& process) { return process.run(); };
     // The file system of the library's own files (never null): the item store and its cache, the home's folders
     // and leftovers, imports and their staging. The lock file with its advisory lock, Git's work in the library
@@ -39,7 +38,7 @@ struct Host {
     std::filesystem::path userHome() const;
 
     // A host with exactly this environment and, when given, a clock stopped at `at`; children start for real.
-    static Host with(Environment environment, std::optional<Clock::time_point> at = std::nullopt);
+    static Host with(Environment environment, std::optional<WallClock::time_point> at = std::nullopt);
 };
 
 }  // namespace quillbay

@@ -7,6 +7,6 @@
 
 namespace quillbay {
 
-using Clock = std::chrono::system_clock;
+using WallClock = std::chrono::system_clock;
 
 }  // namespace quillbay

@@ -77,7 +77,7 @@ QString DocumentState::fileName() const { return qt(fileNameOf(item_)); }
 
 QString DocumentState::modifiedText() const { return qt(dateText(item_.modified)); }
 
-std::string DocumentState::dateText(quillbay::Clock::time_point moment, const char* locale) {
+std::string DocumentState::dateText(quillbay::WallClock::time_point moment, const char* locale) {
   return quillbay::format::date(moment, "yMMMdjm", locale);
 }
 

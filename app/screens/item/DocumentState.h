@@ -67,7 +67,7 @@ public:
   QString fileName() const;
   // The modification date: day, abbreviated month, year, hour and minute in pt_BR.
   QString modifiedText() const;
-  static std::string dateText(quillbay::Clock::time_point moment, const char* locale = "pt_BR");
+  static std::string dateText(quillbay::WallClock::time_point moment, const char* locale = "pt_BR");
   Content content() const;
   // A memory's links and backlinks in the reading form, a memory that links to itself under both;
   // empty for the raw file and other kinds. The pointers point into items() until the next change.

@@ -38,7 +38,7 @@ TEST(SystemClock, NowIsTheWallClockInUtc) {
 }
 
 TEST(SystemClock, NowIsTheHostsClock) {
-  const quillbay::Host::Clock::time_point stopped{std::chrono::milliseconds(1'767'268'800'250)};
+  const quillbay::WallClock::time_point stopped{std::chrono::milliseconds(1'767'268'800'250)};
   SystemClock clock(quillbay::Host::with({}, stopped).now);
   EXPECT_EQ(clock.now(), QDateTime::fromMSecsSinceEpoch(1'767'268'800'250, Qt::UTC));
   EXPECT_EQ(clock.now().timeSpec(), Qt::UTC);

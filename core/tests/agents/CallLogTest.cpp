@@ -13,16 +13,16 @@
 
 using namespace quillbay;
 using namespace quillbay::testing;
-using Clock = std::chrono::system_clock;
+using WallClock = std::chrono::system_clock;
 
 namespace {
 
 // 2023-11-14T22:13:20Z.
-const Clock::time_point now = Clock::time_point(std::chrono::seconds(1'700'000'000));
+const WallClock::time_point now = WallClock::time_point(std::chrono::seconds(1'700'000'000));
 constexpr long long nowMs = 1'700'000'000'000;
 constexpr long long dayMs = 86'400'000;
 
-Clock::time_point atMs(long long ms) { return Clock::time_point(std::chrono::milliseconds(ms)); }
+WallClock::time_point atMs(long long ms) { return WallClock::time_point(std::chrono::milliseconds(ms)); }
 
 // A log line written by hand, with the keys in the gateway tool's order.
 std::string line(const std::string& at, const std::string& tool = "search", const std::string& agent = "claude",
@@ -42,7 +42,7 @@ class CallLogTest : public TemporaryLibrary {
 protected:
     fs::path activity() const { return library->home() / "activity"; }
     void day(const std::string& name, const std::string& bytes) { write(activity() / (name + ".jsonl"), bytes); }
-    std::vector<GatewayCall> recent(Agent agent = Agent::claude, Clock::time_point at = now) {
+    std::vector<GatewayCall> recent(Agent agent = Agent::claude, WallClock::time_point at = now) {
         return library->recentCalls(agent, at);
     }
 };
@@ -161,7 +161,7 @@ TEST_F(CallLogTest, KeepsOnlyLinesItCanTrust) {
 TEST_F(CallLogTest, KeepsTheSevenDaysBeforeNowEachInItsOwnFile) {
     struct Case {
         const char* label;
-        Clock::time_point now;
+        WallClock::time_point now;
         const char* file;
         long long at;
         bool kept;

@@ -22,7 +22,7 @@ Item memory(std::string name, std::string title, std::string body, std::vector<s
     item.summary = item.body.substr(0, 230);
     item.version = std::move(version);
     item.links = std::move(links);
-    item.modified = Clock::time_point(std::chrono::microseconds(1'234'567'500));
+    item.modified = WallClock::time_point(std::chrono::microseconds(1'234'567'500));
     return item;
 }
 
@@ -34,7 +34,7 @@ Item skill(std::string name, std::string description, std::string markdown, std:
     item.body = "---\nname: " + name + "\ndescription: " + description + "\n---\n" + markdown;
     item.summary = std::move(description);
     item.version = std::move(version);
-    item.modified = Clock::time_point(std::chrono::seconds(2));
+    item.modified = WallClock::time_point(std::chrono::seconds(2));
     return item;
 }
 

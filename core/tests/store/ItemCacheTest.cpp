@@ -23,10 +23,10 @@ namespace {
 
 const Kind kinds[] = {Kind::memories, Kind::mcps};
 
-using Time = Host::Clock::time_point;
+using Time = WallClock::time_point;
 using Now = std::function<Time()>;
 
-Time realTime() { return Host::Clock::now(); }
+Time realTime() { return WallClock::now(); }
 
 // A clock far enough ahead that every entry counts as read long after its file last changed.
 Time lateTime() { return realTime() + std::chrono::seconds(60); }
@@ -40,7 +40,7 @@ struct MovableClock {
     Now clock() const {
         return [ahead = ahead] {
             return realTime() +
-                   std::chrono::duration_cast<Host::Clock::duration>(std::chrono::nanoseconds(ahead->load()));
+                   std::chrono::duration_cast<WallClock::duration>(std::chrono::nanoseconds(ahead->load()));
         };
     }
 };

@@ -254,7 +254,7 @@ TEST_F(Items, AFileStampedBeyondTheClockListsAsTheNewest) {
     for (const std::vector<Item>& items : {list(kinds), library.items(kinds, cache)}) {
         ASSERT_EQ(items.size(), 2u);
         EXPECT_EQ(items[0].name, "later");
-        EXPECT_EQ(items[0].modified, Clock::time_point::max());
+        EXPECT_EQ(items[0].modified, WallClock::time_point::max());
         EXPECT_EQ(items[1].name, "now");
     }
 }

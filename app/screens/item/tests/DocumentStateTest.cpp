@@ -197,7 +197,8 @@ TEST_F(DocumentStateTest, ModifiedShowsDayMonthYearAndTimeInBrazilianPortuguese)
   auto moment =
       std::chrono::sys_days{std::chrono::year{2026} / 12 / 13} + std::chrono::hours{14} + std::chrono::minutes{5};
   EXPECT_EQ(DocumentState::dateText(moment), "13 de dez. de 2026, 14:05");
-  EXPECT_FALSE(DocumentState::dateText(quillbay::Clock::time_point::min()).empty());  // no date from the file system
+  EXPECT_FALSE(
+      DocumentState::dateText(quillbay::WallClock::time_point::min()).empty());  // no date from the file system
   Item note = named(Kind::memories, "nota");
   note.modified = moment;
   EXPECT_EQ(DocumentState(note, {}, services()).modifiedText(), "13 de dez. de 2026, 14:05");

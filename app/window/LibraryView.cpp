@@ -268,7 +268,6 @@ void LibraryView::pageChanged() {
   shownPage_ = page;
   if (std::optional<Kind> kind = page.kind()) {
     dropScreen();
-    screenPage_.reset();
     list_->setKind(*kind);
     content_->setCurrentWidget(libraryPage_);
     // Until the state's kind has followed the page, the rows (and an item page) would be the old kind's.
@@ -367,7 +366,6 @@ void LibraryView::dropScreen() {
 void LibraryView::showIntegration() {
   dropScreen();
   const Page page = navigation_.page();
-  screenPage_ = page;
   LibraryViewState* state = &state_;
   NavigationState* navigation = &navigation_;
   SyncStatusState* sync = &sync_;

@@ -129,7 +129,6 @@ private:
   DetailColumn* detail_;
   QWidget* integrationHost_;
   QPointer<QWidget> screen_;
-  std::optional<Page> screenPage_;
   std::optional<Page> shownPage_;
   int wantedListWidth_ = 302;
   kit::Veil* fade_;

@@ -4,6 +4,7 @@
 #include "app/support/FileManager.h"
 #include "app/support/FilePicker.h"
 #include "app/support/Settings.h"
+#include "app/support/Strings.h"
 #include "app/support/TaskRunner.h"
 #include "app/window/LaunchTask.h"
 #include "app/window/SyncPoll.h"
@@ -21,8 +22,6 @@ using quillbay::Item;
 using quillbay::Kind;
 
 namespace {
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::filesystem::path localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -62,7 +61,7 @@ const QString LibraryViewState::deletionTitle = QStringLiteral("Mover para a lix
 const QString LibraryViewState::deletionButton = QStringLiteral("Mover para a lixeira");
 
 QString LibraryViewState::deletionMessage(const Item& item) {
-  return QStringLiteral("A exclusão de “") + fromUtf8(item.title) +
+  return QStringLiteral("A exclusão de “") + qt(item.title) +
          QStringLiteral("” será enviada na próxima sincronização Git.");
 }
 
@@ -184,7 +183,11 @@ void LibraryViewState::reveal(const Item& item) {
 
 void LibraryViewState::openLibraryFolder() { files_.openFolder(library_.root()); }
 
-void LibraryViewState::requestDeletion(const Item& item) { setDeletion(item); }
+void LibraryViewState::requestDeletion(const Item& item) {
+  // One removal at a time: the item still lists until its removal's reload lands.
+  if (removing_ > 0) return;
+  setDeletion(item);
+}
 
 void LibraryViewState::confirmDeletion() {
   if (!deletion_) return;

@@ -1,5 +1,7 @@
 #include "app/window/Page.h"
 
+#include "app/support/Strings.h"
+
 namespace quillbay::app {
 
 std::optional<quillbay::Kind> Page::kind() const {
@@ -11,7 +13,7 @@ QString Page::title() const {
   switch (case_) {
     case Case::library: {
       std::string_view title = quillbay::title(kind_);
-      return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+      return qt(title);
     }
     case Case::usage: return QStringLiteral("Uso");
     case Case::authentication: return QStringLiteral("Logins MCP");

@@ -24,7 +24,7 @@ bool SyncPoll::due(const LibraryViewState& state, const Clock& clock) {
 }
 
 void SyncPoll::pass() {
-  if (due(state_, clock_)) state_.syncStatus().check([this] { pause(); });
+  if (due(state_, clock_)) state_.syncStatus().checkForChanges([this] { pause(); });
   else pause();
 }
 

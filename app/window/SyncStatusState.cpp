@@ -68,7 +68,7 @@ void SyncStatusState::didSync() {
   setNextSync(clock_.now().addSecs(60));
 }
 
-void SyncStatusState::check(std::function<void()> ended) {
+void SyncStatusState::checkForChanges(std::function<void()> ended) {
   setSyncing(true);
   setNextSync(clock_.now().addSecs(60));
   tasks_.run(

@@ -39,7 +39,7 @@ public:
   // A manual synchronisation succeeded on the synchronisation page.
   void didSync();
   // One check, run by the poll; `ended` is called when it is over.
-  void check(std::function<void()> ended);
+  void checkForChanges(std::function<void()> ended);
 
 signals:
   void changed();  // automaticSync, nextSync, syncing, syncIssue, lastChecked

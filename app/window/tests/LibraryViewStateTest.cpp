@@ -102,6 +102,8 @@ TEST_F(LibraryViewStateTest, DeletingARowThatIsNotSelectedKeepsTheSelectionAndMo
   EXPECT_EQ(tasks.queued(), 1);
   window.refresh();  // dropped while the removal runs; its own reload follows
   window.activated();
+  window.requestDeletion(doomed);  // still listed, but its removal is under way
+  EXPECT_FALSE(window.deletion().has_value());
   EXPECT_EQ(tasks.queued(), 1);
   EXPECT_FALSE(window.itemList().loading());
   ASSERT_TRUE(tasks.runNext());

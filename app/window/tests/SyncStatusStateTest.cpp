@@ -25,7 +25,7 @@ protected:
   }
 
   void check() {
-    sync->check([this] { ++ended; });
+    sync->checkForChanges([this] { ++ended; });
   }
 };
 

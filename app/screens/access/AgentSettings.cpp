@@ -9,6 +9,7 @@
 #include "app/screens/access/ToolRules.h"
 #include "app/screens/activity/ActivityView.h"
 #include "app/screens/agents/AgentPageState.h"
+#include "app/support/Strings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -222,8 +223,7 @@ void AgentSettings::buildGatewayTool() {
     line->addStretch();
     auto* useShipped = new QPushButton("Usar CLI do app");
     kit::ActionStyle::apply(useShipped);
-    connect(useShipped, &QPushButton::clicked, this,
-            [this] { editCLI(QString::fromStdString(page_.shipped()->path)); });
+    connect(useShipped, &QPushButton::clicked, this, [this] { editCLI(qt(page_.shipped()->path)); });
     line->addWidget(useShipped);
   }
   QHBoxLayout* line = row();
@@ -262,22 +262,21 @@ QWidget* AgentSettings::resources(Kind kind) {
     column->addWidget(kit::divider());
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    if (kind == Kind::mcps)
-      row->addWidget(new kit::ProviderIcon(kit::provider::server(QString::fromStdString(item.summary)), 30));
+    if (kind == Kind::mcps) row->addWidget(new kit::ProviderIcon(kit::provider::server(qt(item.summary)), 30));
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
-    QLabel* name = kit::text(QString::fromStdString(item.name), kit::TextStyle::body, &kit::Color::ink);
+    QLabel* name = kit::text(qt(item.name), kit::TextStyle::body, &kit::Color::ink);
     QFont medium = name->font();
     medium.setWeight(QFont::Medium);
     name->setFont(medium);
     names->addWidget(name);
-    QLabel* summary = kit::text(QString::fromStdString(item.summary), kit::TextStyle::callout, &kit::Color::muted);
+    QLabel* summary = kit::text(qt(item.summary), kit::TextStyle::callout, &kit::Color::muted);
     summary->setTextFormat(Qt::PlainText);
     summary->setMinimumWidth(1);  // one line, cut rather than widening the card
     names->addWidget(summary);
     row->addLayout(names, 1);
     auto* toggle = new kit::Switch(kit::Switch::Size::small);
-    toggle->setAccessibleName(QString::fromStdString(item.name));
+    toggle->setAccessibleName(qt(item.name));
     std::string itemName = item.name;
     connect(toggle, &QAbstractButton::toggled, this, [this, kind, itemName](bool on) {
       AgentAccess settings = this->settings();

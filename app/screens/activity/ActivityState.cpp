@@ -1,6 +1,7 @@
 #include "app/screens/activity/ActivityState.h"
 
 #include "app/screens/activity/CallFormat.h"
+#include "app/support/Strings.h"
 #include "app/support/TaskRunner.h"
 
 #include <chrono>
@@ -38,7 +39,7 @@ int ActivityState::failed() const {
 QString ActivityState::emptyDescription() const {
   return QStringLiteral("Apenas chamadas pelo gateway aparecem aqui. Em Acesso, confira se o gateway está ativo e "
                         "reinicie ") +
-         QString::fromUtf8(title(agent_)) + QStringLiteral(" após aplicar alterações.");
+         qt(title(agent_)) + QStringLiteral(" após aplicar alterações.");
 }
 
 void ActivityState::start() { load(); }

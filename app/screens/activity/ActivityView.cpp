@@ -8,6 +8,7 @@
 #include "app/kit/SymbolLabel.h"
 #include "app/kit/Text.h"
 #include "app/screens/activity/CallFormat.h"
+#include "app/support/Strings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,11 +130,11 @@ QWidget* ActivityView::row(const GatewayCall& call, const QString& time) {
 
   auto* names = new QVBoxLayout;
   names->setSpacing(3);
-  QLabel* tool = kit::text(QString::fromStdString(call.tool), kit::TextStyle::body, &kit::Color::ink);
+  QLabel* tool = kit::text(qt(call.tool), kit::TextStyle::body, &kit::Color::ink);
   tool->setFont(kit::monospaced(kit::TextStyle::body));
-  tool->setToolTip(kit::plainToolTip(QString::fromStdString(call.tool)));
+  tool->setToolTip(kit::plainToolTip(qt(call.tool)));
   names->addWidget(tool);
-  names->addWidget(kit::text(QString::fromStdString(call.server), kit::TextStyle::callout, &kit::Color::muted));
+  names->addWidget(kit::text(qt(call.server), kit::TextStyle::callout, &kit::Color::muted));
   line->addLayout(names);
   line->addStretch();
 

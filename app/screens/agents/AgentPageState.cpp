@@ -110,7 +110,7 @@ void AgentPageState::loadConnections() {
 }
 
 void AgentPageState::configure(Agent agent, bool activity) {
-  setBusy(true);
+  startBusy();
   message_.reset();
   problem_.reset();
   update();
@@ -150,7 +150,7 @@ void AgentPageState::openEditor(Loaded loaded, bool activity) {
 }
 
 void AgentPageState::preview(Agent agent, bool disconnect) {
-  setBusy(true);
+  startBusy();
   message_.reset();
   problem_.reset();
   // Edits made while the preview runs do not reach it.
@@ -196,7 +196,7 @@ void AgentPageState::plan(Agent agent, bool disconnect, std::optional<AccessDraf
 void AgentPageState::applyReview() {
   if (!review_) return;
   AgentPlan plan = *review_;
-  setBusy(true);
+  startBusy();
   problem_.reset();
   update();
   services_.tasks.run(
@@ -252,6 +252,12 @@ void AgentPageState::fail(const QString& problem) {
   preparing_ = false;
   endBusy();
   update();
+}
+
+void AgentPageState::startBusy() {
+  if (busy_) return;
+  busy_ = true;
+  emit busyChanged(true);
 }
 
 void AgentPageState::endBusy() {

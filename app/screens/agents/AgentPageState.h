@@ -129,7 +129,8 @@ private:
   void loadConnections();
   void plan(quillbay::Agent agent, bool disconnect, std::optional<quillbay::AccessDraft> draft, QString gatewayCLI);
   void fail(const QString& problem);
-  // Clears busy without a redraw of its own: the caller's update() follows.
+  // Set and clear busy without a redraw of their own: the caller's update() follows, so the page draws once.
+  void startBusy();
   void endBusy();
   // Emits changed() and keeps hasChanges following `modified`.
   void update();

@@ -12,6 +12,7 @@
 #include "app/kit/ProviderIcon.h"
 #include "app/kit/Spinner.h"
 #include "app/kit/TextTint.h"
+#include "app/support/Strings.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,20 +21,20 @@
 namespace quillbay::app {
 
 LoginRow::LoginRow(const Item& server, QWidget* parent) : QWidget(parent), server_(server) {
-  setObjectName(QString::fromStdString(server.id()));
+  setObjectName(qt(server.id()));
   row_ = new QHBoxLayout(this);
   row_->setContentsMargins(18, 18, 18, 18);
   row_->setSpacing(14);
 
-  icon_ = new kit::ProviderIcon(kit::provider::server(QString::fromStdString(server.summary)), 40);
+  icon_ = new kit::ProviderIcon(kit::provider::server(qt(server.summary)), 40);
   row_->addWidget(icon_, 0, Qt::AlignVCenter);
 
   column_ = new QVBoxLayout;
   column_->setSpacing(5);
-  name_ = new kit::ToneLabel(QString::fromStdString(server.name));
+  name_ = new kit::ToneLabel(qt(server.name));
   name_->setFont(kit::textFont(kit::TextStyle::headline));
   column_->addWidget(name_);
-  summary_ = new kit::ElidedLabel(QString::fromStdString(server.summary), Qt::ElideMiddle);
+  summary_ = new kit::ElidedLabel(qt(server.summary), Qt::ElideMiddle);
   kit::tintText(summary_, &kit::Color::muted);
   summary_->setFont(kit::monospaced(kit::TextStyle::caption));
   column_->addWidget(summary_);
@@ -57,9 +58,9 @@ LoginRow::LoginRow(const Item& server, QWidget* parent) : QWidget(parent), serve
 
 void LoginRow::setServer(const Item& server) {
   server_ = server;
-  name_->setText(QString::fromStdString(server.name));
-  summary_->setText(QString::fromStdString(server.summary));
-  icon_->setProvider(kit::provider::server(QString::fromStdString(server.summary)));
+  name_->setText(qt(server.name));
+  summary_->setText(qt(server.summary));
+  icon_->setProvider(kit::provider::server(qt(server.summary)));
 }
 
 QString LoginRow::statusText() const { return status_->text(); }

@@ -1,4 +1,5 @@
 #include "app/screens/usage/UsageState.h"
+#include "app/support/Strings.h"
 
 #include <utility>
 
@@ -107,7 +108,7 @@ QString UsageState::periodLabel(int days) { return QStringLiteral("%1 dias").arg
 
 QString UsageState::agentLabel(std::optional<Agent> agent) {
   if (!agent) return QStringLiteral("Todos os agentes");
-  return QString::fromUtf8(title(*agent).data(), static_cast<qsizetype>(title(*agent).size()));
+  return qt(title(*agent));
 }
 
 QString UsageState::actionText() const {
